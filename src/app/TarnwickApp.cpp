@@ -1,0 +1,13 @@
+#include "app/TarnwickApp.h"
+
+namespace tarnwick {
+
+TarnwickApp::TarnwickApp(Platform platform) : platform_(platform) {
+  platform_.lifecycle.onWillTerminate([this] { willTerminate(); });
+}
+
+void TarnwickApp::quit() { platform_.lifecycle.terminate(); }
+
+void TarnwickApp::willTerminate() { shutDown_ = true; }
+
+}  // namespace tarnwick

@@ -1,0 +1,71 @@
+// The program's entry point: the Qt application, the platform (the simulated desktop plus the
+// services Qt provides for real on this machine) and the program on top of them.
+
+#include <QApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/TarnwickApp.h"
+#include "platform/qt/QtLifecycle.h"
+#include "platform/qt/QtScheduler.h"
+#include "platform/qt/QtUserDefaults.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimScenario.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void forwardSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM quit through the event loop, so shutdown work runs as for any other quit.
+void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [&app, notifier] {
+    notifier->setEnabled(false);
+    app.quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = forwardSignal;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string scenarioPath() {
+  const QString beside = QCoreApplication::applicationDirPath() + "/scenarios/default.json";
+  if (QFile::exists(beside)) return beside.toStdString();
+  return std::string(TARNWICK_RESOURCE_DIR) + "/scenarios/default.json";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName("Tarnwick");
+  QApplication::setApplicationName("Tarnwick");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  tarnwick::QtScheduler scheduler;
+  tarnwick::SimDesktop desktop(scheduler);
+  try {
+    tarnwick::SimScenario::loadFile(desktop, scenarioPath());
+  } catch (const tarnwick::ScenarioError& error) {
+    std::fprintf(stderr, "tarnwick: %s\n", error.what());
+    return 1;
+  }
+  tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
+  tarnwick::QtLifecycle lifecycle;
+
+  tarnwick::TarnwickApp app(tarnwick::Platform{scheduler, desktop.events(), defaults, lifecycle});
+  quitOnSignals(app, &application);
+  return application.exec();
+}

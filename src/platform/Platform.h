@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ApplicationLifecycle.h"
+#include "platform/EventSystem.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+namespace tarnwick {
+
+// Every operating-system service the program uses, handed to each object that needs them.
+// The application builds one from the real services; each test builds its own world.
+struct Platform {
+  Scheduler& scheduler;
+  EventSystem& events;
+  UserDefaults& defaults;
+  ApplicationLifecycle& lifecycle;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/Scheduler.h"
+#include "platform/qt/WorkerExecutor.h"
+
+class QObject;
+
+namespace tarnwick {
+
+// The real scheduler: main tasks on the Qt event loop of the thread that made it, each named
+// queue on a thread of its own, detached work on a small pool.
+class QtScheduler final : public Scheduler {
+ public:
+  QtScheduler();
+  ~QtScheduler() override;
+
+  TimePoint now() const override;
+  Executor& main() override;
+  Executor& queue(const std::string& label) override;
+  Executor& background() override;
+  void pause(Duration duration) override;
+  bool isMainThread() const override;
+
+ private:
+  class MainExecutor;
+  std::thread::id mainThread_;
+  std::unique_ptr<MainExecutor> main_;
+  std::mutex queuesMutex_;
+  std::map<std::string, std::unique_ptr<WorkerExecutor>> queues_;
+  std::unique_ptr<WorkerExecutor> background_;
+};
+
+}  // namespace tarnwick

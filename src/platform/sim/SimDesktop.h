@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sim/SimTypes.h"
+#include "platform/sim/SimUserDefaults.h"
+
+namespace tarnwick {
+
+class SimEventSystem;
+class SimLifecycle;
+
+// The simulated Mac: one world of displays, applications and their windows, input devices,
+// permissions, user defaults, the pointer and the event stream. Every platform interface it
+// serves is a view of this one world, so what one service changes the others report.
+//
+// The world is shared with queue threads in the running program; every access goes through its
+// lock. Tests build their own world in code or from a scenario file (SimScenario).
+class SimDesktop {
+ public:
+  explicit SimDesktop(Scheduler& scheduler);
+  ~SimDesktop();
+  SimDesktop(const SimDesktop&) = delete;
+  SimDesktop& operator=(const SimDesktop&) = delete;
+
+  // The platform as this world serves it, on its own scheduler.
+  Platform platform();
+
+  Scheduler& scheduler() { return scheduler_; }
+  EventSystem& events();
+  SimUserDefaults& defaults() { return defaults_; }
+  ApplicationLifecycle& lifecycle();
+
+  // --- Displays ---
+  void addDisplay(SimDisplay display);
+  std::vector<SimDisplay> displays() const;
+
+  // --- Applications and windows ---
+  void addApplication(SimApplication application);
+  std::vector<SimApplication> applications() const;
+  std::optional<SimApplication> application(std::int32_t pid) const;
+  // Changes one application in place; false when there is none with that pid.
+  bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
+  std::optional<std::int32_t> frontApplication() const;
+  void setFrontApplication(std::optional<std::int32_t> pid);
+
+  // --- Input devices ---
+  void addKeyboard(SimKeyboard keyboard);
+  std::vector<SimKeyboard> keyboards() const;
+  void addMouse(SimMouse mouse);
+  std::vector<SimMouse> mice() const;
+
+  // --- Pointer, permissions ---
+  Point pointer() const;
+  void setPointer(Point location);
+  SimPermissions permissions() const;
+  void setPermissions(SimPermissions permissions);
+
+  // --- Event stream ---
+  // Stamps events the world makes; nanoseconds of the scheduler's clock.
+  std::uint64_t eventTimestamp() const;
+  // Whether the platform refuses to make events (a knob for failure paths).
+  void setEventCreationFails(bool fails);
+  bool eventCreationFails() const;
+
+  // --- Program lifecycle ---
+  bool terminationRequested() const;
+
+ private:
+  friend class SimLifecycle;
+
+  Scheduler& scheduler_;
+  mutable std::recursive_mutex mutex_;
+  SimUserDefaults defaults_;
+  std::unique_ptr<SimEventSystem> events_;
+  std::unique_ptr<SimLifecycle> lifecycle_;
+
+  std::vector<SimDisplay> displays_;
+  std::vector<SimApplication> applications_;
+  std::optional<std::int32_t> front_;
+  std::vector<SimKeyboard> keyboards_;
+  std::vector<SimMouse> mice_;
+  Point pointer_;
+  SimPermissions permissions_;
+  bool eventCreationFails_ = false;
+  bool terminationRequested_ = false;
+};
+
+}  // namespace tarnwick

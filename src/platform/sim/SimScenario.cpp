@@ -1,0 +1,204 @@
+#include "platform/sim/SimScenario.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& path, const std::string& what) {
+  throw ScenarioError("scenario: " + path + ": " + what);
+}
+
+const json& member(const json& object, const char* name, const std::string& path) {
+  auto it = object.find(name);
+  if (it == object.end()) fail(path, std::string("missing \"") + name + "\"");
+  return *it;
+}
+
+std::string text(const json& value, const std::string& path) {
+  if (!value.is_string()) fail(path, "expected a string");
+  return value.get<std::string>();
+}
+
+double number(const json& value, const std::string& path) {
+  if (!value.is_number()) fail(path, "expected a number");
+  return value.get<double>();
+}
+
+bool flag(const json& value, const std::string& path) {
+  if (!value.is_boolean()) fail(path, "expected true or false");
+  return value.get<bool>();
+}
+
+template <typename Int>
+Int integer(const json& value, const std::string& path) {
+  if (!value.is_number_integer()) fail(path, "expected an integer");
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) fail(path, "out of range");
+    return static_cast<Int>(v);
+  }
+  const auto v = value.get<std::int64_t>();
+  if (v < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
+      (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<Int>::max()))) {
+    fail(path, "out of range");
+  }
+  return static_cast<Int>(v);
+}
+
+// Optional members take their default when absent.
+template <typename T, typename Read>
+T optional(const json& object, const char* name, const std::string& path, T fallback, Read read) {
+  auto it = object.find(name);
+  return it == object.end() ? fallback : read(*it, path + "." + name);
+}
+
+const json& array(const json& value, const std::string& path) {
+  if (!value.is_array()) fail(path, "expected an array");
+  return value;
+}
+
+Rect rect(const json& value, const std::string& path) {
+  if (!value.is_array() || value.size() != 4) fail(path, "expected [x, y, width, height]");
+  Rect r{{number(value[0], path), number(value[1], path)}, {number(value[2], path), number(value[3], path)}};
+  if (r.size.width < 0 || r.size.height < 0) fail(path, "negative size");
+  return r;
+}
+
+Point point(const json& value, const std::string& path) {
+  if (!value.is_array() || value.size() != 2) fail(path, "expected [x, y]");
+  return {number(value[0], path), number(value[1], path)};
+}
+
+SimTransport transport(const json& value, const std::string& path) {
+  const auto name = text(value, path);
+  if (name == "builtIn") return SimTransport::builtIn;
+  if (name == "usb") return SimTransport::usb;
+  if (name == "bluetooth") return SimTransport::bluetooth;
+  if (name == "virtual") return SimTransport::virtualDevice;
+  fail(path, "unknown transport \"" + name + "\"");
+}
+
+ActivationPolicy policy(const json& value, const std::string& path) {
+  const auto name = text(value, path);
+  if (name == "regular") return ActivationPolicy::regular;
+  if (name == "accessory") return ActivationPolicy::accessory;
+  if (name == "prohibited") return ActivationPolicy::prohibited;
+  fail(path, "unknown policy \"" + name + "\"");
+}
+
+SimWindow window(const json& value, const std::string& path) {
+  if (!value.is_object()) fail(path, "expected an object");
+  SimWindow w;
+  w.number = integer<std::uint32_t>(member(value, "number", path), path + ".number");
+  w.title = optional(value, "title", path, std::string(), text);
+  w.frame = rect(member(value, "frame", path), path + ".frame");
+  w.minimized = optional(value, "minimized", path, false, flag);
+  w.fullScreen = optional(value, "fullScreen", path, false, flag);
+  w.subrole = optional(value, "subrole", path, w.subrole, text);
+  w.layer = optional(value, "layer", path, 0, integer<int>);
+  w.onScreen = optional(value, "onScreen", path, !w.minimized, flag);
+  return w;
+}
+
+SimApplication application(const json& value, const std::string& path) {
+  if (!value.is_object()) fail(path, "expected an object");
+  SimApplication app;
+  app.pid = integer<std::int32_t>(member(value, "pid", path), path + ".pid");
+  app.bundleIdentifier = text(member(value, "bundle", path), path + ".bundle");
+  app.name = text(member(value, "name", path), path + ".name");
+  app.policy = optional(value, "policy", path, ActivationPolicy::regular, policy);
+  app.hidden = optional(value, "hidden", path, false, flag);
+  if (auto it = value.find("windows"); it != value.end()) {
+    const auto windowsPath = path + ".windows";
+    for (std::size_t i = 0; i < array(*it, windowsPath).size(); ++i) {
+      app.windows.push_back(window((*it)[i], windowsPath + "[" + std::to_string(i) + "]"));
+    }
+  }
+  return app;
+}
+
+template <typename Each>
+void forEach(const json& root, const char* name, Each each) {
+  auto it = root.find(name);
+  if (it == root.end()) return;
+  const std::string path = name;
+  for (std::size_t i = 0; i < array(*it, path).size(); ++i) {
+    const json& item = (*it)[i];
+    const std::string itemPath = path + "[" + std::to_string(i) + "]";
+    if (!item.is_object()) fail(itemPath, "expected an object");
+    each(item, itemPath);
+  }
+}
+
+}  // namespace
+
+void SimScenario::load(SimDesktop& desktop, const std::string& source) {
+  json root;
+  try {
+    root = json::parse(source);
+  } catch (const json::parse_error& error) {
+    throw ScenarioError(std::string("scenario: not JSON: ") + error.what());
+  }
+  if (!root.is_object()) fail("(root)", "expected an object");
+
+  forEach(root, "displays", [&](const json& item, const std::string& path) {
+    SimDisplay display;
+    display.id = integer<std::uint32_t>(member(item, "id", path), path + ".id");
+    display.frame = rect(member(item, "frame", path), path + ".frame");
+    display.visibleFrame = optional(item, "visibleFrame", path, display.frame, rect);
+    display.scale = optional(item, "scale", path, 1.0, number);
+    desktop.addDisplay(display);
+  });
+  forEach(root, "applications", [&](const json& item, const std::string& path) {
+    desktop.addApplication(application(item, path));
+  });
+  forEach(root, "keyboards", [&](const json& item, const std::string& path) {
+    SimKeyboard keyboard;
+    keyboard.name = text(member(item, "name", path), path + ".name");
+    keyboard.transport = transport(member(item, "transport", path), path + ".transport");
+    keyboard.vendorID = optional(item, "vendor", path, 0u, integer<std::uint32_t>);
+    keyboard.productID = optional(item, "product", path, 0u, integer<std::uint32_t>);
+    keyboard.apple = optional(item, "apple", path, false, flag);
+    desktop.addKeyboard(keyboard);
+  });
+  forEach(root, "mice", [&](const json& item, const std::string& path) {
+    SimMouse mouse;
+    mouse.name = text(member(item, "name", path), path + ".name");
+    mouse.transport = transport(member(item, "transport", path), path + ".transport");
+    mouse.vendorID = optional(item, "vendor", path, 0u, integer<std::uint32_t>);
+    mouse.productID = optional(item, "product", path, 0u, integer<std::uint32_t>);
+    desktop.addMouse(mouse);
+  });
+  if (auto it = root.find("front"); it != root.end()) {
+    const auto pid = integer<std::int32_t>(*it, "front");
+    if (!desktop.application(pid)) fail("front", "no application with pid " + std::to_string(pid));
+    desktop.setFrontApplication(pid);
+  }
+  if (auto it = root.find("pointer"); it != root.end()) desktop.setPointer(point(*it, "pointer"));
+  if (auto it = root.find("permissions"); it != root.end()) {
+    if (!it->is_object()) fail("permissions", "expected an object");
+    SimPermissions granted;
+    granted.accessibility = optional(*it, "accessibility", "permissions", true, flag);
+    granted.screenRecording = optional(*it, "screenRecording", "permissions", false, flag);
+    granted.inputMonitoring = optional(*it, "inputMonitoring", "permissions", false, flag);
+    desktop.setPermissions(granted);
+  }
+}
+
+void SimScenario::loadFile(SimDesktop& desktop, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ScenarioError("scenario: cannot read " + path);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  load(desktop, contents.str());
+}
+
+}  // namespace tarnwick
