@@ -65,7 +65,10 @@ int main(int argc, char* argv[]) {
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
 
-  tarnwick::TarnwickApp app(tarnwick::Platform{scheduler, desktop.events(), defaults, lifecycle});
+  desktop.serveDefaultsFrom(defaults);
+  desktop.serveLifecycleFrom(lifecycle);
+
+  tarnwick::TarnwickApp app(desktop.platform());
   quitOnSignals(app, &application);
   return application.exec();
 }

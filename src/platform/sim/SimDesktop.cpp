@@ -30,11 +30,19 @@ class SimLifecycle final : public ApplicationLifecycle {
 SimDesktop::SimDesktop(Scheduler& scheduler)
     : scheduler_(scheduler),
       events_(std::make_unique<SimEventSystem>(*this)),
-      lifecycle_(std::make_unique<SimLifecycle>(*this)) {}
+      lifecycle_(std::make_unique<SimLifecycle>(*this)),
+      lifecycleInUse_(lifecycle_.get()) {}
 
 SimDesktop::~SimDesktop() = default;
 
-Platform SimDesktop::platform() { return Platform{scheduler_, *events_, defaults_, *lifecycle_}; }
+Platform SimDesktop::platform() {
+  return Platform{
+      .scheduler = scheduler_,
+      .events = *events_,
+      .defaults = *defaultsInUse_,
+      .lifecycle = *lifecycleInUse_,
+  };
+}
 
 EventSystem& SimDesktop::events() { return *events_; }
 ApplicationLifecycle& SimDesktop::lifecycle() { return *lifecycle_; }

@@ -31,6 +31,10 @@ class SimDesktop {
   // The platform as this world serves it, on its own scheduler.
   Platform platform();
 
+  // In the running program, the real user defaults and lifecycle stand in for the world's own.
+  void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
+  void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
+
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
   SimUserDefaults& defaults() { return defaults_; }
@@ -79,6 +83,8 @@ class SimDesktop {
   SimUserDefaults defaults_;
   std::unique_ptr<SimEventSystem> events_;
   std::unique_ptr<SimLifecycle> lifecycle_;
+  UserDefaults* defaultsInUse_ = &defaults_;
+  ApplicationLifecycle* lifecycleInUse_ = nullptr;
 
   std::vector<SimDisplay> displays_;
   std::vector<SimApplication> applications_;
