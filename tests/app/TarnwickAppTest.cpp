@@ -1,0 +1,22 @@
+#include "app/TarnwickApp.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ManualScheduler.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+namespace {
+
+TEST(TarnwickAppTest, QuitShutsDownThroughThePlatformLifecycle) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  TarnwickApp app(desktop.platform());
+  EXPECT_FALSE(app.hasShutDown());
+  app.quit();
+  EXPECT_TRUE(desktop.terminationRequested());
+  EXPECT_TRUE(app.hasShutDown());
+}
+
+}  // namespace
+}  // namespace tarnwick
