@@ -1,0 +1,15 @@
+# Shared by scripts/run and scripts/test: installing what is missing and configuring a build.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+ensure_deps() {
+  "$root/scripts/install-deps"
+}
+
+# configure BUILD_DIR [cmake options...]
+configure() {
+  local dir="$1"; shift
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+}
