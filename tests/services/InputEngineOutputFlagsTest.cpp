@@ -1,0 +1,59 @@
+#include "services/InputEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "services/OwnEventMarker.h"
+
+namespace tarnwick {
+namespace {
+
+TEST(InputEngineOutputFlagsTest, FlagsByModifiersAndKeyCode) {
+  struct Case {
+    std::uint16_t key;
+    std::int64_t mods;
+    std::uint64_t flags;
+  };
+  const Case cases[] = {
+      {8, 8, 0x100000},             // Command+C
+      {6, 12, 0x120000},            // Shift+Command+Z
+      {123, 2, 0xA80000},           // Option+Left Arrow
+      {124, 0, 0xA00000},
+      {125, 0, 0xA00000},
+      {126, 1, 0xA40000},
+      {118, 8, 0x900000},           // Command+F4
+      {122, 0, 0x800000},           // F1
+      {90, 0, 0x800000},            // F20
+      {64, 0, 0x800000},            // F17
+      {87, 0, 0x200000},            // Keypad 5
+      {76, 0, 0x200000},            // Keypad Enter
+      {71, 4, 0x220000},            // Shift+Keypad Clear
+      {115, 0, 0x800000},           // Home
+      {114, 0, 0x800000},           // Help/Insert
+      {116, 0, 0x800000},           // Page Up
+      {117, 0, 0x800000},           // Forward Delete
+      {119, 0, 0x800000},           // End
+      {121, 0, 0x800000},           // Page Down
+      {51, 0, 0},                   // Backspace
+      {36, 0, 0},                   // Return
+      {8, 8 | 0x10 | 0x4000, 0x100000},  // unknown modifier bits add nothing
+      {300, 15, 0x1E0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods);
+    EXPECT_EQ(InputEngine::outputFlags(Shortcut{c.key, Modifiers(c.mods)}), c.flags);
+  }
+}
+
+TEST(InputEngineOutputFlagsTest, NeverCarriesCapsLock) {
+  for (std::uint32_t key = 0; key <= 0xFFFF; ++key) {
+    const auto flags = InputEngine::outputFlags(Shortcut{static_cast<std::uint16_t>(key), Modifiers(-1)});
+    ASSERT_EQ(flags & 0x10000u, 0u) << key;
+  }
+}
+
+TEST(OwnEventMarkerTest, IsNotAValueEventsCarryByDefault) {
+  EXPECT_NE(kOwnEventMarker, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
