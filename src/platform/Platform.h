@@ -2,6 +2,8 @@
 
 #include "platform/ApplicationLifecycle.h"
 #include "platform/EventSystem.h"
+#include "platform/KernelState.h"
+#include "platform/PointerServices.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
@@ -14,6 +16,8 @@ struct Platform {
   EventSystem& events;
   UserDefaults& defaults;
   ApplicationLifecycle& lifecycle;
+  PointerServices& pointerServices;
+  KernelState& kernel;
 };
 
 }  // namespace tarnwick

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/sim/SimEventSystem.h"
+#include "platform/sim/SimKernelState.h"
+#include "platform/sim/SimPointerServices.h"
+#include "platform/RandomUUID.h"
 
 namespace tarnwick {
 
@@ -31,7 +34,10 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
     : scheduler_(scheduler),
       events_(std::make_unique<SimEventSystem>(*this)),
       lifecycle_(std::make_unique<SimLifecycle>(*this)),
-      lifecycleInUse_(lifecycle_.get()) {}
+      lifecycleInUse_(lifecycle_.get()),
+      pointerServices_(std::make_unique<SimPointerServices>(*this)),
+      kernelValues_{{"kern.bootsessionuuid", randomUUIDString()}},
+      kernel_(std::make_unique<SimKernelState>(*this)) {}
 
 SimDesktop::~SimDesktop() = default;
 
@@ -41,6 +47,8 @@ Platform SimDesktop::platform() {
       .events = *events_,
       .defaults = *defaultsInUse_,
       .lifecycle = *lifecycleInUse_,
+      .pointerServices = *pointerServices_,
+      .kernel = *kernel_,
   };
 }
 
@@ -105,14 +113,70 @@ std::vector<SimKeyboard> SimDesktop::keyboards() const {
   return keyboards_;
 }
 
-void SimDesktop::addMouse(SimMouse mouse) {
+std::uint64_t SimDesktop::addMouse(SimMouse mouse) {
   std::lock_guard lock(mutex_);
+  if (mouse.registryID == 0) mouse.registryID = nextMouseRegistryID_;
+  nextMouseRegistryID_ = std::max(nextMouseRegistryID_, mouse.registryID + 1);
   mice_.push_back(std::move(mouse));
+  return mice_.back().registryID;
 }
 
 std::vector<SimMouse> SimDesktop::mice() const {
   std::lock_guard lock(mutex_);
   return mice_;
+}
+
+std::optional<SimMouse> SimDesktop::mouse(std::uint64_t registryID) const {
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(mice_.begin(), mice_.end(),
+                         [registryID](const SimMouse& m) { return m.registryID == registryID; });
+  if (it == mice_.end()) return std::nullopt;
+  return *it;
+}
+
+bool SimDesktop::updateMouse(std::uint64_t registryID,
+                             const std::function<void(SimMouse&)>& change) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find_if(mice_.begin(), mice_.end(),
+                         [registryID](const SimMouse& m) { return m.registryID == registryID; });
+  if (it == mice_.end()) return false;
+  change(*it);
+  return true;
+}
+
+bool SimDesktop::removeMouse(std::uint64_t registryID) {
+  std::lock_guard lock(mutex_);
+  return std::erase_if(mice_, [registryID](const SimMouse& m) { return m.registryID == registryID; }) > 0;
+}
+
+PointerServices& SimDesktop::pointerServices() { return *pointerServices_; }
+
+void SimDesktop::setPointerServiceListFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  pointerServiceListFails_ = fails;
+}
+
+bool SimDesktop::pointerServiceListFails() const {
+  std::lock_guard lock(mutex_);
+  return pointerServiceListFails_;
+}
+
+KernelState& SimDesktop::kernel() { return *kernel_; }
+
+void SimDesktop::setKernelValue(const std::string& name, std::optional<std::string> value) {
+  std::lock_guard lock(mutex_);
+  if (value) {
+    kernelValues_.insert_or_assign(name, std::move(*value));
+  } else {
+    kernelValues_.erase(name);
+  }
+}
+
+std::optional<std::string> SimDesktop::kernelValue(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = kernelValues_.find(name);
+  if (it == kernelValues_.end()) return std::nullopt;
+  return it->second;
 }
 
 Point SimDesktop::pointer() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,8 @@ namespace tarnwick {
 
 class SimEventSystem;
 class SimLifecycle;
+class SimPointerServices;
+class SimKernelState;
 
 // The simulated Mac: one world of displays, applications and their windows, input devices,
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
@@ -56,8 +59,26 @@ class SimDesktop {
   // --- Input devices ---
   void addKeyboard(SimKeyboard keyboard);
   std::vector<SimKeyboard> keyboards() const;
-  void addMouse(SimMouse mouse);
+  // Gives the mouse's registry entry ID (assigned by the world when the mouse has none).
+  std::uint64_t addMouse(SimMouse mouse);
   std::vector<SimMouse> mice() const;
+  std::optional<SimMouse> mouse(std::uint64_t registryID) const;
+  // Changes one mouse in place, as another program or the user would; false when there is none.
+  bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change);
+  // Disconnects a mouse; false when there is none.
+  bool removeMouse(std::uint64_t registryID);
+  // The HID event-system client: the mice as its services.
+  PointerServices& pointerServices();
+  // Whether the event system refuses to list its services (a knob for failure paths).
+  void setPointerServiceListFails(bool fails);
+  bool pointerServiceListFails() const;
+
+  // --- Kernel values by name ---
+  // "kern.bootsessionuuid" starts as a fresh random UUID: every world is a new boot session.
+  KernelState& kernel();
+  // Sets a text value; none removes it.
+  void setKernelValue(const std::string& name, std::optional<std::string> value);
+  std::optional<std::string> kernelValue(const std::string& name) const;
 
   // --- Pointer, permissions ---
   Point pointer() const;
@@ -91,6 +112,11 @@ class SimDesktop {
   std::optional<std::int32_t> front_;
   std::vector<SimKeyboard> keyboards_;
   std::vector<SimMouse> mice_;
+  std::uint64_t nextMouseRegistryID_ = 4294969800;
+  bool pointerServiceListFails_ = false;
+  std::unique_ptr<SimPointerServices> pointerServices_;
+  std::map<std::string, std::string> kernelValues_;
+  std::unique_ptr<SimKernelState> kernel_;
   Point pointer_;
   SimPermissions permissions_;
   bool eventCreationFails_ = false;

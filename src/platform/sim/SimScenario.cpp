@@ -125,6 +125,42 @@ SimApplication application(const json& value, const std::string& path) {
   return app;
 }
 
+// A pointing device's HID service: registry entry ID, usages, properties and refused writes.
+void readMouseService(SimMouse& mouse, const json& item, const std::string& path) {
+  mouse.registryID = optional(item, "registryID", path, mouse.registryID, integer<std::uint64_t>);
+  mouse.reportsRegistryID = optional(item, "reportsRegistryID", path, true, flag);
+  if (auto it = item.find("usages"); it != item.end()) {
+    const auto usagesPath = path + ".usages";
+    mouse.usages.clear();
+    for (std::size_t i = 0; i < array(*it, usagesPath).size(); ++i) {
+      const auto usagePath = usagesPath + "[" + std::to_string(i) + "]";
+      const json& pair = (*it)[i];
+      if (!pair.is_array() || pair.size() != 2) fail(usagePath, "expected [page, usage]");
+      mouse.usages.push_back({integer<std::uint32_t>(pair[0], usagePath), integer<std::uint32_t>(pair[1], usagePath)});
+    }
+  }
+  if (auto it = item.find("properties"); it != item.end()) {
+    const auto propertiesPath = path + ".properties";
+    if (!it->is_object()) fail(propertiesPath, "expected an object");
+    for (const auto& [key, value] : it->items()) {
+      const auto propertyPath = propertiesPath + "." + key;
+      if (value.is_null()) {
+        mouse.properties.insert_or_assign(key, std::monostate{});
+      } else if (value.is_string()) {
+        mouse.properties.insert_or_assign(key, value.get<std::string>());
+      } else {
+        mouse.properties.insert_or_assign(key, integer<std::int64_t>(value, propertyPath));
+      }
+    }
+  }
+  if (auto it = item.find("refusedWrites"); it != item.end()) {
+    const auto refusedPath = path + ".refusedWrites";
+    for (std::size_t i = 0; i < array(*it, refusedPath).size(); ++i) {
+      mouse.refusedWrites.insert(text((*it)[i], refusedPath + "[" + std::to_string(i) + "]"));
+    }
+  }
+}
+
 template <typename Each>
 void forEach(const json& root, const char* name, Each each) {
   auto it = root.find(name);
@@ -175,6 +211,10 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     mouse.transport = transport(member(item, "transport", path), path + ".transport");
     mouse.vendorID = optional(item, "vendor", path, 0u, integer<std::uint32_t>);
     mouse.productID = optional(item, "product", path, 0u, integer<std::uint32_t>);
+    readMouseService(mouse, item, path);
+    if (mouse.registryID != 0 && desktop.mouse(mouse.registryID)) {
+      fail(path + ".registryID", "already used by another mouse");
+    }
     desktop.addMouse(mouse);
   });
   if (auto it = root.find("front"); it != root.end()) {
@@ -183,6 +223,10 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     desktop.setFrontApplication(pid);
   }
   if (auto it = root.find("pointer"); it != root.end()) desktop.setPointer(point(*it, "pointer"));
+  if (auto it = root.find("kernel"); it != root.end()) {
+    if (!it->is_object()) fail("kernel", "expected an object");
+    for (const auto& [name, value] : it->items()) desktop.setKernelValue(name, text(value, "kernel." + name));
+  }
   if (auto it = root.find("permissions"); it != root.end()) {
     if (!it->is_object()) fail("permissions", "expected an object");
     SimPermissions granted;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -51,11 +54,37 @@ struct SimKeyboard {
   bool apple = false;
 };
 
+// A property of a pointing device's HID service. The empty alternative hides a property the
+// world would otherwise derive from the device (a service that reports no "Transport").
+using SimHIDValue = std::variant<std::monostate, std::int64_t, std::string>;
+
+struct SimHIDUsage {
+  std::uint32_t page = 0;
+  std::uint32_t usage = 0;
+};
+
+// One write that reached a pointing device's HID service, refused or not.
+struct SimPropertyWrite {
+  std::string key;
+  std::int64_t value = 0;
+  bool accepted = false;
+  friend bool operator==(const SimPropertyWrite&, const SimPropertyWrite&) = default;
+};
+
 struct SimMouse {
   std::string name;
   SimTransport transport = SimTransport::usb;
   std::uint32_t vendorID = 0;
   std::uint32_t productID = 0;
+
+  // Its service of the HID event system. "Transport", "Product", "VendorID" and "ProductID" are
+  // derived from the fields above unless `properties` names them.
+  std::uint64_t registryID = 0;  // 0: the world assigns one when the mouse is added
+  bool reportsRegistryID = true;
+  std::vector<SimHIDUsage> usages = {{1, 2}};  // generic desktop mouse
+  std::map<std::string, SimHIDValue> properties = {{"HIDMouseAcceleration", std::int64_t{45056}}};
+  std::set<std::string> refusedWrites;  // property keys whose writes the service refuses
+  std::vector<SimPropertyWrite> writes;
 };
 
 struct SimPermissions {
