@@ -2,34 +2,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include "models/Json.h"
 #include "models/Mapping.h"
 
 namespace tarnwick {
 namespace {
 
-Json encodeRules(const std::vector<Mapping>& rules) {
-  Json array = Json::array();
-  for (const Mapping& rule : rules) array.push_back(rule.toJson());
-  return array;
-}
-
-std::vector<Mapping> decodeRules(const Json& value) {
-  return readArray(value, Mapping::fromJson);
+std::string encodeRules(const std::vector<Mapping>& rules) {
+  JsonWriter out;
+  writeArray(out, rules, [](JsonWriter& w, const Mapping& rule) { rule.toJson(w); });
+  return out.take();
 }
 
 void BM_EncodePresets(benchmark::State& state) {
   const std::vector<Mapping>& presets = Mapping::defaults();
   for (auto _ : state) {
-    std::string text = dumpJson(encodeRules(presets));
+    std::string text = encodeRules(presets);
     benchmark::DoNotOptimize(text);
   }
 }
 BENCHMARK(BM_EncodePresets);
 
 void BM_DecodePresets(benchmark::State& state) {
-  const std::string text = dumpJson(encodeRules(Mapping::defaults()));
+  const std::string text = encodeRules(Mapping::defaults());
   for (auto _ : state) {
-    std::vector<Mapping> rules = decodeRules(parseJson(text));
+    const JsonDocument document = JsonDocument::parse(text);
+    std::vector<Mapping> rules = readArray(document.root(), Mapping::fromJson);
     benchmark::DoNotOptimize(rules);
   }
 }

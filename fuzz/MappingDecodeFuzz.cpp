@@ -6,21 +6,29 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "models/Json.h"
 #include "models/Mapping.h"
 
-using namespace tarnwick;
+namespace {
+
+std::vector<tarnwick::Mapping> decodeRules(std::string_view text) {
+  const tarnwick::JsonDocument document = tarnwick::JsonDocument::parse(text);
+  return tarnwick::readArray(document.root(), tarnwick::Mapping::fromJson);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<Mapping> rules;
+  std::vector<tarnwick::Mapping> rules;
   try {
-    rules = readArray(parseJson(text), Mapping::fromJson);
-  } catch (const JsonError&) {
+    rules = decodeRules(text);
+  } catch (const tarnwick::JsonError&) {
     return 0;
   }
-  Json written = Json::array();
-  for (const Mapping& rule : rules) written.push_back(rule.toJson());
-  const std::vector<Mapping> reread = readArray(parseJson(dumpJson(written)), Mapping::fromJson);
-  if (reread != rules) std::abort();
+  tarnwick::JsonWriter out;
+  tarnwick::writeArray(out, rules,
+                       [](tarnwick::JsonWriter& w, const tarnwick::Mapping& rule) { rule.toJson(w); });
+  if (decodeRules(out.text()) != rules) std::abort();
   return 0;
 }

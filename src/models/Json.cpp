@@ -1,9 +1,11 @@
 #include "models/Json.h"
 
+#include <charconv>
 #include <cmath>
-#include <sstream>
 
 namespace tarnwick {
+
+// --- JsonError ---------------------------------------------------------------------------------
 
 JsonError::JsonError(std::string reason) : reason_(std::move(reason)), text_(reason_) {}
 
@@ -24,87 +26,291 @@ void JsonError::prependSegment(const std::string& segment) {
   text_ = path_ + ": " + reason_;
 }
 
-Json parseJson(std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
-                       /*ignore_comments=*/false);
-  } catch (const Json::exception& error) {
-    throw JsonError(std::string("not valid JSON (") + error.what() + ")");
+// --- Reading -----------------------------------------------------------------------------------
+
+JsonDocument JsonDocument::parse(std::string_view text) {
+  JsonDocument document;
+  document.parser_ = std::make_unique<simdjson::dom::parser>();
+  // The parser copies the text into its own padded buffer.
+  const simdjson::error_code error =
+      document.parser_->parse(text.data(), text.size(), /*realloc_if_needed=*/true)
+          .get(document.root_);
+  if (error) {
+    throw JsonError(std::string("not valid JSON (") + simdjson::error_message(error) + ")");
   }
+  return document;
 }
 
-std::string dumpJson(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string_view jsonTypeName(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a Boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::binary: return "binary data";
-    case Json::value_t::discarded: return "a discarded value";
+std::string_view jsonTypeName(const JsonValue& value) {
+  switch (value.element().type()) {
+    case simdjson::dom::element_type::NULL_VALUE: return "null";
+    case simdjson::dom::element_type::BOOL: return "a Boolean";
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64: return "an integer";
+    case simdjson::dom::element_type::DOUBLE: return "a number";
+    case simdjson::dom::element_type::STRING: return "a string";
+    case simdjson::dom::element_type::ARRAY: return "an array";
+    case simdjson::dom::element_type::OBJECT: return "an object";
   }
   return "an unknown value";
 }
 
 namespace detail {
 
-void throwTypeMismatch(const Json& value, std::string_view expected) {
+void throwTypeMismatch(const JsonValue& value, std::string_view expected) {
   throw JsonError("expected " + std::string(expected) + ", found " +
                   std::string(jsonTypeName(value)));
 }
 
-void throwIntegerRange(const Json& value, long double min, long double max) {
-  std::ostringstream text;
-  text << "integer " << dumpJson(value) << " is outside " << std::fixed;
-  text.precision(0);
-  text << min << "..." << max;
-  throw JsonError(text.str());
+void throwIntegerRange(std::string_view value, std::string_view min, std::string_view max) {
+  throw JsonError("integer " + std::string(value) + " is outside " + std::string(min) + "..." +
+                  std::string(max));
+}
+
+JsonInteger readJsonInteger(const JsonValue& value) {
+  const simdjson::dom::element& element = value.element();
+  switch (element.type()) {
+    case simdjson::dom::element_type::INT64: {
+      const std::int64_t v = element.get_int64().value_unsafe();
+      const std::uint64_t magnitude =
+          v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+      return {v < 0, magnitude};
+    }
+    case simdjson::dom::element_type::UINT64:
+      return {false, element.get_uint64().value_unsafe()};
+    default:
+      throwTypeMismatch(value, "an integer");
+  }
 }
 
 }  // namespace detail
 
-bool readBool(const Json& value) {
-  if (!value.is_boolean()) detail::throwTypeMismatch(value, "a Boolean");
-  return value.get<bool>();
+bool readBool(const JsonValue& value) {
+  bool result = false;
+  if (value.element().get_bool().get(result)) detail::throwTypeMismatch(value, "a Boolean");
+  return result;
 }
 
-std::string readString(const Json& value) {
-  if (!value.is_string()) detail::throwTypeMismatch(value, "a string");
-  return value.get_ref<const std::string&>();
+std::string readString(const JsonValue& value) {
+  std::string_view result;
+  if (value.element().get_string().get(result)) detail::throwTypeMismatch(value, "a string");
+  return std::string(result);
 }
 
-double readDouble(const Json& value) {
-  if (!value.is_number()) detail::throwTypeMismatch(value, "a number");
-  return value.get<double>();
-}
-
-const Json::array_t& requireArray(const Json& value) {
-  if (!value.is_array()) detail::throwTypeMismatch(value, "an array");
-  return value.get_ref<const Json::array_t&>();
-}
-
-JsonObject::JsonObject(const Json& value) : object_(&value) {
-  if (!value.is_object()) detail::throwTypeMismatch(value, "an object");
-}
-
-const Json* JsonObject::find(std::string_view name) const {
-  for (const auto& [key, member] : members()) {
-    if (key == name) return member.is_null() ? nullptr : &member;
+double readDouble(const JsonValue& value) {
+  const simdjson::dom::element& element = value.element();
+  switch (element.type()) {
+    case simdjson::dom::element_type::INT64:
+      return static_cast<double>(element.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return static_cast<double>(element.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+      return element.get_double().value_unsafe();
+    default:
+      detail::throwTypeMismatch(value, "a number");
   }
-  return nullptr;
+}
+
+JsonObject::JsonObject(const JsonValue& value) {
+  if (value.element().get_object().get(object_)) detail::throwTypeMismatch(value, "an object");
+}
+
+std::optional<JsonValue> JsonObject::find(std::string_view name) const {
+  std::optional<JsonValue> found;
+  for (const simdjson::dom::key_value_pair& member : object_) {
+    if (member.key == name) found.emplace(member.value);
+  }
+  if (found && found->isNull()) return std::nullopt;
+  return found;
 }
 
 void JsonObject::throwMissing(std::string_view name) {
   JsonError error("required member is missing or null");
   error.prependMember(name);
   throw error;
+}
+
+// --- Writing -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Appends `value` as the body of a JSON string: quotes, backslashes and control characters
+// escaped, everything else as UTF-8.
+void appendEscaped(std::string& out, std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+// The length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
+std::size_t validSequenceLength(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  auto continuation = [&](std::size_t i) {
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+  };
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!continuation(1) || !continuation(2)) return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
+    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
+    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Printable ASCII without quote or backslash, written as it stands: most names and identifiers.
+bool isPlainAscii(std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string replaceInvalidUtf8(std::string_view value) {
+  std::string result;
+  result.reserve(value.size() + 8);
+  while (!value.empty()) {
+    const std::size_t length = validSequenceLength(value);
+    if (length == 0) {
+      result += "\xEF\xBF\xBD";
+      value.remove_prefix(1);
+    } else {
+      result.append(value.substr(0, length));
+      value.remove_prefix(length);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+void JsonWriter::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!hasElements_.empty()) {
+    if (hasElements_.back()) text_ += ',';
+    hasElements_.back() = 1;
+  }
+}
+
+void JsonWriter::open(char bracket) {
+  beforeValue();
+  text_ += bracket;
+  hasElements_.push_back(0);
+}
+
+void JsonWriter::close(char bracket) {
+  text_ += bracket;
+  if (!hasElements_.empty()) hasElements_.pop_back();
+}
+
+JsonWriter& JsonWriter::beginObject() {
+  open('{');
+  return *this;
+}
+
+JsonWriter& JsonWriter::endObject() {
+  close('}');
+  return *this;
+}
+
+JsonWriter& JsonWriter::beginArray() {
+  open('[');
+  return *this;
+}
+
+JsonWriter& JsonWriter::endArray() {
+  close(']');
+  return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+  string(name);
+  text_ += ':';
+  afterKey_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+  beforeValue();
+  text_ += "null";
+  return *this;
+}
+
+JsonWriter& JsonWriter::boolean(bool value) {
+  beforeValue();
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
+JsonWriter& JsonWriter::integer(std::int64_t value) {
+  beforeValue();
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text_.append(buffer, result.ptr);
+  return *this;
+}
+
+JsonWriter& JsonWriter::unsignedInteger(std::uint64_t value) {
+  beforeValue();
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text_.append(buffer, result.ptr);
+  return *this;
+}
+
+JsonWriter& JsonWriter::number(double value) {
+  if (!std::isfinite(value)) return null();
+  beforeValue();
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text_.append(buffer, result.ptr);
+  return *this;
+}
+
+JsonWriter& JsonWriter::string(std::string_view value) {
+  beforeValue();
+  text_ += '"';
+  if (isPlainAscii(value)) {
+    text_ += value;
+  } else if (simdjson::validate_utf8(value.data(), value.size())) {
+    appendEscaped(text_, value);
+  } else {
+    appendEscaped(text_, replaceInvalidUtf8(value));
+  }
+  text_ += '"';
+  return *this;
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
 #include "models/Mapping.h"
 
+#include "models/Json.h"
+
 namespace tarnwick {
 
 namespace {
@@ -61,15 +63,17 @@ std::vector<Mapping> makeDefaults() {
 
 }  // namespace
 
-Json MappingOutput::toJson() const {
-  if (showsDesktop_) return Json(kShowDesktop);
-  return shortcut_.toJson();
+void MappingOutput::toJson(JsonWriter& out) const {
+  if (showsDesktop_) {
+    out.string(kShowDesktop);
+  } else {
+    shortcut_.toJson(out);
+  }
 }
 
-MappingOutput MappingOutput::fromJson(const Json& value) {
-  if (value.is_string() && value.get_ref<const std::string&>() == kShowDesktop) {
-    return showDesktop();
-  }
+MappingOutput MappingOutput::fromJson(const JsonValue& value) {
+  std::string_view text;
+  if (!value.element().get_string().get(text) && text == kShowDesktop) return showDesktop();
   return MappingOutput(Shortcut::fromJson(value));
 }
 
@@ -83,17 +87,19 @@ const std::vector<Mapping>& Mapping::desktopAndEditing() {
   return rules;
 }
 
-Json Mapping::toJson() const {
-  Json object = Json::object();
-  object["id"] = id;
-  object["title"] = title;
-  object["input"] = input.toJson();
-  object["output"] = output.toJson();
-  object["enabled"] = enabled;
-  return object;
+void Mapping::toJson(JsonWriter& out) const {
+  out.beginObject();
+  out.key("id").string(id);
+  out.key("title").string(title);
+  out.key("input");
+  input.toJson(out);
+  out.key("output");
+  output.toJson(out);
+  out.key("enabled").boolean(enabled);
+  out.endObject();
 }
 
-Mapping Mapping::fromJson(const Json& value) {
+Mapping Mapping::fromJson(const JsonValue& value) {
   const JsonObject object(value);
   Mapping mapping;
   mapping.id = object.required("id", readString);

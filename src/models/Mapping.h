@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "models/Json.h"
+#include "models/JsonError.h"
 #include "models/Shortcut.h"
 
 namespace tarnwick {
@@ -20,8 +20,8 @@ class MappingOutput {
   const Shortcut* shortcut() const { return showsDesktop_ ? nullptr : &shortcut_; }
 
   // JSON form: the string "showDesktop", else the shortcut's object.
-  Json toJson() const;
-  static MappingOutput fromJson(const Json& value);
+  void toJson(JsonWriter& out) const;
+  static MappingOutput fromJson(const JsonValue& value);
 
   // Show desktop always holds the empty shortcut, so member-wise equality is the equality of
   // outputs.
@@ -49,8 +49,8 @@ struct Mapping {
   static const std::vector<Mapping>& desktopAndEditing();
 
   // JSON form: {"id", "title", "input", "output", "enabled"}; all required.
-  Json toJson() const;
-  static Mapping fromJson(const Json& value);
+  void toJson(JsonWriter& out) const;
+  static Mapping fromJson(const JsonValue& value);
 
   friend bool operator==(const Mapping&, const Mapping&) = default;
 };

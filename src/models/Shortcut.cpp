@@ -1,5 +1,6 @@
 #include "models/Shortcut.h"
 
+#include "models/Json.h"
 #include "platform/EventFlags.h"
 
 namespace tarnwick {
@@ -95,7 +96,11 @@ Modifiers Modifiers::fromEventFlags(std::uint64_t flags) {
   return mods;
 }
 
-Modifiers Modifiers::fromJson(const Json& value) {
+void Modifiers::toJson(JsonWriter& out) const {
+  out.integer(rawValue_);
+}
+
+Modifiers Modifiers::fromJson(const JsonValue& value) {
   return Modifiers(readInteger<std::int64_t>(value));
 }
 
@@ -116,14 +121,15 @@ std::vector<std::string> Shortcut::labels(KeyboardKeycaps keycaps) const {
   return result;
 }
 
-Json Shortcut::toJson() const {
-  Json object = Json::object();
-  object["key"] = key;
-  object["mods"] = mods.rawValue();
-  return object;
+void Shortcut::toJson(JsonWriter& out) const {
+  out.beginObject();
+  out.key("key").unsignedInteger(key);
+  out.key("mods");
+  mods.toJson(out);
+  out.endObject();
 }
 
-Shortcut Shortcut::fromJson(const Json& value) {
+Shortcut Shortcut::fromJson(const JsonValue& value) {
   const JsonObject object(value);
   Shortcut shortcut;
   shortcut.key = object.required("key", readInteger<std::uint16_t>);

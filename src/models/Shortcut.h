@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "models/Json.h"
+#include "models/JsonError.h"
 
 namespace tarnwick {
 
@@ -58,8 +58,8 @@ class Modifiers {
   static Modifiers fromEventFlags(std::uint64_t flags);
 
   // JSON form: the raw integer.
-  Json toJson() const { return Json(rawValue_); }
-  static Modifiers fromJson(const Json& value);
+  void toJson(JsonWriter& out) const;
+  static Modifiers fromJson(const JsonValue& value);
 
  private:
   std::int64_t rawValue_ = 0;
@@ -98,8 +98,8 @@ struct Shortcut {
   std::vector<std::string> labels(KeyboardKeycaps keycaps) const;
 
   // JSON form: {"key": <integer 0...65535>, "mods": <integer>}; both members required.
-  Json toJson() const;
-  static Shortcut fromJson(const Json& value);
+  void toJson(JsonWriter& out) const;
+  static Shortcut fromJson(const JsonValue& value);
 
   friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };

@@ -2,61 +2,87 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tarnwick {
 namespace {
+
+// Parses `text` and reads its root with `read`.
+template <class Read>
+auto readText(std::string_view text, Read read) {
+  const JsonDocument document = JsonDocument::parse(text);
+  return read(document.root());
+}
 
 TEST(JsonIntegerTest, AcceptsOnlyIntegersThatFitTheField) {
   struct Case {
     const char* text;
     bool fitsUInt16;
     bool fitsInt64;
+    bool fitsInt8;
   };
   const Case cases[] = {
-      {"0", true, true},
-      {"65535", true, true},
-      {"65536", false, true},
-      {"-1", false, true},
-      {"9223372036854775807", false, true},
-      {"9223372036854775808", false, false},
-      {"-9223372036854775808", false, true},
-      {"3.7", false, false},
-      {"3.0", false, false},
-      {"true", false, false},
-      {"\"8\"", false, false},
-      {"null", false, false},
-      {"[1]", false, false},
+      {"0", true, true, true},
+      {"-0", true, true, true},
+      {"127", true, true, true},
+      {"-128", false, true, true},
+      {"-129", false, true, false},
+      {"128", true, true, false},
+      {"65535", true, true, false},
+      {"65536", false, true, false},
+      {"-1", false, true, true},
+      {"9223372036854775807", false, true, false},
+      {"9223372036854775808", false, false, false},
+      {"18446744073709551615", false, false, false},
+      {"-9223372036854775808", false, true, false},
+      {"3.7", false, false, false},
+      {"3.0", false, false, false},
+      {"1e2", false, false, false},
+      {"true", false, false, false},
+      {"\"8\"", false, false, false},
+      {"null", false, false, false},
+      {"[1]", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Json value = parseJson(c.text);
     if (c.fitsUInt16) {
-      EXPECT_EQ(readInteger<std::uint16_t>(value), value.get<std::uint16_t>());
+      EXPECT_EQ(readText(c.text, readInteger<std::uint16_t>), std::stoi(c.text));
     } else {
-      EXPECT_THROW(readInteger<std::uint16_t>(value), JsonError);
+      EXPECT_THROW(readText(c.text, readInteger<std::uint16_t>), JsonError);
     }
     if (c.fitsInt64) {
-      EXPECT_NO_THROW(readInteger<std::int64_t>(value));
+      EXPECT_EQ(readText(c.text, readInteger<std::int64_t>), std::stoll(c.text));
     } else {
-      EXPECT_THROW(readInteger<std::int64_t>(value), JsonError);
+      EXPECT_THROW(readText(c.text, readInteger<std::int64_t>), JsonError);
+    }
+    if (c.fitsInt8) {
+      EXPECT_EQ(readText(c.text, readInteger<std::int8_t>), std::stoi(c.text));
+    } else {
+      EXPECT_THROW(readText(c.text, readInteger<std::int8_t>), JsonError);
     }
   }
+  EXPECT_EQ(readText("18446744073709551615", readInteger<std::uint64_t>), UINT64_MAX);
+  EXPECT_THROW(readText("-1", readInteger<std::uint64_t>), JsonError);
 }
 
 TEST(JsonScalarTest, TypesAreNeverConverted) {
-  EXPECT_THROW(readBool(parseJson("1")), JsonError);
-  EXPECT_THROW(readBool(parseJson("\"true\"")), JsonError);
-  EXPECT_TRUE(readBool(parseJson("true")));
-  EXPECT_THROW(readString(parseJson("5")), JsonError);
-  EXPECT_EQ(readString(parseJson("\"a\"")), "a");
-  EXPECT_THROW(readDouble(parseJson("false")), JsonError);
-  EXPECT_THROW(readDouble(parseJson("\"1.5\"")), JsonError);
-  EXPECT_DOUBLE_EQ(readDouble(parseJson("2")), 2.0);
-  EXPECT_DOUBLE_EQ(readDouble(parseJson("-0.25")), -0.25);
+  EXPECT_THROW(readText("1", readBool), JsonError);
+  EXPECT_THROW(readText("\"true\"", readBool), JsonError);
+  EXPECT_TRUE(readText("true", readBool));
+  EXPECT_FALSE(readText("false", readBool));
+  EXPECT_THROW(readText("5", readString), JsonError);
+  EXPECT_THROW(readText("null", readString), JsonError);
+  EXPECT_EQ(readText(R"("a\"\u00e9")", readString), "a\"\u00e9");
+  EXPECT_THROW(readText("false", readDouble), JsonError);
+  EXPECT_THROW(readText("\"1.5\"", readDouble), JsonError);
+  EXPECT_DOUBLE_EQ(readText("2", readDouble), 2.0);
+  EXPECT_DOUBLE_EQ(readText("-0.25", readDouble), -0.25);
+  EXPECT_DOUBLE_EQ(readText("18446744073709551615", readDouble), 18446744073709551615.0);
 }
 
 TEST(JsonObjectTest, MissingAndNullMembersReadAsAbsent) {
-  const Json document = parseJson(R"({"a": null, "b": true})");
-  const JsonObject object(document);
+  const JsonDocument document = JsonDocument::parse(R"({"a": null, "b": true})");
+  const JsonObject object(document.root());
   EXPECT_EQ(object.optional("a", readBool), std::nullopt);
   EXPECT_EQ(object.optional("c", readBool), std::nullopt);
   EXPECT_EQ(object.optional("b", readBool), true);
@@ -69,16 +95,22 @@ TEST(JsonObjectTest, MissingAndNullMembersReadAsAbsent) {
 TEST(JsonObjectTest, RejectsNonObjects) {
   for (const char* text : {"[]", "null", "1", "\"x\""}) {
     SCOPED_TRACE(text);
-    const Json document = parseJson(text);
-    EXPECT_THROW(JsonObject{document}, JsonError);
+    EXPECT_THROW(readText(text, [](const JsonValue& v) { return JsonObject(v); }), JsonError);
   }
 }
 
+TEST(JsonObjectTest, RepeatedMemberKeepsTheLastValue) {
+  const JsonDocument document = JsonDocument::parse(R"({"a": 1, "a": 2})");
+  EXPECT_EQ(JsonObject(document.root()).required("a", readInteger<int>), 2);
+  const JsonDocument nulled = JsonDocument::parse(R"({"a": 1, "a": null})");
+  EXPECT_EQ(JsonObject(nulled.root()).optional("a", readInteger<int>), std::nullopt);
+}
+
 TEST(JsonErrorTest, PathLocatesTheValueThroughObjectsAndArrays) {
-  const Json document = parseJson(R"({"rules": [{"key": 1}, {"key": "x"}]})");
+  const JsonDocument document = JsonDocument::parse(R"({"rules": [{"key": 1}, {"key": "x"}]})");
   try {
-    JsonObject(document).required("rules", [](const Json& rules) {
-      return readArray(rules, [](const Json& rule) {
+    JsonObject(document.root()).required("rules", [](const JsonValue& rules) {
+      return readArray(rules, [](const JsonValue& rule) {
         return JsonObject(rule).required("key", readInteger<int>);
       });
     });
@@ -90,9 +122,9 @@ TEST(JsonErrorTest, PathLocatesTheValueThroughObjectsAndArrays) {
 }
 
 TEST(JsonErrorTest, MissingMemberIsNamed) {
-  const Json document = parseJson(R"({"outer": {}})");
+  const JsonDocument document = JsonDocument::parse(R"({"outer": {}})");
   try {
-    JsonObject(document).required("outer", [](const Json& v) {
+    JsonObject(document.root()).required("outer", [](const JsonValue& v) {
       return JsonObject(v).required("inner", readBool);
     });
     FAIL() << "expected a JsonError";
@@ -102,37 +134,80 @@ TEST(JsonErrorTest, MissingMemberIsNamed) {
 }
 
 TEST(JsonStringMapTest, ReadsEveryMemberAndWritesInKeyOrder) {
-  const auto map = readStringMap(parseJson(R"({"b": 2, "a": 1})"), readInteger<int>);
-  ASSERT_EQ(map.size(), 2u);
+  const auto map = readText(R"({"b": 2, "a": 1, "": 0})", [](const JsonValue& v) {
+    return readStringMap(v, readInteger<int>);
+  });
+  ASSERT_EQ(map.size(), 3u);
   EXPECT_EQ(map.at("a"), 1);
-  EXPECT_EQ(dumpJson(writeStringMap(map, [](int v) { return Json(v); })), R"({"a":1,"b":2})");
-  EXPECT_THROW(readStringMap(parseJson(R"({"a": true})"), readInteger<int>), JsonError);
-  EXPECT_THROW(readStringMap(parseJson("[]"), readInteger<int>), JsonError);
+  EXPECT_EQ(map.at(""), 0);
+  JsonWriter out;
+  writeStringMap(out, map, [](JsonWriter& w, int v) { w.integer(v); });
+  EXPECT_EQ(out.text(), R"({"":0,"a":1,"b":2})");
+  const auto readMap = [](const JsonValue& v) { return readStringMap(v, readInteger<int>); };
+  EXPECT_THROW(readText(R"({"a": true})", readMap), JsonError);
+  EXPECT_THROW(readText("[]", readMap), JsonError);
 }
 
 TEST(JsonParseTest, RejectsWhatIsNotOneValidDocument) {
-  for (const char* text : {"", "{", "{} x", "[1,]", "{'a':1}", "// c\n{}", "1e400", "\"\xff\""}) {
+  for (const char* text : {"", " ", "{", "{} x", "[1,]", "{'a':1}", "// c\n{}", "1e400",
+                           "\"\xff\"", "[NaN]", "01", "\"a\nb\"",
+                           "123456789012345678901234567890"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(parseJson(text), JsonError);
+    EXPECT_THROW(JsonDocument::parse(text), JsonError);
   }
 }
 
-TEST(JsonParseTest, DuplicateMembersKeepTheLastValue) {
-  const Json value = parseJson(R"({"a": 1, "a": 2})");
-  EXPECT_EQ(value.size(), 1u);
-  EXPECT_EQ(JsonObject(value).required("a", readInteger<int>), 2);
+TEST(JsonParseTest, DeepNestingFailsCleanly) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_THROW(JsonDocument::parse(deep), JsonError);
 }
 
-TEST(JsonDumpTest, KeepsInsertionOrder) {
-  Json object = Json::object();
-  object["z"] = 1;
-  object["a"] = true;
-  EXPECT_EQ(dumpJson(object), R"({"z":1,"a":true})");
+TEST(JsonWriterTest, SeparatesMembersAndElementsInCallOrder) {
+  JsonWriter out;
+  out.beginObject();
+  out.key("z").integer(-1);
+  out.key("a").beginArray().boolean(true).null().beginObject().endObject().beginArray().endArray();
+  out.endArray();
+  out.key("u").unsignedInteger(UINT64_MAX);
+  out.endObject();
+  EXPECT_EQ(out.text(), R"({"z":-1,"a":[true,null,{},[]],"u":18446744073709551615})");
 }
 
-TEST(JsonDumpTest, InvalidUtf8IsReplacedNotThrown) {
-  const Json value = std::string("a\xff");
-  EXPECT_NO_THROW(dumpJson(value));
+TEST(JsonWriterTest, EscapesStringsAndRepairsInvalidUtf8) {
+  struct Case {
+    std::string value;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain", R"("plain")"},
+      {"q\"b\\s/", R"("q\"b\\s/")"},
+      {"\n\t\r\b\f", R"("\n\t\r\b\f")"},
+      {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
+      {std::string("nul\0x", 5), R"("nul\u0000x")"},
+      {"\u00e9\u2190\U0001F600", "\"\u00e9\u2190\U0001F600\""},
+      {"a\xff" "b", "\"a\uFFFDb\""},
+      {"\xed\xa0\x80", "\"\uFFFD\uFFFD\uFFFD\""},  // an encoded surrogate
+      {"\xc3", "\"\uFFFD\""},                      // truncated sequence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    JsonWriter out;
+    out.string(c.value);
+    EXPECT_EQ(out.text(), c.written);
+    // Whatever was written parses again.
+    EXPECT_NO_THROW(JsonDocument::parse(out.text()));
+  }
+}
+
+TEST(JsonWriterTest, NumbersReadBackExactly) {
+  for (double value : {0.0, 1.0, -2.5, 0.1, 1e-300, 1.7976931348623157e308, 3.14159}) {
+    JsonWriter out;
+    out.number(value);
+    EXPECT_EQ(readText(out.text(), readDouble), value) << out.text();
+  }
+  JsonWriter out;
+  out.beginArray().number(std::nan("")).number(INFINITY).endArray();
+  EXPECT_EQ(out.text(), "[null,null]");
 }
 
 }  // namespace

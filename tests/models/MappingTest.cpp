@@ -1,5 +1,7 @@
 #include "models/Mapping.h"
 
+#include "models/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -80,19 +82,19 @@ TEST(MappingPresetsTest, DesktopAndEditingAreTheLastFiveDefaults) {
 TEST(MappingJsonTest, OutputIsAStringOnlyForShowDesktop) {
   for (const Mapping& mapping : Mapping::defaults()) {
     SCOPED_TRACE(mapping.id);
-    const Json output = mapping.toJson()["output"];
+    const std::string written = encodeJson(mapping.output);
     if (mapping.id == "showDesktop") {
-      EXPECT_EQ(output, Json("showDesktop"));
+      EXPECT_EQ(written, R"("showDesktop")");
     } else {
-      ASSERT_TRUE(output.is_object());
-      EXPECT_EQ(output.size(), 2u);
-      EXPECT_TRUE(output.contains("key") && output.contains("mods"));
+      const Shortcut& shortcut = *mapping.output.shortcut();
+      EXPECT_EQ(written, R"({"key":)" + std::to_string(shortcut.key) + R"(,"mods":)" +
+                             std::to_string(shortcut.mods.rawValue()) + "}");
     }
   }
 }
 
 TEST(MappingJsonTest, WritesAFixedMemberOrder) {
-  EXPECT_EQ(dumpJson(Mapping::defaults().front().toJson()),
+  EXPECT_EQ(encodeJson(Mapping::defaults().front()),
             R"({"id":"default.8","title":"Copy","input":{"key":8,"mods":1},)"
             R"("output":{"key":8,"mods":8},"enabled":true})");
 }
@@ -100,14 +102,14 @@ TEST(MappingJsonTest, WritesAFixedMemberOrder) {
 TEST(MappingJsonTest, EveryPresetRoundTrips) {
   for (Mapping mapping : Mapping::defaults()) {
     mapping.enabled = mapping.id.size() % 2 == 0;  // both values of the flag
-    EXPECT_EQ(Mapping::fromJson(parseJson(dumpJson(mapping.toJson()))), mapping) << mapping.id;
+    EXPECT_EQ(decodeJson<Mapping>(encodeJson(mapping)), mapping) << mapping.id;
   }
 }
 
 TEST(MappingJsonTest, ReadsMembersInAnyOrder) {
-  const Mapping read = Mapping::fromJson(parseJson(
+  const Mapping read = decodeJson<Mapping>(
       R"({"enabled": false, "output": "showDesktop", "input": {"mods": 8, "key": 2},
-          "title": "T", "id": "x"})"));
+          "title": "T", "id": "x"})");
   EXPECT_EQ(read, (Mapping{"x", "T", {2, Modifiers::command}, MappingOutput::showDesktop(), false}));
 }
 
@@ -135,14 +137,14 @@ TEST(MappingJsonTest, StrictReadingFailures) {
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(Mapping::fromJson(parseJson(text)), JsonError);
+    EXPECT_THROW(decodeJson<Mapping>(text), JsonError);
   }
 }
 
 TEST(MappingJsonTest, ErrorNamesTheFailingMember) {
   try {
-    Mapping::fromJson(parseJson(
-        R"({"id": "a", "title": "t", "input": {"key": 8, "mods": 1}, "output": {"key": 8}, "enabled": true})"));
+    decodeJson<Mapping>(
+        R"({"id": "a", "title": "t", "input": {"key": 8, "mods": 1}, "output": {"key": 8}, "enabled": true})");
     FAIL() << "expected a JsonError";
   } catch (const JsonError& error) {
     EXPECT_EQ(error.path(), "output.mods");

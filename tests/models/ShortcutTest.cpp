@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "models/Json.h"
 #include "platform/EventFlags.h"
 
 namespace tarnwick {
@@ -167,7 +168,7 @@ TEST(ModifiersTest, EventFlagConversionBothWays) {
 }
 
 TEST(ShortcutJsonTest, WritesKeyAndModsAsIntegers) {
-  EXPECT_EQ(dumpJson(Shortcut{8, Modifiers::command}.toJson()), R"({"key":8,"mods":8})");
+  EXPECT_EQ(encodeJson(Shortcut{8, Modifiers::command}), R"({"key":8,"mods":8})");
 }
 
 TEST(ShortcutJsonTest, RoundTripsIncludingUnknownModifierBits) {
@@ -178,12 +179,12 @@ TEST(ShortcutJsonTest, RoundTripsIncludingUnknownModifierBits) {
       {1, Modifiers(-1)},
   };
   for (const Shortcut& shortcut : cases) {
-    EXPECT_EQ(Shortcut::fromJson(parseJson(dumpJson(shortcut.toJson()))), shortcut);
+    EXPECT_EQ(decodeJson<Shortcut>(encodeJson(shortcut)), shortcut);
   }
 }
 
 TEST(ShortcutJsonTest, ReadsMembersInAnyOrderAndIgnoresOthers) {
-  EXPECT_EQ(Shortcut::fromJson(parseJson(R"({"mods": 12, "extra": [], "key": 6})")),
+  EXPECT_EQ(decodeJson<Shortcut>(R"({"mods": 12, "extra": [], "key": 6})"),
             (Shortcut{6, Modifiers(12)}));
 }
 
@@ -202,12 +203,13 @@ TEST(ShortcutJsonTest, StrictReadingFailures) {
       R"({"key": "8", "mods": 0})",
       R"({"key": 8, "mods": false})",
       R"({"key": 8, "mods": 9223372036854775808})",
+      R"({"key": 8, "mods": -9223372036854775809})",
       R"([8, 8])",
       R"("8")",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(Shortcut::fromJson(parseJson(text)), JsonError);
+    EXPECT_THROW(decodeJson<Shortcut>(text), JsonError);
   }
 }
 
