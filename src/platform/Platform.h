@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/EventSystem.h"
+#include "platform/FrameworkStrings.h"
+#include "platform/HidManager.h"
 #include "platform/KernelState.h"
 #include "platform/PointerServices.h"
+#include "platform/ProcessInfo.h"
 #include "platform/Scheduler.h"
+#include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 
 namespace tarnwick {
@@ -16,6 +21,10 @@ struct Platform {
   EventSystem& events;
   UserDefaults& defaults;
   ApplicationLifecycle& lifecycle;
+  Accessibility& accessibility;
+  Screens& screens;
+  ProcessInfo& process;
+  FrameworkStrings& frameworkStrings;
   PointerServices& pointerServices;
   KernelState& kernel;
 };

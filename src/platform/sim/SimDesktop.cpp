@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventSystem.h"
+#include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimProcessInfo.h"
+#include "platform/sim/SimScreens.h"
 #include "platform/sim/SimKernelState.h"
 #include "platform/sim/SimPointerServices.h"
 #include "platform/RandomUUID.h"
@@ -37,7 +41,12 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
       lifecycleInUse_(lifecycle_.get()),
       pointerServices_(std::make_unique<SimPointerServices>(*this)),
       kernelValues_{{"kern.bootsessionuuid", randomUUIDString()}},
-      kernel_(std::make_unique<SimKernelState>(*this)) {}
+      kernel_(std::make_unique<SimKernelState>(*this)) {
+  accessibility_ = std::make_unique<SimAccessibility>(*this);
+  screens_ = std::make_unique<SimScreens>(*this);
+  process_ = std::make_unique<SimProcessInfo>();
+  frameworkStrings_ = std::make_unique<SimFrameworkStrings>();
+}
 
 SimDesktop::~SimDesktop() = default;
 
@@ -47,6 +56,10 @@ Platform SimDesktop::platform() {
       .events = *events_,
       .defaults = *defaultsInUse_,
       .lifecycle = *lifecycleInUse_,
+      .accessibility = *accessibility_,
+      .screens = *screens_,
+      .process = *process_,
+      .frameworkStrings = *frameworkStrings_,
       .pointerServices = *pointerServices_,
       .kernel = *kernel_,
   };
@@ -54,6 +67,10 @@ Platform SimDesktop::platform() {
 
 EventSystem& SimDesktop::events() { return *events_; }
 ApplicationLifecycle& SimDesktop::lifecycle() { return *lifecycle_; }
+SimAccessibility& SimDesktop::accessibility() { return *accessibility_; }
+Screens& SimDesktop::screens() { return *screens_; }
+SimProcessInfo& SimDesktop::process() { return *process_; }
+SimFrameworkStrings& SimDesktop::frameworkStrings() { return *frameworkStrings_; }
 
 void SimDesktop::addDisplay(SimDisplay display) {
   std::lock_guard lock(mutex_);

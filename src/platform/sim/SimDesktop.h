@@ -15,6 +15,10 @@ namespace tarnwick {
 
 class SimEventSystem;
 class SimLifecycle;
+class SimAccessibility;
+class SimScreens;
+class SimProcessInfo;
+class SimFrameworkStrings;
 class SimPointerServices;
 class SimKernelState;
 
@@ -42,6 +46,17 @@ class SimDesktop {
   EventSystem& events();
   SimUserDefaults& defaults() { return defaults_; }
   ApplicationLifecycle& lifecycle();
+
+  // --- Accessibility, screens, the program's own process ---
+  // The elements of this world's applications, windows and menus, with the knobs of the
+  // interface itself (the window-number entry point) and the log of calls.
+  SimAccessibility& accessibility();
+  // The displays as the screen list shows them.
+  Screens& screens();
+  // Which application of this world is the program itself.
+  SimProcessInfo& process();
+  // The window framework's strings in the user's language ("Window" in "MenuCommands").
+  SimFrameworkStrings& frameworkStrings();
 
   // --- Displays ---
   void addDisplay(SimDisplay display);
@@ -106,6 +121,10 @@ class SimDesktop {
   std::unique_ptr<SimLifecycle> lifecycle_;
   UserDefaults* defaultsInUse_ = &defaults_;
   ApplicationLifecycle* lifecycleInUse_ = nullptr;
+  std::unique_ptr<SimAccessibility> accessibility_;
+  std::unique_ptr<SimScreens> screens_;
+  std::unique_ptr<SimProcessInfo> process_;
+  std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
 
   std::vector<SimDisplay> displays_;
   std::vector<SimApplication> applications_;

@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimProcessInfo.h"
 
 namespace tarnwick {
 
@@ -94,6 +97,74 @@ ActivationPolicy policy(const json& value, const std::string& path) {
   fail(path, "unknown policy \"" + name + "\"");
 }
 
+// Seconds of a delay: a finite number, not negative.
+double delay(const json& value, const std::string& path) {
+  const double seconds = number(value, path);
+  if (!(seconds >= 0) || seconds > 3600) fail(path, "expected seconds from 0 to 3600");
+  return seconds;
+}
+
+Size size(const json& value, const std::string& path) {
+  if (!value.is_array() || value.size() != 2) fail(path, "expected [width, height]");
+  Size s{number(value[0], path), number(value[1], path)};
+  if (s.width < 0 || s.height < 0) fail(path, "negative size");
+  return s;
+}
+
+// How a window answers accessibility writes.
+void readWindowAccess(SimWindow& w, const json& value, const std::string& path) {
+  w.resizable = optional(value, "resizable", path, true, flag);
+  w.minimumSize = optional(value, "minimumSize", path, Size{}, size);
+  w.refusesFrameWrites = optional(value, "refusesFrameWrites", path, false, flag);
+  w.settleDelay = optional(value, "settleDelay", path, 0.0, delay);
+  if (auto it = value.find("windowedFrame"); it != value.end()) w.windowedFrame = rect(*it, path + ".windowedFrame");
+  w.fullScreenExitDelay = optional(value, "fullScreenExitDelay", path, w.fullScreenExitDelay, delay);
+  w.keepsFullScreen = optional(value, "keepsFullScreen", path, false, flag);
+  if (auto it = value.find("reportedNumber"); it != value.end()) {
+    w.reportedNumber = integer<std::uint32_t>(*it, path + ".reportedNumber");
+  }
+  if (auto it = value.find("unsupportedAttributes"); it != value.end()) {
+    const auto listPath = path + ".unsupportedAttributes";
+    for (const json& name : array(*it, listPath)) w.unsupportedAttributes.insert(text(name, listPath));
+  }
+}
+
+SimMenu menu(const json& value, const std::string& path) {
+  if (!value.is_object()) fail(path, "expected an object");
+  SimMenu m;
+  m.title = text(member(value, "title", path), path + ".title");
+  m.listsWindows = optional(value, "listsWindows", path, false, flag);
+  if (auto it = value.find("items"); it != value.end()) {
+    const auto itemsPath = path + ".items";
+    for (std::size_t i = 0; i < array(*it, itemsPath).size(); ++i) {
+      const json& item = (*it)[i];
+      const auto itemPath = itemsPath + "[" + std::to_string(i) + "]";
+      if (!item.is_object()) fail(itemPath, "expected an object");
+      SimMenuItem entry;
+      entry.title = optional(item, "title", itemPath, std::string(), text);
+      entry.identifier = optional(item, "identifier", itemPath, std::string(), text);
+      entry.mark = optional(item, "mark", itemPath, std::string(), text);
+      entry.enabled = optional(item, "enabled", itemPath, true, flag);
+      entry.pressFails = optional(item, "pressFails", itemPath, false, flag);
+      m.items.push_back(std::move(entry));
+    }
+  }
+  return m;
+}
+
+// How an application answers accessibility: its menu bar, its speed, its fill command.
+void readApplicationAccess(SimApplication& app, const json& value, const std::string& path) {
+  if (auto it = value.find("menus"); it != value.end()) {
+    const auto menusPath = path + ".menus";
+    for (std::size_t i = 0; i < array(*it, menusPath).size(); ++i) {
+      app.menus.push_back(menu((*it)[i], menusPath + "[" + std::to_string(i) + "]"));
+    }
+  }
+  app.answerDelay = optional(value, "answerDelay", path, 0.0, delay);
+  app.answers = optional(value, "answers", path, true, flag);
+  if (auto it = value.find("fillFrame"); it != value.end()) app.fillFrame = rect(*it, path + ".fillFrame");
+}
+
 SimWindow window(const json& value, const std::string& path) {
   if (!value.is_object()) fail(path, "expected an object");
   SimWindow w;
@@ -105,6 +176,7 @@ SimWindow window(const json& value, const std::string& path) {
   w.subrole = optional(value, "subrole", path, w.subrole, text);
   w.layer = optional(value, "layer", path, 0, integer<int>);
   w.onScreen = optional(value, "onScreen", path, !w.minimized, flag);
+  readWindowAccess(w, value, path);
   return w;
 }
 
@@ -122,6 +194,7 @@ SimApplication application(const json& value, const std::string& path) {
       app.windows.push_back(window((*it)[i], windowsPath + "[" + std::to_string(i) + "]"));
     }
   }
+  readApplicationAccess(app, value, path);
   return app;
 }
 
@@ -223,6 +296,22 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     desktop.setFrontApplication(pid);
   }
   if (auto it = root.find("pointer"); it != root.end()) desktop.setPointer(point(*it, "pointer"));
+  if (auto it = root.find("self"); it != root.end()) {
+    desktop.process().setProcessIdentifier(integer<std::int32_t>(*it, "self"));
+  }
+  if (auto it = root.find("windowNumberFunction"); it != root.end()) {
+    desktop.accessibility().setWindowNumberFunctionAvailable(flag(*it, "windowNumberFunction"));
+  }
+  if (auto it = root.find("frameworkStrings"); it != root.end()) {
+    if (!it->is_object()) fail("frameworkStrings", "expected an object");
+    for (const auto& [table, strings] : it->items()) {
+      const auto tablePath = "frameworkStrings." + table;
+      if (!strings.is_object()) fail(tablePath, "expected an object");
+      for (const auto& [key, localized] : strings.items()) {
+        desktop.frameworkStrings().set(table, key, text(localized, tablePath + "." + key));
+      }
+    }
+  }
   if (auto it = root.find("kernel"); it != root.end()) {
     if (!it->is_object()) fail("kernel", "expected an object");
     for (const auto& [name, value] : it->items()) desktop.setKernelValue(name, text(value, "kernel." + name));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -30,6 +31,35 @@ struct SimWindow {
   std::string subrole = "AXStandardWindow";
   int layer = 0;
   bool onScreen = true;
+
+  // How it answers accessibility writes (see docs/simulated-desktop.md).
+  bool resizable = true;            // false: size writes are accepted and change nothing
+  Size minimumSize;                 // accepted sizes are raised to at least this
+  bool refusesFrameWrites = false;  // "AXPosition" and "AXSize" writes fail
+  double settleDelay = 0;           // seconds before an accepted frame change shows
+  std::optional<Rect> windowedFrame;  // the frame it takes on leaving full screen
+  double fullScreenExitDelay = 0.5;   // seconds that leaving full screen takes
+  bool keepsFullScreen = false;       // accepts leaving full screen but never does
+  // What "_AXUIElementGetWindow" reports for it instead of `number` (0 stands for "no number").
+  std::optional<std::uint32_t> reportedNumber;
+  std::set<std::string> unsupportedAttributes;  // attributes it does not answer at all
+};
+
+// One item of an application's menu, as accessibility shows it.
+struct SimMenuItem {
+  std::string title;
+  std::string identifier;  // "AXIdentifier": the command's selector, such as "_zoomFill:"
+  std::string mark;        // "AXMenuItemMarkChar"; empty for none
+  bool enabled = true;
+  bool pressFails = false;  // "AXPress" is refused
+};
+
+// One menu of the menu bar. A menu that lists windows (the Window menu) shows one item per
+// window after its own items, sending "makeKeyAndOrderFront:".
+struct SimMenu {
+  std::string title;
+  std::vector<SimMenuItem> items;
+  bool listsWindows = false;
 };
 
 enum class ActivationPolicy { regular, accessory, prohibited };
@@ -42,6 +72,12 @@ struct SimApplication {
   bool hidden = false;
   bool terminated = false;
   std::vector<SimWindow> windows;  // front to back
+
+  std::vector<SimMenu> menus;  // the menu bar, left to right; none: no menu bar
+  double answerDelay = 0;      // seconds each accessibility message takes to be answered
+  bool answers = true;         // false: accessibility messages are never answered
+  // Where the Window menu's fill command puts the window instead of filling its display.
+  std::optional<Rect> fillFrame;
 };
 
 enum class SimTransport { builtIn, usb, bluetooth, virtualDevice };

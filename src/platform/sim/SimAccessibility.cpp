@@ -1,0 +1,518 @@
+#include "platform/sim/SimAccessibility.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+namespace {
+
+// What an element token names: its kind in the top byte, the rest locates it in the application.
+enum class Kind : std::uint64_t { application = 0, window, menuBar, barItem, menu, menuItem, windowItem };
+
+constexpr std::uint64_t kLowMask = (std::uint64_t{1} << 56) - 1;
+
+constexpr std::uint64_t token(Kind kind, std::uint64_t low) {
+  return (static_cast<std::uint64_t>(kind) << 56) | (low & kLowMask);
+}
+Kind kindOf(std::uint64_t token) { return static_cast<Kind>(token >> 56); }
+std::uint64_t lowOf(std::uint64_t token) { return token & kLowMask; }
+
+// Menu items: the menu's index above bit 24, the item's below. Window items: the menu's index
+// above bit 32, the window's number below.
+std::uint64_t menuItemLow(std::size_t menu, std::size_t item) { return (std::uint64_t{menu} << 24) | item; }
+std::uint64_t windowItemLow(std::size_t menu, std::uint32_t number) {
+  return (std::uint64_t{menu} << 32) | number;
+}
+
+constexpr const char* kWindowCommand = "makeKeyAndOrderFront:";
+constexpr const char* kFillCommand = "_zoomFill:";
+
+const SimWindow* findWindow(const SimApplication& app, std::uint32_t number) {
+  auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                         [number](const SimWindow& w) { return w.number == number; });
+  return it == app.windows.end() ? nullptr : &*it;
+}
+
+SimWindow* findWindow(SimApplication& app, std::uint32_t number) {
+  return const_cast<SimWindow*>(findWindow(std::as_const(app), number));
+}
+
+// The key window: the frontmost one that is not minimized.
+const SimWindow* focusedWindow(const SimApplication& app) {
+  for (const SimWindow& window : app.windows) {
+    if (!window.minimized) return &window;
+  }
+  return nullptr;
+}
+
+// Displays in top-left global coordinates, as accessibility places windows.
+struct TopLeftDisplay {
+  Rect full;
+  Rect usable;
+};
+
+std::vector<TopLeftDisplay> topLeftDisplays(const std::vector<SimDisplay>& displays) {
+  std::vector<TopLeftDisplay> list;
+  if (displays.empty()) return list;
+  const double top = displays.front().frame.maxY();
+  auto flip = [top](const Rect& r) { return Rect{{r.minX(), top - r.maxY()}, r.size}; };
+  for (const SimDisplay& display : displays) list.push_back({flip(display.frame), flip(display.visibleFrame)});
+  return list;
+}
+
+// The display a window overlaps most; the first one on ties and when it meets none.
+std::optional<TopLeftDisplay> displayOf(const Rect& frame, const std::vector<SimDisplay>& displays) {
+  const auto list = topLeftDisplays(displays);
+  if (list.empty()) return std::nullopt;
+  auto area = [&frame](const TopLeftDisplay& d) {
+    const Rect overlap = frame.intersection(d.full);
+    return overlap.size.width * overlap.size.height;
+  };
+  const TopLeftDisplay* best = &list.front();
+  for (const TopLeftDisplay& d : list) {
+    if (area(d) > area(*best)) best = &d;
+  }
+  return *best;
+}
+
+constexpr std::size_t kCallLogLimit = 10000;
+
+}  // namespace
+
+// An element resolved against a copy of its application.
+struct SimAccessibility::Target {
+  Kind kind = Kind::application;
+  SimApplication app;
+  const SimWindow* window = nullptr;      // windows and window items
+  const SimMenu* menu = nullptr;          // bar items, menus and their items
+  std::size_t menuIndex = 0;
+  const SimMenuItem* item = nullptr;      // menu items
+};
+
+SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
+
+SimAccessibility::~SimAccessibility() { *alive_ = false; }
+
+AXElement SimAccessibility::application(std::int32_t pid) { return AXElement(pid, token(Kind::application, 0)); }
+
+AXElement SimAccessibility::windowElement(std::int32_t pid, std::uint32_t number) const {
+  return AXElement(pid, token(Kind::window, number));
+}
+
+namespace {
+
+std::optional<SimApplication> liveApplication(SimDesktop& desktop, std::int32_t pid) {
+  auto app = desktop.application(pid);
+  if (!app || app->terminated) return std::nullopt;
+  return app;
+}
+
+}  // namespace
+
+AXError SimAccessibility::deliver(const AXElement& element) {
+  if (!desktop_.permissions().accessibility) return AXError::apiDisabled;
+  const auto app = liveApplication(desktop_, element.pid());
+  if (!app) return AXError::cannotComplete;
+  const double timeout = element.messagingTimeout() > 0 ? element.messagingTimeout() : kDefaultMessagingTimeout;
+  const double delay = app->answers ? app->answerDelay : std::numeric_limits<double>::infinity();
+  Scheduler& scheduler = desktop_.scheduler();
+  if (delay > timeout) {
+    if (!scheduler.isMainThread()) scheduler.pause(seconds(timeout));
+    return AXError::cannotComplete;
+  }
+  if (delay > 0 && !scheduler.isMainThread()) scheduler.pause(seconds(delay));
+  return AXError::success;
+}
+
+void SimAccessibility::record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
+                              const std::string& name, AXError result) {
+  SimAXCall call{start, kind, element, std::nullopt, name, desktop_.scheduler().isMainThread(), result};
+  if (kindOf(element.token()) == Kind::window) call.window = static_cast<std::uint32_t>(lowOf(element.token()));
+  std::lock_guard lock(mutex_);
+  if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+  calls_.push_back(std::move(call));
+}
+
+AXAttributeRead SimAccessibility::copyAttributeValue(const AXElement& element, const std::string& attribute) {
+  const TimePoint start = desktop_.scheduler().now();
+  AXAttributeRead result;
+  result.error = deliver(element);
+  if (result.error == AXError::success) result = read(element, attribute);
+  record(start, SimAXCall::Kind::read, element, attribute, result.error);
+  return result;
+}
+
+AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
+                                            const AXValue& value) {
+  const TimePoint start = desktop_.scheduler().now();
+  AXError result = deliver(element);
+  if (result == AXError::success) result = write(element, attribute, value);
+  record(start, SimAXCall::Kind::write, element, attribute, result);
+  return result;
+}
+
+AXError SimAccessibility::performAction(const AXElement& element, const std::string& action) {
+  const TimePoint start = desktop_.scheduler().now();
+  AXError result = deliver(element);
+  if (result == AXError::success) result = act(element, action);
+  record(start, SimAXCall::Kind::action, element, action, result);
+  return result;
+}
+
+namespace {
+
+// Resolves an element against the world; none when what it named is gone.
+template <typename TargetT>
+std::optional<TargetT> resolve(SimDesktop& desktop, const AXElement& element) {
+  auto app = liveApplication(desktop, element.pid());
+  if (!app) return std::nullopt;
+  TargetT target;
+  target.kind = kindOf(element.token());
+  target.app = std::move(*app);
+  const std::uint64_t low = lowOf(element.token());
+  const auto& menus = target.app.menus;
+  switch (target.kind) {
+    case Kind::application:
+      if (low != 0) return std::nullopt;
+      break;
+    case Kind::window:
+      target.window = findWindow(target.app, static_cast<std::uint32_t>(low));
+      if (!target.window) return std::nullopt;
+      break;
+    case Kind::menuBar:
+      if (low != 0 || menus.empty()) return std::nullopt;
+      break;
+    case Kind::barItem:
+    case Kind::menu:
+      if (low >= menus.size()) return std::nullopt;
+      target.menuIndex = low;
+      target.menu = &menus[low];
+      break;
+    case Kind::menuItem: {
+      const std::size_t menu = low >> 24;
+      const std::size_t item = low & 0xFFFFFF;
+      if (menu >= menus.size() || item >= menus[menu].items.size()) return std::nullopt;
+      target.menuIndex = menu;
+      target.menu = &menus[menu];
+      target.item = &menus[menu].items[item];
+      break;
+    }
+    case Kind::windowItem: {
+      const std::size_t menu = low >> 32;
+      if (menu >= menus.size() || !menus[menu].listsWindows) return std::nullopt;
+      target.menuIndex = menu;
+      target.menu = &menus[menu];
+      target.window = findWindow(target.app, static_cast<std::uint32_t>(low & 0xFFFFFFFF));
+      if (!target.window) return std::nullopt;
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  return target;
+}
+
+AXAttributeRead value(AXValue v) { return {AXError::success, std::move(v)}; }
+AXAttributeRead failed(AXError error) { return {error, std::nullopt}; }
+
+}  // namespace
+
+AXAttributeRead SimAccessibility::read(const AXElement& element, const std::string& attribute) {
+  const auto target = resolve<Target>(desktop_, element);
+  if (!target) return failed(AXError::invalidUIElement);
+  const std::int32_t pid = element.pid();
+  const SimApplication& app = target->app;
+  const SimWindow* focused = focusedWindow(app);
+  auto windowValue = [&](const SimWindow& w) { return AXValue(windowElement(pid, w.number)); };
+
+  switch (target->kind) {
+    case Kind::application:
+      if (attribute == "AXRole") return value("AXApplication");
+      if (attribute == "AXTitle") return value(app.name);
+      if (attribute == "AXFrontmost") return value(desktop_.frontApplication() == pid);
+      if (attribute == "AXHidden") return value(app.hidden);
+      if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
+        return focused ? value(windowValue(*focused)) : failed(AXError::noValue);
+      }
+      if (attribute == "AXWindows") {
+        AXValue::Array windows;
+        for (const SimWindow& w : app.windows) windows.push_back(windowValue(w));
+        return value(std::move(windows));
+      }
+      if (attribute == "AXMenuBar") {
+        if (app.menus.empty()) return failed(AXError::noValue);
+        return value(AXElement(pid, token(Kind::menuBar, 0)));
+      }
+      return failed(AXError::attributeUnsupported);
+
+    case Kind::window: {
+      const SimWindow& w = *target->window;
+      if (w.unsupportedAttributes.count(attribute)) return failed(AXError::attributeUnsupported);
+      if (attribute == "AXRole") return value("AXWindow");
+      if (attribute == "AXSubrole") return value(w.subrole);
+      if (attribute == "AXTitle") return value(w.title);
+      if (attribute == "AXPosition") return value(w.frame.origin);
+      if (attribute == "AXSize") return value(w.frame.size);
+      if (attribute == "AXMinimized") return value(w.minimized);
+      if (attribute == "AXFullScreen") return value(w.fullScreen);
+      if (attribute == "AXMain" || attribute == "AXFocused") return value(focused == &w);
+      return failed(AXError::attributeUnsupported);
+    }
+
+    case Kind::menuBar:
+      if (attribute == "AXRole") return value("AXMenuBar");
+      if (attribute == "AXChildren") {
+        AXValue::Array items;
+        for (std::size_t i = 0; i < app.menus.size(); ++i) items.push_back(AXElement(pid, token(Kind::barItem, i)));
+        return value(std::move(items));
+      }
+      return failed(AXError::attributeUnsupported);
+
+    case Kind::barItem:
+      if (attribute == "AXRole") return value("AXMenuBarItem");
+      if (attribute == "AXTitle") return value(target->menu->title);
+      if (attribute == "AXChildren") {
+        AXValue::Array menu;
+        if (!target->menu->items.empty() || target->menu->listsWindows) {
+          menu.push_back(AXElement(pid, token(Kind::menu, target->menuIndex)));
+        }
+        return value(std::move(menu));
+      }
+      return failed(AXError::attributeUnsupported);
+
+    case Kind::menu:
+      if (attribute == "AXRole") return value("AXMenu");
+      if (attribute == "AXChildren") {
+        AXValue::Array items;
+        for (std::size_t j = 0; j < target->menu->items.size(); ++j) {
+          items.push_back(AXElement(pid, token(Kind::menuItem, menuItemLow(target->menuIndex, j))));
+        }
+        if (target->menu->listsWindows) {
+          for (const SimWindow& w : app.windows) {
+            items.push_back(AXElement(pid, token(Kind::windowItem, windowItemLow(target->menuIndex, w.number))));
+          }
+        }
+        return value(std::move(items));
+      }
+      return failed(AXError::attributeUnsupported);
+
+    case Kind::menuItem: {
+      const SimMenuItem& item = *target->item;
+      if (attribute == "AXRole") return value("AXMenuItem");
+      if (attribute == "AXTitle") return value(item.title);
+      if (attribute == "AXEnabled") return value(item.enabled);
+      if (attribute == "AXIdentifier") {
+        return item.identifier.empty() ? failed(AXError::noValue) : value(item.identifier);
+      }
+      if (attribute == "AXMenuItemMarkChar") {
+        return item.mark.empty() ? failed(AXError::noValue) : value(item.mark);
+      }
+      return failed(AXError::attributeUnsupported);
+    }
+
+    case Kind::windowItem: {
+      const SimWindow& w = *target->window;
+      if (attribute == "AXRole") return value("AXMenuItem");
+      if (attribute == "AXTitle") return value(w.title);
+      if (attribute == "AXEnabled") return value(true);
+      if (attribute == "AXIdentifier") return value(kWindowCommand);
+      if (attribute == "AXMenuItemMarkChar") {
+        if (w.minimized) return value("\u25C6");
+        if (focused == &w) return value("\u2713");
+        return failed(AXError::noValue);
+      }
+      return failed(AXError::attributeUnsupported);
+    }
+  }
+  return failed(AXError::attributeUnsupported);
+}
+
+AXError SimAccessibility::write(const AXElement& element, const std::string& attribute, const AXValue& v) {
+  const auto target = resolve<Target>(desktop_, element);
+  if (!target) return AXError::invalidUIElement;
+  const std::int32_t pid = element.pid();
+
+  if (target->kind == Kind::application) {
+    if (attribute != "AXFrontmost") return AXError::attributeUnsupported;
+    const auto front = v.boolean();
+    if (!front) return AXError::illegalArgument;
+    if (*front) desktop_.setFrontApplication(pid);
+    return AXError::success;
+  }
+  if (target->kind != Kind::window) return AXError::attributeUnsupported;
+
+  const SimWindow& w = *target->window;
+  const std::uint32_t number = w.number;
+  if (w.unsupportedAttributes.count(attribute)) return AXError::attributeUnsupported;
+
+  if (attribute == "AXPosition" || attribute == "AXSize") {
+    const auto origin = attribute == "AXPosition" ? v.point() : std::nullopt;
+    const auto size = attribute == "AXSize" ? v.size() : std::nullopt;
+    if (!origin && !size) return AXError::illegalArgument;
+    if (w.refusesFrameWrites) return AXError::cannotComplete;
+    // A window in full screen takes the write and stays as it is.
+    if (w.fullScreen) return AXError::success;
+    later(w.settleDelay, [this, pid, number, origin, size] { moveWindow(pid, number, origin, size); });
+    return AXError::success;
+  }
+  if (attribute == "AXMinimized") {
+    const auto minimized = v.boolean();
+    if (!minimized) return AXError::illegalArgument;
+    desktop_.updateApplication(pid, [&](SimApplication& app) {
+      if (SimWindow* window = findWindow(app, number)) {
+        window->minimized = *minimized;
+        window->onScreen = !*minimized;
+      }
+    });
+    return AXError::success;
+  }
+  if (attribute == "AXFullScreen") {
+    const auto fullScreen = v.boolean();
+    if (!fullScreen) return AXError::illegalArgument;
+    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number);
+    if (!*fullScreen && w.fullScreen && !w.keepsFullScreen) {
+      later(w.fullScreenExitDelay, [this, pid, number] { leaveFullScreen(pid, number); });
+    }
+    return AXError::success;
+  }
+  if (attribute == "AXMain") {
+    const auto main = v.boolean();
+    if (!main) return AXError::illegalArgument;
+    if (*main) raise(pid, number);
+    return AXError::success;
+  }
+  return AXError::attributeUnsupported;
+}
+
+AXError SimAccessibility::act(const AXElement& element, const std::string& action) {
+  const auto target = resolve<Target>(desktop_, element);
+  if (!target) return AXError::invalidUIElement;
+  const std::int32_t pid = element.pid();
+  switch (target->kind) {
+    case Kind::window:
+      if (action != "AXRaise") return AXError::actionUnsupported;
+      raise(pid, target->window->number);
+      return AXError::success;
+    case Kind::menuItem: {
+      if (action != "AXPress") return AXError::actionUnsupported;
+      const SimMenuItem& item = *target->item;
+      if (!item.enabled || item.pressFails) return AXError::cannotComplete;
+      if (item.identifier == kFillCommand) fill(pid);
+      return AXError::success;
+    }
+    case Kind::windowItem:
+      if (action != "AXPress") return AXError::actionUnsupported;
+      raise(pid, target->window->number);
+      return AXError::success;
+    default:
+      return AXError::actionUnsupported;
+  }
+}
+
+void SimAccessibility::later(double delaySeconds, std::function<void()> change) {
+  if (!(delaySeconds > 0)) {
+    change();
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  desktop_.scheduler().background().postAfter(seconds(delaySeconds), [alive, change = std::move(change)] {
+    if (alive.lock()) change();
+  });
+}
+
+void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
+                                  std::optional<Size> size) {
+  desktop_.updateApplication(pid, [&](SimApplication& app) {
+    SimWindow* w = findWindow(app, number);
+    if (!w || w->fullScreen) return;
+    if (origin) w->frame.origin = *origin;
+    if (size && w->resizable) {
+      w->frame.size = {std::max(size->width, w->minimumSize.width), std::max(size->height, w->minimumSize.height)};
+    }
+  });
+}
+
+void SimAccessibility::fill(std::int32_t pid) {
+  const auto app = desktop_.application(pid);
+  if (!app) return;
+  const SimWindow* w = focusedWindow(*app);
+  if (!w || w->fullScreen) return;
+  std::optional<Rect> target = app->fillFrame;
+  if (!target) {
+    const auto display = displayOf(w->frame, desktop_.displays());
+    if (!display) return;
+    target = display->usable;
+  }
+  const std::uint32_t number = w->number;
+  const Rect frame = *target;
+  later(w->settleDelay, [this, pid, number, frame] { moveWindow(pid, number, frame.origin, frame.size); });
+}
+
+void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number) {
+  const auto displays = desktop_.displays();
+  desktop_.updateApplication(pid, [&](SimApplication& app) {
+    SimWindow* w = findWindow(app, number);
+    if (!w || w->fullScreen) return;
+    w->windowedFrame = w->frame;
+    if (const auto display = displayOf(w->frame, displays)) w->frame = display->full;
+    w->fullScreen = true;
+  });
+}
+
+void SimAccessibility::leaveFullScreen(std::int32_t pid, std::uint32_t number) {
+  desktop_.updateApplication(pid, [&](SimApplication& app) {
+    SimWindow* w = findWindow(app, number);
+    if (!w || !w->fullScreen) return;
+    w->fullScreen = false;
+    if (w->windowedFrame) w->frame = *w->windowedFrame;
+  });
+}
+
+void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {
+  desktop_.updateApplication(pid, [&](SimApplication& app) {
+    auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                           [number](const SimWindow& w) { return w.number == number; });
+    if (it == app.windows.end()) return;
+    it->minimized = false;
+    it->onScreen = true;
+    std::rotate(app.windows.begin(), it, it + 1);
+  });
+}
+
+Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
+  std::lock_guard lock(mutex_);
+  ++getWindowLookups_;
+  if (!getWindowAvailable_) return {};
+  return [this](const AXElement& element, std::uint32_t* window) {
+    if (!window || kindOf(element.token()) != Kind::window) return AXError::illegalArgument;
+    const auto target = resolve<Target>(desktop_, element);
+    if (!target) return AXError::invalidUIElement;
+    *window = target->window->reportedNumber.value_or(target->window->number);
+    return AXError::success;
+  };
+}
+
+void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  getWindowAvailable_ = available;
+}
+
+int SimAccessibility::windowNumberLookups() const {
+  std::lock_guard lock(mutex_);
+  return getWindowLookups_;
+}
+
+std::vector<SimAXCall> SimAccessibility::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void SimAccessibility::clearCalls() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+}
+
+}  // namespace tarnwick

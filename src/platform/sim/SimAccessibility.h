@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/Accessibility.h"
+#include "platform/Scheduler.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+struct SimApplication;
+
+// One call that reached the simulated accessibility interface, kept so tests can tell what was
+// asked, when and on which thread.
+struct SimAXCall {
+  enum class Kind { read, write, action };
+
+  TimePoint time;  // when the call was made
+  Kind kind = Kind::read;
+  AXElement element{0, 0};
+  std::optional<std::uint32_t> window;  // the window's number when the element is a window
+  std::string name;                     // the attribute or the action
+  bool onMainThread = false;
+  AXError result = AXError::success;
+};
+
+// Accessibility as a view of the simulated desktop: the elements of its applications, their
+// windows and menu bars, with the platform's attributes and actions. Writes change the world, so
+// every other view sees them. See docs/simulated-desktop.md for what each element answers.
+//
+// An application that answers slowly makes a call wait that long on the scheduler's clock; one
+// that takes longer than the reference's messaging time-out, or never answers, makes the call
+// wait for the time-out and fail. The main thread cannot wait, so there such a call fails at once.
+class SimAccessibility final : public Accessibility {
+ public:
+  // The platform's messaging time-out for references that set none.
+  static constexpr double kDefaultMessagingTimeout = 6.0;
+
+  explicit SimAccessibility(SimDesktop& desktop);
+  ~SimAccessibility() override;
+
+  AXElement application(std::int32_t pid) override;
+  AXAttributeRead copyAttributeValue(const AXElement& element, const std::string& attribute) override;
+  AXError setAttributeValue(const AXElement& element, const std::string& attribute,
+                            const AXValue& value) override;
+  AXError performAction(const AXElement& element, const std::string& action) override;
+  GetWindowFunction lookupGetWindow() override;
+
+  // --- Knobs and inspection ---
+  // Whether the system has "_AXUIElementGetWindow" (it has unless a world says otherwise).
+  void setWindowNumberFunctionAvailable(bool available);
+  // How often the entry point was looked up by name.
+  int windowNumberLookups() const;
+  // The element of a window, as the platform would give it.
+  AXElement windowElement(std::int32_t pid, std::uint32_t number) const;
+  std::vector<SimAXCall> calls() const;
+  void clearCalls();
+
+ private:
+  struct Target;
+  struct Answer;
+
+  // Waits as the application takes to answer; an error when it does not answer in time.
+  AXError deliver(const AXElement& element);
+  void record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
+              const std::string& name, AXError result);
+
+  AXAttributeRead read(const AXElement& element, const std::string& attribute);
+  AXError write(const AXElement& element, const std::string& attribute, const AXValue& value);
+  AXError act(const AXElement& element, const std::string& action);
+
+  // Frame changes and the end of full screen show after the window's delay.
+  void later(double delaySeconds, std::function<void()> change);
+  void moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
+                  std::optional<Size> size);
+  void fill(std::int32_t pid);
+  void leaveFullScreen(std::int32_t pid, std::uint32_t number);
+  void enterFullScreen(std::int32_t pid, std::uint32_t number);
+  void raise(std::int32_t pid, std::uint32_t number);
+
+  SimDesktop& desktop_;
+  mutable std::mutex mutex_;
+  bool getWindowAvailable_ = true;
+  int getWindowLookups_ = 0;
+  std::vector<SimAXCall> calls_;
+  // Delayed changes check this before touching the world, which may be gone by then.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tarnwick
