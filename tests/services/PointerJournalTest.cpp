@@ -5,14 +5,19 @@
 namespace tarnwick {
 namespace {
 
+PointerChange change(std::int64_t original, std::int64_t applied,
+                     std::optional<std::int64_t> pendingFrom = std::nullopt) {
+  return PointerChange{.original = original, .applied = applied, .pendingFrom = pendingFrom};
+}
+
 Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
 
 TEST(PointerJournalTest, RoundTripsWithAndWithoutPendingWrites) {
   const PointerJournal journal{
       {"4294969800",
-       {{"HIDMouseAcceleration", {.original = 65536, .applied = 98304}},
-        {"HIDUseLinearScalingMouseAcceleration", {.original = 0, .applied = 1, .pendingFrom = 0}}}},
-      {"17", {{"HIDMouseAcceleration", {.original = INT64_MIN, .applied = INT64_MAX, .pendingFrom = -1}}}},
+       {{"HIDMouseAcceleration", change(65536, 98304)},
+        {"HIDUseLinearScalingMouseAcceleration", change(0, 1, 0)}}},
+      {"17", {{"HIDMouseAcceleration", change(INT64_MIN, INT64_MAX, -1)}}},
   };
   const auto data = encodePointerJournal(journal);
   ASSERT_TRUE(data);
@@ -20,7 +25,7 @@ TEST(PointerJournalTest, RoundTripsWithAndWithoutPendingWrites) {
 }
 
 TEST(PointerJournalTest, StoredFormNamesDevicesThenPropertiesAndOmitsAbsentPendingWrites) {
-  const PointerJournal journal{{"42", {{"HIDMouseAcceleration", {.original = 65536, .applied = 98304}}}}};
+  const PointerJournal journal{{"42", {{"HIDMouseAcceleration", change(65536, 98304)}}}};
   const auto data = encodePointerJournal(journal).value();
   EXPECT_EQ(std::string(data.begin(), data.end()),
             R"({"42":{"HIDMouseAcceleration":{"original":65536,"applied":98304}}})");
@@ -30,7 +35,7 @@ TEST(PointerJournalTest, ReadsMembersInAnyOrderAndNullPendingAsAbsent) {
   const auto journal = decodePointerJournal(bytes(
       R"({"42": {"HIDMouseAcceleration": {"pendingFrom": null, "applied": 98304, "original": 65536}}})"));
   ASSERT_TRUE(journal);
-  const PointerChange expected{.original = 65536, .applied = 98304};
+  const PointerChange expected = change(65536, 98304);
   EXPECT_EQ(journal->at("42").at("HIDMouseAcceleration"), expected);
   EXPECT_EQ(decodePointerJournal(bytes("{}")), PointerJournal{});
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/MouseOptions.h"
+#include "platform/KernelState.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+#include "services/PointerJournal.h"
+#include "services/PointerMouse.h"
+
+namespace tarnwick {
+
+// Sets the pointer curve and speed of the attached mice through two properties of their HID
+// services, and gives those properties back their earlier values when the user returns to the
+// system's behaviour or the program quits. Every earlier value is journaled in the user defaults
+// before the device is touched, so a run that ended abruptly is undone by the next run of the
+// same boot session. A value another program changed after us is left alone.
+//
+// Main thread only; one instance, owned by the application model.
+class PointerTuner final {
+ public:
+  using DeviceSource = std::function<std::optional<std::vector<PointerMouse>>()>;
+  using Change = PointerChange;
+  using Journal = PointerJournal;
+
+  // What was last applied in full to a device.
+  struct Request {
+    std::int64_t curve = 0;  // 1 for the linear curve
+    std::int64_t speed = 0;  // the acceleration value written
+    friend bool operator==(const Request&, const Request&) = default;
+  };
+
+  static constexpr const char* kCurveKey = "HIDUseLinearScalingMouseAcceleration";
+  static constexpr const char* kSpeedKey = "HIDMouseAcceleration";
+
+  // With the mice of the platform's HID event system and its standard user defaults.
+  explicit PointerTuner(const Platform& platform);
+  // Loads the journal when it belongs to the current boot session, else drops it.
+  PointerTuner(UserDefaults& defaults, KernelState& kernel, DeviceSource devices);
+
+  PointerTuner(const PointerTuner&) = delete;
+  PointerTuner& operator=(const PointerTuner&) = delete;
+
+  // Applies `mode` at the speed factor `speed` to every connected mouse, or gives back the
+  // journaled values in `system` mode. The result is a status line for the user, or none.
+  std::optional<std::string> update(PointerMode mode, double speed);
+
+  // The acceleration value (16.16 fixed point) written for a speed factor: 0.25…3.0, else the
+  // nearest bound; not a number gives the lowest.
+  static std::int64_t speedValue(double speed);
+
+ private:
+  bool apply(std::int64_t value, const std::string& key, const PointerMouse& device);
+  bool restore(const PointerMouse& device);
+  void persist();
+  void prune(const std::string& id);
+
+  std::string bootKey() const { return storeKey_ + ".boot"; }
+
+  DeviceSource devices_;
+  UserDefaults& defaults_;
+  std::string storeKey_ = "Tarnwick.pointerOverrides";
+  std::map<std::string, Request> lastRequest_;
+  Journal journal_;
+};
+
+}  // namespace tarnwick
