@@ -2,10 +2,13 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ApplicationLifecycle.h"
+#include "platform/DeviceRegistry.h"
+#include "platform/EventTaps.h"
 #include "platform/EventSystem.h"
 #include "platform/FrameworkStrings.h"
 #include "platform/HidManager.h"
 #include "platform/KernelState.h"
+#include "platform/Permissions.h"
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
 #include "platform/Scheduler.h"
@@ -27,6 +30,10 @@ struct Platform {
   FrameworkStrings& frameworkStrings;
   PointerServices& pointerServices;
   KernelState& kernel;
+  DeviceRegistry& deviceRegistry;
+  HidSystem& hid;
+  EventTaps& eventTaps;
+  Permissions& permissions;
 };
 
 }  // namespace tarnwick

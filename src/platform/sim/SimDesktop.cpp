@@ -62,6 +62,10 @@ Platform SimDesktop::platform() {
       .frameworkStrings = *frameworkStrings_,
       .pointerServices = *pointerServices_,
       .kernel = *kernel_,
+      .deviceRegistry = deviceRegistry_,
+      .hid = hid_,
+      .eventTaps = eventTaps_,
+      .permissions = permissionChecks_,
   };
 }
 
@@ -120,9 +124,30 @@ void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid) {
   front_ = pid;
 }
 
-void SimDesktop::addKeyboard(SimKeyboard keyboard) {
+std::uint64_t SimDesktop::addKeyboard(SimKeyboard keyboard) {
   std::lock_guard lock(mutex_);
+  // Each keyboard takes three registry entries; a step of 16 leaves room.
+  if (keyboard.registryID == 0) keyboard.registryID = nextKeyboardRegistryID_;
+  nextKeyboardRegistryID_ = std::max(nextKeyboardRegistryID_, keyboard.registryID + 16);
   keyboards_.push_back(std::move(keyboard));
+  return keyboards_.back().registryID;
+}
+
+bool SimDesktop::removeKeyboard(std::uint64_t registryID) {
+  std::optional<SimKeyboard> gone;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(keyboards_.begin(), keyboards_.end(),
+                           [registryID](const SimKeyboard& k) { return k.registryID == registryID; });
+    if (it == keyboards_.end()) return false;
+    gone = std::move(*it);
+    keyboards_.erase(it);
+  }
+  auto entries = SimDeviceRegistry::entriesOf(*gone);
+  std::reverse(entries.begin(), entries.end());  // children terminate first
+  deviceRegistry_.terminated(entries);
+  hid_.keyboardRemoved(*gone);
+  return true;
 }
 
 std::vector<SimKeyboard> SimDesktop::keyboards() const {
@@ -162,8 +187,15 @@ bool SimDesktop::updateMouse(std::uint64_t registryID,
 }
 
 bool SimDesktop::removeMouse(std::uint64_t registryID) {
-  std::lock_guard lock(mutex_);
-  return std::erase_if(mice_, [registryID](const SimMouse& m) { return m.registryID == registryID; }) > 0;
+  auto gone = mouse(registryID);
+  {
+    std::lock_guard lock(mutex_);
+    if (std::erase_if(mice_, [registryID](const SimMouse& m) { return m.registryID == registryID; }) == 0) {
+      return false;
+    }
+  }
+  if (gone) deviceRegistry_.terminated({SimDeviceRegistry::entryOf(*gone)});
+  return true;
 }
 
 PointerServices& SimDesktop::pointerServices() { return *pointerServices_; }

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/sim/SimDeviceRegistry.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
 
@@ -72,7 +76,17 @@ class SimDesktop {
   void setFrontApplication(std::optional<std::int32_t> pid);
 
   // --- Input devices ---
-  void addKeyboard(SimKeyboard keyboard);
+  // Gives the keyboard's HID device registry entry ID (assigned by the world when it has none).
+  std::uint64_t addKeyboard(SimKeyboard keyboard);
+  // Unplugs a keyboard: its registry entries terminate and the HID managers that had it hear of
+  // its removal, both on the main queue. False when there is none.
+  bool removeKeyboard(std::uint64_t registryID);
+  // The I/O registry with the keyboards and mice, and its terminate notifications.
+  SimDeviceRegistry& deviceRegistry() { return deviceRegistry_; }
+  // HID managers and keyboard reports.
+  SimHidSystem& hid() { return hid_; }
+  // The event stream with its taps; typing on a keyboard of the world.
+  SimEventTaps& eventTaps() { return eventTaps_; }
   std::vector<SimKeyboard> keyboards() const;
   // Gives the mouse's registry entry ID (assigned by the world when the mouse has none).
   std::uint64_t addMouse(SimMouse mouse);
@@ -140,6 +154,13 @@ class SimDesktop {
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
   bool terminationRequested_ = false;
+
+  // The device side of the world; declared last, so they go first.
+  std::uint64_t nextKeyboardRegistryID_ = 0x100001000;
+  SimDeviceRegistry deviceRegistry_{*this};
+  SimHidSystem hid_{*this};
+  SimEventTaps eventTaps_{*this};
+  SimPermissionChecks permissionChecks_{*this};
 };
 
 }  // namespace tarnwick

@@ -276,6 +276,11 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     keyboard.vendorID = optional(item, "vendor", path, 0u, integer<std::uint32_t>);
     keyboard.productID = optional(item, "product", path, 0u, integer<std::uint32_t>);
     keyboard.apple = optional(item, "apple", path, false, flag);
+    keyboard.registryID = optional(item, "registryID", path, std::uint64_t{0}, integer<std::uint64_t>);
+    keyboard.manufacturer = optional(item, "manufacturer", path, std::string(), text);
+    keyboard.usage = optional(item, "usage", path, std::int64_t{6}, integer<std::int64_t>);
+    keyboard.stampsSender = optional(item, "stampsSender", path, true, flag);
+    keyboard.reportsRegistryID = optional(item, "reportsRegistryID", path, true, flag);
     desktop.addKeyboard(keyboard);
   });
   forEach(root, "mice", [&](const json& item, const std::string& path) {

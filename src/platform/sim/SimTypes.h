@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/DeviceRegistry.h"
 #include "platform/Geometry.h"
 
 namespace tarnwick {
@@ -88,6 +89,19 @@ struct SimKeyboard {
   std::uint32_t vendorID = 0;
   std::uint32_t productID = 0;
   bool apple = false;
+
+  // In the device registry (see docs/simulated-desktop.md): its HID device is `registryID`, the
+  // device's HID interface `registryID + 1` and its HID event service, the sender of its key
+  // events, `registryID + 2`.
+  std::uint64_t registryID = 0;  // 0: the world assigns one when the keyboard is added
+  std::string manufacturer;      // empty: "Apple Inc." for an Apple keyboard, else none
+  std::int64_t usage = 6;        // generic desktop usage: 6 keyboard, 7 keypad
+  bool stampsSender = true;      // its key events carry the sender field
+  bool reportsRegistryID = true;  // its HID input values can name the device's service
+  // Extra registry properties of the HID device and of the event service; a property set to
+  // none hides one the world would otherwise derive.
+  std::map<std::string, std::optional<RegistryValue>> deviceProperties;
+  std::map<std::string, std::optional<RegistryValue>> serviceProperties;
 };
 
 // A property of a pointing device's HID service. The empty alternative hides a property the

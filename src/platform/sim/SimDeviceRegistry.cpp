@@ -1,0 +1,368 @@
+#include "platform/sim/SimDeviceRegistry.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+namespace {
+
+const std::vector<std::string> kDeviceClasses = {"IOHIDDevice", "IOService", "IORegistryEntry"};
+const std::vector<std::string> kInterfaceClasses = {"IOHIDInterface", "IOService", "IORegistryEntry"};
+const std::vector<std::string> kEventServiceClasses = {"IOHIDEventDriver", "IOHIDEventService",
+                                                       "IOService", "IORegistryEntry"};
+
+std::string transportName(SimTransport transport) {
+  switch (transport) {
+    case SimTransport::builtIn: return "SPI";
+    case SimTransport::usb: return "USB";
+    case SimTransport::bluetooth: return "Bluetooth";
+    case SimTransport::virtualDevice: return "Virtual";
+  }
+  return "USB";
+}
+
+void set(SimRegistryEntry& entry, const std::string& key, RegistryValue value) {
+  for (auto& [name, existing] : entry.properties) {
+    if (name == key) {
+      existing = std::move(value);
+      return;
+    }
+  }
+  entry.properties.emplace_back(key, std::move(value));
+}
+
+void apply(SimRegistryEntry& entry,
+           const std::map<std::string, std::optional<RegistryValue>>& overrides) {
+  for (const auto& [key, value] : overrides) {
+    if (value) {
+      set(entry, key, *value);
+    } else {
+      std::erase_if(entry.properties, [&key](const auto& property) { return property.first == key; });
+    }
+  }
+}
+
+RegistryValue usagePairs(const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs) {
+  RegistryValue::Array list;
+  for (const auto& [page, usage] : pairs) {
+    list.emplace_back(RegistryValue::Dictionary{{"DeviceUsagePage", page}, {"DeviceUsage", usage}});
+  }
+  return list;
+}
+
+}  // namespace
+
+// --- Entries ---
+
+const RegistryValue* SimRegistryEntry::property(std::string_view key) const {
+  for (const auto& [name, value] : properties) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
+
+bool SimRegistryEntry::conformsTo(std::string_view className) const {
+  return std::find(classes.begin(), classes.end(), className) != classes.end();
+}
+
+std::vector<SimRegistryEntry> SimDeviceRegistry::entriesOf(const SimKeyboard& keyboard) {
+  const auto id = keyboard.registryID;
+  const auto transport = transportName(keyboard.transport);
+  std::string manufacturer = keyboard.manufacturer;
+  if (manufacturer.empty() && keyboard.apple) manufacturer = "Apple Inc.";
+
+  SimRegistryEntry device{id, std::nullopt, kDeviceClasses, {}};
+  set(device, "PrimaryUsagePage", 1);
+  set(device, "PrimaryUsage", keyboard.usage);
+  set(device, "DeviceUsagePairs", usagePairs({{1, keyboard.usage}}));
+  set(device, "Transport", transport);
+  set(device, "VendorID", keyboard.vendorID);
+  set(device, "ProductID", keyboard.productID);
+  set(device, "Product", keyboard.name);
+  if (!manufacturer.empty()) set(device, "Manufacturer", manufacturer);
+  if (keyboard.transport == SimTransport::builtIn) set(device, "Built-In", true);
+  if (keyboard.transport == SimTransport::virtualDevice) set(device, "HIDVirtualDevice", true);
+  apply(device, keyboard.deviceProperties);
+
+  SimRegistryEntry interface{id + 1, id, kInterfaceClasses, {}};
+  set(interface, "Transport", transport);
+
+  SimRegistryEntry service{id + 2, id + 1, kEventServiceClasses, {}};
+  set(service, "PrimaryUsagePage", 1);
+  set(service, "PrimaryUsage", keyboard.usage);
+  set(service, "Transport", transport);
+  set(service, "VendorID", keyboard.vendorID);
+  set(service, "ProductID", keyboard.productID);
+  set(service, "Product", keyboard.name);
+  apply(service, keyboard.serviceProperties);
+
+  return {std::move(device), std::move(interface), std::move(service)};
+}
+
+SimRegistryEntry SimDeviceRegistry::entryOf(const SimMouse& mouse) {
+  SimRegistryEntry service{mouse.registryID, std::nullopt, kEventServiceClasses, {}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+  for (const auto& usage : mouse.usages) pairs.emplace_back(usage.page, usage.usage);
+  if (!pairs.empty()) {
+    set(service, "PrimaryUsagePage", pairs.front().first);
+    set(service, "PrimaryUsage", pairs.front().second);
+  }
+  set(service, "DeviceUsagePairs", usagePairs(pairs));
+  set(service, "Transport", transportName(mouse.transport));
+  set(service, "VendorID", mouse.vendorID);
+  set(service, "ProductID", mouse.productID);
+  set(service, "Product", mouse.name);
+  for (const auto& [key, value] : mouse.properties) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      set(service, key, *number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      set(service, key, *text);
+    } else {
+      std::erase_if(service.properties, [&key](const auto& property) { return property.first == key; });
+    }
+  }
+  return service;
+}
+
+// --- Notifications ---
+
+struct SimDeviceRegistry::Notification {
+  std::string type;
+  std::string serviceClass;
+  std::function<void(ServiceIterator&)> callback;
+  std::deque<IteratedService> pending;
+  bool armed = false;      // drained to the end since its callback last ran
+  bool scheduled = false;  // a delivery waits on the main queue
+  bool released = false;
+};
+
+struct SimDeviceRegistry::Port {
+  bool onMainQueue = false;
+  std::vector<std::shared_ptr<Notification>> notifications;
+};
+
+namespace {
+
+class SimServiceIterator final : public ServiceIterator {
+ public:
+  SimServiceIterator(std::mutex& mutex, std::shared_ptr<SimDeviceRegistry::Notification> notification,
+                     bool owning)
+      : mutex_(mutex), notification_(std::move(notification)), owning_(owning) {}
+  ~SimServiceIterator() override;
+
+  std::optional<IteratedService> next() override;
+
+ private:
+  std::mutex& mutex_;
+  std::shared_ptr<SimDeviceRegistry::Notification> notification_;
+  bool owning_;  // the client's own iterator; releasing it ends the notification
+};
+
+}  // namespace
+
+SimServiceIterator::~SimServiceIterator() {
+  if (!owning_) return;
+  std::lock_guard lock(mutex_);
+  notification_->released = true;
+  notification_->pending.clear();
+}
+
+std::optional<IteratedService> SimServiceIterator::next() {
+  std::lock_guard lock(mutex_);
+  if (notification_->pending.empty()) {
+    notification_->armed = true;
+    return std::nullopt;
+  }
+  auto service = notification_->pending.front();
+  notification_->pending.pop_front();
+  return service;
+}
+
+namespace {
+
+class SimNotificationPort final : public NotificationPort {
+ public:
+  SimNotificationPort(std::mutex& mutex, std::shared_ptr<SimDeviceRegistry::Port> port,
+                      const bool& registrationFails)
+      : mutex_(mutex), port_(std::move(port)), registrationFails_(registrationFails) {}
+
+  void deliverOnMainQueue() override {
+    std::lock_guard lock(mutex_);
+    port_->onMainQueue = true;
+  }
+
+  std::unique_ptr<ServiceIterator> addMatchingNotification(
+      std::string_view type, std::string_view serviceClass,
+      std::function<void(ServiceIterator&)> callback) override {
+    std::lock_guard lock(mutex_);
+    if (registrationFails_ || !callback) return nullptr;
+    auto notification = std::make_shared<SimDeviceRegistry::Notification>();
+    notification->type = std::string(type);
+    notification->serviceClass = std::string(serviceClass);
+    notification->callback = std::move(callback);
+    port_->notifications.push_back(notification);
+    return std::make_unique<SimServiceIterator>(mutex_, std::move(notification), true);
+  }
+
+ private:
+  std::mutex& mutex_;
+  std::shared_ptr<SimDeviceRegistry::Port> port_;
+  const bool& registrationFails_;
+};
+
+}  // namespace
+
+// --- The registry ---
+
+SimDeviceRegistry::SimDeviceRegistry(SimDesktop& desktop) : desktop_(desktop) {}
+SimDeviceRegistry::~SimDeviceRegistry() = default;
+
+std::unique_ptr<NotificationPort> SimDeviceRegistry::createNotificationPort() {
+  std::lock_guard lock(mutex_);
+  if (portFails_) return nullptr;
+  auto port = std::make_shared<Port>();
+  std::erase_if(ports_, [](const std::weak_ptr<Port>& weak) { return weak.expired(); });
+  ports_.push_back(port);
+  return std::make_unique<SimNotificationPort>(mutex_, std::move(port), registrationFails_);
+}
+
+std::optional<SimRegistryEntry> SimDeviceRegistry::entry(RegistryEntryID id) const {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = extras_.find(id); it != extras_.end()) return it->second;
+  }
+  for (const auto& keyboard : desktop_.keyboards()) {
+    if (id >= keyboard.registryID && id <= keyboard.registryID + 2) {
+      return entriesOf(keyboard)[id - keyboard.registryID];
+    }
+  }
+  if (auto mouse = desktop_.mouse(id)) return entryOf(*mouse);
+  return std::nullopt;
+}
+
+std::optional<RegistryEntryID> SimDeviceRegistry::matchingService(RegistryEntryID id) {
+  if (!entry(id)) return std::nullopt;
+  return id;
+}
+
+bool SimDeviceRegistry::conformsTo(RegistryEntryID id, std::string_view className) {
+  auto found = entry(id);
+  return found && found->conformsTo(className);
+}
+
+std::optional<RegistryValue> SimDeviceRegistry::property(RegistryEntryID id, std::string_view key) {
+  auto found = entry(id);
+  if (!found) return std::nullopt;
+  if (const auto* value = found->property(key)) return *value;
+  return std::nullopt;
+}
+
+std::optional<RegistryEntryID> SimDeviceRegistry::parent(RegistryEntryID id, std::string_view plane) {
+  if (plane != RegistryName::servicePlane) return std::nullopt;
+  auto found = entry(id);
+  if (!found || !found->parent || !entry(*found->parent)) return std::nullopt;
+  return found->parent;
+}
+
+void SimDeviceRegistry::addEntry(SimRegistryEntry entry) {
+  std::lock_guard lock(mutex_);
+  extras_.insert_or_assign(entry.id, std::move(entry));
+}
+
+bool SimDeviceRegistry::removeEntry(RegistryEntryID id) {
+  std::vector<SimRegistryEntry> gone;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = extras_.find(id);
+    if (it == extras_.end()) return false;
+    // Children terminate before their parents.
+    std::vector<RegistryEntryID> doomed{id};
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+      for (const auto& [childID, child] : extras_) {
+        if (child.parent == doomed[i]) doomed.push_back(childID);
+      }
+    }
+    for (auto doomedID = doomed.rbegin(); doomedID != doomed.rend(); ++doomedID) {
+      gone.push_back(extras_.at(*doomedID));
+      extras_.erase(*doomedID);
+    }
+  }
+  terminated(gone);
+  return true;
+}
+
+void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries) {
+  std::vector<std::pair<std::shared_ptr<Port>, std::shared_ptr<Notification>>> due;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : ports_) {
+      auto port = weak.lock();
+      if (!port) continue;
+      for (const auto& notification : port->notifications) {
+        if (notification->released || notification->type != RegistryName::terminatedNotification) {
+          continue;
+        }
+        bool added = false;
+        for (const auto& entry : entries) {
+          if (!entry.conformsTo(notification->serviceClass)) continue;
+          notification->pending.push_back({entry.id});
+          added = true;
+        }
+        if (added && port->onMainQueue && notification->armed && !notification->scheduled) {
+          notification->scheduled = true;
+          due.emplace_back(port, notification);
+        }
+      }
+    }
+  }
+  for (const auto& [port, notification] : due) deliver(port, notification);
+}
+
+void SimDeviceRegistry::deliver(const std::shared_ptr<Port>& port,
+                                const std::shared_ptr<Notification>& notification) {
+  std::weak_ptr<Port> weakPort = port;
+  std::weak_ptr<Notification> weakNotification = notification;
+  desktop_.scheduler().main().post([this, weakPort, weakNotification] {
+    auto port = weakPort.lock();
+    auto notification = weakNotification.lock();
+    if (!port || !notification) return;
+    std::function<void(ServiceIterator&)> callback;
+    {
+      std::lock_guard lock(mutex_);
+      notification->scheduled = false;
+      if (notification->released || !notification->armed) return;
+      notification->armed = false;
+      callback = notification->callback;
+    }
+    SimServiceIterator iterator(mutex_, notification, false);
+    callback(iterator);
+  });
+}
+
+void SimDeviceRegistry::setNotificationPortFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  portFails_ = fails;
+}
+
+void SimDeviceRegistry::setNotificationRegistrationFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  registrationFails_ = fails;
+}
+
+std::size_t SimDeviceRegistry::liveNotificationCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (const auto& weak : ports_) {
+    if (auto port = weak.lock()) {
+      count += std::count_if(port->notifications.begin(), port->notifications.end(),
+                             [](const auto& notification) { return !notification->released; });
+    }
+  }
+  return count;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/DeviceRegistry.h"
+#include "platform/sim/SimTypes.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+
+// One entry of the simulated I/O registry.
+struct SimRegistryEntry {
+  RegistryEntryID id = 0;
+  std::optional<RegistryEntryID> parent;  // in the service plane; none at the root
+  std::vector<std::string> classes;       // its own class first, then its superclasses
+  std::vector<std::pair<std::string, RegistryValue>> properties;
+
+  const RegistryValue* property(std::string_view key) const;
+  bool conformsTo(std::string_view className) const;
+};
+
+// The world's I/O registry. Keyboards and mice of the world appear in it as the entries their
+// fields describe; tests may add entries of their own. When entries terminate, the
+// notifications registered for them are delivered on the main queue.
+class SimDeviceRegistry final : public DeviceRegistry {
+ public:
+  explicit SimDeviceRegistry(SimDesktop& desktop);
+  ~SimDeviceRegistry() override;
+
+  std::unique_ptr<NotificationPort> createNotificationPort() override;
+  std::optional<RegistryEntryID> matchingService(RegistryEntryID id) override;
+  bool conformsTo(RegistryEntryID entry, std::string_view className) override;
+  std::optional<RegistryValue> property(RegistryEntryID entry, std::string_view key) override;
+  std::optional<RegistryEntryID> parent(RegistryEntryID entry, std::string_view plane) override;
+
+  // --- The world's side ---
+  std::optional<SimRegistryEntry> entry(RegistryEntryID id) const;
+
+  // Entries of a test's own making; an entry with the ID of an existing one replaces it.
+  void addEntry(SimRegistryEntry entry);
+  // Terminates an entry of a test's own making and its descendants; false when there is none.
+  bool removeEntry(RegistryEntryID id);
+
+  // The entries a keyboard or mouse of the world shows: device, interface, event service.
+  static std::vector<SimRegistryEntry> entriesOf(const SimKeyboard& keyboard);
+  static SimRegistryEntry entryOf(const SimMouse& mouse);
+
+  // Delivers the terminate notifications of these entries, as when a device goes away.
+  void terminated(const std::vector<SimRegistryEntry>& entries);
+
+  // Knobs for failure paths.
+  void setNotificationPortFails(bool fails);
+  void setNotificationRegistrationFails(bool fails);
+
+  // Notifications registered and not yet released, on ports that still exist.
+  std::size_t liveNotificationCount() const;
+
+  struct Notification;
+  struct Port;
+
+ private:
+  void deliver(const std::shared_ptr<Port>& port, const std::shared_ptr<Notification>& notification);
+
+  SimDesktop& desktop_;
+  mutable std::mutex mutex_;
+  std::map<RegistryEntryID, SimRegistryEntry> extras_;
+  std::vector<std::weak_ptr<Port>> ports_;
+  bool portFails_ = false;
+  bool registrationFails_ = false;
+};
+
+}  // namespace tarnwick

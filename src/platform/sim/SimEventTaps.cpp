@@ -1,0 +1,278 @@
+#include "platform/sim/SimEventTaps.h"
+
+#include <algorithm>
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimHidSystem.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::size_t kDeliveryLogLimit = 1000;
+// The keyboard type the window server stamps on events of an ANSI keyboard.
+constexpr std::int64_t kAnsiKeyboardType = 40;
+
+// Rank of a tap in the stream: HID, session, annotated session, then the process taps.
+int rank(const SimEventTaps::Tap& tap) {
+  if (tap.pid) return 3;
+  switch (tap.location) {
+    case TapLocation::hid: return 0;
+    case TapLocation::session: return 1;
+    case TapLocation::annotatedSession: return 2;
+  }
+  return 1;
+}
+
+bool isModifierKey(std::uint16_t keyCode) { return keyCode >= 54 && keyCode <= 63; }
+
+class SimRunLoopSource final : public RunLoopSource {
+ public:
+  SimRunLoopSource(std::mutex& mutex, std::shared_ptr<SimEventTaps::Tap> tap)
+      : mutex_(mutex), tap_(std::move(tap)) {}
+  ~SimRunLoopSource() override { removeFromMainRunLoop(); }
+
+  void addToMainRunLoop() override {
+    std::lock_guard lock(mutex_);
+    tap_->inRunLoop = true;
+  }
+  void removeFromMainRunLoop() override {
+    std::lock_guard lock(mutex_);
+    tap_->inRunLoop = false;
+  }
+
+ private:
+  std::mutex& mutex_;
+  std::shared_ptr<SimEventTaps::Tap> tap_;
+};
+
+class SimEventTap final : public EventTap {
+ public:
+  SimEventTap(std::mutex& mutex, std::vector<std::shared_ptr<SimEventTaps::Tap>>& taps,
+              std::shared_ptr<SimEventTaps::Tap> tap)
+      : mutex_(mutex), taps_(taps), tap_(std::move(tap)) {}
+  ~SimEventTap() override { invalidate(); }
+
+  std::unique_ptr<RunLoopSource> createRunLoopSource() override {
+    return std::make_unique<SimRunLoopSource>(mutex_, tap_);
+  }
+  void enable(bool enabled) override {
+    std::lock_guard lock(mutex_);
+    if (!tap_->invalidated) tap_->enabled = enabled;
+  }
+  bool isEnabled() const override {
+    std::lock_guard lock(mutex_);
+    return tap_->enabled && !tap_->invalidated;
+  }
+  void invalidate() override {
+    std::lock_guard lock(mutex_);
+    if (tap_->invalidated) return;
+    tap_->invalidated = true;
+    tap_->enabled = false;
+    std::erase(taps_, tap_);
+  }
+
+ private:
+  std::mutex& mutex_;
+  std::vector<std::shared_ptr<SimEventTaps::Tap>>& taps_;
+  std::shared_ptr<SimEventTaps::Tap> tap_;
+};
+
+class SimTapProxy final : public EventTapProxy {
+ public:
+  SimTapProxy(std::function<void(const Event&)> post) : post_(std::move(post)) {}
+  void postEvent(const Event& event) override { post_(event); }
+
+ private:
+  std::function<void(const Event&)> post_;
+};
+
+}  // namespace
+
+SimEventTaps::SimEventTaps(SimDesktop& desktop) : desktop_(desktop) {}
+SimEventTaps::~SimEventTaps() = default;
+
+std::unique_ptr<EventTap> SimEventTaps::create(TapLocation location, TapPlacement placement,
+                                               TapOptions options, EventMask mask,
+                                               EventTapCallback callback) {
+  return make(location, std::nullopt, placement, options, mask, std::move(callback));
+}
+
+std::unique_ptr<EventTap> SimEventTaps::createForProcess(std::int32_t pid, TapPlacement placement,
+                                                         TapOptions options, EventMask mask,
+                                                         EventTapCallback callback) {
+  return make(TapLocation::session, pid, placement, options, mask, std::move(callback));
+}
+
+std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional<std::int32_t> pid,
+                                             TapPlacement placement, TapOptions options,
+                                             EventMask mask, EventTapCallback callback) {
+  const bool trusted = desktop_.permissions().accessibility;
+  std::lock_guard lock(mutex_);
+  if (!trusted || creationFails_ || !callback) return nullptr;
+  auto tap = std::make_shared<Tap>();
+  tap->id = nextTapID_++;
+  tap->location = location;
+  tap->pid = pid;
+  tap->options = options;
+  tap->mask = mask;
+  tap->callback = std::move(callback);
+  const int r = rank(*tap);
+  auto position = placement == TapPlacement::headInsert
+                      ? std::find_if(taps_.begin(), taps_.end(),
+                                     [r](const auto& other) { return rank(*other) >= r; })
+                      : std::find_if(taps_.begin(), taps_.end(),
+                                     [r](const auto& other) { return rank(*other) > r; });
+  taps_.insert(position, tap);
+  return std::make_unique<SimEventTap>(mutex_, taps_, std::move(tap));
+}
+
+bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode, bool down,
+                                  std::uint64_t flags) {
+  const auto keyboards = desktop_.keyboards();
+  auto keyboard = std::find_if(keyboards.begin(), keyboards.end(),
+                               [keyboardID](const SimKeyboard& k) { return k.registryID == keyboardID; });
+  if (keyboard == keyboards.end()) return false;
+
+  auto& hid = desktop_.hid();
+  const auto ticks = hid.ticksNow();
+  hid.keyboardReport(*keyboard, ticks, keyCode, down);
+
+  Event event(isModifierKey(keyCode) ? EventType::flagsChanged
+                                     : (down ? EventType::keyDown : EventType::keyUp));
+  event.setTimestamp(hid.nanoseconds(ticks));
+  event.setFlags(flags);
+  event.setLocation(desktop_.pointer());
+  event.setIntegerField(EventField::keyboardKeycode, keyCode);
+  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
+  if (keyboard->stampsSender) {
+    event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard->registryID + 2));
+  }
+  post(event);
+  return true;
+}
+
+void SimEventTaps::post(const Event& event) {
+  const auto target = desktop_.frontApplication();
+  auto chain = std::make_shared<Chain>();
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& tap : taps_) {
+      if (!tap->pid || tap->pid == target) chain->push_back(tap);
+    }
+  }
+  enqueue({event, std::move(chain), 0, target});
+}
+
+void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
+  auto chain = std::make_shared<Chain>();
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& tap : taps_) {
+      if (tap->pid == pid) chain->push_back(tap);
+    }
+  }
+  enqueue({event, std::move(chain), 0, pid});
+}
+
+void SimEventTaps::enqueue(Journey journey) {
+  {
+    std::lock_guard lock(mutex_);
+    journeys_.push_back(std::move(journey));
+    if (dispatching_) return;
+    dispatching_ = true;
+  }
+  for (;;) {
+    Journey next;
+    {
+      std::lock_guard lock(mutex_);
+      if (journeys_.empty()) {
+        dispatching_ = false;
+        return;
+      }
+      next = std::move(journeys_.front());
+      journeys_.pop_front();
+    }
+    run(std::move(next));
+  }
+}
+
+void SimEventTaps::run(Journey journey) {
+  Event& event = journey.event;
+  for (std::size_t i = journey.next; i < journey.chain->size(); ++i) {
+    const auto& tap = (*journey.chain)[i];
+    EventTapCallback callback;
+    {
+      std::lock_guard lock(mutex_);
+      if (!tap->enabled || tap->invalidated || !tap->inRunLoop) continue;
+      if ((tap->mask & eventMaskBit(event.type())) == 0) continue;
+      callback = tap->callback;
+    }
+    SimTapProxy proxy([this, chain = journey.chain, i, target = journey.target](const Event& posted) {
+      enqueue({posted, chain, i + 1, target});
+    });
+    if (tap->options == TapOptions::listenOnly) {
+      Event copy = event;
+      callback(proxy, copy.type(), copy);
+      continue;
+    }
+    const auto answer = callback(proxy, event.type(), event);
+    if (answer.isSwallow()) return;
+    if (answer.kind() == TapAnswer::Kind::replace) event = answer.replacement();
+  }
+  if (!journey.target) return;
+  std::lock_guard lock(mutex_);
+  delivered_.emplace_back(*journey.target, event);
+  if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
+}
+
+bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
+  std::shared_ptr<Tap> tap;
+  EventTapCallback callback;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(taps_.begin(), taps_.end(), [tapID](const auto& t) { return t->id == tapID; });
+    if (it == taps_.end()) return false;
+    tap = *it;
+    tap->enabled = false;
+    if (tap->inRunLoop) callback = tap->callback;
+  }
+  if (callback) {
+    SimTapProxy proxy([this](const Event& posted) { post(posted); });
+    Event notice(EventType::null);
+    callback(proxy, byUserInput ? EventType::tapDisabledByUserInput : EventType::tapDisabledByTimeout,
+             notice);
+  }
+  return true;
+}
+
+std::vector<SimTapInfo> SimEventTaps::taps() const {
+  std::lock_guard lock(mutex_);
+  std::vector<SimTapInfo> infos;
+  for (const auto& tap : taps_) {
+    infos.push_back({tap->id, tap->location, tap->pid, tap->options, tap->mask, tap->enabled,
+                     tap->inRunLoop});
+  }
+  return infos;
+}
+
+std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Event> events;
+  for (const auto& [target, event] : delivered_) {
+    if (target == pid) events.push_back(event);
+  }
+  return events;
+}
+
+void SimEventTaps::clearDelivered() {
+  std::lock_guard lock(mutex_);
+  delivered_.clear();
+}
+
+void SimEventTaps::setTapCreationFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  creationFails_ = fails;
+}
+
+}  // namespace tarnwick

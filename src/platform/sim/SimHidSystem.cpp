@@ -1,0 +1,246 @@
+#include "platform/sim/SimHidSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDeviceRegistry.h"
+
+namespace tarnwick {
+
+struct SimHidSystem::Manager {
+  std::vector<HidMatching> deviceMatching;
+  bool hasDeviceMatching = false;
+  HidMatching valueMatching;
+  std::function<void(const HidInputValue&)> valueCallback;
+  std::function<void(std::optional<RegistryEntryID>)> removalCallback;
+  bool open = false;
+  bool scheduled = false;
+};
+
+namespace {
+
+std::int64_t integerProperty(const SimRegistryEntry& entry, std::string_view key, std::int64_t fallback) {
+  const auto* value = entry.property(key);
+  const auto* integer = value ? value->integer() : nullptr;
+  return integer ? *integer : fallback;
+}
+
+// Whether a device matches one dictionary: every member must hold. The usage members match any
+// one usage pair of the device.
+bool matches(const SimRegistryEntry& device, const HidMatching& dictionary) {
+  std::optional<std::int64_t> page;
+  std::optional<std::int64_t> usage;
+  for (const auto& [key, value] : dictionary) {
+    if (key == "DeviceUsagePage") {
+      page = value;
+    } else if (key == "DeviceUsage") {
+      usage = value;
+    } else if (integerProperty(device, key, value + 1) != value) {
+      return false;
+    }
+  }
+  if (!page && !usage) return true;
+  const auto* pairs = device.property("DeviceUsagePairs");
+  if (!pairs || !pairs->array()) return false;
+  for (const auto& pair : *pairs->array()) {
+    const auto* pairPage = pair.member("DeviceUsagePage");
+    const auto* pairUsage = pair.member("DeviceUsage");
+    if (!pairPage || !pairPage->integer() || !pairUsage || !pairUsage->integer()) continue;
+    if ((!page || *pairPage->integer() == *page) && (!usage || *pairUsage->integer() == *usage)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool matches(const SimHidSystem::Manager& manager, const SimRegistryEntry& device) {
+  if (!manager.hasDeviceMatching) return true;
+  return std::any_of(manager.deviceMatching.begin(), manager.deviceMatching.end(),
+                     [&device](const HidMatching& dictionary) { return matches(device, dictionary); });
+}
+
+bool matches(const HidMatching& valueMatching, const HidInputValue& value) {
+  for (const auto& [key, expected] : valueMatching) {
+    if (key == "UsagePage" && value.usagePage != expected) return false;
+    if (key == "Usage" && value.usage != expected) return false;
+  }
+  return true;
+}
+
+class SimHidManager final : public HidManager {
+ public:
+  SimHidManager(SimDesktop& desktop, std::mutex& mutex, std::shared_ptr<SimHidSystem::Manager> state,
+                const bool& openFails)
+      : desktop_(desktop), mutex_(mutex), state_(std::move(state)), openFails_(openFails) {}
+  ~SimHidManager() override {
+    std::lock_guard lock(mutex_);
+    state_->open = false;
+    state_->scheduled = false;
+  }
+
+  void setDeviceMatching(std::vector<HidMatching> matching) override {
+    std::lock_guard lock(mutex_);
+    state_->deviceMatching = std::move(matching);
+    state_->hasDeviceMatching = true;
+  }
+  void setInputValueMatching(HidMatching matching) override {
+    std::lock_guard lock(mutex_);
+    state_->valueMatching = std::move(matching);
+  }
+  void registerInputValueCallback(std::function<void(const HidInputValue&)> callback) override {
+    std::lock_guard lock(mutex_);
+    state_->valueCallback = std::move(callback);
+  }
+  void registerDeviceRemovalCallback(
+      std::function<void(std::optional<RegistryEntryID>)> callback) override {
+    std::lock_guard lock(mutex_);
+    state_->removalCallback = std::move(callback);
+  }
+  bool open() override {
+    const bool permitted = desktop_.permissions().inputMonitoring;
+    std::lock_guard lock(mutex_);
+    if (openFails_ || !permitted) return false;
+    state_->open = true;
+    return true;
+  }
+  void close() override {
+    std::lock_guard lock(mutex_);
+    state_->open = false;
+  }
+  void scheduleWithMainRunLoop() override {
+    std::lock_guard lock(mutex_);
+    state_->scheduled = true;
+  }
+  void unscheduleFromMainRunLoop() override {
+    std::lock_guard lock(mutex_);
+    state_->scheduled = false;
+  }
+
+ private:
+  SimDesktop& desktop_;
+  std::mutex& mutex_;
+  std::shared_ptr<SimHidSystem::Manager> state_;
+  const bool& openFails_;
+};
+
+}  // namespace
+
+SimHidSystem::SimHidSystem(SimDesktop& desktop) : desktop_(desktop) {}
+SimHidSystem::~SimHidSystem() = default;
+
+std::unique_ptr<HidManager> SimHidSystem::createManager() {
+  std::lock_guard lock(mutex_);
+  if (creationFails_) return nullptr;
+  auto state = std::make_shared<Manager>();
+  std::erase_if(managers_, [](const std::weak_ptr<Manager>& weak) { return weak.expired(); });
+  managers_.push_back(state);
+  return std::make_unique<SimHidManager>(desktop_, mutex_, std::move(state), openFails_);
+}
+
+MachTimebase SimHidSystem::timebase() {
+  std::lock_guard lock(mutex_);
+  return timebase_;
+}
+
+std::uint64_t SimHidSystem::ticksNow() {
+  const auto base = timebase();
+  const unsigned __int128 nanos = desktop_.eventTimestamp();
+  return static_cast<std::uint64_t>(nanos * base.denom / base.numer);
+}
+
+std::uint64_t SimHidSystem::nanoseconds(std::uint64_t ticks) {
+  const auto base = timebase();
+  return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ticks) * base.numer / base.denom);
+}
+
+void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t ticks,
+                                  std::uint16_t keyCode, bool down) {
+  const auto device = SimDeviceRegistry::entriesOf(keyboard).front();
+  HidInputValue value;
+  value.timestamp = ticks;
+  value.usagePage = 7;
+  value.usage = hidKeyboardUsage(keyCode);
+  value.integerValue = down ? 1 : 0;
+  if (keyboard.reportsRegistryID) value.deviceEntryID = keyboard.registryID;
+
+  std::vector<std::function<void(const HidInputValue&)>> callbacks;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : managers_) {
+      auto manager = weak.lock();
+      if (!manager || !manager->open || !manager->scheduled || !manager->valueCallback) continue;
+      if (!matches(*manager, device) || !matches(manager->valueMatching, value)) continue;
+      callbacks.push_back(manager->valueCallback);
+    }
+  }
+  for (const auto& callback : callbacks) callback(value);
+}
+
+void SimHidSystem::keyboardRemoved(const SimKeyboard& keyboard) {
+  const auto device = SimDeviceRegistry::entriesOf(keyboard).front();
+  const auto id = keyboard.reportsRegistryID ? std::optional<RegistryEntryID>(keyboard.registryID)
+                                             : std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (const auto& weak : managers_) {
+    auto manager = weak.lock();
+    if (!manager || !manager->open || !manager->removalCallback || !matches(*manager, device)) continue;
+    desktop_.scheduler().main().post([this, weak, id] {
+      auto manager = weak.lock();
+      if (!manager) return;
+      std::function<void(std::optional<RegistryEntryID>)> callback;
+      {
+        // Closed or unscheduled managers hear nothing any more.
+        std::lock_guard lock(mutex_);
+        if (!manager->open || !manager->scheduled) return;
+        callback = manager->removalCallback;
+      }
+      callback(id);
+    });
+  }
+}
+
+void SimHidSystem::setTimebase(MachTimebase timebase) {
+  std::lock_guard lock(mutex_);
+  if (timebase.numer == 0 || timebase.denom == 0) return;
+  timebase_ = timebase;
+}
+
+void SimHidSystem::setManagerCreationFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  creationFails_ = fails;
+}
+
+void SimHidSystem::setOpenFails(bool fails) {
+  std::lock_guard lock(mutex_);
+  openFails_ = fails;
+}
+
+std::size_t SimHidSystem::openManagerCount() const {
+  std::lock_guard lock(mutex_);
+  return std::count_if(managers_.begin(), managers_.end(), [](const std::weak_ptr<Manager>& weak) {
+    auto manager = weak.lock();
+    return manager && manager->open;
+  });
+}
+
+std::uint32_t hidKeyboardUsage(std::uint16_t keyCode) {
+  // Virtual key codes 0 to 62 in order, then the arrows.
+  static constexpr std::array<std::uint8_t, 63> kUsages = {
+      0x04, 0x16, 0x07, 0x09, 0x0B, 0x0A, 0x1D, 0x1B, 0x06, 0x19, 0x64, 0x05, 0x14, 0x1A, 0x08, 0x15,
+      0x1C, 0x17, 0x1E, 0x1F, 0x20, 0x21, 0x23, 0x22, 0x2E, 0x26, 0x24, 0x2D, 0x25, 0x27, 0x30, 0x12,
+      0x18, 0x2F, 0x0C, 0x13, 0x28, 0x0F, 0x0D, 0x34, 0x0E, 0x33, 0x31, 0x36, 0x38, 0x11, 0x10, 0x37,
+      0x2B, 0x2C, 0x35, 0x2A, 0x00, 0x29, 0xE7, 0xE3, 0xE1, 0x39, 0xE2, 0xE0, 0xE5, 0xE6, 0xE4};
+  if (keyCode < kUsages.size()) return kUsages[keyCode];
+  switch (keyCode) {
+    case 123: return 0x50;
+    case 124: return 0x4F;
+    case 125: return 0x51;
+    case 126: return 0x52;
+    default: return 0;
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/HidManager.h"
+#include "platform/sim/SimTypes.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+
+// The world's HID managers. They see the world's keyboards: a key typed on one is a keyboard
+// report whose input value reaches every open, scheduled manager that matches the keyboard.
+// Opening a manager needs Input Monitoring.
+class SimHidSystem final : public HidSystem {
+ public:
+  explicit SimHidSystem(SimDesktop& desktop);
+  ~SimHidSystem() override;
+
+  std::unique_ptr<HidManager> createManager() override;
+  MachTimebase timebase() override;
+
+  // --- The world's side ---
+  // The mach tick count of now, on the world's clock.
+  std::uint64_t ticksNow();
+  // The event timestamp (nanoseconds) that belongs to a tick count.
+  std::uint64_t nanoseconds(std::uint64_t ticks);
+
+  // Delivers the input value of one key of a keyboard report, synchronously.
+  void keyboardReport(const SimKeyboard& keyboard, std::uint64_t ticks, std::uint16_t keyCode,
+                      bool down);
+  // Reports the keyboard's removal to the managers that had it, on the main run loop.
+  void keyboardRemoved(const SimKeyboard& keyboard);
+
+  // Knobs.
+  void setTimebase(MachTimebase timebase);
+  void setManagerCreationFails(bool fails);
+  void setOpenFails(bool fails);
+
+  // Managers that are open now.
+  std::size_t openManagerCount() const;
+
+  struct Manager;
+
+ private:
+  SimDesktop& desktop_;
+  mutable std::mutex mutex_;
+  MachTimebase timebase_{125, 3};
+  bool creationFails_ = false;
+  bool openFails_ = false;
+  std::vector<std::weak_ptr<Manager>> managers_;
+};
+
+// The HID usage (keyboard page 7) of a virtual key code; 0 for a key without one here.
+std::uint32_t hidKeyboardUsage(std::uint16_t keyCode);
+
+}  // namespace tarnwick

@@ -1,0 +1,9 @@
+#include "platform/sim/SimPermissionChecks.h"
+
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
+
+}  // namespace tarnwick
