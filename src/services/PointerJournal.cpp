@@ -48,6 +48,7 @@ std::optional<Data> encodePointerJournal(const PointerJournal& journal) {
 }
 
 std::optional<PointerJournal> decodePointerJournal(const Data& data) {
+  if (data.empty()) return std::nullopt;  // no JSON text, and no buffer to hand the parser
   try {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     const JsonDocument document = JsonDocument::parse(text);
