@@ -1,0 +1,172 @@
+#include "models/ModifierTranslator.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/EventFlags.h"
+
+namespace tarnwick {
+namespace {
+
+using K = ModifierKey;
+using Layout = ModifierLayout::Assignments;
+
+// Flag words as the system reports them: general flag plus the device bit of the side.
+constexpr std::uint64_t kLeftControl = 0x40000 | 0x1;
+constexpr std::uint64_t kRightControl = 0x40000 | 0x2000;
+constexpr std::uint64_t kLeftCommand = 0x100000 | 0x8;
+constexpr std::uint64_t kRightCommand = 0x100000 | 0x10;
+constexpr std::uint64_t kLeftShift = 0x20000 | 0x2;
+constexpr std::uint64_t kLeftOption = 0x80000 | 0x20;
+
+constexpr std::uint16_t kLeftControlKey = 59;
+constexpr std::uint16_t kRightControlKey = 62;
+constexpr std::uint16_t kLeftCommandKey = 55;
+constexpr std::uint16_t kRightCommandKey = 54;
+constexpr std::uint16_t kLeftShiftKey = 56;
+constexpr std::uint16_t kLeftOptionKey = 58;
+constexpr std::uint16_t kCapsLockKey = 57;
+constexpr std::uint16_t kFunctionKey = 63;
+constexpr std::uint16_t kC = 8;
+
+const Layout kIdentity{};
+const Layout kControlCommandSwap{{K::control, K::command}, {K::command, K::control}};
+
+struct Result {
+  std::int64_t keyCode;
+  std::uint64_t flags;
+  friend bool operator==(const Result&, const Result&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Result& r) {
+  return out << "{code " << r.keyCode << ", flags 0x" << std::hex << r.flags << std::dec << "}";
+}
+
+class ModifierTranslatorTest : public testing::Test {
+ protected:
+  Result send(std::uint32_t type, std::uint16_t code, std::uint64_t flags, std::uint64_t sender,
+              const Layout& layout) {
+    Event event(type);
+    event.setFlags(flags);
+    event.setIntegerField(EventField::keyboardKeycode, code);
+    translator.translate(event, type, sender, layout);
+    return {event.integerField(EventField::keyboardKeycode), event.flags()};
+  }
+  Result modifier(std::uint16_t code, std::uint64_t flags, const Layout& layout,
+                  std::uint64_t sender = 1) {
+    return send(EventType::flagsChanged, code, flags, sender, layout);
+  }
+  Result key(std::uint16_t code, std::uint64_t flags, const Layout& layout,
+             std::uint64_t sender = 1) {
+    return send(EventType::keyDown, code, flags, sender, layout);
+  }
+
+  ModifierTranslator translator;
+};
+
+TEST_F(ModifierTranslatorTest, SwappedControlActsAsCommandFromPressToRelease) {
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap),
+            (Result{kLeftCommandKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, RightSideKeysMapToTheRightSideOfTheRole) {
+  EXPECT_EQ(modifier(kRightCommandKey, kRightCommand, kControlCommandSwap),
+            (Result{kRightControlKey, kRightControl}));
+  EXPECT_EQ(modifier(kRightCommandKey, 0, kControlCommandSwap), (Result{kRightControlKey, 0}));
+}
+
+TEST_F(ModifierTranslatorTest, ReleaseAfterLayoutChangeUndoesThePress) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  // The layout is switched off while the key is held: the held key keeps its role.
+  EXPECT_EQ(key(kC, kLeftControl, kIdentity), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+  // The next press takes the new layout.
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
+            (Result{kLeftControlKey, kLeftControl}));
+}
+
+TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKey) {
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 2), (Result{kLeftShiftKey, kLeftShift}));
+  // The first keyboard lets go; the system still reports the key down for the second one.
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
+  ASSERT_EQ(translator.held().size(), 1u);
+  EXPECT_EQ(translator.held().at(kLeftShiftKey),
+            (std::map<std::uint64_t, ModifierKey>{{2, K::shift}}));
+  EXPECT_EQ(modifier(kLeftShiftKey, 0, kIdentity, 2), (Result{kLeftShiftKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKeyInDifferentRoles) {
+  modifier(kLeftControlKey, kLeftControl, kIdentity, 1);            // plays Control
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 2);  // plays Command
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftControl | kLeftCommand}));
+  // Keyboard 1 releases: its Control goes, keyboard 2's Command stays.
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 1),
+            (Result{kLeftControlKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap, 2), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, CapsLockPassesAndKeepsNoState) {
+  EXPECT_EQ(modifier(kCapsLockKey, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kCapsLockKey, EventFlag::capsLock}));
+  EXPECT_TRUE(translator.held().empty());
+  modifier(kLeftControlKey, EventFlag::capsLock | kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kCapsLockKey, kLeftControl, kControlCommandSwap),
+            (Result{kCapsLockKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, EventFlag::capsLock | kLeftControl, kControlCommandSwap),
+            (Result{kC, EventFlag::capsLock | kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kLeftCommandKey, EventFlag::capsLock}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, OtherFlagsChangedKeysChangeNoState) {
+  EXPECT_EQ(modifier(kFunctionKey, EventFlag::secondaryFunction, kControlCommandSwap),
+            (Result{kFunctionKey, EventFlag::secondaryFunction}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, GeneralFlagOnlyTakesTheAssignedOrHeldRole) {
+  EXPECT_EQ(key(kC, 0x40000, kControlCommandSwap), (Result{kC, 0x100000}));
+  // Held under the swap, then the layout goes: the holder's role still applies.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(key(kC, 0x40000, kIdentity), (Result{kC, 0x100000}));
+}
+
+TEST_F(ModifierTranslatorTest, DeviceBitWithoutGeneralFlagContributesNothing) {
+  EXPECT_EQ(key(kC, 0x1 | EventFlag::numericPad, kControlCommandSwap),
+            (Result{kC, EventFlag::numericPad}));
+}
+
+TEST_F(ModifierTranslatorTest, EmptyLayoutAndNothingHeldLeavesEventsUntouched) {
+  EXPECT_EQ(key(kC, 0x1 | 0x40000 | 0x80000, kIdentity), (Result{kC, 0x1 | 0x40000 | 0x80000}));
+}
+
+TEST_F(ModifierTranslatorTest, ReleaseOfOneSideWhileTheOtherIsHeld) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  modifier(kRightControlKey, kLeftControl | kRightControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControlKey, kRightControl, kControlCommandSwap),
+            (Result{kLeftCommandKey, kRightCommand}));
+  EXPECT_EQ(modifier(kRightControlKey, 0, kControlCommandSwap), (Result{kRightCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, RemoveForgetsOneKeyboard) {
+  modifier(kLeftShiftKey, kLeftShift, kIdentity, 1);
+  modifier(kLeftShiftKey, kLeftShift, kIdentity, 2);
+  modifier(kLeftOptionKey, kLeftShift | kLeftOption, kIdentity, 1);
+  translator.remove(1);
+  ASSERT_EQ(translator.held().size(), 1u);
+  EXPECT_EQ(translator.held().at(kLeftShiftKey).count(2), 1u);
+  translator.remove(2);
+  EXPECT_TRUE(translator.held().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick
