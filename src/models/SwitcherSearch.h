@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tarnwick {
+
+// How well a typed query matches one window of the switcher, by its title and its application's
+// name. Texts are compared folded (letter case, diacritics and character width ignored), in whole
+// user-perceived characters.
+namespace SwitcherSearch {
+
+// The sum over the query's words of each word's better score against the title or the
+// application name: 5 equal, 4 prefix, 3 prefix of a word, 2 contained anywhere, 1 prefix of the
+// initials (words of two or more characters only). None when some word matches neither; 0 for a
+// query without words.
+std::optional<std::int64_t> score(std::string_view query, std::string_view title, std::string_view app);
+
+}  // namespace SwitcherSearch
+}  // namespace tarnwick
