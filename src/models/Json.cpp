@@ -112,16 +112,28 @@ double readDouble(const JsonValue& value) {
 }
 
 JsonObject::JsonObject(const JsonValue& value) {
-  if (value.element().get_object().get(object_)) detail::throwTypeMismatch(value, "an object");
+  simdjson::dom::object object;
+  if (value.element().get_object().get(object)) detail::throwTypeMismatch(value, "an object");
+  for (const simdjson::dom::key_value_pair& member : object) {
+    if (count_ < kInlineMembers) {
+      inline_[count_] = Member{member.key, member.value};
+    } else {
+      overflow_.push_back(Member{member.key, member.value});
+    }
+    ++count_;
+  }
 }
 
 std::optional<JsonValue> JsonObject::find(std::string_view name) const {
-  std::optional<JsonValue> found;
-  for (const simdjson::dom::key_value_pair& member : object_) {
-    if (member.key == name) found.emplace(member.value);
+  // From the end, so that of repeated names the last one counts.
+  for (std::size_t i = count_; i-- > 0;) {
+    const Member& member = at(i);
+    if (member.key == name) {
+      if (member.value.is_null()) return std::nullopt;
+      return JsonValue(member.value);
+    }
   }
-  if (found && found->isNull()) return std::nullopt;
-  return found;
+  return std::nullopt;
 }
 
 void JsonObject::throwMissing(std::string_view name) {

@@ -13,6 +13,7 @@
 // Parsing uses simdjson's document parser: it validates the whole text (UTF-8 included) at a
 // speed that keeps a large configuration well inside a frame, and bounds nesting depth.
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -163,7 +164,8 @@ class JsonObject {
   auto readAll(Read read) const {
     using T = std::decay_t<decltype(read(std::declval<const JsonValue&>()))>;
     std::map<std::string, T, std::less<>> result;
-    for (const simdjson::dom::key_value_pair& member : object_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Member& member = at(i);
       result.insert_or_assign(std::string(member.key),
                               readMember(member.key, JsonValue(member.value), read));
     }
@@ -182,7 +184,20 @@ class JsonObject {
   }
   [[noreturn]] static void throwMissing(std::string_view name);
 
-  simdjson::dom::object object_;
+  // The members, indexed once: records look up most of their members, so each lookup compares
+  // names without walking the parsed document again. Small objects need no allocation.
+  struct Member {
+    std::string_view key;
+    simdjson::dom::element value;
+  };
+  static constexpr std::size_t kInlineMembers = 12;
+  const Member& at(std::size_t i) const {
+    return i < kInlineMembers ? inline_[i] : overflow_[i - kInlineMembers];
+  }
+
+  std::array<Member, kInlineMembers> inline_;
+  std::vector<Member> overflow_;
+  std::size_t count_ = 0;
 };
 
 // An object read into a map from member name to value.
