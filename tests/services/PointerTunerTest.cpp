@@ -291,6 +291,73 @@ TEST_F(PointerTunerTest, SpeedThatBecomesUnreadableWhileListedIsAConflictThenARe
   EXPECT_FALSE(desktop.defaults().data(kStoreKey));
 }
 
+// Pausing and resuming: system mode gives back the curve, then the speed, and forgets the
+// standing request, so the same request afterwards is applied again rather than only looked at.
+TEST_F(PointerTunerTest, SystemModeGivesBackInOrderAndTheSameRequestAppliesAgain) {
+  const auto mouse = addMouse(65536, 0);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kApplied1);
+
+  EXPECT_EQ(tuner->update(PointerMode::system, 1.0), std::nullopt);
+  const auto log = desktop.mouse(mouse)->writes;
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2], (SimPropertyWrite{kCurve, 0, true}));
+  EXPECT_EQ(log[3], (SimPropertyWrite{kSpeed, 65536, true}));
+
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kApplied1);
+  EXPECT_EQ(property(mouse, kCurve), 1);
+  EXPECT_EQ(property(mouse, kSpeed), 131072);
+}
+
+// A mouse that comes back under the same id starts afresh: its standing request went with it.
+TEST_F(PointerTunerTest, ReconnectedMouseIsTunedAfresh) {
+  SimMouse plugged;
+  plugged.registryID = 4294970000;
+  plugged.properties[kSpeed] = std::int64_t{45056};
+  plugged.properties[kCurve] = std::int64_t{0};
+  desktop.addMouse(plugged);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kApplied1);
+
+  desktop.removeMouse(plugged.registryID);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kNoMouse);
+  desktop.addMouse(plugged);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kApplied1);
+  EXPECT_EQ(property(plugged.registryID, kCurve), 1);
+  EXPECT_EQ(property(plugged.registryID, kSpeed), 131072);
+}
+
+// A failed request also forgets the request that stood before it: returning to that request
+// writes it again instead of taking the given-back values for another program's change.
+TEST_F(PointerTunerTest, FailedRequestForgetsTheEarlierStandingRequest) {
+  const auto mouse = addMouse(65536, 0);
+  EXPECT_EQ(tuner->update(PointerMode::accelerated, 2.0), kApplied1);
+  desktop.updateMouse(mouse, [](SimMouse& m) { m.refusedWrites = {kCurve}; });
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kRejected);
+  EXPECT_EQ(property(mouse, kSpeed), 65536) << "given back after the failure";
+
+  desktop.updateMouse(mouse, [](SimMouse& m) { m.refusedWrites.clear(); });
+  EXPECT_EQ(tuner->update(PointerMode::accelerated, 2.0), kApplied1);
+  EXPECT_EQ(property(mouse, kSpeed), 131072);
+}
+
+// A mouse without a curve property reads as the accelerated curve wherever the curve is read.
+TEST_F(PointerTunerTest, MissingCurveIsTheAcceleratedCurveForAStandingRequest) {
+  const auto mouse = addMouse(45056);
+  EXPECT_EQ(tuner->update(PointerMode::accelerated, 2.0), kApplied1);
+  EXPECT_EQ(tuner->update(PointerMode::accelerated, 2.0), kApplied1) << "no conflict";
+  EXPECT_EQ(writes(mouse), 1u);
+}
+
+TEST_F(PointerTunerTest, CurveThatBecameUnreadableIsGivenBackAsTheAcceleratedCurve) {
+  const auto mouse = addMouse(65536, 1);
+  EXPECT_EQ(tuner->update(PointerMode::accelerated, 1.0), kApplied1);
+  EXPECT_EQ(property(mouse, kCurve), 0);
+  desktop.updateMouse(mouse, [](SimMouse& m) { m.properties.erase(kCurve); });
+
+  EXPECT_EQ(tuner->update(PointerMode::system, 1.0), std::nullopt);
+  EXPECT_EQ(property(mouse, kCurve), 1);
+  EXPECT_FALSE(desktop.defaults().data(kStoreKey));
+}
+
 TEST_F(PointerTunerTest, ChangeByAnotherProgramIsReportedAndKept) {
   const auto mouse = addMouse(65536, 0);
   EXPECT_EQ(tuner->update(PointerMode::accelerated, 2.0), kApplied1);
