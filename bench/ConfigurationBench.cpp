@@ -52,7 +52,7 @@ Configuration largeConfiguration() {
 // What the engine does when the front application changes: all keyboards and each kind.
 void BM_ResolveForFrontApplication(benchmark::State& state) {
   const Configuration config = largeConfiguration();
-  const std::string front = bundle(kApplications / 2 + 1);  // an application with keyboard profiles
+  const std::string front = bundle(15);  // has an application-on-keyboard profile too
   for (auto _ : state) {
     Configuration any = config.keyboardConfiguration(front, std::nullopt);
     Configuration builtIn = config.keyboardConfiguration(front, KeyboardKind::builtIn);
@@ -66,7 +66,7 @@ BENCHMARK(BM_ResolveForFrontApplication)->Unit(benchmark::kMicrosecond);
 
 void BM_ResolveOne(benchmark::State& state) {
   const Configuration config = largeConfiguration();
-  const std::string front = bundle(kApplications / 2 + 1);
+  const std::string front = bundle(15);
   for (auto _ : state) {
     Configuration resolved = config.keyboardConfiguration(front, KeyboardKind::external);
     benchmark::DoNotOptimize(resolved);
