@@ -29,6 +29,8 @@ void JsonError::prependSegment(const std::string& segment) {
 // --- Reading -----------------------------------------------------------------------------------
 
 JsonDocument JsonDocument::parse(std::string_view text) {
+  // An empty text is no JSON; say so before the parser sees a buffer that may be null.
+  if (text.empty()) throw JsonError("not valid JSON (empty text)");
   JsonDocument document;
   document.parser_ = std::make_unique<simdjson::dom::parser>();
   // The parser copies the text into its own padded buffer.

@@ -155,6 +155,8 @@ TEST(JsonParseTest, RejectsWhatIsNotOneValidDocument) {
     SCOPED_TRACE(text);
     EXPECT_THROW(JsonDocument::parse(text), JsonError);
   }
+  // Stored data that is empty arrives as a view without a buffer.
+  EXPECT_THROW(JsonDocument::parse(std::string_view()), JsonError);
 }
 
 TEST(JsonParseTest, DeepNestingFailsCleanly) {
