@@ -246,5 +246,36 @@ TEST_F(SimDevicesTest, DefaultScenarioHasTheFourKindsOfKeyboard) {
   EXPECT_EQ(transports, (std::vector<std::string>{"SPI", "USB", "Bluetooth", "Virtual"}));
 }
 
+TEST_F(SimDevicesTest, ScenarioKeyboardMembers) {
+  ManualScheduler otherScheduler;
+  SimDesktop world(otherScheduler);
+  SimScenario::load(world, R"({"keyboards": [
+    {"name": "Pad", "transport": "usb", "registryID": 4096, "manufacturer": "Maker", "usage": 7,
+     "stampsSender": false, "reportsRegistryID": false}]})");
+  const auto pad = world.keyboards().at(0);
+  EXPECT_EQ(pad.registryID, 4096u);
+  EXPECT_EQ(pad.usage, 7);
+  EXPECT_FALSE(pad.stampsSender);
+  EXPECT_FALSE(pad.reportsRegistryID);
+  EXPECT_EQ(*world.deviceRegistry().property(4096, "Manufacturer")->text(), "Maker");
+
+  const std::pair<const char*, const char*> broken[] = {
+      {R"({"keyboards": [{"name": "k", "transport": "usb", "usage": "6"}]})", "keyboards[0].usage"},
+      {R"({"keyboards": [{"name": "k", "transport": "usb", "registryID": -1}]})", "keyboards[0].registryID"},
+      {R"({"keyboards": [{"name": "a", "transport": "usb", "registryID": 9},
+                         {"name": "b", "transport": "usb", "registryID": 9}]})", "already used"},
+  };
+  for (const auto& [text, message] : broken) {
+    ManualScheduler localScheduler;
+    SimDesktop local(localScheduler);
+    try {
+      SimScenario::load(local, text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const ScenarioError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

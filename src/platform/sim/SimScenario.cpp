@@ -281,6 +281,11 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     keyboard.usage = optional(item, "usage", path, std::int64_t{6}, integer<std::int64_t>);
     keyboard.stampsSender = optional(item, "stampsSender", path, true, flag);
     keyboard.reportsRegistryID = optional(item, "reportsRegistryID", path, true, flag);
+    for (const auto& other : desktop.keyboards()) {
+      if (keyboard.registryID != 0 && other.registryID == keyboard.registryID) {
+        fail(path + ".registryID", "already used by another keyboard");
+      }
+    }
     desktop.addKeyboard(keyboard);
   });
   forEach(root, "mice", [&](const json& item, const std::string& path) {
