@@ -41,7 +41,7 @@ void apply(SimRegistryEntry& entry,
     if (value) {
       set(entry, key, *value);
     } else {
-      std::erase_if(entry.properties, [&key](const auto& property) { return property.first == key; });
+      std::erase_if(entry.properties, [&name = key](const auto& property) { return property.first == name; });
     }
   }
 }
@@ -122,7 +122,7 @@ SimRegistryEntry SimDeviceRegistry::entryOf(const SimMouse& mouse) {
     } else if (const auto* text = std::get_if<std::string>(&value)) {
       set(service, key, *text);
     } else {
-      std::erase_if(service.properties, [&key](const auto& property) { return property.first == key; });
+      std::erase_if(service.properties, [&name = key](const auto& property) { return property.first == name; });
     }
   }
   return service;
