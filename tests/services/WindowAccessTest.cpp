@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "platform/ManualScheduler.h"
@@ -160,12 +161,14 @@ TEST_F(WindowAccessTest, MissingEntryPointIsLookedUpOnceAndLeavesEveryWindowWith
 
 TEST_F(WindowAccessTest, ConcurrentFirstUseLooksTheEntryPointUpOnce) {
   std::vector<std::thread> threads;
-  std::vector<bool> found(8);
+  // One byte per thread: the bits of a std::vector<bool> share words, so writing them from
+  // several threads would race.
+  std::array<bool, 8> found{};
   for (std::size_t i = 0; i < found.size(); ++i) {
     threads.emplace_back([&, i] { found[i] = static_cast<bool>(access.readWindowID()); });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(found, std::vector<bool>(8, true));
+  for (bool f : found) EXPECT_TRUE(f);
   EXPECT_EQ(desktop.accessibility().windowNumberLookups(), 1);
 }
 
@@ -187,6 +190,16 @@ TEST_F(DisplayBoundsTest, CurrentTurnsTheScreenListIntoTopLeftCoordinates) {
   EXPECT_EQ(displays[0], (DisplayBounds{{{0, 0}, {1512, 982}}, {{0, 33}, {1512, 879}}}));
   EXPECT_EQ(displays[1], (DisplayBounds{{{-200, -1080}, {1920, 1080}}, {{-200, -1055}, {1920, 1055}}}));
   EXPECT_EQ(displays[2], (DisplayBounds{{{-1280, 82}, {1280, 800}}, {{-1280, 82}, {1280, 800}}}));
+}
+
+TEST_F(DisplayBoundsTest, TheTopOfTheFirstScreenIsWhereYStarts) {
+  // A first screen whose bottom edge is not at 0 in the screen list's space.
+  desktop.addDisplay({1, {{0, 100}, {1440, 900}}, {{0, 100}, {1440, 875}}, 2});
+  desktop.addDisplay({2, {{0, 1000}, {1920, 1080}}, {{0, 1000}, {1920, 1055}}, 1});
+  const auto displays = DisplayBounds::current(desktop.screens());
+  ASSERT_EQ(displays.size(), 2u);
+  EXPECT_EQ(displays[0], (DisplayBounds{{{0, 0}, {1440, 900}}, {{0, 25}, {1440, 875}}}));
+  EXPECT_EQ(displays[1], (DisplayBounds{{{0, -1080}, {1920, 1080}}, {{0, -1055}, {1920, 1055}}}));
 }
 
 TEST_F(DisplayBoundsTest, BestIsTheDisplayWithTheLargestOverlapAndTheFirstOnTies) {
