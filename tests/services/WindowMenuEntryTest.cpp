@@ -91,8 +91,11 @@ TEST_F(WindowMenuEntryTest, TheMenuTitledWindowIsTheOnlyOneRead) {
   // In another language the framework's own title names the Window menu.
   desktop.frameworkStrings().set("MenuCommands", "Window", "Fenster");
   WindowMenuReader german(desktop.accessibility(), desktop.frameworkStrings());
-  setMenus({{.title = "Ablage", .items = {windowItem("Elsewhere")}}, {.title = "Fenster", .items = {windowItem("Skizze")}}});
+  setMenus({{.title = "Fenster", .items = {windowItem("Skizze")}}, {.title = "Hilfe", .items = {windowItem("Elsewhere")}}});
   EXPECT_EQ(titles(WindowMenuEntry::entries(german, app)), std::vector<std::string>{"Skizze"});
+  // An application that is not translated still calls it "Window".
+  setMenus({{.title = "Window", .items = {windowItem("Sketch")}}, {.title = "Help", .items = {windowItem("Elsewhere")}}});
+  EXPECT_EQ(titles(WindowMenuEntry::entries(german, app)), std::vector<std::string>{"Sketch"});
 }
 
 TEST_F(WindowMenuEntryTest, WithoutAWindowMenuTheMenusAreSearchedFromTheRight) {
@@ -118,6 +121,16 @@ TEST_F(WindowMenuEntryTest, SelectPressesOnlyAnItemThatStillHasItsTitle) {
 
   EXPECT_TRUE(entries[0].select(reader));
   EXPECT_EQ(presses(), 1);
+
+  // An item that no longer sends the window command is not pressed, whatever its title.
+  setMenus({{.title = "Window", .items = {windowItem("Notes")}}});
+  const auto own = WindowMenuEntry::entries(reader, app);
+  ASSERT_EQ(titles(own), std::vector<std::string>{"Notes"});
+  setMenus({{.title = "Window", .items = {{.title = "Notes", .identifier = "performClose:"}}}});
+  desktop.accessibility().clearCalls();
+  EXPECT_FALSE(own[0].select(reader));
+  EXPECT_EQ(presses(), 0);
+  setMenus({{.title = "Window", .listsWindows = true}});
   // Gone from the world: the item no longer answers.
   desktop.updateApplication(kPid, [](SimApplication& a) { a.windows.erase(a.windows.begin()); });
   EXPECT_FALSE(entries[0].select(reader));
