@@ -8,6 +8,7 @@
 #include "platform/sim/SimFrameworkStrings.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreens.h"
 
 namespace tarnwick {
 namespace {
@@ -377,6 +378,12 @@ TEST(SimScreensTest, ScreensListTheDisplaysInOrderInBottomLeftCoordinates) {
   EXPECT_EQ(screens[0].displayID, 1u);
   EXPECT_EQ(screens[0].visibleFrame, (Rect{{0, 60}, {1440, 815}}));
   EXPECT_EQ(screens[1].frame, (Rect{{-1280, 100}, {1280, 800}}));
+
+  auto& sim = static_cast<SimScreens&>(desktop.screens());
+  EXPECT_EQ(sim.readsOffMainThread(), 0);
+  scheduler.queue("q").post([&] { desktop.screens().screens(); });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(sim.readsOffMainThread(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 namespace tarnwick {
 
 std::vector<Screen> SimScreens::screens() {
+  if (!desktop_.scheduler().isMainThread()) ++offMain_;
   std::vector<Screen> list;
   for (const SimDisplay& display : desktop_.displays()) {
     list.push_back(Screen{display.id, display.frame, display.visibleFrame, display.scale});

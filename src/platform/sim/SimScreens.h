@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/Screens.h"
 
 namespace tarnwick {
@@ -12,8 +14,12 @@ class SimScreens final : public Screens {
   explicit SimScreens(SimDesktop& desktop) : desktop_(desktop) {}
   std::vector<Screen> screens() override;
 
+  // How many reads were made off the main thread, where the screen list must not be read.
+  int readsOffMainThread() const { return offMain_.load(); }
+
  private:
   SimDesktop& desktop_;
+  std::atomic<int> offMain_{0};
 };
 
 }  // namespace tarnwick
