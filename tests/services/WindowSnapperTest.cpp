@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreens.h"
 
 namespace tarnwick {
 namespace {
@@ -143,6 +146,17 @@ TEST_F(WindowSnapperTest, RestoreThatCannotBeWrittenKeepsItsEntryForLater) {
   EXPECT_FALSE(remembers(kNotes));
 }
 
+TEST_F(WindowSnapperTest, RefusedHalfRecordsNothingSoRestoreMinimizes) {
+  changeWindow(kNotes, [](SimWindow& w) { w.refusesFrameWrites = true; });
+  for (SnapAction action : {SnapAction::left, SnapAction::right}) {
+    snap(action);
+    EXPECT_EQ(window().frame, kNotesFrame);
+    EXPECT_FALSE(remembers(kNotes));
+  }
+  snap(SnapAction::restore);
+  EXPECT_TRUE(window().minimized);
+}
+
 TEST_F(WindowSnapperTest, SnapsWithinTheDisplayTheWindowIsMostlyOn) {
   struct Case {
     const char* name;
@@ -161,6 +175,11 @@ TEST_F(WindowSnapperTest, SnapsWithinTheDisplayTheWindowIsMostlyOn) {
     changeWindow(kNotes, [&](SimWindow& w) { w.frame = c.frame; });
     snap(SnapAction::left);
     EXPECT_EQ(window().frame, c.left);
+    snap(SnapAction::restore);
+    EXPECT_EQ(window().frame, c.frame);
+    snap(SnapAction::maximize);
+    EXPECT_EQ(window().frame, c.display.id == kAbove.id ? kAboveUsable : kLeftUsable);
+    EXPECT_EQ(frameWrites(), 0);
     snap(SnapAction::restore);
     EXPECT_EQ(window().frame, c.frame);
   }
@@ -218,6 +237,42 @@ TEST_F(WindowSnapperTest, FillThatSettlesLateIsStillWaitedFor) {
   EXPECT_EQ(window().frame, kMainUsable);
   EXPECT_EQ(frameWrites(), 0);
   EXPECT_EQ(took, milliseconds(550));
+}
+
+TEST_F(WindowSnapperTest, FillMustHoldWithoutABreakForItsSettleTime) {
+  struct Case {
+    const char* name;
+    Duration away;  // the application moves the window off the target then
+    Duration back;  // and back onto it then
+    Duration finished;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      // Back at 0.3 s: held from then on until 0.65 s, within the 0.8 s limit.
+      {"bounces early", milliseconds(200), milliseconds(300), milliseconds(650), false},
+      // Back at 0.5 s: it would need until 0.85 s, so the frame is written at 0.8 s.
+      {"comes back late", milliseconds(200), milliseconds(500), milliseconds(800), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeWindow(kNotes, [](SimWindow& w) { w.frame = kNotesFrame; });
+    desktop.accessibility().clearCalls();
+    const TimePoint start = scheduler.now();
+    WindowSnapper fresh(desktop.platform());
+    fresh.perform(SnapAction::maximize, kEditor);
+    scheduler.background().postAfter(c.away, [this] { changeWindow(kNotes, [](SimWindow& w) { w.frame = {{50, 50}, {600, 400}}; }); });
+    scheduler.background().postAfter(c.back, [this] { changeWindow(kNotes, [](SimWindow& w) { w.frame = kMainUsable; }); });
+    scheduler.advance(std::chrono::seconds(10));
+    EXPECT_EQ(window().frame, kMainUsable);
+    EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), 1);
+    EXPECT_EQ(frameWrites() > 0, c.written);
+    const auto calls = desktop.accessibility().calls();
+    const auto last = c.written ? std::find_if(calls.begin(), calls.end(), [](const SimAXCall& call) {
+      return call.kind == SimAXCall::Kind::write;
+    }) : calls.end() - 1;
+    ASSERT_NE(last, calls.end());
+    EXPECT_EQ(last->time - start, c.finished);
+  }
 }
 
 TEST_F(WindowSnapperTest, WithoutAUsableFillTheFrameIsWrittenDirectly) {
@@ -287,6 +342,80 @@ TEST_F(WindowSnapperTest, WindowThatChangesNotAtAllIsNotRemembered) {
   EXPECT_TRUE(window().minimized);
 }
 
+TEST_F(WindowSnapperTest, MaximizeRemembersNothingWhenTheLastReadFailsOrFindsItWithinAPoint) {
+  struct Case {
+    const char* name;
+    Rect frame;
+    std::set<std::string> unsupportedLater;  // from 0.1 s after the write on
+  };
+  const std::vector<Case> cases = {
+      {"frame unreadable at the end", kNotesFrame, {"AXPosition"}},
+      // Moved by half a point onto the target's corner, keeping its size.
+      {"moved less than a point", {{1.5, 25.5}, {600, 400}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeEditor([&](SimApplication& a) {
+      a.menus.clear();
+      a.windows[0] = {.number = kNotes, .title = "Notes", .frame = c.frame, .resizable = false};
+    });
+    WindowSnapper fresh(desktop.platform());
+    desktop.accessibility().clearCalls();
+    fresh.perform(SnapAction::maximize, kEditor);
+    scheduler.background().postAfter(milliseconds(100), [this, &c] {
+      changeWindow(kNotes, [&](SimWindow& w) { w.unsupportedAttributes = c.unsupportedLater; });
+    });
+    scheduler.advance(std::chrono::seconds(10));
+    EXPECT_EQ(count(SimAXCall::Kind::write, "AXPosition"), 1);
+    EXPECT_TRUE(fresh.remembered().empty());
+  }
+}
+
+TEST_F(WindowSnapperTest, LeavingFullScreenNeedsTheSameNonEmptyFrameAtTwoPollsInARow) {
+  struct Change {
+    Duration at;
+    std::function<void(SimWindow&)> change;
+  };
+  struct Case {
+    const char* name;
+    Rect windowed;
+    std::vector<Change> changes;
+    int polls;
+    bool filled;
+  };
+  auto unsupported = [](std::set<std::string> names) {
+    return [names](SimWindow& w) { w.unsupportedAttributes = names; };
+  };
+  // Out of full screen at 0.5 s; polls every 80 ms from 0.08 s, so at 0.56 s and 0.64 s it is
+  // found out with the same frame, unless something below intervenes at 0.6 s.
+  const std::vector<Case> cases = {
+      {"plain", kNotesFrame, {}, 8, true},
+      {"frame unreadable at one poll", kNotesFrame, {{milliseconds(600), unsupported({"AXPosition"})}, {milliseconds(700), unsupported({})}}, 10, true},
+      {"full-screen flag unreadable at one poll", kNotesFrame, {{milliseconds(600), unsupported({"AXFullScreen"})}, {milliseconds(700), unsupported({})}}, 10, true},
+      {"still moving by half a point", kNotesFrame, {{milliseconds(600), [](SimWindow& w) { w.frame.origin.x += 0.5; }}}, 9, true},
+      {"empty frame after leaving", {{200, 150}, {0, 0}}, {}, 25, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeWindow(kNotes, [&](SimWindow& w) {
+      w = {.number = kNotes, .title = "Notes", .frame = {{0, 0}, {1440, 900}}, .fullScreen = true, .windowedFrame = c.windowed};
+    });
+    WindowSnapper fresh(desktop.platform());
+    desktop.accessibility().clearCalls();
+    fresh.perform(SnapAction::maximize, kEditor);
+    for (const Change& change : c.changes) {
+      scheduler.background().postAfter(change.at, [this, &change] { changeWindow(kNotes, change.change); });
+    }
+    scheduler.advance(std::chrono::seconds(10));
+    EXPECT_FALSE(window().fullScreen);
+    EXPECT_EQ(count(SimAXCall::Kind::read, "AXFullScreen"), 1 + c.polls);
+    EXPECT_EQ(window().frame == kMainUsable, c.filled);
+    EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), c.filled ? 1 : 0);
+    EXPECT_EQ(fresh.remembered().size(), c.filled ? 1u : 0u);
+    if (!c.filled) EXPECT_EQ(frameWrites(), 0);
+  }
+}
+
 TEST_F(WindowSnapperTest, MaximizeLeavesFullScreenAndFillsTheDisplayTheWindowEndsUpOn) {
   changeWindow(kNotes, [](SimWindow& w) {
     w.fullScreen = true;
@@ -301,6 +430,7 @@ TEST_F(WindowSnapperTest, MaximizeLeavesFullScreenAndFillsTheDisplayTheWindowEnd
 
   EXPECT_FALSE(window().fullScreen);
   EXPECT_EQ(window().frame, kAboveUsable);
+  EXPECT_EQ(static_cast<SimScreens&>(desktop.screens()).readsOffMainThread(), 0);
   // One read to find it in full screen, then polls every 80 ms: out after 0.5 s, and the same
   // frame at two polls in a row (0.56 s and 0.64 s).
   EXPECT_EQ(count(SimAXCall::Kind::read, "AXFullScreen"), 1 + 8);
