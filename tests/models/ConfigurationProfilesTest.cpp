@@ -40,6 +40,41 @@ TEST(ProfileResolutionTest, RecordWithoutProfilesResolvesToItself) {
   }
 }
 
+TEST(ProfileResolutionTest, EveryFieldButTheProfilesIsCopied) {
+  Configuration config;
+  config.mappingsOn = false;
+  config.switcherOn = false;
+  config.snappingOn = false;
+  config.switchKey = SwitchKey::control;
+  config.snapKey = SnapKey::alternative;
+  config.includeMinimized = false;
+  config.switcherSettings = SwitcherOptions{};
+  config.switcherSettings->style = SwitcherStyle::list;
+  ClipboardOptions clipboard;
+  clipboard.enabled = true;
+  config.setClipboard(clipboard);
+  config.snapActions = {SnapAction::restore};
+  config.modifierLayout = ModifierLayout{};
+  config.modifierLayout->assign(ModifierKey::option, ModifierKey::command);
+  MouseOptions mouse;
+  mouse.enabled = true;
+  config.setMouse(mouse);
+  config.rules = {rule("own", kControlY, kControlShiftZ)};
+  config.includesDesktopAndEditingPresets.reset();
+  config.excludedApps = {"com.example.excluded"};
+  config.setSnapShortcut(kCommandLeft, SnapAction::restore);
+  AppKeyboardProfile elsewhere;
+  elsewhere.switchKey = SwitchKey::command;
+  config.setAppProfile("com.other", elsewhere);
+  config.setProfile({"com.other", KeyboardKind::builtIn}, elsewhere);
+
+  Configuration expected = config;
+  expected.keyboardProfiles.reset();
+  expected.deviceProfiles.reset();
+  EXPECT_EQ(config.keyboardConfiguration("com.example.app", KeyboardKind::builtIn), expected);
+  EXPECT_EQ(config.keyboardConfiguration(std::nullopt, std::nullopt), expected);
+}
+
 TEST(ProfileResolutionTest, ProfileRuleReplacesInheritedRuleOfSameIdAndComesFirst) {
   Configuration config;
   AppKeyboardProfile profile;
@@ -278,6 +313,10 @@ TEST(ProfileJsonTest, MembersAndStrictness) {
   full.switchKey = SwitchKey::command;
   full.snapShortcuts = {{"left", kCommandLeft}};
   full.snapEnabled = {{"restore", false}};
+  EXPECT_EQ(encodeJson(full),
+            R"({"mappingsEnabled":false,"rules":[)" + encodeJson(full.rules.front()) +
+                R"(],"modifierLayout":{"assignments":[]},"switchKey":"Command",)"
+                R"("snapShortcuts":{"left":{"key":123,"mods":8}},"snapEnabled":{"restore":false}})");
   EXPECT_EQ(decodeJson<AppKeyboardProfile>(encodeJson(full)), full);
   EXPECT_EQ(decodeJson<AppKeyboardProfile>(
                 R"({"mappingsEnabled":null,"rules":[],"modifierLayout":null,"switchKey":null,)"

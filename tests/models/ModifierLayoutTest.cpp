@@ -79,6 +79,10 @@ TEST(ModifierLayoutTest, NonPermutationStoredLayoutIsLeftAlone) {
   const ModifierLayout before = layout;
   layout.assign(K::shift, K::control);
   EXPECT_EQ(layout, before);
+  // Two keys play Command: the first of them in role order swaps with the key assigned.
+  layout.assign(K::shift, K::command);
+  EXPECT_EQ(layout.assignments,
+            (ModifierLayout::Assignments{{K::control, K::shift}, {K::shift, K::command}}));
 }
 
 TEST(ModifierLayoutJsonTest, WritesFlatPairs) {

@@ -112,6 +112,21 @@ TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKeyInDifferentRoles) {
   EXPECT_TRUE(translator.held().empty());
 }
 
+// The release of one keyboard's key keeps the roles other keyboards still hold on that key, even
+// when its flags carry none of the key's bits or only the general flag.
+TEST_F(ModifierTranslatorTest, ReleaseKeepsTheRolesOfOtherHoldersWhateverItsFlags) {
+  for (const std::uint64_t releaseFlags : {std::uint64_t{0}, std::uint64_t{0x40000}}) {
+    SCOPED_TRACE(releaseFlags);
+    translator = ModifierTranslator();
+    modifier(kRightControlKey, kRightControl, kIdentity, 1);            // plays Control
+    modifier(kRightControlKey, kRightControl, kControlCommandSwap, 2);  // plays Command
+    EXPECT_EQ(modifier(kRightControlKey, releaseFlags, kControlCommandSwap, 1),
+              (Result{kRightControlKey, kRightCommand}));
+    EXPECT_EQ(translator.held().at(kRightControlKey),
+              (std::map<std::uint64_t, ModifierKey>{{2, K::command}}));
+  }
+}
+
 TEST_F(ModifierTranslatorTest, CapsLockPassesAndKeepsNoState) {
   EXPECT_EQ(modifier(kCapsLockKey, EventFlag::capsLock, kControlCommandSwap),
             (Result{kCapsLockKey, EventFlag::capsLock}));
@@ -146,6 +161,11 @@ TEST_F(ModifierTranslatorTest, DeviceBitWithoutGeneralFlagContributesNothing) {
 
 TEST_F(ModifierTranslatorTest, EmptyLayoutAndNothingHeldLeavesEventsUntouched) {
   EXPECT_EQ(key(kC, 0x1 | 0x40000 | 0x80000, kIdentity), (Result{kC, 0x1 | 0x40000 | 0x80000}));
+  // Rewriting would drop a device bit that comes without its general flag.
+  EXPECT_EQ(key(kC, 0x1 | EventFlag::numericPad, kIdentity),
+            (Result{kC, 0x1 | EventFlag::numericPad}));
+  EXPECT_EQ(modifier(kCapsLockKey, 0x2000 | EventFlag::capsLock, kIdentity),
+            (Result{kCapsLockKey, 0x2000 | EventFlag::capsLock}));
 }
 
 TEST_F(ModifierTranslatorTest, ReleaseOfOneSideWhileTheOtherIsHeld) {

@@ -20,19 +20,24 @@ TEST(SwitcherOptionsJsonTest, OptionalSwitchesRoundTripAndDeriveTheirValues) {
   SwitcherOptions options;
   options.style = SwitcherStyle::list;
   options.scope = WindowScope::display;
+  options.fullSizePreviewEnabled = false;
   options.autoSizeEnabled = false;
-  options.rememberWindowPreviews = true;
+  options.rememberWindowPreviews = false;
   const std::string text = encodeJson(options);
   EXPECT_EQ(text,
             R"({"style":"Compact list","scope":"Current display","includeHidden":true,)"
-            R"("switchOnRelease":true,"windowActions":true,"autoSizeEnabled":false,)"
-            R"("rememberWindowPreviews":true})");
+            R"("switchOnRelease":true,"windowActions":true,"fullSizePreviewEnabled":false,)"
+            R"("autoSizeEnabled":false,"rememberWindowPreviews":false})");
   const SwitcherOptions read = decodeJson<SwitcherOptions>(text);
   EXPECT_EQ(read, options);
+  EXPECT_FALSE(read.showsFullSizePreview());
   EXPECT_FALSE(read.autoSize());
-  EXPECT_TRUE(read.remembersPreviews());
-  EXPECT_TRUE(read.showsFullSizePreview());
-  EXPECT_TRUE(SwitcherOptions{}.autoSize());
+  EXPECT_FALSE(read.remembersPreviews());
+  // Absent switches count as on.
+  const SwitcherOptions absent = decodeJson<SwitcherOptions>(kDefaultJson);
+  EXPECT_TRUE(absent.showsFullSizePreview());
+  EXPECT_TRUE(absent.autoSize());
+  EXPECT_TRUE(absent.remembersPreviews());
 }
 
 TEST(SwitcherOptionsJsonTest, NullOptionalSwitchReadsAsAbsent) {
