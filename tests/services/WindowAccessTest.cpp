@@ -128,6 +128,8 @@ TEST(DocumentTitleTest, RemovesOneBrowserSuffixOnlyFromTheBrowsersTitles) {
       {"Docs - Google Chrome", std::nullopt, "Google Chrome", "Docs - Google Chrome"},
       {"Docs - Chrome Beta - Google Chrome", "com.google.Chrome.beta", "Chrome Beta", "Docs - Chrome Beta"},
       {"Docs - Google Chrome - Chrome Beta", "com.google.Chrome.beta", "Chrome Beta", "Docs - Google Chrome"},
+      // The application's own name is tried first, also when the browser's name would fit too.
+      {"Mail - Work - Google Chrome", "com.google.Chrome.app.mail", "Work - Google Chrome", "Mail"},
       {"Docs - google chrome", "com.google.Chrome", std::nullopt, "Docs - google chrome"},
       {"Docs", "com.example.notes", "Notes", "Docs"},
       // Characters as a person sees them: a decomposed é equals the composed one, and a mark
@@ -218,6 +220,8 @@ TEST_F(DisplayBoundsTest, BestIsTheDisplayWithTheLargestOverlapAndTheFirstOnTies
       {"straddling evenly", {{800, 100}, {400, 300}}, 0},
       {"outside every display", {{5000, 5000}, {400, 300}}, 0},
       {"of zero size on the second", {{1500, 100}, {0, 0}}, 0},
+      // Most of it lies in the first display's menu bar: the usable areas play no part.
+      {"mostly in the first menu bar", {{400, 0}, {1000, 30}}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayBounds::best(c.window, displays), displays[c.expected]) << c.name;
