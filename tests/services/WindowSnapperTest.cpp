@@ -511,6 +511,20 @@ TEST_F(WindowSnapperTest, ApplicationThatDoesNotAnswerHoldsTheQueueOnlyForTheTim
   EXPECT_EQ(calls.at(2).element.pid(), kEditor);
 }
 
+TEST_F(WindowSnapperTest, SlowApplicationIsSnappedAtItsOwnPace) {
+  // Each message takes 0.15 s, within the 0.2 s that its application element waits.
+  changeEditor([](SimApplication& a) { a.answerDelay = 0.15; });
+  // Focused window, full-screen flag, frame, size and position writes, the frame read back:
+  // eight messages, the last sent after seven answers.
+  EXPECT_EQ(snap(SnapAction::left), 7 * milliseconds(150));
+  EXPECT_EQ(window().frame, (Rect{{1, 25}, {719, 875}}));
+  snap(SnapAction::maximize);
+  EXPECT_EQ(window().frame, kMainUsable);
+  EXPECT_EQ(frameWrites(), 0);
+  snap(SnapAction::restore);
+  EXPECT_EQ(window().frame, kNotesFrame);
+}
+
 TEST_F(WindowSnapperTest, ActionsRunOneAtATimeInTheOrderAsked) {
   desktop.accessibility().clearCalls();
   const TimePoint start = scheduler.now();
