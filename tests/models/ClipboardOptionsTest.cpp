@@ -46,6 +46,7 @@ TEST(ClipboardOptionsJsonTest, LegacyShortcutMember) {
   const Case cases[] = {
       {R"({"shortcut":{"key":8,"mods":12}})", std::nullopt},
       {R"({"shortcut":{"key":9,"mods":3}})", kControlOptionV},
+      {R"({"shortcut":{"key":8,"mods":8}})", Shortcut{8, Modifiers::command}},
       {R"({"customShortcut":null,"shortcut":{"key":9,"mods":3}})", kControlOptionV},
       // A present customShortcut wins, and the legacy member is then not read at all.
       {R"({"customShortcut":{"key":9,"mods":8},"shortcut":{"key":9,"mods":3}})", kCommandV},
@@ -97,6 +98,9 @@ TEST(ClipboardOptionsTest, OpensHistory) {
       {"enabled win+v on windows", true, std::nullopt, kCommandV, KC::windows, true},
       {"enabled cmd+v on mac", true, std::nullopt, kCommandV, KC::mac, false},
       {"disabled win+v on windows", false, std::nullopt, kCommandV, KC::windows, true},
+      {"disabled cmd+v on shared", false, std::nullopt, kCommandV, KC::shared, false},
+      {"disabled win+shift+v on windows", false, std::nullopt, {9, Modifiers(12)}, KC::windows,
+       false},
       {"disabled default on mac", false, std::nullopt, kShiftCommandC, KC::mac, false},
       {"disabled custom win+v", false, kControlOptionV, kCommandV, KC::windows, false},
       {"disabled custom itself", false, kControlOptionV, kControlOptionV, KC::mac, false},

@@ -287,6 +287,9 @@ TEST(ProfileEditingTest, SaveMappingReplacesInPlaceOrAppends) {
   EXPECT_EQ(config.profile({"a", KeyboardKind::external}).rules.front().title, "Changed");
   config.saveMapping(added, "b", std::nullopt);
   EXPECT_EQ(config.appProfile("b").rules.size(), 1u);
+  config.saveMapping(added, std::nullopt, KeyboardKind::builtIn);
+  EXPECT_EQ(config.profile(kBuiltInWide).rules, std::vector<Mapping>{added});
+  EXPECT_EQ(config.rules.size(), 25u);
 }
 
 TEST(ProfileEditingTest, ConfiguredKeyboardApps) {

@@ -88,6 +88,14 @@ TEST_F(ModifierTranslatorTest, ReleaseAfterLayoutChangeUndoesThePress) {
             (Result{kLeftControlKey, kLeftControl}));
 }
 
+TEST_F(ModifierTranslatorTest, SecondDownEventOfAKeyHeldByOneKeyboardIsNoRelease) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
+            (Result{kLeftCommandKey, kLeftCommand}));
+  EXPECT_EQ(translator.held().at(kLeftControlKey),
+            (std::map<std::uint64_t, ModifierKey>{{1, K::command}}));
+}
+
 TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKey) {
   EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
   EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 2), (Result{kLeftShiftKey, kLeftShift}));
