@@ -30,6 +30,11 @@ TEST(SwitcherLayoutTest, EmptyList) {
   const auto searching = layout(SwitcherStyle::list, 0, false, {}, true);
   EXPECT_EQ(searching.searchHeight, 32);
   EXPECT_EQ(searching.panel, (Size{300, 96}));
+
+  // A screen too low for 64 points: the panel stops at the maximum height.
+  const auto low = layout(SwitcherStyle::list, 0, false, {}, false, false, {1440, 50});
+  EXPECT_DOUBLE_EQ(low.panel.height, 0.9 * 50);
+  EXPECT_DOUBLE_EQ(low.panel.width, 300);
 }
 
 TEST(SwitcherLayoutTest, GridExamples) {
@@ -55,6 +60,20 @@ TEST(SwitcherLayoutTest, GridExamples) {
        {128, 110}, {260, 52 + 26 + 110}, 26, 26},
       {"auto size never enlarges the list", layout(SwitcherStyle::list, 1, true), 1, 1, 1, {282, 40},
        {318, 76}, 18, 0},
+      {"auto size never shrinks below the base size", layout(SwitcherStyle::icons, 20, true), 7, 3, 1,
+       {128, 110}, {972, 416}, 26, 26},
+      // Eight columns give 1301.6 / 1822, just under 0.72: a caption line is kept.
+      {"thumbnails, 45 windows", layout(SwitcherStyle::thumbnails, 45), 8, 6, 1301.6 / 1822,
+       {226 * 1301.6 / 1822, 156 * 1301.6 / 1822}, {1353.6, 78 + 946 * 1301.6 / 1822}, 26, 26},
+      // Icons always keep their caption, and it costs them height: (121.5 - 21.87) / 110.
+      {"icons on a low screen", layout(SwitcherStyle::icons, 1, false, {}, false, false, {1440, 150}), 1, 1,
+       99.63 / 110, {128 * 99.63 / 110, 99.63}, {260, 135}, 6.75, 0.18 * 121.5},
+      {"a screen narrower than 260 points limits the panel", layout(SwitcherStyle::icons, 1, false, {}, false,
+       false, {200, 900}), 1, 1, 1, {128, 110}, {188, 18.8 + 26 + 110}, 9.4, 26},
+      {"searching keeps the panel at least 260 wide", layout(SwitcherStyle::thumbnails, 1, false, {}, true,
+       false, {1440, 250}), 1, 1, 1, {226, 156}, {260, 32 + 22.5 + 156}, 11.25, 0},
+      {"the access banner keeps the panel at least 260 wide", layout(SwitcherStyle::thumbnails, 1, false, {},
+       false, true, {1440, 250}), 1, 1, 1, {226, 156}, {260, 22.5 + 31 + 156}, 11.25, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +112,12 @@ TEST(SwitcherLayoutTest, SearchBarAndAccessBannerTakeTheirHeights) {
   const auto small = layout(SwitcherStyle::list, 1, false, {}, true, false, {100, 100});
   EXPECT_DOUBLE_EQ(small.searchHeight, 0.18 * 90);
   EXPECT_DOUBLE_EQ(small.inset, 0.05 * 90);
+
+  // On a low screen the banner and the caption take their shares of the height.
+  const auto low = layout(SwitcherStyle::thumbnails, 1, false, {}, false, true, {400, 150});
+  EXPECT_DOUBLE_EQ(low.accessHeight, 0.15 * 135);
+  EXPECT_DOUBLE_EQ(low.captionHeight, 0.18 * (135 - 13.5 - 20.25));
+  EXPECT_DOUBLE_EQ(low.scale, (135 - 13.5 - 20.25 - low.captionHeight) / 156);
 }
 
 TEST(SwitcherLayoutTest, CardsFollowTheWindowsProportions) {
@@ -141,6 +166,36 @@ TEST(SwitcherLayoutTest, PackedRowsWrapAndShrinkToFit) {
   EXPECT_LE(wide.rows * wide.tile.height + (wide.rows - 1) * wide.spacing, available + 1e-9);
   EXPECT_LE(wide.panel.width, 0.94 * 1440);
   EXPECT_DOUBLE_EQ(wide.panel.height, 52 + 26 + wide.rows * wide.tile.height + (wide.rows - 1) * wide.spacing);
+  // The bisection's 18 halvings, refitted under the caption, land on 171460 / 2^18.
+  EXPECT_EQ(wide.scale, 171460.0 / (1 << 18));
+  EXPECT_EQ(wide.rows, 7);
+  EXPECT_EQ(wide.columns, 6);
+}
+
+TEST(SwitcherLayoutTest, PackedRowsExamples) {
+  // The sixth card of 215.5 fits a row of 1301.6 only without its gap: rows of five.
+  const auto spaced = layout(SwitcherStyle::thumbnails, 12, false, Sizes(12, Size{1662.5, 1000}));
+  EXPECT_EQ(*spaced.packedRows, (std::vector<SwitcherLayout::IndexRange>{{0, 5}, {5, 10}, {10, 12}}));
+  EXPECT_EQ(spaced.scale, 1);
+  EXPECT_EQ(spaced.columns, 5);
+  EXPECT_DOUBLE_EQ(spaced.panel.width, 52 + 5 * 215.5 + 4 * 2);
+  EXPECT_DOUBLE_EQ(spaced.panel.height, 52 + 3 * 156 + 2 * 2);
+
+  // One narrow card on a low screen: too small without a caption, refitted below it.
+  const auto low = layout(SwitcherStyle::thumbnails, 1, false, {Size{100, 1000}}, false, false, {1440, 120});
+  EXPECT_DOUBLE_EQ(low.captionHeight, 0.18 * 97.2);
+  EXPECT_EQ(low.scale, 133935.0 / (1 << 18));
+  EXPECT_DOUBLE_EQ(low.tile.height, 156 * low.scale);
+  EXPECT_DOUBLE_EQ(low.panel.width, 260);  // the caption asks for the minimum width
+  EXPECT_DOUBLE_EQ(low.panel.height, 10.8 + low.captionHeight + low.tile.height);
+
+  const auto searching = layout(SwitcherStyle::thumbnails, 1, false, {Size{100, 1000}}, true);
+  EXPECT_EQ(searching.scale, 1);
+  EXPECT_EQ(searching.panel, (Size{260, 32 + 52 + 156}));
+
+  // The minimum width never exceeds the screen's maximum width.
+  const auto narrow = layout(SwitcherStyle::thumbnails, 1, false, {Size{1600, 1000}}, true, false, {200, 900});
+  EXPECT_DOUBLE_EQ(narrow.panel.width, 188);
 }
 
 // Seven windows in three columns: rows 0–2, 3–5 and 6, each centred in the panel.
@@ -197,12 +252,33 @@ TEST(SwitcherLayoutTest, MovingFromNowhereOrInAnEmptyLayout) {
   EXPECT_EQ(grid.vertical(7, 1), 0);
   EXPECT_EQ(SwitcherLayout().vertical(0, 1), 0);
 
+  // A row without windows: the selection stays where it is.
+  auto shortLast = grid;
+  shortLast.count = 6;
+  EXPECT_EQ(shortLast.vertical(1, 1), 4);
+  EXPECT_EQ(shortLast.vertical(1, 2), 1);
+
   // A hand-made value without columns does not divide by zero.
   auto noColumns = grid;
   noColumns.columns = 0;
   const auto to = noColumns.vertical(2, 1);
   EXPECT_GE(to, 0);
   EXPECT_LT(to, noColumns.count);
+}
+
+TEST(SwitcherLayoutTest, RowCentresCountTheGaps) {
+  // Five windows in three columns with wide gaps: centres 100, 250, 400 over 175, 325.
+  SwitcherLayout grid;
+  grid.count = 5;
+  grid.columns = 3;
+  grid.rows = 2;
+  grid.tile = {100, 80};
+  grid.spacing = 50;
+  grid.panel = {500, 300};
+  EXPECT_EQ(grid.vertical(3, -1), 0);  // 100 and 250 are equally near 175: the leftmost
+  EXPECT_EQ(grid.vertical(4, -1), 1);
+  EXPECT_EQ(grid.vertical(1, 1), 3);
+  EXPECT_EQ(grid.vertical(2, 1), 4);
 }
 
 TEST(SwitcherLayoutTest, PackedRowsMoveByCardCentres) {
