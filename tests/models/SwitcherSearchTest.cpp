@@ -36,6 +36,9 @@ TEST(SwitcherSearchTest, ScoresQueriesAgainstTitleAndApplication) {
       {"se-no", "release-notes_v2", "", 2},
       {"notes_v", "release-notes_v2", "", 2},  // a word prefix must fit inside its word
       {"release notes", "release-notes_v2", "", 7},
+      {"pnq", "Project Notes", "", std::nullopt},  // longer than the initials
+      // Digits of any script belong to words.
+      {"१२", "Chapter १२", "", 3},
       {"  new   page  ", "New Page", "", 7},
   };
   for (const auto& c : cases) {
@@ -56,6 +59,7 @@ TEST(SwitcherSearchTest, FoldsCaseDiacriticsAndWidth) {
       {"strasse", "Straße", "", 5},
       {"i", "İstanbul", "", 4},
       {"new\u3000page", "New Page", "", 7},  // ideographic space separates words
+      {"new\u00a0page", "New Page", "", 7},  // so does a no-break space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SwitcherSearch::score(c.query, c.title, c.app), c.expected)
