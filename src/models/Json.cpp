@@ -308,7 +308,14 @@ JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) return null();
   beforeValue();
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // The shortest text of a whole number just beyond 64 bits (2^64 is "18446744073709551616") is
+  // an integer the reader refuses; with an exponent it reads back as the same double.
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  const bool integerBeyond64Bits = value >= 2 * kTwoTo63 || value < -kTwoTo63;
+  const auto result =
+      integerBeyond64Bits
+          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+          : std::to_chars(buffer, buffer + sizeof buffer, value);
   text_.append(buffer, result.ptr);
   return *this;
 }

@@ -202,7 +202,11 @@ TEST(JsonWriterTest, EscapesStringsAndRepairsInvalidUtf8) {
 }
 
 TEST(JsonWriterTest, NumbersReadBackExactly) {
-  for (double value : {0.0, 1.0, -2.5, 0.1, 1e-300, 1.7976931348623157e308, 3.14159}) {
+  // Whole numbers just beyond 64 bits, whose shortest text would be an integer the reader
+  // refuses, among them.
+  for (double value : {0.0, 1.0, -2.5, 0.1, 1e-300, 1.7976931348623157e308, 3.14159,
+                       18446744073709551616.0, 123456789012345683968.0, -9223372036854777856.0,
+                       -9223372036854775808.0, 12345678901234567168.0, -0.0}) {
     JsonWriter out;
     out.number(value);
     EXPECT_EQ(readText(out.text(), readDouble), value) << out.text();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "models/Json.h"
 
@@ -47,6 +48,9 @@ TEST(MouseOptionsJsonTest, ValuesRoundTripUnlimited) {
   EXPECT_EQ(decodeJson<MouseOptions>(encodeJson(options)), options);
   options.lines = 0;
   options.trackingSpeed = -3;
+  EXPECT_EQ(decodeJson<MouseOptions>(encodeJson(options)), options);
+  options.lines = std::numeric_limits<std::int64_t>::min();
+  options.trackingSpeed = 1.8446744073709552e19;  // read from a stored record
   EXPECT_EQ(decodeJson<MouseOptions>(encodeJson(options)), options);
 }
 
