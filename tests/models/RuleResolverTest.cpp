@@ -101,6 +101,11 @@ TEST(RuleResolverTest, SnapShortcutsByKeyCustomAndEnablement) {
     c.setSnapShortcut(Shortcut{kR, {kCtrl, kOpt}}, SnapAction::right);
   };
   const auto noSnapping = [](Configuration& c) { c.snappingOn = false; };
+  // Actions sharing one shortcut: left, right, maximize, restore is the order of the tries.
+  const auto shared = [](Configuration& c) {
+    c.setSnapShortcut(kCommandLeft, SnapAction::right);
+    c.setSnapShortcut(Shortcut{kUp, kCmd}, SnapAction::restore);
+  };
   check(rules, {
                    {"Command+Left", nullptr, kCommandLeft, KeyAction::snap(SnapAction::left)},
                    {"Command+Right", nullptr, {kRight, kCmd}, KeyAction::snap(SnapAction::right)},
@@ -115,6 +120,8 @@ TEST(RuleResolverTest, SnapShortcutsByKeyCustomAndEnablement) {
                    {"right disabled", rightOff, {kRight, kCmd}, std::nullopt},
                    {"right disabled, custom too", rightOff, {kR, {kCtrl, kOpt}}, std::nullopt},
                    {"snapping off: the rule", noSnapping, kCommandLeft, kEmitX},
+                   {"left before right", shared, kCommandLeft, KeyAction::snap(SnapAction::left)},
+                   {"maximize before restore", shared, {kUp, kCmd}, KeyAction::snap(SnapAction::maximize)},
                });
 }
 
