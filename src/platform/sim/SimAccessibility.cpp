@@ -417,8 +417,10 @@ void SimAccessibility::later(double delaySeconds, std::function<void()> change) 
     change();
     return;
   }
+  // The world changes on the main thread, where it is also torn down, so a change never runs
+  // while this object is being destroyed.
   std::weak_ptr<bool> alive = alive_;
-  desktop_.scheduler().background().postAfter(seconds(delaySeconds), [alive, change = std::move(change)] {
+  desktop_.scheduler().main().postAfter(seconds(delaySeconds), [alive, change = std::move(change)] {
     if (alive.lock()) change();
   });
 }
