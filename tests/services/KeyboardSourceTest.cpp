@@ -151,6 +151,23 @@ TEST_F(KeyboardSourceTest, WalkReadsTypedValuesUpToTheHidDevice) {
   registry.addEntry({601, 600, {"IOHIDEventService"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 7}}});
   EXPECT_EQ(resolver.lookup(601), (KeyboardSource{601, KeyboardKind::external, "Bare", false}));
 
+  // The first value met on the way up counts, typed values only.
+  registry.addEntry({800, std::nullopt, {"IOHIDDevice"},
+                     {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Built-In", true}, {"Transport", "SPI"},
+                      {"VendorID", 1133}, {"Product", "Device"}, {"Manufacturer", "Logitech"}}});
+  registry.addEntry({801, 800, {"IOHIDEventService"},
+                     {{"Built-In", false}, {"Transport", "USB"}, {"VendorID", 1452}, {"Product", "Service"}}});
+  EXPECT_EQ(resolver.lookup(801), (KeyboardSource{800, KeyboardKind::external, "Service", true}));
+  registry.addEntry({810, std::nullopt, {"IOHIDDevice"},
+                     {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"}, {"Manufacturer", "Logitech"}}});
+  registry.addEntry({811, 810, {"IOHIDEventService"}, {{"Manufacturer", "Apple Inc."}, {"Transport", 3}}});
+  EXPECT_TRUE(resolver.lookup(811).isAppleExternal);
+
+  // An event service under another event service: the walk goes on up to the transport.
+  registry.addEntry({820, std::nullopt, {"IOHIDEventService"}, {{"Transport", "Bluetooth"}}});
+  registry.addEntry({821, 820, {"IOHIDEventService"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}}});
+  EXPECT_EQ(resolver.lookup(821), (KeyboardSource{821, KeyboardKind::external, std::nullopt, false}));
+
   // Twelve entries at most: a keyboard usage on the thirteenth is never seen.
   registry.addEntry({700, std::nullopt, {"IOHIDInterface"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"}}});
   for (RegistryEntryID id = 701; id <= 712; ++id) registry.addEntry({id, id - 1, {"IOHIDInterface"}, {}});
@@ -166,12 +183,27 @@ TEST_F(KeyboardSourceTest, NegativeResultsAreCachedUntilTheCacheEmpties) {
   registry.addEntry({900, std::nullopt, {"IOHIDDevice"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"}}});
   EXPECT_EQ(resolver.lookup(900), KeyboardSource{});
 
-  // 128 entries empty the cache whole.
-  for (RegistryEntryID id = 1000; id < 1128; ++id) {
+  // The cache holds 128 entries; the lookup that finds it full empties it whole.
+  for (RegistryEntryID id = 1000; id < 1127; ++id) {
     registry.addEntry({id, std::nullopt, {"IOHIDDevice"}, {}});
     resolver.lookup(id);
   }
+  EXPECT_EQ(resolver.lookup(900), KeyboardSource{});
+  registry.addEntry({1127, std::nullopt, {"IOHIDDevice"}, {}});
+  resolver.lookup(1127);
   EXPECT_EQ(resolver.lookup(900).kind, KeyboardKind::external);
+
+  // Stopping empties it too.
+  registry.addEntry({900, std::nullopt, {"IOHIDEventService"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 2}}});
+  resolver.stop();
+  EXPECT_EQ(resolver.lookup(900), KeyboardSource{});
+}
+
+TEST_F(KeyboardSourceTest, SenderWithoutServiceIsNotCached) {
+  EXPECT_EQ(resolver.lookup(950), KeyboardSource{});
+  desktop.deviceRegistry().addEntry(
+      {950, std::nullopt, {"IOHIDDevice"}, {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"}}});
+  EXPECT_EQ(resolver.lookup(950).kind, KeyboardKind::external);
 }
 
 TEST_F(KeyboardSourceTest, ReportTimesConvertTicksAndBoundTheList) {
@@ -194,6 +226,10 @@ TEST_F(KeyboardSourceTest, ReportTimesConvertTicksAndBoundTheList) {
   EXPECT_EQ(reports.source(2500), std::nullopt);
   reports.record(63, b);  // same time, same keyboard twice: fine
   EXPECT_EQ(reports.source(2625), b);
+  auto renamed = b;
+  renamed.name = "B renamed";
+  reports.record(63, renamed);  // the last of one keyboard's reports answers
+  EXPECT_EQ(reports.source(2625), renamed);
 }
 
 TEST_F(KeyboardSourceTest, EventsWithoutSenderAreMatchedByReportTimeWithInputMonitoring) {
@@ -238,6 +274,36 @@ TEST_F(KeyboardSourceTest, EventsWithoutSenderAreMatchedByReportTimeWithInputMon
   EXPECT_EQ(desktop.hid().openManagerCount(), 0u);
 }
 
+TEST_F(KeyboardSourceTest, ReportMatchingTakesKeypadsAndOnlyClassifiedKeyboards) {
+  SimApplication app;
+  app.pid = 1;
+  desktop.addApplication(app);
+  desktop.setFrontApplication(1);
+  auto keypad = keyboard("Keypad", SimTransport::usb, 1241);
+  keypad.usage = 7;
+  const auto keypadID = desktop.addKeyboard(keypad);
+  desktop.setPermissions({.inputMonitoring = true});
+  resolver.start();
+  ASSERT_TRUE(resolver.isMatchingReports());
+
+  scheduler.advance(milliseconds(10));  // a report at tick 0 is never kept
+  desktop.eventTaps().typeOnKeyboard(keypadID, 83, true);
+  EXPECT_EQ(resolver.reports().source(lastEventTime()),
+            (KeyboardSource{keypadID, KeyboardKind::external, "Keypad", false}));
+
+  // A keyboard that cannot be classified, and values that report a failure, leave no time.
+  const auto before = resolver.reports().recent().size();
+  scheduler.advance(milliseconds(10));
+  desktop.eventTaps().typeOnKeyboard(virtualKeyboard, 8, true);
+  desktop.hid().setReportResult(-536870212);  // a general error
+  scheduler.advance(milliseconds(10));
+  desktop.eventTaps().typeOnKeyboard(pc, 8, true);
+  EXPECT_EQ(resolver.reports().recent().size(), before);
+  desktop.hid().setReportResult(HidResult::success);
+  desktop.eventTaps().typeOnKeyboard(pc, 8, true);
+  EXPECT_EQ(resolver.reports().recent().size(), before + 1);
+}
+
 TEST_F(KeyboardSourceTest, UnpluggedKeyboardIsReportedUnderItsAttributedSender) {
   desktop.setPermissions({.inputMonitoring = true});
   resolver.start();
@@ -248,6 +314,39 @@ TEST_F(KeyboardSourceTest, UnpluggedKeyboardIsReportedUnderItsAttributedSender) 
   // Once from the terminate notification, once from the HID manager.
   EXPECT_EQ(disconnected, (std::vector<std::uint64_t>{pc, pc}));
   EXPECT_EQ(resolver.lookup(eventService(pc)), KeyboardSource{});
+}
+
+TEST_F(KeyboardSourceTest, GoneKeyboardsAreForgottenBeforeTheCallback) {
+  SimApplication app;
+  app.pid = 1;
+  desktop.addApplication(app);
+  desktop.setFrontApplication(1);
+  desktop.setPermissions({.inputMonitoring = true});
+  std::vector<std::pair<std::uint64_t, std::size_t>> calls;  // sender, reports still kept
+  resolver.didDisconnect = [this, &calls](std::uint64_t sender) {
+    calls.emplace_back(sender, resolver.reports().recent().size());
+  };
+  resolver.start();
+  scheduler.advance(milliseconds(10));
+
+  // Attributed through its event service: the terminate notification forgets its reports.
+  desktop.eventTaps().typeOnKeyboard(pc, 8, true);
+  ASSERT_EQ(resolver.lookup(eventService(pc)).sender, pc);
+  ASSERT_EQ(resolver.lookup(pc).sender, pc);  // the device itself, as report matching asks
+  desktop.removeKeyboard(pc);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(calls, (std::vector<std::pair<std::uint64_t, std::size_t>>{{pc, 0}, {pc, 0}}));
+  // The HID manager's removal dropped the device's own entry.
+  EXPECT_EQ(resolver.lookup(pc), KeyboardSource{});
+
+  // Never attributed: the HID manager's removal forgets the device's reports.
+  calls.clear();
+  scheduler.advance(milliseconds(10));
+  desktop.eventTaps().typeOnKeyboard(appleBluetooth, 8, true);
+  desktop.removeKeyboard(appleBluetooth);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(calls, (std::vector<std::pair<std::uint64_t, std::size_t>>{{eventService(appleBluetooth), 1},
+                                                                      {appleBluetooth, 0}}));
 }
 
 TEST_F(KeyboardSourceTest, UnpluggedKeyboardKeepsItsSenderAfterTheCacheEmptied) {

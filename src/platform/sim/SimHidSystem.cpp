@@ -169,6 +169,7 @@ void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t tic
   std::vector<std::function<void(const HidInputValue&)>> callbacks;
   {
     std::lock_guard lock(mutex_);
+    value.result = reportResult_;
     for (const auto& weak : managers_) {
       auto manager = weak.lock();
       if (!manager || !manager->open || !manager->scheduled || !manager->valueCallback) continue;
@@ -206,6 +207,11 @@ void SimHidSystem::setTimebase(MachTimebase timebase) {
   std::lock_guard lock(mutex_);
   if (timebase.numer == 0 || timebase.denom == 0) return;
   timebase_ = timebase;
+}
+
+void SimHidSystem::setReportResult(std::int32_t result) {
+  std::lock_guard lock(mutex_);
+  reportResult_ = result;
 }
 
 void SimHidSystem::setManagerCreationFails(bool fails) {

@@ -39,6 +39,8 @@ class SimHidSystem final : public HidSystem {
   void setTimebase(MachTimebase timebase);
   void setManagerCreationFails(bool fails);
   void setOpenFails(bool fails);
+  // The result code keyboard reports' input values carry (HidResult::success unless set).
+  void setReportResult(std::int32_t result);
 
   // Managers that are open now.
   std::size_t openManagerCount() const;
@@ -51,6 +53,7 @@ class SimHidSystem final : public HidSystem {
   MachTimebase timebase_{125, 3};
   bool creationFails_ = false;
   bool openFails_ = false;
+  std::int32_t reportResult_ = HidResult::success;
   std::vector<std::weak_ptr<Manager>> managers_;
 };
 
