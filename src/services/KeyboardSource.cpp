@@ -105,6 +105,10 @@ void KeyboardSourceResolver::start() {
     stop();
     return;
   }
+  // Keyboards looked up before the start go away under their attributed senders too.
+  for (const auto& [id, source] : cache_) {
+    if (source.kind) attributed_.emplace(id, source.sender);
+  }
   drain(*removedServices_);  // arms it
 }
 

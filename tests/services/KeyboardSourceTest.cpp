@@ -361,6 +361,18 @@ TEST_F(KeyboardSourceTest, UnpluggedKeyboardKeepsItsSenderAfterTheCacheEmptied) 
   EXPECT_EQ(disconnected, (std::vector<std::uint64_t>{builtIn}));
 }
 
+TEST_F(KeyboardSourceTest, KeyboardLookedUpBeforeStartKeepsItsSenderAfterTheCacheEmptied) {
+  ASSERT_EQ(resolver.lookup(eventService(builtIn)).sender, builtIn);
+  resolver.start();
+  for (RegistryEntryID id = 1000; id < 1128; ++id) {
+    desktop.deviceRegistry().addEntry({id, std::nullopt, {"IOHIDDevice"}, {}});
+    resolver.lookup(id);
+  }
+  desktop.removeKeyboard(builtIn);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(disconnected, (std::vector<std::uint64_t>{builtIn}));
+}
+
 TEST_F(KeyboardSourceTest, RemovalsWithoutAttribution) {
   resolver.start();
   EXPECT_EQ(resolver.lookup(mouse), KeyboardSource{});
