@@ -156,6 +156,17 @@ TEST_F(AppKeyboardEventsTest, WatchingFollowsTheProcessAndKeepsStateForTheSameOn
   EXPECT_EQ(appEvents.forwardedCount(), 1u);
 }
 
+TEST_F(AppKeyboardEventsTest, ItsTapGoesAheadOfTheProcessesOtherTaps) {
+  auto other = desktop.eventTaps().createForProcess(
+      kEditor, TapPlacement::headInsert, TapOptions::filter, 0x1C00,
+      [](EventTapProxy&, std::uint32_t, Event&) { return TapAnswer::swallow(); });
+  auto otherSource = other->createRunLoopSource();
+  otherSource->addToMainRunLoop();
+  appEvents.watch(kEditor);
+  desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 7, 200));
+  EXPECT_EQ(handled, (std::vector<std::pair<std::int32_t, std::int64_t>>{{kEditor, 7}}));
+}
+
 TEST_F(AppKeyboardEventsTest, SystemDisablingEmptiesTheNotesAndReEnables) {
   appEvents.watch(kEditor);
   appEvents.noteForwarded(keyEvent(EventType::keyDown, 0, 1));
