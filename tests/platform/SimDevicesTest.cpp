@@ -81,6 +81,13 @@ TEST_F(SimDevicesTest, PropertyKnobsOverrideAndHide) {
   EXPECT_EQ(*registry.property(id + 2, "HIDVirtualDevice")->boolean(), true);
 }
 
+TEST_F(SimDevicesTest, VirtualKeyboardSaysSoOnItsDevice) {
+  const auto id = desktop.addKeyboard(keyboard("Virtual", SimTransport::virtualDevice));
+  EXPECT_EQ(*registry.property(id, "HIDVirtualDevice")->boolean(), true);
+  EXPECT_EQ(*registry.property(id, "Transport")->text(), "Virtual");
+  EXPECT_FALSE(registry.property(id + 2, "HIDVirtualDevice"));
+}
+
 TEST_F(SimDevicesTest, MiceAreEventServicesOfThePointerUsage) {
   const auto mouse = desktop.addMouse(mouseNamed("Mouse"));
   EXPECT_TRUE(registry.conformsTo(mouse, "IOHIDEventService"));
@@ -233,6 +240,26 @@ TEST_F(SimHidTest, MatchingFiltersDevicesAndRemovalIsReportedOnMain) {
   desktop.removeKeyboard(builtIn);
   scheduler.runUntilIdle();
   EXPECT_EQ(removed.size(), 1u);
+}
+
+TEST_F(SimHidTest, UnscheduledManagersAndOtherUsagePagesHearNothing) {
+  desktop.setPermissions({.inputMonitoring = true});
+  auto manager = openKeyboardManager();
+  ASSERT_TRUE(manager);
+  manager->unscheduleFromMainRunLoop();
+  desktop.eventTaps().typeOnKeyboard(usb, 8, true);
+  desktop.removeKeyboard(builtIn);
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(values.empty());
+  EXPECT_TRUE(removed.empty());
+
+  manager->scheduleWithMainRunLoop();
+  manager->setInputValueMatching({{"UsagePage", 0x0C}});  // consumer keys only
+  desktop.eventTaps().typeOnKeyboard(usb, 8, true);
+  EXPECT_TRUE(values.empty());
+  manager->setInputValueMatching({{"UsagePage", 7}});
+  desktop.eventTaps().typeOnKeyboard(usb, 8, true);
+  EXPECT_EQ(values.size(), 1u);
 }
 
 TEST_F(SimDevicesTest, DefaultScenarioHasTheFourKindsOfKeyboard) {

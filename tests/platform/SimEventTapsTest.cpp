@@ -80,6 +80,15 @@ TEST_F(SimEventTapsTest, KeyFromAKeyboardIsStampedAndDeliveredToTheFrontApplicat
   EXPECT_EQ(events[0].timestamp(), desktop.hid().nanoseconds(desktop.hid().ticksNow()));
   EXPECT_EQ(events[1].type(), EventType::flagsChanged);
   EXPECT_TRUE(desktop.eventTaps().delivered(43).empty());
+
+  // Modifier keys are 54 (right Command) to 63 (fn); Escape (53) and F17 (64) are keys.
+  for (std::uint16_t key : {53, 54, 63, 64}) desktop.eventTaps().typeOnKeyboard(keyboard, key, true);
+  const auto more = desktop.eventTaps().delivered(42);
+  ASSERT_EQ(more.size(), 6u);
+  EXPECT_EQ(more[2].type(), EventType::keyDown);
+  EXPECT_EQ(more[3].type(), EventType::flagsChanged);
+  EXPECT_EQ(more[4].type(), EventType::flagsChanged);
+  EXPECT_EQ(more[5].type(), EventType::keyDown);
   EXPECT_FALSE(desktop.eventTaps().typeOnKeyboard(0x5555, 8, true));
 }
 
