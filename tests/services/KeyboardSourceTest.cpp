@@ -6,6 +6,7 @@
 
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimScenario.h"
 
 namespace tarnwick {
 namespace {
@@ -66,6 +67,21 @@ TEST_F(KeyboardSourceTest, ClassifiesTheWorldsKeyboards) {
     EXPECT_EQ(source, c.expected) << c.sender;
     EXPECT_EQ(source.keycaps(), c.keycaps) << c.sender;
   }
+}
+
+TEST(KeyboardSourceDefaultDesktopTest, ClassifiesTheShippedDesktopsDevices) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  auto platform = desktop.platform();
+  KeyboardSourceResolver resolver(platform.deviceRegistry, platform.hid, platform.permissions);
+  std::vector<KeyboardKeycaps> keycaps;
+  for (const auto& keyboard : desktop.keyboards()) {
+    keycaps.push_back(resolver.lookup(eventService(keyboard.registryID)).keycaps());
+  }
+  EXPECT_EQ(keycaps, (std::vector<KeyboardKeycaps>{KeyboardKeycaps::mac, KeyboardKeycaps::windows, KeyboardKeycaps::mac,
+                                                   KeyboardKeycaps::shared}));
+  for (const auto& mouse : desktop.mice()) EXPECT_EQ(resolver.lookup(mouse.registryID), KeyboardSource{});
 }
 
 TEST_F(KeyboardSourceTest, KindFromBuiltInTransportAndVirtual) {
@@ -159,7 +175,8 @@ TEST_F(KeyboardSourceTest, WalkReadsTypedValuesUpToTheHidDevice) {
                      {{"Built-In", false}, {"Transport", "USB"}, {"VendorID", 1452}, {"Product", "Service"}}});
   EXPECT_EQ(resolver.lookup(801), (KeyboardSource{800, KeyboardKind::external, "Service", true}));
   registry.addEntry({810, std::nullopt, {"IOHIDDevice"},
-                     {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"}, {"Manufacturer", "Logitech"}}});
+                     {{"PrimaryUsagePage", 1}, {"PrimaryUsage", 6}, {"Transport", "USB"},
+                      {"Manufacturer", "Logitech"}}});
   registry.addEntry({811, 810, {"IOHIDEventService"}, {{"Manufacturer", "Apple Inc."}, {"Transport", 3}}});
   EXPECT_TRUE(resolver.lookup(811).isAppleExternal);
 
