@@ -41,8 +41,10 @@ void BM_ScoreWindowList(benchmark::State& state) {
   const std::string query = state.range(0) == 0 ? "quarterly report draft" : "résumé café plan";
   std::int64_t matched = 0;
   for (auto _ : state) {
+    // The switcher folds the typed text once per keystroke, then scores every window.
+    const SwitcherSearch::Query prepared(query);
     for (const auto& window : list) {
-      if (SwitcherSearch::score(query, window.title, window.app)) ++matched;
+      if (SwitcherSearch::score(prepared, window.title, window.app)) ++matched;
     }
   }
   benchmark::DoNotOptimize(matched);

@@ -269,21 +269,42 @@ std::vector<Span> tokens(const Folded& query) {
 
 }  // namespace
 
-std::optional<std::int64_t> SwitcherSearch::score(std::string_view query, std::string_view title,
+// Spans point into `query`, which a shared pointer keeps at one address.
+struct SwitcherSearch::Query::Prepared {
+  Folded query;
+  std::vector<Span> words;
+};
+
+SwitcherSearch::Query::Query(std::string_view text) {
+  auto prepared = std::make_shared<Prepared>();
+  prepared->query = fold(text);
+  prepared->words = tokens(prepared->query);
+  prepared_ = std::move(prepared);
+}
+
+std::optional<std::int64_t> SwitcherSearch::score(const Query& query, std::string_view title,
                                                   std::string_view app) {
-  const Folded foldedQuery = fold(query);
-  const auto words = tokens(foldedQuery);
+  const auto& words = query.prepared_->words;
   if (words.empty()) return 0;
   const Folded foldedTitle = fold(title);
-  const Folded foldedApp = fold(app);
+  // The application's name is folded only when the title leaves a word short of equality.
+  std::optional<Folded> foldedApp;
   std::int64_t total = 0;
   for (const auto& word : words) {
     int best = fieldScore(word, foldedTitle);
-    if (best < 5) best = std::max(best, fieldScore(word, foldedApp));
+    if (best < 5) {
+      if (!foldedApp) foldedApp = fold(app);
+      best = std::max(best, fieldScore(word, *foldedApp));
+    }
     if (best == 0) return std::nullopt;
     total += best;
   }
   return total;
+}
+
+std::optional<std::int64_t> SwitcherSearch::score(std::string_view query, std::string_view title,
+                                                  std::string_view app) {
+  return score(Query(query), title, app);
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,20 @@ namespace SwitcherSearch {
 // initials (words of two or more characters only). None when some word matches neither; 0 for a
 // query without words.
 std::optional<std::int64_t> score(std::string_view query, std::string_view title, std::string_view app);
+
+// A query folded and split into words once, for scoring a whole window list on each keystroke.
+class Query {
+ public:
+  explicit Query(std::string_view text);
+  struct Prepared;
+
+ private:
+  friend std::optional<std::int64_t> score(const Query&, std::string_view, std::string_view);
+  std::shared_ptr<const Prepared> prepared_;
+};
+
+// The same score as above, for a prepared query.
+std::optional<std::int64_t> score(const Query& query, std::string_view title, std::string_view app);
 
 }  // namespace SwitcherSearch
 }  // namespace tarnwick

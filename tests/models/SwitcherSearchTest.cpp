@@ -86,6 +86,20 @@ TEST(SwitcherSearchTest, ComparesWholeCharacters) {
   }
 }
 
+TEST(SwitcherSearchTest, PreparedQueryScoresAWholeListLikeTheTextItself) {
+  const std::pair<const char*, const char*> windows[] = {
+      {"Résumé — final", "Pages"}, {"Inbox", "Mail"}, {"notes", "Café"}, {"", "Résumé Builder"}};
+  for (const char* text : {"résumé", "cafe in", "  ", "RES"}) {
+    SwitcherSearch::Query query(text);
+    const SwitcherSearch::Query copy = query;
+    for (const auto& [title, app] : windows) {
+      const auto expected = SwitcherSearch::score(std::string_view(text), title, app);
+      EXPECT_EQ(SwitcherSearch::score(query, title, app), expected) << text << " / " << title;
+      EXPECT_EQ(SwitcherSearch::score(copy, title, app), expected) << text << " / " << title;
+    }
+  }
+}
+
 TEST(SwitcherSearchTest, InvalidTextIsScoredNotRejected) {
   EXPECT_EQ(SwitcherSearch::score("ab", "ab\xff\xfe", ""), 4);
   EXPECT_EQ(SwitcherSearch::score("\xc3", "x", "y"), std::nullopt);
