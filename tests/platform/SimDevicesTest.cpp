@@ -5,18 +5,12 @@
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
+#include "support/SimDevices.h"
 
 namespace tarnwick {
 namespace {
 
-SimKeyboard keyboard(std::string name, SimTransport transport, std::uint32_t vendor = 0, bool apple = false) {
-  SimKeyboard made;
-  made.name = std::move(name);
-  made.transport = transport;
-  made.vendorID = vendor;
-  made.apple = apple;
-  return made;
-}
+using test_support::keyboard;
 
 SimMouse mouseNamed(std::string name) {
   SimMouse made;
