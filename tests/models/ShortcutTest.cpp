@@ -111,6 +111,44 @@ TEST(KeyChoiceTest, ListsHaveTheirSizesAndAllJoinsThemWithoutRepeats) {
   EXPECT_EQ(labels.size(), 100u);
 }
 
+// Every key of each list, in list order, with its code and its shared-keycaps name.
+TEST(KeyChoiceTest, ListsHoldEveryKeyInOrder) {
+  using List = std::vector<KeyChoice>;
+  const List typing = {
+      {0, "A"},   {11, "B"},  {8, "C"},   {2, "D"},   {14, "E"},  {3, "F"},   {5, "G"},
+      {4, "H"},   {34, "I"},  {38, "J"},  {40, "K"},  {37, "L"},  {46, "M"},  {45, "N"},
+      {31, "O"},  {35, "P"},  {12, "Q"},  {15, "R"},  {1, "S"},   {17, "T"},  {32, "U"},
+      {9, "V"},   {13, "W"},  {7, "X"},   {16, "Y"},  {6, "Z"},   {29, "0"},  {18, "1"},
+      {19, "2"},  {20, "3"},  {21, "4"},  {23, "5"},  {22, "6"},  {26, "7"},  {28, "8"},
+      {25, "9"},  {50, "\x60"}, {27, "-"}, {24, "="}, {33, "["}, {30, "]"}, {42, "\x5C"},
+      {41, ";"},  {39, "'"},  {43, ","},  {47, "."},  {44, "/"},  {49, "Space"},
+      {48, "Tab"}, {36, "Return"}, {53, "Esc"},
+  };
+  const List navigation = {
+      {51, "Backspace"}, {117, "Forward Delete"}, {114, "Insert"}, {115, "Home"},
+      {119, "End"},      {116, "Page Up"},        {121, "Page Down"},
+      {123, "\xE2\x86\x90"}, {124, "\xE2\x86\x92"}, {126, "\xE2\x86\x91"}, {125, "\xE2\x86\x93"},
+  };
+  const List functionKeys = {
+      {122, "F1"},  {120, "F2"},  {99, "F3"},   {118, "F4"},  {96, "F5"},
+      {97, "F6"},   {98, "F7"},   {100, "F8"},  {101, "F9"},  {109, "F10"},
+      {103, "F11"}, {111, "F12"}, {105, "F13"}, {107, "F14"}, {113, "F15"},
+      {106, "F16"}, {64, "F17"},  {79, "F18"},  {80, "F19"},  {90, "F20"},
+  };
+  // Multiplication sign, division sign and minus sign (not the hyphen), as UTF-8 bytes.
+  const List keypad = {
+      {82, "Keypad 0"}, {83, "Keypad 1"}, {84, "Keypad 2"}, {85, "Keypad 3"},
+      {86, "Keypad 4"}, {87, "Keypad 5"}, {88, "Keypad 6"}, {89, "Keypad 7"},
+      {91, "Keypad 8"}, {92, "Keypad 9"}, {65, "Keypad ."}, {67, "Keypad \xC3\x97"},
+      {69, "Keypad +"}, {75, "Keypad \xC3\xB7"}, {78, "Keypad \xE2\x88\x92"}, {81, "Keypad ="},
+      {76, "Keypad Enter"}, {71, "Keypad Clear"},
+  };
+  EXPECT_EQ(KeyChoice::typing(), typing);
+  EXPECT_EQ(KeyChoice::navigation(), navigation);
+  EXPECT_EQ(KeyChoice::functionKeys(), functionKeys);
+  EXPECT_EQ(KeyChoice::keypad(), keypad);
+}
+
 TEST(KeyChoiceTest, ListsStartAndEndWhereExpected) {
   EXPECT_EQ(KeyChoice::typing().front(), (KeyChoice{0, "A"}));
   EXPECT_EQ(KeyChoice::typing().back(), (KeyChoice{53, "Esc"}));
@@ -127,6 +165,7 @@ TEST(ModifiersTest, OrderedListIsTheDisplayOrder) {
   EXPECT_EQ(Modifiers::ordered[1].bit, 2);
   EXPECT_EQ(Modifiers::ordered[1].name, "Alt");
   EXPECT_EQ(Modifiers::ordered[2].bit, 4);
+  EXPECT_EQ(Modifiers::ordered[2].name, "Shift");
   EXPECT_EQ(Modifiers::ordered[3].bit, 8);
   EXPECT_EQ(Modifiers::ordered[3].name, "Cmd");
 }
