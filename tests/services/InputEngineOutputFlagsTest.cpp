@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "services/OwnEventMarker.h"
 
 namespace tarnwick {
@@ -41,6 +43,28 @@ TEST(InputEngineOutputFlagsTest, FlagsByModifiersAndKeyCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods);
     EXPECT_EQ(InputEngine::outputFlags(Shortcut{c.key, Modifiers(c.mods)}), c.flags);
+  }
+}
+
+// Every key code without modifiers: only arrows, the navigation block, function keys and keypad
+// keys get extra flags, and each gets exactly its own.
+TEST(InputEngineOutputFlagsTest, ExtraFlagsOfEveryKeyCode) {
+  const std::set<std::uint16_t> arrows = {123, 124, 125, 126};
+  const std::set<std::uint16_t> secondaryFunction = {
+      114, 115, 116, 117, 119, 121,                                           // navigation block
+      122, 120, 99, 118, 96, 97, 98, 100, 101, 109,                           // F1 to F10
+      103, 111, 105, 107, 113, 106, 64, 79, 80, 90,                           // F11 to F20
+  };
+  const std::set<std::uint16_t> numericPad = {
+      82, 83, 84, 85, 86, 87, 88, 89, 91, 92, 65, 67, 69, 75, 78, 81, 76, 71,
+  };
+  for (std::uint32_t key = 0; key <= 0xFFFF; ++key) {
+    const auto code = static_cast<std::uint16_t>(key);
+    std::uint64_t expected = 0;
+    if (arrows.contains(code)) expected = 0xA00000;
+    if (secondaryFunction.contains(code)) expected = 0x800000;
+    if (numericPad.contains(code)) expected = 0x200000;
+    ASSERT_EQ(InputEngine::outputFlags(Shortcut{code, Modifiers()}), expected) << key;
   }
 }
 
