@@ -288,19 +288,26 @@ JsonWriter& JsonWriter::boolean(bool value) {
   return *this;
 }
 
+namespace {
+
+template <std::integral T>
+void appendDecimal(std::string& text, T value) {
+  char buffer[24];  // room for any 64-bit integer with its sign
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, result.ptr);
+}
+
+}  // namespace
+
 JsonWriter& JsonWriter::integer(std::int64_t value) {
   beforeValue();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
+  appendDecimal(text_, value);
   return *this;
 }
 
 JsonWriter& JsonWriter::unsignedInteger(std::uint64_t value) {
   beforeValue();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
+  appendDecimal(text_, value);
   return *this;
 }
 

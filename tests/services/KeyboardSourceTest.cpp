@@ -30,6 +30,14 @@ class KeyboardSourceTest : public ::testing::Test {
     resolver.didDisconnect = [this](std::uint64_t sender) { disconnected.push_back(sender); };
   }
 
+  // Looks up enough entries that are no keyboard to fill the 128-entry cache, so it empties.
+  void overflowLookupCache() {
+    for (RegistryEntryID id = 1000; id < 1128; ++id) {
+      desktop.deviceRegistry().addEntry({id, std::nullopt, {"IOHIDDevice"}, {}});
+      resolver.lookup(id);
+    }
+  }
+
   // The timestamp of the last event the front application received.
   std::uint64_t lastEventTime() { return desktop.eventTaps().delivered(1).back().timestamp(); }
 
@@ -363,10 +371,7 @@ TEST_F(KeyboardSourceTest, GoneKeyboardsAreForgottenBeforeTheCallback) {
 TEST_F(KeyboardSourceTest, UnpluggedKeyboardKeepsItsSenderAfterTheCacheEmptied) {
   resolver.start();
   ASSERT_EQ(resolver.lookup(eventService(builtIn)).sender, builtIn);
-  for (RegistryEntryID id = 1000; id < 1128; ++id) {
-    desktop.deviceRegistry().addEntry({id, std::nullopt, {"IOHIDDevice"}, {}});
-    resolver.lookup(id);
-  }
+  overflowLookupCache();
   desktop.removeKeyboard(builtIn);
   scheduler.runUntilIdle();
   EXPECT_EQ(disconnected, (std::vector<std::uint64_t>{builtIn}));
@@ -375,10 +380,7 @@ TEST_F(KeyboardSourceTest, UnpluggedKeyboardKeepsItsSenderAfterTheCacheEmptied) 
 TEST_F(KeyboardSourceTest, KeyboardLookedUpBeforeStartKeepsItsSenderAfterTheCacheEmptied) {
   ASSERT_EQ(resolver.lookup(eventService(builtIn)).sender, builtIn);
   resolver.start();
-  for (RegistryEntryID id = 1000; id < 1128; ++id) {
-    desktop.deviceRegistry().addEntry({id, std::nullopt, {"IOHIDDevice"}, {}});
-    resolver.lookup(id);
-  }
+  overflowLookupCache();
   desktop.removeKeyboard(builtIn);
   scheduler.runUntilIdle();
   EXPECT_EQ(disconnected, (std::vector<std::uint64_t>{builtIn}));
