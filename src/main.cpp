@@ -68,7 +68,13 @@ int main(int argc, char* argv[]) {
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
 
-  tarnwick::TarnwickApp app(desktop.platform());
-  quitOnSignals(app, &application);
-  return application.exec();
+  int status = 0;
+  {
+    tarnwick::TarnwickApp app(desktop.platform());
+    quitOnSignals(app, &application);
+    status = application.exec();
+    // The event loop has ended: queued work stops before the program and the world it uses go.
+    scheduler.shutdown();
+  }
+  return status;
 }

@@ -2,9 +2,8 @@
 
 namespace tarnwick {
 
-TarnwickApp::TarnwickApp(Platform platform) : platform_(platform) {
-  platform_.lifecycle.onWillTerminate([this] { willTerminate(); });
-}
+TarnwickApp::TarnwickApp(Platform platform)
+    : platform_(platform), willTerminate_(platform_.lifecycle.onWillTerminate([this] { willTerminate(); })) {}
 
 void TarnwickApp::quit() { platform_.lifecycle.terminate(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/Subscription.h"
 
 namespace tarnwick {
 
@@ -23,6 +24,7 @@ class TarnwickApp {
 
   Platform platform_;
   bool shutDown_ = false;
+  Subscription willTerminate_;
 };
 
 }  // namespace tarnwick

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/Subscription.h"
+
 namespace tarnwick {
 
 // The running program as the system sees it: asking it to quit, and hearing that it will.
@@ -11,7 +13,9 @@ class ApplicationLifecycle {
 
   // Asks the program to quit; the will-terminate handlers run before it does.
   virtual void terminate() = 0;
-  virtual void onWillTerminate(std::function<void()> handler) = 0;
+  // Runs `handler` once, on the main thread, when the program is about to quit, while the
+  // subscription lasts.
+  virtual Subscription onWillTerminate(std::function<void()> handler) = 0;
 };
 
 }  // namespace tarnwick

@@ -54,6 +54,10 @@ bool ManualScheduler::isMainThread() const {
 TaskHandle ManualScheduler::schedule(ManualExecutor* executor, Duration delay, Duration interval,
                                      Executor::Task task) {
   auto token = std::make_shared<TaskToken>();
+  if (shutDown_) {
+    token->cancel();
+    return TaskHandle(token);
+  }
   auto* entry = new Entry{now_ + std::max(delay, Duration{0}), nextSequence_++, executor, token,
                           std::move(task), interval};
   entries_.insert(entry);
@@ -61,6 +65,7 @@ TaskHandle ManualScheduler::schedule(ManualExecutor* executor, Duration delay, D
 }
 
 bool ManualScheduler::runNext(TimePoint limit) {
+  if (shutDown_) return false;
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     Entry* entry = *it;
     if (entry->due > limit) return false;
@@ -94,7 +99,7 @@ bool ManualScheduler::runNext(TimePoint limit) {
         entry->task();
       }
     }
-    if (entry->interval > Duration{0} && !entry->token->isCancelled()) {
+    if (entry->interval > Duration{0} && !entry->token->isCancelled() && !shutDown_) {
       entry->due += entry->interval;
       entry->sequence = nextSequence_++;
       entries_.insert(entry);
@@ -120,11 +125,26 @@ void ManualScheduler::advanceTo(TimePoint when) {
   now_ = std::max(now_, when);
 }
 
-void ManualScheduler::pause(Duration duration) {
+bool ManualScheduler::pause(Duration duration) {
   if (isMainThread()) throw std::logic_error("the main thread never pauses");
+  if (shutDown_) return false;
   const TimePoint target = now_ + std::max(duration, Duration{0});
   runUntil(target);
+  if (shutDown_) return false;
   now_ = std::max(now_, target);
+  return true;
+}
+
+void ManualScheduler::shutdown() {
+  shutDown_ = true;
+  // The task running now (if shutdown came from inside one) is not in the set; it finishes.
+  // Dropped tasks may post from their destructors; those posts are dropped too.
+  auto dropped = std::move(entries_);
+  entries_.clear();
+  for (Entry* entry : dropped) {
+    entry->token->cancel();
+    delete entry;
+  }
 }
 
 std::size_t ManualScheduler::pendingCount() const {

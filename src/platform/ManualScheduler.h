@@ -14,6 +14,7 @@ namespace tarnwick {
 // executor run on the calling thread, in order of due time and then of posting. A queue task that
 // pauses lets the other executors' due work run in the meantime, as real threads would, while its
 // own queue stays blocked. Nothing runs until the test calls runUntilIdle() or advance().
+// After shutdown() nothing runs at all, and every pause answers "cancelled".
 class ManualScheduler final : public Scheduler {
  public:
   ManualScheduler();
@@ -23,8 +24,10 @@ class ManualScheduler final : public Scheduler {
   Executor& main() override;
   Executor& queue(const std::string& label) override;
   Executor& background() override;
-  void pause(Duration duration) override;
+  [[nodiscard]] bool pause(Duration duration) override;
   bool isMainThread() const override;
+  void shutdown() override;
+  bool isShutDown() const override { return shutDown_; }
 
   // Runs everything that is due now, including what that work posts for now.
   void runUntilIdle();
@@ -66,6 +69,7 @@ class ManualScheduler final : public Scheduler {
   std::unique_ptr<ManualExecutor> background_;
   std::map<std::string, std::unique_ptr<ManualExecutor>> queues_;
   std::vector<ManualExecutor*> running_;
+  bool shutDown_ = false;
 };
 
 }  // namespace tarnwick

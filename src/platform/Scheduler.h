@@ -23,7 +23,8 @@ class TaskToken {
   std::atomic<bool> cancelled_{false};
 };
 
-// The handle of a scheduled task. Dropping the handle does not cancel the task.
+// The handle of a scheduled task: a cancel token, never something to wait on. Dropping the
+// handle does not cancel the task.
 class TaskHandle {
  public:
   TaskHandle() = default;
@@ -68,10 +69,19 @@ class Scheduler {
   virtual Executor& background() = 0;
 
   // Waits on a queue or background task, never on the main thread. Other executors' work goes on
-  // meanwhile, so a queue can poll the world in steps of its clock.
-  virtual void pause(Duration duration) = 0;
+  // meanwhile, so a queue can poll the world in steps of its clock. False, at once, when the
+  // scheduler is shutting down: the task must then give up its work and return.
+  [[nodiscard]] virtual bool pause(Duration duration) = 0;
 
   virtual bool isMainThread() const = 0;
+
+  // Ends all scheduled work, on the main thread, before the world the tasks use goes away:
+  // pending tasks of every executor are dropped, and running queue and background tasks are
+  // waited for (their pauses and main-thread hops answer "cancelled" from now on). Later posts
+  // are dropped. Safe to call more than once.
+  virtual void shutdown() = 0;
+  // Whether shutdown() has begun. Safe from any thread.
+  virtual bool isShutDown() const = 0;
 };
 
 inline Duration seconds(double s) {

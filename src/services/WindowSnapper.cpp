@@ -1,6 +1,7 @@
 #include "services/WindowSnapper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -37,16 +38,17 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
 
   void perform(SnapAction action, std::int32_t pid) {
     std::vector<DisplayBounds> displays = DisplayBounds::current(screens_);
-    auto self = shared_from_this();
     if (action == SnapAction::maximize) {
-      queue_.post([self, pid, displays = std::move(displays)] { self->maximize(pid, displays); });
+      enqueue([pid, displays = std::move(displays)](Core& core) { core.maximize(pid, displays); });
       return;
     }
-    enqueue(pid, [self, action, pid, displays = std::move(displays)] {
-      const AXElement app = self->applicationElement(pid);
-      const auto window = self->access().element(app, "AXFocusedWindow");
-      if (!window || self->isFullScreen(*window)) return;
-      self->apply(action, *window, displays);
+    enqueue([action, pid, displays = std::move(displays)](Core& core) {
+      core.step(pid, [&] {
+        const AXElement app = core.applicationElement(pid);
+        const auto window = core.access().element(app, "AXFocusedWindow");
+        if (!window || core.isFullScreen(*window)) return;
+        core.apply(action, *window, displays);
+      });
     });
   }
 
@@ -55,30 +57,51 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
     return history_;
   }
 
+  // The snapper is going: queued actions are dropped and the running one stops at its next step.
+  void cancel() { cancelled_.store(true, std::memory_order_release); }
+
  private:
+  // Thrown inside a queued action to give it up: the snapper is gone or the program is quitting.
+  struct Abandoned {};
+
   const WindowAccess& access() const { return menus_.access(); }
   Accessibility& accessibility() const { return menus_.accessibility(); }
 
   bool isOwn(std::int32_t pid) const { return pid == process_.processIdentifier(); }
 
-  // Accessibility calls on the program's own windows are made on the main thread, while the
-  // snap queue waits; the main thread never waits on the queue, so this cannot deadlock.
-  void enqueue(std::int32_t pid, std::function<void()> work) {
-    auto self = shared_from_this();
-    queue_.post([self, pid, work = std::move(work)] {
-      if (self->isOwn(pid)) {
-        runOnMainAndWait(self->scheduler_, work);
-      } else {
-        work();
+  // Queued actions reach the core weakly and hold it only while they run, so a snapper that
+  // goes away never waits for them and leaves nothing behind in the queue.
+  void enqueue(std::function<void(Core&)> action) {
+    queue_.post([weak = weak_from_this(), action = std::move(action)] {
+      auto core = weak.lock();
+      if (!core || core->cancelled_.load(std::memory_order_acquire)) return;
+      try {
+        action(*core);
+      } catch (const Abandoned&) {
       }
     });
   }
 
-  // One accessibility step of a maximize, on the main thread for the program's own windows.
+  // One accessibility step of an action. Calls on the program's own windows are made on the
+  // main thread while the snap queue waits; the main thread never waits on the queue, so this
+  // cannot deadlock.
   template <typename Step>
-  auto step(std::int32_t pid, Step&& work) {
-    if (isOwn(pid)) return runOnMainAndWait(scheduler_, std::forward<Step>(work));
-    return work();
+  auto step(std::int32_t pid, Step&& work) -> std::invoke_result_t<Step&> {
+    using Result = std::invoke_result_t<Step&>;
+    if (cancelled_.load(std::memory_order_acquire)) throw Abandoned{};
+    if (!isOwn(pid)) return work();
+    if constexpr (std::is_void_v<Result>) {
+      if (!runOnMainAndWait(scheduler_, std::function<void()>(work))) throw Abandoned{};
+    } else {
+      auto result = runOnMainAndWait(scheduler_, work);
+      if (!result) throw Abandoned{};
+      return std::move(*result);
+    }
+  }
+
+  // Waits on the snap queue through the scheduler's clock.
+  void wait(Duration duration) {
+    if (cancelled_.load(std::memory_order_acquire) || !scheduler_.pause(duration)) throw Abandoned{};
   }
 
   AXElement applicationElement(std::int32_t pid) {
@@ -137,7 +160,9 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
     if (step(pid, [&] { return isFullScreen(*window); })) {
       if (!leaveFullScreen(*window, pid)) return;
       // The window may have come out of full screen on another display.
-      displays = runOnMainAndWait(scheduler_, [this] { return DisplayBounds::current(screens_); });
+      auto current = runOnMainAndWait(scheduler_, [this] { return DisplayBounds::current(screens_); });
+      if (!current) throw Abandoned{};
+      displays = std::move(*current);
     }
 
     const auto before = step(pid, [&] { return access().frame(*window); });
@@ -179,7 +204,7 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
     if (!(scheduler_.now() < deadline)) return false;
     std::optional<Rect> previous;
     for (;;) {
-      scheduler_.pause(kFullScreenPoll);
+      wait(kFullScreenPoll);
       const auto current = step(pid, [&]() -> std::optional<Rect> {
         const AXAttributeRead read = accessibility().copyAttributeValue(window, "AXFullScreen");
         if (read.error != AXError::success || !read.value || read.value->boolean() != false) return std::nullopt;
@@ -209,7 +234,7 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
       } else {
         since.reset();
       }
-      scheduler_.pause(kFramePoll);
+      wait(kFramePoll);
       if (!(scheduler_.now() < deadline)) return false;
     }
   }
@@ -229,6 +254,7 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
   ProcessInfo& process_;
   WindowMenuReader menus_;
   Executor& queue_;
+  std::atomic<bool> cancelled_{false};
   // Only the snap queue's work changes it; the lock is for inspection from elsewhere.
   std::vector<Remembered> history_;
   mutable std::mutex historyMutex_;
@@ -236,7 +262,7 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
 
 WindowSnapper::WindowSnapper(const Platform& platform) : core_(std::make_shared<Core>(platform)) {}
 
-WindowSnapper::~WindowSnapper() = default;
+WindowSnapper::~WindowSnapper() { core_->cancel(); }
 
 void WindowSnapper::perform(SnapAction action, std::int32_t pid) { core_->perform(action, pid); }
 

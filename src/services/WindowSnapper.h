@@ -43,7 +43,7 @@ class WindowSnapper final {
 
  private:
   class Core;
-  // Queued work holds the core, so an action already asked for still runs.
+  // Queued actions hold the core only while they run; the snapper's going cancels the rest.
   std::shared_ptr<Core> core_;
 };
 

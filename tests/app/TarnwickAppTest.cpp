@@ -18,5 +18,15 @@ TEST(TarnwickAppTest, QuitShutsDownThroughThePlatformLifecycle) {
   EXPECT_TRUE(app.hasShutDown());
 }
 
+// The lifecycle outlives the program in the entry point's teardown order; quitting afterwards
+// must not reach the program that is gone.
+TEST(TarnwickAppTest, TerminationAfterTheProgramIsGoneReachesNothing) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  { TarnwickApp app(desktop.platform()); }
+  desktop.lifecycle().terminate();
+  EXPECT_TRUE(desktop.terminationRequested());
+}
+
 }  // namespace
 }  // namespace tarnwick

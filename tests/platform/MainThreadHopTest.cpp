@@ -15,11 +15,11 @@ TEST(MainThreadHopTest, QueueWaitsForTheMainThreadWithoutTheClockMoving) {
   std::vector<std::string> log;
   scheduler.queue("q").post([&] {
     const TimePoint before = scheduler.now();
-    const int answer = runOnMainAndWait(scheduler, [&] {
+    const std::optional<int> answer = runOnMainAndWait(scheduler, [&] {
       log.push_back(scheduler.isMainThread() ? "work on main" : "work elsewhere");
       return 42;
     });
-    log.push_back("queue got " + std::to_string(answer));
+    log.push_back("queue got " + std::to_string(answer.value_or(-1)));
     EXPECT_EQ(scheduler.now(), before);
   });
   // Queued behind the hopping task: it must not run in the meantime.
@@ -31,8 +31,24 @@ TEST(MainThreadHopTest, QueueWaitsForTheMainThreadWithoutTheClockMoving) {
 TEST(MainThreadHopTest, OnTheMainThreadTheWorkRunsAtOnce) {
   ManualScheduler scheduler;
   bool ran = false;
-  runOnMainAndWait(scheduler, [&] { ran = true; });
+  EXPECT_TRUE(runOnMainAndWait(scheduler, [&] { ran = true; }));
   EXPECT_TRUE(ran);
+  EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// The main thread shuts the scheduler down before it takes up the hop: the queue gives up, and
+// the work, which lives on the queue task's stack, never runs.
+TEST(MainThreadHopTest, ShutdownBeforeTheMainThreadTookItUpCancelsTheHop) {
+  ManualScheduler scheduler;
+  bool ran = false;
+  std::optional<std::optional<int>> answer;
+  scheduler.queue("q").post([&] { answer = runOnMainAndWait(scheduler, [&] { ran = true; return 1; }); });
+  // Due before the hop's own main task, which the queue task posts once it runs.
+  scheduler.main().post([&] { scheduler.shutdown(); });
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->has_value());
+  EXPECT_FALSE(ran);
   EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 

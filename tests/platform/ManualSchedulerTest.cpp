@@ -106,7 +106,7 @@ TEST_F(ManualSchedulerTest, PausingQueueBlocksItsOwnQueueButLetsOthersRun) {
   queue.post([&] {
     while (!settled) {
       ++polls;
-      scheduler.pause(milliseconds(25));
+      ASSERT_TRUE(scheduler.pause(milliseconds(25)));
     }
     log.push_back("saw settle");
   });
@@ -118,11 +118,11 @@ TEST_F(ManualSchedulerTest, PausingQueueBlocksItsOwnQueueButLetsOthersRun) {
 }
 
 TEST_F(ManualSchedulerTest, MainThreadMayNotPause) {
-  EXPECT_THROW(scheduler.pause(milliseconds(1)), std::logic_error);
+  EXPECT_THROW((void)scheduler.pause(milliseconds(1)), std::logic_error);
   bool threw = false;
   scheduler.main().post([&] {
     try {
-      scheduler.pause(milliseconds(1));
+      (void)scheduler.pause(milliseconds(1));
     } catch (const std::logic_error&) {
       threw = true;
     }
@@ -136,6 +136,35 @@ TEST_F(ManualSchedulerTest, NamedQueueIsMadeOnceAndReused) {
   Executor& first = scheduler.queue("tarnwick.window-focus");
   EXPECT_EQ(&first, &scheduler.queue("tarnwick.window-focus"));
   EXPECT_NE(&first, &scheduler.queue("tarnwick.window-actions"));
+}
+
+TEST_F(ManualSchedulerTest, ShutdownDropsPendingWorkOfEveryExecutorAndLaterPosts) {
+  scheduler.main().postAfter(milliseconds(5), record("main"));
+  scheduler.main().postRepeating(milliseconds(5), record("timer"));
+  scheduler.queue("q").post(record("queue"));
+  scheduler.background().postAfter(milliseconds(1), record("background"));
+  scheduler.shutdown();
+  const TaskHandle late = scheduler.queue("late").post(record("late"));
+  EXPECT_TRUE(late.isCancelled());
+  scheduler.advance(milliseconds(100));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(scheduler.pendingCount(), 0u);
+  EXPECT_TRUE(scheduler.isShutDown());
+}
+
+// Shutdown from inside a task: the running task finishes, its later pauses answer "cancelled",
+// and the queue's next task never runs.
+TEST_F(ManualSchedulerTest, PausesAnswerCancelledOnceShutdownBegan) {
+  std::vector<bool> answers;
+  scheduler.main().postAfter(milliseconds(30), [&] { scheduler.shutdown(); });
+  scheduler.queue("poller").post([&] {
+    for (int i = 0; i < 3; ++i) answers.push_back(scheduler.pause(milliseconds(25)));
+    log.push_back("poller ended");
+  });
+  scheduler.queue("poller").post(record("next on queue"));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(log, std::vector<std::string>{"poller ended"});
 }
 
 }  // namespace

@@ -115,11 +115,22 @@ TEST_F(SimDesktopTest, CharactersApplyOnlyTheFlagsGiven) {
 
 TEST_F(SimDesktopTest, TerminationRunsHandlersOnce) {
   int ran = 0;
-  desktop.lifecycle().onWillTerminate([&] { ++ran; });
+  Subscription subscription = desktop.lifecycle().onWillTerminate([&] { ++ran; });
   desktop.lifecycle().terminate();
   desktop.lifecycle().terminate();
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(desktop.terminationRequested());
+}
+
+TEST_F(SimDesktopTest, TerminationSkipsHandlersWhoseSubscriptionIsGone) {
+  int ran = 0;
+  Subscription kept = desktop.lifecycle().onWillTerminate([&] { ++ran; });
+  desktop.lifecycle().onWillTerminate([&] { ran += 100; }).reset();
+  {
+    Subscription scoped = desktop.lifecycle().onWillTerminate([&] { ran += 10; });
+  }
+  desktop.lifecycle().terminate();
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(SimDesktopTest, PlatformServesTheWorldUnlessRealServicesStandIn) {

@@ -4,22 +4,25 @@
 
 namespace tarnwick {
 
-QtLifecycle::QtLifecycle() {
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                   QCoreApplication::instance(), [this] { runHandlers(); });
-}
+QtLifecycle::QtLifecycle()
+    : aboutToQuit_(QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                    QCoreApplication::instance(), [this] { runHandlers(); })) {}
+
+QtLifecycle::~QtLifecycle() { QObject::disconnect(aboutToQuit_); }
 
 void QtLifecycle::terminate() {
   runHandlers();
   QCoreApplication::quit();
 }
 
-void QtLifecycle::onWillTerminate(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+Subscription QtLifecycle::onWillTerminate(std::function<void()> handler) {
+  return handlers_.add(std::move(handler));
+}
 
 void QtLifecycle::runHandlers() {
   if (terminated_) return;
   terminated_ = true;
-  for (auto& handler : handlers_) handler();
+  handlers_.notify();
 }
 
 }  // namespace tarnwick

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <vector>
+#include <QMetaObject>
 
 #include "platform/ApplicationLifecycle.h"
+#include "platform/HandlerList.h"
 
 namespace tarnwick {
 
@@ -11,13 +12,17 @@ namespace tarnwick {
 class QtLifecycle final : public ApplicationLifecycle {
  public:
   QtLifecycle();
+  ~QtLifecycle();
+  QtLifecycle(const QtLifecycle&) = delete;
+  QtLifecycle& operator=(const QtLifecycle&) = delete;
   void terminate() override;
-  void onWillTerminate(std::function<void()> handler) override;
+  Subscription onWillTerminate(std::function<void()> handler) override;
 
  private:
   void runHandlers();
-  std::vector<std::function<void()>> handlers_;
+  HandlerList<> handlers_;
   bool terminated_ = false;
+  QMetaObject::Connection aboutToQuit_;
 };
 
 }  // namespace tarnwick

@@ -1,21 +1,18 @@
 #include "platform/qt/WorkerExecutor.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tarnwick {
 
 WorkerExecutor::WorkerExecutor(std::string name, unsigned threads) : name_(std::move(name)) {
-  for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.emplace_back([this] { run(); });
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
+    threads_.emplace_back([this] { run(); });
+    threadIDs_.push_back(threads_.back().get_id());
+  }
 }
 
-WorkerExecutor::~WorkerExecutor() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& thread : threads_) thread.join();
-}
+WorkerExecutor::~WorkerExecutor() { shutdown(); }
 
 TaskHandle WorkerExecutor::post(Task task) { return schedule({}, {}, std::move(task)); }
 TaskHandle WorkerExecutor::postAfter(Duration delay, Task task) {
@@ -25,15 +22,36 @@ TaskHandle WorkerExecutor::postRepeating(Duration interval, Task task) {
   return schedule(interval, std::max(interval, Duration{1}), std::move(task));
 }
 
+void WorkerExecutor::stop() {
+  decltype(entries_) dropped;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    std::swap(dropped, entries_);
+  }
+  wake_.notify_all();
+  // The dropped tasks go here, outside the lock: their captures may post (and be dropped).
+}
+
+void WorkerExecutor::join() {
+  if (runsOnCurrentThread()) throw std::logic_error("a queue cannot wait for itself");
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
 bool WorkerExecutor::runsOnCurrentThread() const {
-  const auto id = std::this_thread::get_id();
-  return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == id; });
+  return std::find(threadIDs_.begin(), threadIDs_.end(), std::this_thread::get_id()) != threadIDs_.end();
 }
 
 TaskHandle WorkerExecutor::schedule(Duration delay, Duration interval, Task task) {
   auto token = std::make_shared<TaskToken>();
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) {
+      token->cancel();
+      return TaskHandle(token);
+    }
     entries_.push(Entry{Clock::now() + std::max(delay, Duration{0}), nextSequence_++, token,
                         std::move(task), interval});
   }
@@ -43,8 +61,7 @@ TaskHandle WorkerExecutor::schedule(Duration delay, Duration interval, Task task
 
 void WorkerExecutor::run() {
   std::unique_lock lock(mutex_);
-  while (true) {
-    if (stopping_) return;
+  while (!stopping_) {
     if (entries_.empty()) {
       wake_.wait(lock);
       continue;
@@ -54,17 +71,22 @@ void WorkerExecutor::run() {
       wake_.wait_until(lock, due);
       continue;
     }
-    Entry entry = entries_.top();
+    // Moving leaves the due time and sequence that the heap compares untouched.
+    Entry entry = std::move(const_cast<Entry&>(entries_.top()));
     entries_.pop();
-    if (entry.token->isCancelled()) continue;
     lock.unlock();
-    entry.task();
+    if (!entry.token->isCancelled()) entry.task();
     lock.lock();
-    if (entry.interval > Duration{0} && !entry.token->isCancelled()) {
+    if (entry.interval > Duration{0} && !entry.token->isCancelled() && !stopping_) {
       entry.due += entry.interval;
       entry.sequence = nextSequence_++;
       entries_.push(std::move(entry));
+      continue;
     }
+    // The task's captures go outside the lock: their destructors may post here.
+    lock.unlock();
+    entry.task = nullptr;
+    lock.lock();
   }
 }
 

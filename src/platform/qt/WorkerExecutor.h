@@ -11,15 +11,26 @@
 namespace tarnwick {
 
 // Runs tasks on threads of its own, each at its due time. With one thread it is a serial queue;
-// with several, the background pool. Pending tasks are dropped when it is destroyed.
+// with several, the background pool.
 class WorkerExecutor final : public Executor {
  public:
   WorkerExecutor(std::string name, unsigned threads);
+  // Shuts down.
   ~WorkerExecutor() override;
 
   TaskHandle post(Task task) override;
   TaskHandle postAfter(Duration delay, Task task) override;
   TaskHandle postRepeating(Duration interval, Task task) override;
+
+  // Drops the pending tasks and waits for the running ones; later posts are dropped. Never from
+  // one of its own threads.
+  void shutdown() {
+    stop();
+    join();
+  }
+  // The two halves of shutdown(): taking no more tasks, then waiting for the running ones.
+  void stop();
+  void join();
 
   bool runsOnCurrentThread() const;
 
@@ -45,6 +56,7 @@ class WorkerExecutor final : public Executor {
   std::uint64_t nextSequence_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  std::vector<std::thread::id> threadIDs_;
 };
 
 }  // namespace tarnwick

@@ -119,11 +119,14 @@ AXError SimAccessibility::deliver(const AXElement& element) {
   const double timeout = element.messagingTimeout() > 0 ? element.messagingTimeout() : kDefaultMessagingTimeout;
   const double delay = app->answers ? app->answerDelay : std::numeric_limits<double>::infinity();
   Scheduler& scheduler = desktop_.scheduler();
+  // A call made on the main thread answers at once: the virtual clock cannot move under it.
   if (delay > timeout) {
-    if (!scheduler.isMainThread()) scheduler.pause(seconds(timeout));
+    if (!scheduler.isMainThread()) (void)scheduler.pause(seconds(timeout));
     return AXError::cannotComplete;
   }
-  if (delay > 0 && !scheduler.isMainThread()) scheduler.pause(seconds(delay));
+  if (delay > 0 && !scheduler.isMainThread() && !scheduler.pause(seconds(delay))) {
+    return AXError::cannotComplete;  // the program is shutting down
+  }
   return AXError::success;
 }
 

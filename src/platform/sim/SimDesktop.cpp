@@ -5,6 +5,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventSystem.h"
 #include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScreens.h"
 #include "platform/sim/SimKernelState.h"
@@ -13,31 +14,10 @@
 
 namespace tarnwick {
 
-// The program's lifecycle in the simulated world: terminating runs the will-terminate handlers
-// once and records the request.
-class SimLifecycle final : public ApplicationLifecycle {
- public:
-  explicit SimLifecycle(SimDesktop& desktop) : desktop_(desktop) {}
-
-  void terminate() override {
-    {
-      std::lock_guard lock(desktop_.mutex_);
-      if (desktop_.terminationRequested_) return;
-      desktop_.terminationRequested_ = true;
-    }
-    for (auto& handler : handlers_) handler();
-  }
-  void onWillTerminate(std::function<void()> handler) override { handlers_.push_back(std::move(handler)); }
-
- private:
-  SimDesktop& desktop_;
-  std::vector<std::function<void()>> handlers_;
-};
-
 SimDesktop::SimDesktop(Scheduler& scheduler)
     : scheduler_(scheduler),
       events_(std::make_unique<SimEventSystem>(*this)),
-      lifecycle_(std::make_unique<SimLifecycle>(*this)),
+      lifecycle_(std::make_unique<SimLifecycle>()),
       lifecycleInUse_(lifecycle_.get()),
       pointerServices_(std::make_unique<SimPointerServices>(*this)),
       kernelValues_{{"kern.bootsessionuuid", randomUUIDString()}},
@@ -263,9 +243,6 @@ bool SimDesktop::eventCreationFails() const {
   return eventCreationFails_;
 }
 
-bool SimDesktop::terminationRequested() const {
-  std::lock_guard lock(mutex_);
-  return terminationRequested_;
-}
+bool SimDesktop::terminationRequested() const { return lifecycle_->terminationRequested(); }
 
 }  // namespace tarnwick

@@ -126,8 +126,6 @@ class SimDesktop {
   bool terminationRequested() const;
 
  private:
-  friend class SimLifecycle;
-
   Scheduler& scheduler_;
   mutable std::recursive_mutex mutex_;
   SimUserDefaults defaults_;
@@ -153,7 +151,6 @@ class SimDesktop {
   Point pointer_;
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
-  bool terminationRequested_ = false;
 
   // The device side of the world; declared last, so they go first.
   std::uint64_t nextKeyboardRegistryID_ = 0x100001000;
