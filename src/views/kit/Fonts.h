@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+
+namespace tarnwick {
+
+// The fonts of every view, sized in points as the views are designed (one point is one
+// device-independent pixel). The interface font is Inter, with the platform's font as the
+// fallback; the monospaced design is the platform's fixed-pitch font; symbols come from the
+// Material Icons font (see SymbolTable).
+//
+// Both fonts are found at run time among the installed packages: through fontconfig when it lists
+// them, otherwise by registering the package's files under the system's data folders.
+class Fonts {
+ public:
+  Fonts() = delete;
+
+  // Whether the installed fonts were found.
+  static bool hasInterfaceFont();
+  static bool hasSymbolFont();
+
+  static QFont system(int size, QFont::Weight weight = QFont::Normal, qreal tracking = 0);
+  static QFont monospaced(int size, QFont::Weight weight = QFont::Normal, qreal tracking = 0);
+  static QFont symbols(int size, QFont::Weight weight = QFont::Normal);
+
+  // The platform's text styles.
+  static QFont headline();  // 13, bold
+  static QFont callout();   // 12
+  static QFont caption();   // 10
+  static QFont caption2();  // 10, medium
+};
+
+}  // namespace tarnwick

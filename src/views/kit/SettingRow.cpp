@@ -1,0 +1,51 @@
+#include "views/kit/SettingRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "views/kit/Fonts.h"
+#include "views/kit/Text.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kSidePadding = 17;
+constexpr int kVerticalPadding = 13;
+constexpr int kSpacing = 16;
+constexpr int kTextSpacing = 4;
+constexpr int kMinimumGap = 8;
+
+}  // namespace
+
+SettingRow::SettingRow(const QString& title, const QString& detail, QWidget* control,
+                       QWidget* parent)
+    : QWidget(parent),
+      title_(plainLabel(title, Fonts::system(13, QFont::DemiBold))),
+      detail_(plainLabel(detail, Fonts::system(12), TextTone::secondary)),
+      control_(control) {
+  detail_->setWordWrap(true);
+
+  auto* texts = new QVBoxLayout;
+  texts->setContentsMargins(0, 0, 0, 0);
+  texts->setSpacing(kTextSpacing);
+  texts->addWidget(title_);
+  texts->addWidget(detail_);
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kSidePadding, kVerticalPadding, kSidePadding, kVerticalPadding);
+  row->setSpacing(0);
+  row->addLayout(texts, 1);
+  // The spacing of 16 either side of a flexible gap of at least 8 points.
+  row->addSpacing(kSpacing);
+  row->addSpacing(kMinimumGap);
+  row->addSpacing(kSpacing);
+  if (control_) {
+    row->addWidget(control_, 0, Qt::AlignVCenter);
+    if (control_->accessibleName().isEmpty()) control_->setAccessibleName(title);
+    if (control_->accessibleDescription().isEmpty()) control_->setAccessibleDescription(detail);
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <cstdint>
+
+#include "views/kit/SectionStyleModel.h"
+
+class QWidget;
+
+namespace tarnwick {
+
+enum class Appearance : std::uint8_t { light, dark };
+
+// The colours of every view, for the light and the dark appearance. Views never pick colours of
+// their own: they ask the Theme for the appearance of the palette they are painted with, so that
+// switching the application palette (Theme::palette) recolours every open window at once.
+class Theme {
+ public:
+  Theme() = delete;
+
+  // The settings window's tint and the selected sidebar row: darker green on light, green on dark.
+  static QColor accent(Appearance appearance);
+  // The logo's stroke and the lit keys of the keyboard diagram; the same on light and dark.
+  static QColor mint();
+  // The page background.
+  static QColor canvas(Appearance appearance);
+  // The fill of cards: the platform's control background.
+  static QColor card(Appearance appearance);
+  // Hairline borders: the foreground at 10.5 %.
+  static QColor line(Appearance appearance);
+
+  // The foreground (black on light, white on dark) at an opacity: fills and tints drawn "in the
+  // primary colour at opacity x".
+  static QColor foreground(Appearance appearance, qreal opacity);
+  // Text levels: normal text, the dimmer secondary and the dimmest tertiary.
+  static QColor primaryText(Appearance appearance);
+  static QColor secondaryText(Appearance appearance);
+  static QColor tertiaryText(Appearance appearance);
+  // The platform's named colours the views use.
+  static QColor systemBlue(Appearance appearance);
+  static QColor systemIndigo(Appearance appearance);
+  static QColor systemOrange(Appearance appearance);
+
+  static QColor tint(FeatureTint tint, Appearance appearance);
+
+  // Dark when the palette's window colour is dark, light otherwise.
+  static Appearance appearance(const QPalette& palette);
+  static Appearance appearance(const QWidget& widget);
+
+  // The application palette of an appearance, built from the colours above: window = canvas,
+  // base = card, text = primary, placeholder text = secondary (the role kit labels use for
+  // secondary text), highlight and links = accent, disabled text = tertiary.
+  static QPalette palette(Appearance appearance);
+};
+
+}  // namespace tarnwick

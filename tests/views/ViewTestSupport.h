@@ -1,0 +1,38 @@
+#pragma once
+
+// What the view tests share: one application for the whole program, the appearance switch and
+// screenshots for a person to look at (saved, never compared).
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <string>
+
+#include "views/kit/Theme.h"
+
+class QWidget;
+
+namespace tarnwick::viewtest {
+
+// The application, made before the first test with the style the views are drawn with.
+QApplication& application();
+
+// Gives the whole application the palette of `appearance`, as a system appearance change would.
+void setAppearance(Appearance appearance);
+
+// Lays `widget` out `width` points wide (its preferred width when 0) on the page background,
+// with a margin around it, draws it at twice the resolution and saves it as
+// <screenshots>/<name>-light.png or -dark.png. Returns the image.
+QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance,
+                      int width = 0);
+
+// The colour drawn at a point of the widget, in points.
+QColor pixelAt(QWidget& widget, QPointF point);
+
+// Both appearances, for tests that run once per appearance.
+inline constexpr Appearance kAppearances[] = {Appearance::light, Appearance::dark};
+inline const char* appearanceName(Appearance appearance) {
+  return appearance == Appearance::dark ? "dark" : "light";
+}
+
+}  // namespace tarnwick::viewtest
