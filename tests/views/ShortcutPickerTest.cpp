@@ -136,6 +136,13 @@ TEST(ShortcutPickerTest, Screenshots) {
     BoundPicker windows({123, Modifiers{Modifiers::control, Modifiers::option}}, KeyboardKeycaps::windows);
     windows.picker.modifierButton(2)->setFocus();
     viewtest::saveScreenshot(windows.picker, "shortcut-picker-windows", appearance, 360);
+
+    // The key menu open on its first group.
+    windows.picker.keyMenu()->setCurrentIndex(windows.picker.keyMenu()->findText("Backspace"));
+    windows.picker.keyMenu()->showPopup();
+    viewtest::saveWindowScreenshot(*windows.picker.keyMenu()->view()->window(), "shortcut-picker-menu",
+                                   appearance);
+    windows.picker.keyMenu()->hidePopup();
   }
 }
 

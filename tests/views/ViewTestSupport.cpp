@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "views/kit/Fonts.h"
+
 namespace tarnwick::viewtest {
 
 namespace {
@@ -33,6 +35,7 @@ QApplication& application() {
   static QApplication* app = [] {
     auto* made = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(Fonts::system(13));
     QApplication::setPalette(Theme::palette(Appearance::light));
     return made;
   }();
@@ -46,6 +49,29 @@ void setAppearance(Appearance appearance) {
   QCoreApplication::processEvents();
 }
 
+namespace {
+
+QImage render(QWidget& widget) {
+  QImage image(widget.size() * kScale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(kScale);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  widget.render(&painter);
+  return image;
+}
+
+void save(const QImage& image, const std::string& name, Appearance appearance) {
+  const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  image.save(dir + "/" + QString::fromStdString(name) + "-" + appearanceName(appearance) + ".png");
+}
+
+}  // namespace
+
+void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance) {
+  save(render(window), name, appearance);
+}
+
 QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance, int width) {
   setAppearance(appearance);
   QWidget* formerParent = widget.parentWidget();
@@ -54,6 +80,7 @@ QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appea
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->addWidget(&widget);
+  widget.setVisible(true);  // also a widget the test showed and hid on its own before
   layout->activate();
   const int contentWidth = width > 0 ? width : widget.sizeHint().width();
   const int contentHeight = widget.hasHeightForWidth() ? widget.heightForWidth(contentWidth)
@@ -62,16 +89,8 @@ QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appea
   page.show();
   layout->activate();
 
-  QImage image(page.size() * kScale, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(kScale);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    page.render(&painter);
-  }
-  const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  image.save(dir + "/" + QString::fromStdString(name) + "-" + appearanceName(appearance) + ".png");
+  const QImage image = render(page);
+  save(image, name, appearance);
 
   page.hide();
   layout->removeWidget(&widget);

@@ -26,6 +26,10 @@ void setAppearance(Appearance appearance);
 QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance,
                       int width = 0);
 
+// Draws an open window (a menu or a pop-up list) as it stands at twice the resolution and saves it
+// as <screenshots>/<name>-light.png or -dark.png.
+void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance);
+
 // The colour drawn at a point of the widget, in points.
 QColor pixelAt(QWidget& widget, QPointF point);
 

@@ -76,6 +76,36 @@ QColor Theme::tint(FeatureTint tint, Appearance appearance) {
   return accent(appearance);
 }
 
+const KeyboardPreviewColours& Theme::keyboardPreview() {
+  static const KeyboardPreviewColours colours = [] {
+    const auto white = [](qreal opacity) { return rgb(1, 1, 1, opacity); };
+    KeyboardPreviewColours c;
+    c.gradientStart = rgb(0.09, 0.17, 0.145);
+    c.gradientEnd = rgb(0.065, 0.12, 0.11);
+    c.dot = white(0.105);
+    c.text = white(1);
+    c.divider = white(0.08);
+    c.chipsBackground = rgb(0, 0, 0, 0.12);
+    c.menuFill = white(0.075);
+    c.menuStroke = white(0.17);
+    c.arrow = white(0.38);
+    c.ruleOff = white(0.65);
+    c.chipTitle = white(0.6);
+    c.chipDotOff = white(0.26);
+    c.capFill = rgb(0.16, 0.22, 0.2);
+    c.capLegend = white(0.75);
+    c.capBorder = white(0.17);
+    c.capShadow = rgb(0, 0, 0, 0.3);
+    c.litLegend = rgb(0.05, 0.2, 0.15);
+    c.litBorder = white(0.75);
+    QColor glow = mint();
+    glow.setAlphaF(0.22f);
+    c.litGlow = glow;
+    return c;
+  }();
+  return colours;
+}
+
 Appearance Theme::appearance(const QPalette& palette) {
   return palette.color(QPalette::Window).lightness() < 128 ? Appearance::dark : Appearance::light;
 }
@@ -103,6 +133,8 @@ QPalette Theme::palette(Appearance appearance) {
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     palette.setColor(QPalette::Disabled, role, tertiaryText(appearance));
   }
+  // Disabled text is only dimmed: no light copy behind it for an etched look.
+  palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
   return palette;
 }
 

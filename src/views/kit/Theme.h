@@ -12,6 +12,29 @@ namespace tarnwick {
 
 enum class Appearance : std::uint8_t { light, dark };
 
+// The keyboard preview is a dark card in both appearances: its colours do not follow the palette.
+struct KeyboardPreviewColours {
+  QColor gradientStart;  // top leading corner
+  QColor gradientEnd;    // bottom trailing corner
+  QColor dot;            // the dot grid
+  QColor text;           // texts and symbols unless named below
+  QColor divider;        // laid over the divider under the diagram
+  QColor chipsBackground;
+  QColor menuFill;
+  QColor menuStroke;
+  QColor arrow;          // between the two chips
+  QColor ruleOff;
+  QColor chipTitle;
+  QColor chipDotOff;     // the chip not shown; the one shown has a mint dot
+  QColor capFill;
+  QColor capLegend;
+  QColor capBorder;
+  QColor capShadow;
+  QColor litLegend;      // a lit cap is mint
+  QColor litBorder;
+  QColor litGlow;
+};
+
 // The colours of every view, for the light and the dark appearance. Views never pick colours of
 // their own: they ask the Theme for the appearance of the palette they are painted with, so that
 // switching the application palette (Theme::palette) recolours every open window at once.
@@ -43,6 +66,8 @@ class Theme {
   static QColor systemOrange(Appearance appearance);
 
   static QColor tint(FeatureTint tint, Appearance appearance);
+
+  static const KeyboardPreviewColours& keyboardPreview();
 
   // Dark when the palette's window colour is dark, light otherwise.
   static Appearance appearance(const QPalette& palette);
