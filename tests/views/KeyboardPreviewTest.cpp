@@ -137,6 +137,7 @@ TEST_F(KeyboardPreviewTest, ControlsAreNamedAndTitlesShowVerbatim) {
   std::vector<Mapping> rules = {
       rule("amp", "Copy & <b>paste</b>", {8, Modifiers::control}, Shortcut{8, Modifiers::command})};
   auto preview = shown(rules, KeyboardKeycaps::mac);
+  EXPECT_EQ(viewtest::unnamedControls(*preview), QStringList());
   EXPECT_EQ(preview->ruleMenu()->accessibleName(), "Copy & <b>paste</b>");
   EXPECT_EQ(preview->ruleMenu()->menu()->actions().front()->text(), "Copy && <b>paste</b>");
   EXPECT_EQ(preview->inputChip()->accessibleName(), "INPUT Ctrl + C");

@@ -121,6 +121,7 @@ TEST(ShortcutPickerTest, ShowsWhatTheHostKeptWhenItRefusesAChange) {
 
 TEST(ShortcutPickerTest, EveryControlHasAnAccessibleName) {
   BoundPicker bound({8, Modifiers{Modifiers::option, Modifiers::command}}, KeyboardKeycaps::windows);
+  EXPECT_EQ(viewtest::unnamedControls(bound.picker), QStringList());
   EXPECT_EQ(bound.picker.keyMenu()->accessibleName(), "Key");
   for (std::size_t i = 0; i < 4; ++i) {
     const ModifierButton* button = bound.picker.modifierButton(i);

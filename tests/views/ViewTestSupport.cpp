@@ -98,6 +98,15 @@ QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appea
   return image;
 }
 
+QStringList unnamedControls(QWidget& root) {
+  QStringList unnamed;
+  for (QWidget* child : root.findChildren<QWidget*>()) {
+    if (child->focusPolicy() == Qt::NoFocus || !child->isVisibleTo(&root)) continue;
+    if (child->accessibleName().isEmpty()) unnamed << child->metaObject()->className();
+  }
+  return unnamed;
+}
+
 QColor pixelAt(QWidget& widget, QPointF point) {
   QImage image(widget.size() * kScale, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(kScale);

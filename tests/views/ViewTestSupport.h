@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <string>
 
 #include "views/kit/Theme.h"
@@ -32,6 +33,9 @@ void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance a
 
 // The colour drawn at a point of the widget, in points.
 QColor pixelAt(QWidget& widget, QPointF point);
+
+// The controls under `root` (shown widgets that take focus) that have no accessible name.
+QStringList unnamedControls(QWidget& root);
 
 // Both appearances, for tests that run once per appearance.
 inline constexpr Appearance kAppearances[] = {Appearance::light, Appearance::dark};
