@@ -101,7 +101,9 @@ TEST_F(KitTest, AKeycapIsAtLeast22TallAnd12WiderThanItsText) {
     const QSizeF size = Keycap::capSize(QString::fromUtf8(label));
     const QFontMetricsF metrics(Fonts::monospaced(11, QFont::Medium));
     EXPECT_GE(size.height(), 22);
-    EXPECT_DOUBLE_EQ(size.width(), metrics.horizontalAdvance(QString::fromUtf8(label)) + 12);
+    const qreal text = metrics.horizontalAdvance(QString::fromUtf8(label));
+    EXPECT_GE(size.width(), text + 12);
+    EXPECT_LT(size.width(), text + 13);  // rounded up to whole points
     EXPECT_EQ(Keycap(QString::fromUtf8(label)).accessibleName(), QString::fromUtf8(label));
   }
 }

@@ -34,8 +34,9 @@ QSize Keycap::sizeHint() const {
 
 QSizeF Keycap::capSize(const QString& label) {
   const QFontMetricsF metrics(capFont());
-  return {metrics.horizontalAdvance(label) + 2 * kSidePadding,
-          std::max(kMinimumHeight, metrics.height())};
+  // Whole points, so the hairline border falls on the pixel grid in a row of caps.
+  return {std::ceil(metrics.horizontalAdvance(label) + 2 * kSidePadding),
+          std::max(kMinimumHeight, std::ceil(metrics.height()))};
 }
 
 void Keycap::paint(QPainter& painter, const QRectF& rect, const QString& label,
