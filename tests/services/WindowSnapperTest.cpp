@@ -309,7 +309,9 @@ TEST_F(WindowSnapperTest, WithoutAUsableFillTheFrameIsWrittenDirectly) {
     EXPECT_EQ(count(SimAXCall::Kind::write, "AXPosition"), 1);
     // The frame write is made once the fill gave up.
     for (const SimAXCall& call : desktop.accessibility().calls()) {
-      if (call.kind == SimAXCall::Kind::write && call.name == "AXPosition") EXPECT_EQ(call.time - start, c.took);
+      if (call.kind == SimAXCall::Kind::write && call.name == "AXPosition") {
+        EXPECT_EQ(call.time - start, c.took);
+      }
     }
     snap(SnapAction::restore);
     EXPECT_EQ(window().frame, kNotesFrame);
@@ -412,7 +414,9 @@ TEST_F(WindowSnapperTest, LeavingFullScreenNeedsTheSameNonEmptyFrameAtTwoPollsIn
     EXPECT_EQ(window().frame == kMainUsable, c.filled);
     EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), c.filled ? 1 : 0);
     EXPECT_EQ(fresh.remembered().size(), c.filled ? 1u : 0u);
-    if (!c.filled) EXPECT_EQ(frameWrites(), 0);
+    if (!c.filled) {
+      EXPECT_EQ(frameWrites(), 0);
+    }
   }
 }
 
