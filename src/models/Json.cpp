@@ -14,7 +14,11 @@ void JsonError::prependMember(std::string_view name) {
 }
 
 void JsonError::prependIndex(std::size_t index) {
-  prependSegment("[" + std::to_string(index) + "]");
+  // Built piece by piece: "[" + std::string&& trips a false -Wrestrict in GCC 12.
+  std::string segment = "[";
+  segment += std::to_string(index);
+  segment += ']';
+  prependSegment(segment);
 }
 
 void JsonError::prependSegment(const std::string& segment) {
