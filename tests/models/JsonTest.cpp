@@ -201,6 +201,38 @@ TEST(JsonWriterTest, EscapesStringsAndRepairsInvalidUtf8) {
   }
 }
 
+// Ill-formed UTF-8 gets one U+FFFD per maximal subpart: the longest start of a well-formed
+// sequence, or else a single byte. The cases are the Unicode Standard's own examples.
+TEST(JsonWriterTest, RepairsEachMaximalSubpartOfInvalidUtf8WithOneReplacement) {
+  const auto replacements = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\uFFFD";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string repaired;
+  };
+  const Case cases[] = {
+      {"truncated sequences and stray continuation bytes",
+       "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d",
+       "a" + replacements(3) + "b" + replacements(1) + "c" + replacements(2) + "d"},
+      {"non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82" "A", replacements(8) + "A"},
+      {"surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF" "A", replacements(8) + "A"},
+      {"beyond U+10FFFF and never-valid bytes", "\xF4\x91\x92\x93\xFF" "A" "\x80\xBF" "B",
+       replacements(5) + "A" + replacements(2) + "B"},
+      {"truncated sequences in a row", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF" "A", replacements(4) + "A"},
+      {"truncated at the end", "ok\xF0\x9F\x98", "ok" + replacements(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonWriter out;
+    out.string(c.value);
+    EXPECT_EQ(out.text(), "\"" + c.repaired + "\"");
+  }
+}
+
 TEST(JsonWriterTest, NumbersReadBackExactly) {
   // Whole numbers just beyond 64 bits, whose shortest text would be an integer the reader
   // refuses, among them.
@@ -209,7 +241,10 @@ TEST(JsonWriterTest, NumbersReadBackExactly) {
                        -9223372036854775808.0, 12345678901234567168.0, -0.0}) {
     JsonWriter out;
     out.number(value);
-    EXPECT_EQ(readText(out.text(), readDouble), value) << out.text();
+    const double read = readText(out.text(), readDouble);
+    EXPECT_EQ(read, value) << out.text();
+    // EXPECT_EQ takes -0 for +0; the sign must survive as well.
+    EXPECT_EQ(std::signbit(read), std::signbit(value)) << out.text();
   }
   JsonWriter out;
   out.beginArray().number(std::nan("")).number(INFINITY).endArray();
