@@ -551,8 +551,12 @@ TEST_F(WindowSnapperTest, NoFocusedWindowMeansNothingHappens) {
   changeEditor([](SimApplication& a) {
     for (SimWindow& w : a.windows) w.minimized = true;
   });
-  for (SnapAction action : {SnapAction::left, SnapAction::maximize, SnapAction::restore}) snap(action);
-  EXPECT_EQ(frameWrites(), 0);
+  // Each snap clears the call log, so each action's writes are counted after it.
+  for (SnapAction action : {SnapAction::left, SnapAction::right, SnapAction::maximize, SnapAction::restore}) {
+    SCOPED_TRACE(rawValue(action));
+    snap(action);
+    EXPECT_EQ(frameWrites(), 0);
+  }
   EXPECT_TRUE(snapper.remembered().empty());
 }
 
