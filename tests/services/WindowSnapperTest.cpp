@@ -458,6 +458,27 @@ TEST_F(WindowSnapperTest, FullScreenThatDoesNotEndWithinTwoSecondsStopsTheMaximi
   EXPECT_FALSE(remembers(kNotes));
 }
 
+TEST_F(WindowSnapperTest, FullScreenExitAnsweredOnlyAfterTheLimitStopsTheMaximize) {
+  changeWindow(kNotes, [](SimWindow& w) {
+    w.fullScreen = true;
+    w.frame = {{0, 0}, {1440, 900}};
+  });
+  // Quick answers until the window is asked out of full screen at 0.2 s; that request takes
+  // 2.5 s to be answered, everything after it is quick again.
+  changeEditor([](SimApplication& a) { a.answerDelay = 0.1; });
+  scheduler.background().postAfter(milliseconds(150), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 2.5; }); });
+  scheduler.background().postAfter(milliseconds(2500), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 0; }); });
+
+  const Duration took = snap(SnapAction::maximize);
+  // The 2 s for leaving full screen were spent on the request: no polls, no fill.
+  EXPECT_EQ(took, milliseconds(200));
+  EXPECT_EQ(count(SimAXCall::Kind::read, "AXFullScreen"), 1);
+  EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), 0);
+  EXPECT_EQ(frameWrites(), 0);
+  EXPECT_NE(window().frame, kMainUsable);
+  EXPECT_FALSE(remembers(kNotes));
+}
+
 TEST_F(WindowSnapperTest, ProgramsOwnWindowsAreHandledOnTheMainThread) {
   desktop.process().setProcessIdentifier(kEditor);
   for (SnapAction action : {SnapAction::left, SnapAction::maximize, SnapAction::restore}) {
