@@ -30,6 +30,10 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& allowedBelow
 }
 
 constexpr std::array kQtLayers = {"views", "platform/qt", "desktop", "main"};
+constexpr const char* kQtElsewhere =
+    "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only";
+constexpr const char* kNoLayer =
+    "its folder has no place in the layer rules (tests/layers/LayerCheck.h)";
 
 bool isSourceFile(const fs::path& path) {
   const std::string extension = path.extension().string();
@@ -60,7 +64,9 @@ struct Include {
 // The include directive on this line, if it has one.
 std::optional<Include> parseInclude(std::string_view line) {
   auto skipSpaces = [&line] {
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) {
+      line.remove_prefix(1);
+    }
   };
   skipSpaces();
   if (line.empty() || line.front() != '#') return std::nullopt;
@@ -81,9 +87,12 @@ std::optional<Include> parseInclude(std::string_view line) {
 
 // The path below src/ of the project header an include names, or none for an outside header.
 // Quoted names are looked up beside the including file first, as the compiler does.
-std::optional<fs::path> projectHeader(const fs::path& src, const fs::path& file, const Include& include) {
+std::optional<fs::path> projectHeader(const fs::path& src, const fs::path& file,
+                                      const Include& include) {
   std::vector<fs::path> candidates;
-  if (include.open == '"') candidates.push_back((file.parent_path() / include.name).lexically_normal());
+  if (include.open == '"') {
+    candidates.push_back((file.parent_path() / include.name).lexically_normal());
+  }
   candidates.push_back((src / include.name).lexically_normal());
   for (const fs::path& candidate : candidates) {
     if (!fs::is_regular_file(candidate)) continue;
@@ -94,11 +103,12 @@ std::optional<fs::path> projectHeader(const fs::path& src, const fs::path& file,
   return std::nullopt;
 }
 
-void checkFile(const fs::path& root, const fs::path& src, const fs::path& file, LayerReport& report) {
+void checkFile(const fs::path& root, const fs::path& src, const fs::path& file,
+               LayerReport& report) {
   const std::string shown = file.lexically_relative(root).generic_string();
   const std::string layer = layerOf(file.lexically_relative(src).generic_string());
   if (layer.empty()) {
-    report.violations.push_back({shown, 0, "", "its folder has no place in the layer rules (tests/layers/LayerCheck.h)"});
+    report.violations.push_back({shown, 0, "", kNoLayer});
     return;
   }
   const bool qtAllowed = std::find(kQtLayers.begin(), kQtLayers.end(), layer) != kQtLayers.end();
@@ -114,7 +124,7 @@ void checkFile(const fs::path& root, const fs::path& src, const fs::path& file, 
     if (const auto header = projectHeader(src, file, *include)) {
       problem = includeProblem(layer, layerOf(header->generic_string()));
     } else if (include->open == '<' && isQtHeader(include->name) && !qtAllowed) {
-      problem = "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only";
+      problem = kQtElsewhere;
     }
     if (problem) report.violations.push_back({shown, number, include->written(), *problem});
   }

@@ -27,8 +27,9 @@ class LayerFixtureTest : public ::testing::Test {
   LayerFixtureTest() {
     fs::remove_all(root);
     // One header in each folder, for the includes below to name.
-    for (const char* header : {"platform/P.h", "platform/sim/SimP.h", "platform/qt/QtP.h", "models/M.h",
-                               "services/S.h", "app/A.h", "views/V.h", "desktop/D.h"}) {
+    for (const char* header :
+         {"platform/P.h", "platform/sim/SimP.h", "platform/qt/QtP.h", "models/M.h", "services/S.h",
+          "app/A.h", "views/V.h", "desktop/D.h"}) {
       write(std::string("src/") + header, "#pragma once\n");
     }
   }
@@ -41,6 +42,11 @@ class LayerFixtureTest : public ::testing::Test {
   const fs::path root = fs::path(TARNWICK_TEST_OUTPUT_DIR) / "layers" /
                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
+
+constexpr const char* kQtElsewhere =
+    "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only";
+constexpr const char* kNoLayer =
+    "its folder has no place in the layer rules (tests/layers/LayerCheck.h)";
 
 TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
   struct Case {
@@ -73,23 +79,29 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       // Up the layers.
       {"src/platform/Up.cpp", "\"models/M.h\"", "platform may include only platform"},
       {"src/models/Up.cpp", "\"services/S.h\"", "models may include only models, platform"},
-      {"src/services/Up.cpp", "\"app/A.h\"", "services may include only services, platform, models"},
+      {"src/services/Up.cpp", "\"app/A.h\"",
+       "services may include only services, platform, models"},
       {"src/app/Up.cpp", "\"views/V.h\"", "app may include only app, platform, models, services"},
       {"src/models/Escape.cpp", "\"../services/S.h\"", "models may include only models, platform"},
       {"src/models/BracketedUp.cpp", "<services/S.h>", "models may include only models, platform"},
       // Implementations reached from the product, or from each other.
-      {"src/services/Sim.cpp", "\"platform/sim/SimP.h\"", "services may include only services, platform, models"},
-      {"src/app/Qt.cpp", "\"platform/qt/QtP.h\"", "app may include only app, platform, models, services"},
-      {"src/platform/sim/Qt.cpp", "\"platform/qt/QtP.h\"", "platform/sim may include only platform/sim, platform"},
-      {"src/platform/qt/Up.cpp", "\"models/M.h\"", "platform/qt may include only platform/qt, platform"},
+      {"src/services/Sim.cpp", "\"platform/sim/SimP.h\"",
+       "services may include only services, platform, models"},
+      {"src/app/Qt.cpp", "\"platform/qt/QtP.h\"",
+       "app may include only app, platform, models, services"},
+      {"src/platform/sim/Qt.cpp", "\"platform/qt/QtP.h\"",
+       "platform/sim may include only platform/sim, platform"},
+      {"src/platform/qt/Up.cpp", "\"models/M.h\"",
+       "platform/qt may include only platform/qt, platform"},
       {"src/platform/Sim.cpp", "\"platform/sim/SimP.h\"", "platform may include only platform"},
       {"src/views/Desktop.cpp", "\"desktop/D.h\"", "only main.cpp may include desktop/"},
-      {"src/desktop/Up.cpp", "\"services/S.h\"", "desktop may include only desktop, platform, platform/sim"},
+      {"src/desktop/Up.cpp", "\"services/S.h\"",
+       "desktop may include only desktop, platform, platform/sim"},
       // Qt outside its layers.
-      {"src/models/Qt.cpp", "<QString>", "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only"},
-      {"src/services/Qt.cpp", "<QtCore/QObject>", "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only"},
-      {"src/app/Qt.h", "<QtGlobal>", "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only"},
-      {"src/platform/sim/Timer.cpp", "<QTimer>", "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only"},
+      {"src/models/Qt.cpp", "<QString>", kQtElsewhere},
+      {"src/services/Qt.cpp", "<QtCore/QObject>", kQtElsewhere},
+      {"src/app/Qt.h", "<QtGlobal>", kQtElsewhere},
+      {"src/platform/sim/Timer.cpp", "<QTimer>", kQtElsewhere},
   };
   std::vector<Violation> expected;
   for (const Case& c : cases) {
@@ -115,13 +127,15 @@ TEST_F(LayerFixtureTest, MessagesNameFileLineAndInclude) {
   write("src/Wiring.cpp", "#include \"models/M.h\"\n");
   write("src/widgets/Button.h", "#include <QWidget>\n");
   std::vector<std::string> messages;
-  for (const Violation& violation : checkTree(root).violations) messages.push_back(violation.message());
+  for (const Violation& violation : checkTree(root).violations) {
+    messages.push_back(violation.message());
+  }
   const std::vector<std::string> expected = {
-      "src/Wiring.cpp: its folder has no place in the layer rules (tests/layers/LayerCheck.h)",
-      "src/models/Shortcut.cpp:3: #include \"services/S.h\": models may include only models, platform",
-      "src/services/Clipboard.h:2: #include <QString>: Qt belongs to views/, platform/qt/, desktop/ and "
-      "main.cpp only",
-      "src/widgets/Button.h: its folder has no place in the layer rules (tests/layers/LayerCheck.h)",
+      std::string("src/Wiring.cpp: ") + kNoLayer,
+      "src/models/Shortcut.cpp:3: #include \"services/S.h\": models may include only models, "
+      "platform",
+      std::string("src/services/Clipboard.h:2: #include <QString>: ") + kQtElsewhere,
+      std::string("src/widgets/Button.h: ") + kNoLayer,
   };
   EXPECT_EQ(messages, expected);
 }
@@ -152,7 +166,8 @@ TEST(IsQtHeaderTest, KnowsQtHeadersFromOthers) {
   for (const char* name : {"QString", "QObject", "QtGlobal", "QtCore/QTimer", "QtWidgets"}) {
     EXPECT_TRUE(isQtHeader(name)) << name;
   }
-  for (const char* name : {"queue", "quadmath.h", "Q", "Qt", "Qtext.h", "unicode/utf8.h", "simdjson.h"}) {
+  for (const char* name :
+       {"queue", "quadmath.h", "Q", "Qt", "Qtext.h", "unicode/utf8.h", "simdjson.h"}) {
     EXPECT_FALSE(isQtHeader(name)) << name;
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -204,32 +206,34 @@ TEST(JsonWriterTest, EscapesStringsAndRepairsInvalidUtf8) {
 // Ill-formed UTF-8 gets one U+FFFD per maximal subpart: the longest start of a well-formed
 // sequence, or else a single byte. The cases are the Unicode Standard's own examples.
 TEST(JsonWriterTest, RepairsEachMaximalSubpartOfInvalidUtf8WithOneReplacement) {
-  const auto replacements = [](int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "\uFFFD";
-    return text;
-  };
   struct Case {
     const char* name;
-    std::string value;
-    std::string repaired;
+    std::vector<std::uint8_t> bytes;
+    const char* repaired;
   };
   const Case cases[] = {
       {"truncated sequences and stray continuation bytes",
-       "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d",
-       "a" + replacements(3) + "b" + replacements(1) + "c" + replacements(2) + "d"},
-      {"non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82" "A", replacements(8) + "A"},
-      {"surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF" "A", replacements(8) + "A"},
-      {"beyond U+10FFFF and never-valid bytes", "\xF4\x91\x92\x93\xFF" "A" "\x80\xBF" "B",
-       replacements(5) + "A" + replacements(2) + "B"},
-      {"truncated sequences in a row", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF" "A", replacements(4) + "A"},
-      {"truncated at the end", "ok\xF0\x9F\x98", "ok" + replacements(1)},
+       {0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64},
+       "a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+      {"non-shortest forms",
+       {0xC0, 0xAF, 0xE0, 0x80, 0xBF, 0xF0, 0x81, 0x82, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"surrogates",
+       {0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 0xED, 0xAF, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"beyond U+10FFFF and never-valid bytes",
+       {0xF4, 0x91, 0x92, 0x93, 0xFF, 0x41, 0x80, 0xBF, 0x42},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA\uFFFD\uFFFDB"},
+      {"truncated sequences in a row",
+       {0xE1, 0x80, 0xE2, 0xF0, 0x91, 0x92, 0xF1, 0xBF, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"truncated at the end", {0x6F, 0x6B, 0xF0, 0x9F, 0x98}, "ok\uFFFD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JsonWriter out;
-    out.string(c.value);
-    EXPECT_EQ(out.text(), "\"" + c.repaired + "\"");
+    out.string(std::string(c.bytes.begin(), c.bytes.end()));
+    EXPECT_EQ(out.text(), "\"" + std::string(c.repaired) + "\"");
   }
 }
 

@@ -466,8 +466,10 @@ TEST_F(WindowSnapperTest, FullScreenExitAnsweredOnlyAfterTheLimitStopsTheMaximiz
   // Quick answers until the window is asked out of full screen at 0.2 s; that request takes
   // 2.5 s to be answered, everything after it is quick again.
   changeEditor([](SimApplication& a) { a.answerDelay = 0.1; });
-  scheduler.background().postAfter(milliseconds(150), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 2.5; }); });
-  scheduler.background().postAfter(milliseconds(2500), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 0; }); });
+  scheduler.background().postAfter(
+      milliseconds(150), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 2.5; }); });
+  scheduler.background().postAfter(
+      milliseconds(2500), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 0; }); });
 
   const Duration took = snap(SnapAction::maximize);
   // The 2 s for leaving full screen were spent on the request: no polls, no fill.
@@ -573,7 +575,8 @@ TEST_F(WindowSnapperTest, NoFocusedWindowMeansNothingHappens) {
     for (SimWindow& w : a.windows) w.minimized = true;
   });
   // Each snap clears the call log, so each action's writes are counted after it.
-  for (SnapAction action : {SnapAction::left, SnapAction::right, SnapAction::maximize, SnapAction::restore}) {
+  for (SnapAction action :
+       {SnapAction::left, SnapAction::right, SnapAction::maximize, SnapAction::restore}) {
     SCOPED_TRACE(rawValue(action));
     snap(action);
     EXPECT_EQ(frameWrites(), 0);
