@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include "models/Configuration.h"
 
 namespace tarnwick {
@@ -92,6 +94,17 @@ void BM_Decode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+
+// The reason settings records are read with simdjson: nlohmann's parser alone, building its
+// document and reading no member, against BM_Decode, which also checks and builds the record.
+void BM_ParseWithNlohmann(benchmark::State& state) {
+  const std::string text = largeConfiguration().encode();
+  for (auto _ : state) {
+    nlohmann::json document = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_ParseWithNlohmann)->Unit(benchmark::kMicrosecond);
 
 void BM_Encode(benchmark::State& state) {
   const Configuration config = largeConfiguration();

@@ -30,7 +30,8 @@ std::vector<Window> windows() {
       title += words[(i * 7 + w * 3) % std::size(words)];
     }
     if (i % 5 == 0) title += std::string(" — ") + accented[i % std::size(accented)];
-    title += " " + std::to_string(i);
+    title += ' ';
+    title += std::to_string(i);
     list.push_back({title, apps[i % std::size(apps)]});
   }
   return list;

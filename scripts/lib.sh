@@ -1,6 +1,7 @@
 # Shared by scripts/run and scripts/test: installing what is missing and configuring a build.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+# TARNWICK_JOBS lowers the parallelism on a shared machine.
+jobs="${TARNWICK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # One compiler cache for every checkout of the project on this machine.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

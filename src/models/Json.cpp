@@ -1,5 +1,7 @@
 #include "models/Json.h"
 
+#include <unicode/utf8.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -14,7 +16,11 @@ void JsonError::prependMember(std::string_view name) {
 }
 
 void JsonError::prependIndex(std::size_t index) {
-  prependSegment("[" + std::to_string(index) + "]");
+  // Built piece by piece: "[" + std::string&& trips a false -Wrestrict in GCC 12.
+  std::string segment = "[";
+  segment += std::to_string(index);
+  segment += ']';
+  prependSegment(segment);
 }
 
 void JsonError::prependSegment(const std::string& segment) {
@@ -175,31 +181,6 @@ void appendEscaped(std::string& out, std::string_view value) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
-std::size_t validSequenceLength(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  auto continuation = [&](std::size_t i) {
-    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-  };
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    const auto b1 = static_cast<unsigned char>(s[1]);
-    if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
-    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    const auto b1 = static_cast<unsigned char>(s[1]);
-    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
-    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 // Printable ASCII without quote or backslash, written as it stands: most names and identifiers.
 bool isPlainAscii(std::string_view value) {
   for (const char c : value) {
@@ -209,17 +190,20 @@ bool isPlainAscii(std::string_view value) {
   return true;
 }
 
+// One U+FFFD for each maximal subpart of ill-formed UTF-8 (the longest start of a well-formed
+// sequence, or else a single byte), as Unicode recommends; ICU's decoder finds the subparts.
 std::string replaceInvalidUtf8(std::string_view value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
   std::string result;
   result.reserve(value.size() + 8);
-  while (!value.empty()) {
-    const std::size_t length = validSequenceLength(value);
-    if (length == 0) {
+  for (std::size_t i = 0; i < value.size();) {
+    const std::size_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, value.size(), c);
+    if (c < 0) {
       result += "\xEF\xBF\xBD";
-      value.remove_prefix(1);
     } else {
-      result.append(value.substr(0, length));
-      value.remove_prefix(length);
+      result.append(value.substr(start, i - start));
     }
   }
   return result;
@@ -314,6 +298,11 @@ JsonWriter& JsonWriter::unsignedInteger(std::uint64_t value) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) return null();
   beforeValue();
+  // The shortest text of -0.0, "-0", is an integer and reads back as +0.
+  if (value == 0 && std::signbit(value)) {
+    text_ += "-0.0";
+    return *this;
+  }
   char buffer[32];
   // The shortest text of a whole number just beyond 64 bits (2^64 is "18446744073709551616") is
   // an integer the reader refuses; with an exponent it reads back as the same double.

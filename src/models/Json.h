@@ -223,10 +223,12 @@ class JsonWriter {
   JsonWriter& boolean(bool value);
   JsonWriter& integer(std::int64_t value);
   JsonWriter& unsignedInteger(std::uint64_t value);
-  // Shortest text that reads back as the same double. JSON has no NaN or infinity: they are
-  // written as null, which no record reads as a number, so callers keep numbers finite.
+  // Shortest text that reads back as the same double, sign of zero included ("-0.0"). JSON has
+  // no NaN or infinity: they are written as null, which no record reads as a number, so callers
+  // keep numbers finite.
   JsonWriter& number(double value);
-  // Invalid UTF-8 is written with replacement characters rather than as broken JSON.
+  // Invalid UTF-8 is written with replacement characters (one per maximal subpart) rather than
+  // as broken JSON.
   JsonWriter& string(std::string_view value);
 
   const std::string& text() const { return text_; }

@@ -196,11 +196,12 @@ class WindowSnapper::Core : public std::enable_shared_from_this<Core> {
   // Asks the window out of full screen and waits until two polls in a row find it out, with
   // the same non-empty frame.
   bool leaveFullScreen(const AXElement& window, std::int32_t pid) {
+    // The limit counts from the request: one answered only after it leaves no time to wait.
+    const TimePoint deadline = scheduler_.now() + kFullScreenLimit;
     const AXError asked = step(pid, [&] {
       return accessibility().setAttributeValue(window, "AXFullScreen", AXValue(false));
     });
     if (asked != AXError::success) return false;
-    const TimePoint deadline = scheduler_.now() + kFullScreenLimit;
     if (!(scheduler_.now() < deadline)) return false;
     std::optional<Rect> previous;
     for (;;) {

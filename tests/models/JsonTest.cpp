@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -201,6 +203,40 @@ TEST(JsonWriterTest, EscapesStringsAndRepairsInvalidUtf8) {
   }
 }
 
+// Ill-formed UTF-8 gets one U+FFFD per maximal subpart: the longest start of a well-formed
+// sequence, or else a single byte. The cases are the Unicode Standard's own examples.
+TEST(JsonWriterTest, RepairsEachMaximalSubpartOfInvalidUtf8WithOneReplacement) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* repaired;
+  };
+  const Case cases[] = {
+      {"truncated sequences and stray continuation bytes",
+       {0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64},
+       "a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+      {"non-shortest forms",
+       {0xC0, 0xAF, 0xE0, 0x80, 0xBF, 0xF0, 0x81, 0x82, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"surrogates",
+       {0xED, 0xA0, 0x80, 0xED, 0xBF, 0xBF, 0xED, 0xAF, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"beyond U+10FFFF and never-valid bytes",
+       {0xF4, 0x91, 0x92, 0x93, 0xFF, 0x41, 0x80, 0xBF, 0x42},
+       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA\uFFFD\uFFFDB"},
+      {"truncated sequences in a row",
+       {0xE1, 0x80, 0xE2, 0xF0, 0x91, 0x92, 0xF1, 0xBF, 0x41},
+       "\uFFFD\uFFFD\uFFFD\uFFFDA"},
+      {"truncated at the end", {0x6F, 0x6B, 0xF0, 0x9F, 0x98}, "ok\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonWriter out;
+    out.string(std::string(c.bytes.begin(), c.bytes.end()));
+    EXPECT_EQ(out.text(), "\"" + std::string(c.repaired) + "\"");
+  }
+}
+
 TEST(JsonWriterTest, NumbersReadBackExactly) {
   // Whole numbers just beyond 64 bits, whose shortest text would be an integer the reader
   // refuses, among them.
@@ -209,7 +245,10 @@ TEST(JsonWriterTest, NumbersReadBackExactly) {
                        -9223372036854775808.0, 12345678901234567168.0, -0.0}) {
     JsonWriter out;
     out.number(value);
-    EXPECT_EQ(readText(out.text(), readDouble), value) << out.text();
+    const double read = readText(out.text(), readDouble);
+    EXPECT_EQ(read, value) << out.text();
+    // EXPECT_EQ takes -0 for +0; the sign must survive as well.
+    EXPECT_EQ(std::signbit(read), std::signbit(value)) << out.text();
   }
   JsonWriter out;
   out.beginArray().number(std::nan("")).number(INFINITY).endArray();

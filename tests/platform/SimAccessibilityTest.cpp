@@ -294,7 +294,7 @@ TEST_F(SimAccessibilityTest, CallLogTellsTheThreadOfEachCall) {
   read(window(10, 100), "AXTitle");
   onQueue([&] {
     read(window(10, 100), "AXPosition");
-    runOnMainAndWait(scheduler, [&] { read(window(10, 100), "AXSize"); });
+    EXPECT_TRUE(runOnMainAndWait(scheduler, [&] { read(window(10, 100), "AXSize"); }));
   });
   const auto calls = ax().calls();
   ASSERT_EQ(calls.size(), 3u);

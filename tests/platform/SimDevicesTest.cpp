@@ -215,6 +215,12 @@ TEST_F(SimHidTest, KeyReportsCarryTicksThatMatchTheEventTimestamp) {
   EXPECT_EQ(desktop.hid().nanoseconds(values[0].timestamp), 1234000000ull);
 }
 
+TEST_F(SimHidTest, TicksConvertExactlyWhereTheProductExceeds64Bits) {
+  desktop.hid().setTimebase({125, 3});
+  // 300000000000000001 × 125 needs 66 bits; the quotient, 12500000000000000041.67, fits.
+  EXPECT_EQ(desktop.hid().nanoseconds(300000000000000001ull), 12500000000000000041ull);
+}
+
 TEST_F(SimHidTest, MatchingFiltersDevicesAndRemovalIsReportedOnMain) {
   desktop.setPermissions({.inputMonitoring = true});
   auto manager = openKeyboardManager();

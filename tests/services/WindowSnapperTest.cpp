@@ -309,7 +309,9 @@ TEST_F(WindowSnapperTest, WithoutAUsableFillTheFrameIsWrittenDirectly) {
     EXPECT_EQ(count(SimAXCall::Kind::write, "AXPosition"), 1);
     // The frame write is made once the fill gave up.
     for (const SimAXCall& call : desktop.accessibility().calls()) {
-      if (call.kind == SimAXCall::Kind::write && call.name == "AXPosition") EXPECT_EQ(call.time - start, c.took);
+      if (call.kind == SimAXCall::Kind::write && call.name == "AXPosition") {
+        EXPECT_EQ(call.time - start, c.took);
+      }
     }
     snap(SnapAction::restore);
     EXPECT_EQ(window().frame, kNotesFrame);
@@ -412,7 +414,9 @@ TEST_F(WindowSnapperTest, LeavingFullScreenNeedsTheSameNonEmptyFrameAtTwoPollsIn
     EXPECT_EQ(window().frame == kMainUsable, c.filled);
     EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), c.filled ? 1 : 0);
     EXPECT_EQ(fresh.remembered().size(), c.filled ? 1u : 0u);
-    if (!c.filled) EXPECT_EQ(frameWrites(), 0);
+    if (!c.filled) {
+      EXPECT_EQ(frameWrites(), 0);
+    }
   }
 }
 
@@ -451,6 +455,29 @@ TEST_F(WindowSnapperTest, FullScreenThatDoesNotEndWithinTwoSecondsStopsTheMaximi
   EXPECT_EQ(took, std::chrono::seconds(2));
   EXPECT_EQ(frameWrites(), 0);
   EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), 0);
+  EXPECT_FALSE(remembers(kNotes));
+}
+
+TEST_F(WindowSnapperTest, FullScreenExitAnsweredOnlyAfterTheLimitStopsTheMaximize) {
+  changeWindow(kNotes, [](SimWindow& w) {
+    w.fullScreen = true;
+    w.frame = {{0, 0}, {1440, 900}};
+  });
+  // Quick answers until the window is asked out of full screen at 0.2 s; that request takes
+  // 2.5 s to be answered, everything after it is quick again.
+  changeEditor([](SimApplication& a) { a.answerDelay = 0.1; });
+  scheduler.background().postAfter(
+      milliseconds(150), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 2.5; }); });
+  scheduler.background().postAfter(
+      milliseconds(2500), [this] { changeEditor([](SimApplication& a) { a.answerDelay = 0; }); });
+
+  const Duration took = snap(SnapAction::maximize);
+  // The 2 s for leaving full screen were spent on the request: no polls, no fill.
+  EXPECT_EQ(took, milliseconds(200));
+  EXPECT_EQ(count(SimAXCall::Kind::read, "AXFullScreen"), 1);
+  EXPECT_EQ(count(SimAXCall::Kind::action, "AXPress"), 0);
+  EXPECT_EQ(frameWrites(), 0);
+  EXPECT_NE(window().frame, kMainUsable);
   EXPECT_FALSE(remembers(kNotes));
 }
 
@@ -547,8 +574,13 @@ TEST_F(WindowSnapperTest, NoFocusedWindowMeansNothingHappens) {
   changeEditor([](SimApplication& a) {
     for (SimWindow& w : a.windows) w.minimized = true;
   });
-  for (SnapAction action : {SnapAction::left, SnapAction::maximize, SnapAction::restore}) snap(action);
-  EXPECT_EQ(frameWrites(), 0);
+  // Each snap clears the call log, so each action's writes are counted after it.
+  for (SnapAction action :
+       {SnapAction::left, SnapAction::right, SnapAction::maximize, SnapAction::restore}) {
+    SCOPED_TRACE(rawValue(action));
+    snap(action);
+    EXPECT_EQ(frameWrites(), 0);
+  }
   EXPECT_TRUE(snapper.remembered().empty());
 }
 

@@ -145,15 +145,24 @@ MachTimebase SimHidSystem::timebase() {
   return timebase_;
 }
 
+namespace {
+
+// value × multiplier ÷ divisor, rounded down, without overflowing in between: both factors of
+// the timebase are 32-bit, so the remainder's product fits in 64 bits.
+std::uint64_t scaled(std::uint64_t value, std::uint32_t multiplier, std::uint32_t divisor) {
+  return value / divisor * multiplier + value % divisor * multiplier / divisor;
+}
+
+}  // namespace
+
 std::uint64_t SimHidSystem::ticksNow() {
   const auto base = timebase();
-  const unsigned __int128 nanos = desktop_.eventTimestamp();
-  return static_cast<std::uint64_t>(nanos * base.denom / base.numer);
+  return scaled(desktop_.eventTimestamp(), base.denom, base.numer);
 }
 
 std::uint64_t SimHidSystem::nanoseconds(std::uint64_t ticks) {
   const auto base = timebase();
-  return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ticks) * base.numer / base.denom);
+  return scaled(ticks, base.numer, base.denom);
 }
 
 void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t ticks,

@@ -13,6 +13,9 @@
 
 namespace tarnwick {
 
+// Members that a world may leave out have initializers, so a designated initializer names only
+// the members it sets.
+
 // One display. Both rectangles are in the platform's bottom-left global coordinates, as the
 // screen list reports them; `visibleFrame` leaves out the menu bar and the Dock.
 struct SimDisplay {
@@ -25,8 +28,8 @@ struct SimDisplay {
 // One window of an application. `frame` is in top-left global coordinates.
 struct SimWindow {
   std::uint32_t number = 0;
-  std::string title;
-  Rect frame;
+  std::string title{};
+  Rect frame{};
   bool minimized = false;
   bool fullScreen = false;
   std::string subrole = "AXStandardWindow";
@@ -35,22 +38,22 @@ struct SimWindow {
 
   // How it answers accessibility writes (see docs/simulated-desktop.md).
   bool resizable = true;            // false: size writes are accepted and change nothing
-  Size minimumSize;                 // accepted sizes are raised to at least this
+  Size minimumSize{};               // accepted sizes are raised to at least this
   bool refusesFrameWrites = false;  // "AXPosition" and "AXSize" writes fail
   double settleDelay = 0;           // seconds before an accepted frame change shows
-  std::optional<Rect> windowedFrame;  // the frame it takes on leaving full screen
+  std::optional<Rect> windowedFrame{};  // the frame it takes on leaving full screen
   double fullScreenExitDelay = 0.5;   // seconds that leaving full screen takes
   bool keepsFullScreen = false;       // accepts leaving full screen but never does
   // What "_AXUIElementGetWindow" reports for it instead of `number` (0 stands for "no number").
-  std::optional<std::uint32_t> reportedNumber;
-  std::set<std::string> unsupportedAttributes;  // attributes it does not answer at all
+  std::optional<std::uint32_t> reportedNumber{};
+  std::set<std::string> unsupportedAttributes{};  // attributes it does not answer at all
 };
 
 // One item of an application's menu, as accessibility shows it.
 struct SimMenuItem {
-  std::string title;
-  std::string identifier;  // "AXIdentifier": the command's selector, such as "_zoomFill:"
-  std::string mark;        // "AXMenuItemMarkChar"; empty for none
+  std::string title{};
+  std::string identifier{};  // "AXIdentifier": the command's selector, such as "_zoomFill:"
+  std::string mark{};        // "AXMenuItemMarkChar"; empty for none
   bool enabled = true;
   bool pressFails = false;  // "AXPress" is refused
 };
@@ -58,8 +61,8 @@ struct SimMenuItem {
 // One menu of the menu bar. A menu that lists windows (the Window menu) shows one item per
 // window after its own items, sending "makeKeyAndOrderFront:".
 struct SimMenu {
-  std::string title;
-  std::vector<SimMenuItem> items;
+  std::string title{};
+  std::vector<SimMenuItem> items{};
   bool listsWindows = false;
 };
 
@@ -67,18 +70,18 @@ enum class ActivationPolicy { regular, accessory, prohibited };
 
 struct SimApplication {
   std::int32_t pid = 0;
-  std::string bundleIdentifier;
-  std::string name;
+  std::string bundleIdentifier{};
+  std::string name{};
   ActivationPolicy policy = ActivationPolicy::regular;
   bool hidden = false;
   bool terminated = false;
-  std::vector<SimWindow> windows;  // front to back
+  std::vector<SimWindow> windows{};  // front to back
 
-  std::vector<SimMenu> menus;  // the menu bar, left to right; none: no menu bar
-  double answerDelay = 0;      // seconds each accessibility message takes to be answered
-  bool answers = true;         // false: accessibility messages are never answered
+  std::vector<SimMenu> menus{};  // the menu bar, left to right; none: no menu bar
+  double answerDelay = 0;        // seconds each accessibility message takes to be answered
+  bool answers = true;           // false: accessibility messages are never answered
   // Where the Window menu's fill command puts the window instead of filling its display.
-  std::optional<Rect> fillFrame;
+  std::optional<Rect> fillFrame{};
 };
 
 enum class SimTransport { builtIn, usb, bluetooth, virtualDevice };
