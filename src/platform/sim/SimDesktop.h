@@ -9,6 +9,7 @@
 
 #include "platform/Platform.h"
 #include "platform/sim/SimDeviceRegistry.h"
+#include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHidSystem.h"
 #include "platform/sim/SimPermissionChecks.h"
@@ -76,31 +77,27 @@ class SimDesktop {
   void setFrontApplication(std::optional<std::int32_t> pid);
 
   // --- Input devices ---
-  // Gives the keyboard's HID device registry entry ID (assigned by the world when it has none).
-  std::uint64_t addKeyboard(SimKeyboard keyboard);
-  // Unplugs a keyboard: its registry entries terminate and the HID managers that had it hear of
-  // its removal, both on the main queue. False when there is none.
-  bool removeKeyboard(std::uint64_t registryID);
+  // The keyboards and mice. The shorthands below build worlds in tests and scenarios.
+  SimDevices& devices() { return devices_; }
+  std::uint64_t addKeyboard(SimKeyboard keyboard) { return devices_.addKeyboard(std::move(keyboard)); }
+  bool removeKeyboard(std::uint64_t registryID) { return devices_.removeKeyboard(registryID); }
+  std::vector<SimKeyboard> keyboards() const { return devices_.keyboards(); }
+  std::uint64_t addMouse(SimMouse mouse) { return devices_.addMouse(std::move(mouse)); }
+  std::vector<SimMouse> mice() const { return devices_.mice(); }
+  std::optional<SimMouse> mouse(std::uint64_t registryID) const { return devices_.mouse(registryID); }
+  bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change) {
+    return devices_.updateMouse(registryID, change);
+  }
+  bool removeMouse(std::uint64_t registryID) { return devices_.removeMouse(registryID); }
+  void setPointerServiceListFails(bool fails) { devices_.setPointerServiceListFails(fails); }
   // The I/O registry with the keyboards and mice, and its terminate notifications.
   SimDeviceRegistry& deviceRegistry() { return deviceRegistry_; }
   // HID managers and keyboard reports.
   SimHidSystem& hid() { return hid_; }
   // The event stream with its taps; typing on a keyboard of the world.
   SimEventTaps& eventTaps() { return eventTaps_; }
-  std::vector<SimKeyboard> keyboards() const;
-  // Gives the mouse's registry entry ID (assigned by the world when the mouse has none).
-  std::uint64_t addMouse(SimMouse mouse);
-  std::vector<SimMouse> mice() const;
-  std::optional<SimMouse> mouse(std::uint64_t registryID) const;
-  // Changes one mouse in place, as another program or the user would; false when there is none.
-  bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change);
-  // Disconnects a mouse; false when there is none.
-  bool removeMouse(std::uint64_t registryID);
   // The HID event-system client: the mice as its services.
   PointerServices& pointerServices();
-  // Whether the event system refuses to list its services (a knob for failure paths).
-  void setPointerServiceListFails(bool fails);
-  bool pointerServiceListFails() const;
 
   // --- Kernel values by name ---
   // "kern.bootsessionuuid" starts as a fresh random UUID: every world is a new boot session.
@@ -141,10 +138,6 @@ class SimDesktop {
   std::vector<SimDisplay> displays_;
   std::vector<SimApplication> applications_;
   std::optional<std::int32_t> front_;
-  std::vector<SimKeyboard> keyboards_;
-  std::vector<SimMouse> mice_;
-  std::uint64_t nextMouseRegistryID_ = 4294969800;
-  bool pointerServiceListFails_ = false;
   std::unique_ptr<SimPointerServices> pointerServices_;
   std::map<std::string, std::string> kernelValues_;
   std::unique_ptr<SimKernelState> kernel_;
@@ -153,7 +146,7 @@ class SimDesktop {
   bool eventCreationFails_ = false;
 
   // The device side of the world; declared last, so they go first.
-  std::uint64_t nextKeyboardRegistryID_ = 0x100001000;
+  SimDevices devices_{*this};
   SimDeviceRegistry deviceRegistry_{*this};
   SimHidSystem hid_{*this};
   SimEventTaps eventTaps_{*this};

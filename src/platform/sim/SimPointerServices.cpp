@@ -30,7 +30,7 @@ std::optional<HIDPropertyValue> derivedProperty(const SimMouse& mouse, const std
 }  // namespace
 
 std::optional<std::vector<HIDService>> SimPointerServices::copyServices() {
-  if (desktop_.pointerServiceListFails()) return std::nullopt;
+  if (desktop_.devices().pointerServiceListFails()) return std::nullopt;
   std::vector<HIDService> services;
   for (const auto& mouse : desktop_.mice()) services.push_back(HIDService{mouse.registryID});
   return services;
