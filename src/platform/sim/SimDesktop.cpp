@@ -24,11 +24,15 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
       kernel_(std::make_unique<SimKernelState>(*this)) {
   accessibility_ = std::make_unique<SimAccessibility>(*this);
   screens_ = std::make_unique<SimScreens>(*this);
-  process_ = std::make_unique<SimProcessInfo>();
-  frameworkStrings_ = std::make_unique<SimFrameworkStrings>();
+  process_ = std::make_unique<SimProcessInfo>(*worldLock_);
+  frameworkStrings_ = std::make_unique<SimFrameworkStrings>(*worldLock_);
 }
 
-SimDesktop::~SimDesktop() = default;
+SimDesktop::~SimDesktop() {
+  // Handles given out may outlive the world; from now on they find it gone.
+  const auto locked = lock();
+  worldLock_->endWorld(locked);
+}
 
 Platform SimDesktop::platform() {
   return Platform{
@@ -57,36 +61,41 @@ SimProcessInfo& SimDesktop::process() { return *process_; }
 SimFrameworkStrings& SimDesktop::frameworkStrings() { return *frameworkStrings_; }
 
 void SimDesktop::addDisplay(SimDisplay display) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   displays_.push_back(std::move(display));
 }
 
 std::vector<SimDisplay> SimDesktop::displays() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return displays_;
 }
 
 void SimDesktop::addApplication(SimApplication application) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   applications_.push_back(std::move(application));
 }
 
 std::vector<SimApplication> SimDesktop::applications() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return applications_;
 }
 
 std::optional<SimApplication> SimDesktop::application(std::int32_t pid) const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
+  const SimApplication* found = application(locked, pid);
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+const SimApplication* SimDesktop::application(const SimLocked&, std::int32_t pid) const {
   auto it = std::find_if(applications_.begin(), applications_.end(),
                          [pid](const SimApplication& app) { return app.pid == pid; });
-  if (it == applications_.end()) return std::nullopt;
-  return *it;
+  return it == applications_.end() ? nullptr : &*it;
 }
 
 bool SimDesktop::updateApplication(std::int32_t pid,
                                    const std::function<void(SimApplication&)>& change) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   auto it = std::find_if(applications_.begin(), applications_.end(),
                          [pid](const SimApplication& app) { return app.pid == pid; });
   if (it == applications_.end()) return false;
@@ -95,12 +104,12 @@ bool SimDesktop::updateApplication(std::int32_t pid,
 }
 
 std::optional<std::int32_t> SimDesktop::frontApplication() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return front_;
 }
 
 void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   front_ = pid;
 }
 
@@ -109,7 +118,7 @@ PointerServices& SimDesktop::pointerServices() { return *pointerServices_; }
 KernelState& SimDesktop::kernel() { return *kernel_; }
 
 void SimDesktop::setKernelValue(const std::string& name, std::optional<std::string> value) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   if (value) {
     kernelValues_.insert_or_assign(name, std::move(*value));
   } else {
@@ -118,29 +127,29 @@ void SimDesktop::setKernelValue(const std::string& name, std::optional<std::stri
 }
 
 std::optional<std::string> SimDesktop::kernelValue(const std::string& name) const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   auto it = kernelValues_.find(name);
   if (it == kernelValues_.end()) return std::nullopt;
   return it->second;
 }
 
 Point SimDesktop::pointer() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return pointer_;
 }
 
 void SimDesktop::setPointer(Point location) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   pointer_ = location;
 }
 
 SimPermissions SimDesktop::permissions() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return permissions_;
 }
 
 void SimDesktop::setPermissions(SimPermissions permissions) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   permissions_ = permissions;
 }
 
@@ -150,12 +159,12 @@ std::uint64_t SimDesktop::eventTimestamp() const {
 }
 
 void SimDesktop::setEventCreationFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   eventCreationFails_ = fails;
 }
 
 bool SimDesktop::eventCreationFails() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = lock();
   return eventCreationFails_;
 }
 

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -31,8 +31,12 @@ class SimKernelState;
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
 // serves is a view of this one world, so what one service changes the others report.
 //
-// The world is shared with queue threads in the running program; every access goes through its
-// lock. Tests build their own world in code or from a scenario file (SimScenario).
+// The world is shared with queue threads in the running program. Its state, here and in the
+// components it reaches (devices, registry, HID, taps, accessibility), is guarded by one lock,
+// taken by every view for every access and never held while a caller's function runs (see
+// docs/simulated-desktop.md, "Locking"). The overloads that take a `const SimLocked&` are for
+// views that already hold it. Tests build their own world in code or from a scenario file
+// (SimScenario).
 class SimDesktop {
  public:
   explicit SimDesktop(Scheduler& scheduler);
@@ -42,6 +46,11 @@ class SimDesktop {
 
   // The platform as this world serves it, on its own scheduler.
   Platform platform();
+
+  // The world's lock, held for the scope of the result.
+  SimLocked lock() const { return SimLocked(*worldLock_); }
+  // For handles the world gives out, which may outlive it.
+  const std::shared_ptr<SimWorldLock>& worldLock() const { return worldLock_; }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
@@ -66,14 +75,17 @@ class SimDesktop {
   // --- Displays ---
   void addDisplay(SimDisplay display);
   std::vector<SimDisplay> displays() const;
+  const std::vector<SimDisplay>& displays(const SimLocked&) const { return displays_; }
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
   std::vector<SimApplication> applications() const;
   std::optional<SimApplication> application(std::int32_t pid) const;
+  const SimApplication* application(const SimLocked&, std::int32_t pid) const;
   // Changes one application in place; false when there is none with that pid.
   bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
   std::optional<std::int32_t> frontApplication() const;
+  std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
   void setFrontApplication(std::optional<std::int32_t> pid);
 
   // --- Input devices ---
@@ -108,8 +120,10 @@ class SimDesktop {
 
   // --- Pointer, permissions ---
   Point pointer() const;
+  Point pointer(const SimLocked&) const { return pointer_; }
   void setPointer(Point location);
   SimPermissions permissions() const;
+  SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
 
   // --- Event stream ---
@@ -118,13 +132,15 @@ class SimDesktop {
   // Whether the platform refuses to make events (a knob for failure paths).
   void setEventCreationFails(bool fails);
   bool eventCreationFails() const;
+  bool eventCreationFails(const SimLocked&) const { return eventCreationFails_; }
 
   // --- Program lifecycle ---
   bool terminationRequested() const;
 
  private:
   Scheduler& scheduler_;
-  mutable std::recursive_mutex mutex_;
+  // First, so that it outlives every other member.
+  std::shared_ptr<SimWorldLock> worldLock_ = std::make_shared<SimWorldLock>();
   SimUserDefaults defaults_;
   std::unique_ptr<SimEventSystem> events_;
   std::unique_ptr<SimLifecycle> lifecycle_;

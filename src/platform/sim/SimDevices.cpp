@@ -9,7 +9,7 @@ namespace tarnwick {
 SimDevices::SimDevices(SimDesktop& desktop) : desktop_(desktop) {}
 
 std::uint64_t SimDevices::addKeyboard(SimKeyboard keyboard) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   // Each keyboard takes three registry entries; a step of 16 leaves room.
   if (keyboard.registryID == 0) keyboard.registryID = nextKeyboardRegistryID_;
   nextKeyboardRegistryID_ = std::max(nextKeyboardRegistryID_, keyboard.registryID + 16);
@@ -20,7 +20,7 @@ std::uint64_t SimDevices::addKeyboard(SimKeyboard keyboard) {
 bool SimDevices::removeKeyboard(std::uint64_t registryID) {
   std::optional<SimKeyboard> gone;
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     auto it = std::find_if(keyboards_.begin(), keyboards_.end(),
                            [registryID](const SimKeyboard& k) { return k.registryID == registryID; });
     if (it == keyboards_.end()) return false;
@@ -35,12 +35,27 @@ bool SimDevices::removeKeyboard(std::uint64_t registryID) {
 }
 
 std::vector<SimKeyboard> SimDevices::keyboards() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   return keyboards_;
 }
 
+std::optional<SimKeyboard> SimDevices::keyboard(std::uint64_t registryID) const {
+  const auto locked = desktop_.lock();
+  auto it = std::find_if(keyboards_.begin(), keyboards_.end(),
+                         [registryID](const SimKeyboard& k) { return k.registryID == registryID; });
+  if (it == keyboards_.end()) return std::nullopt;
+  return *it;
+}
+
+const SimKeyboard* SimDevices::keyboardWithEntry(const SimLocked&, std::uint64_t entryID) const {
+  auto it = std::find_if(keyboards_.begin(), keyboards_.end(), [entryID](const SimKeyboard& k) {
+    return entryID >= k.registryID && entryID <= k.registryID + 2;
+  });
+  return it == keyboards_.end() ? nullptr : &*it;
+}
+
 std::uint64_t SimDevices::addMouse(SimMouse mouse) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   if (mouse.registryID == 0) mouse.registryID = nextMouseRegistryID_;
   nextMouseRegistryID_ = std::max(nextMouseRegistryID_, mouse.registryID + 1);
   mice_.push_back(std::move(mouse));
@@ -48,20 +63,31 @@ std::uint64_t SimDevices::addMouse(SimMouse mouse) {
 }
 
 std::vector<SimMouse> SimDevices::mice() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   return mice_;
 }
 
 std::optional<SimMouse> SimDevices::mouse(std::uint64_t registryID) const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
+  const SimMouse* found = mouse(locked, registryID);
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+const SimMouse* SimDevices::mouse(const SimLocked&, std::uint64_t registryID) const {
   auto it = std::find_if(mice_.begin(), mice_.end(),
                          [registryID](const SimMouse& m) { return m.registryID == registryID; });
-  if (it == mice_.end()) return std::nullopt;
-  return *it;
+  return it == mice_.end() ? nullptr : &*it;
+}
+
+std::vector<std::uint64_t> SimDevices::mouseIDs(const SimLocked&) const {
+  std::vector<std::uint64_t> ids;
+  for (const SimMouse& mouse : mice_) ids.push_back(mouse.registryID);
+  return ids;
 }
 
 bool SimDevices::updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   auto it = std::find_if(mice_.begin(), mice_.end(),
                          [registryID](const SimMouse& m) { return m.registryID == registryID; });
   if (it == mice_.end()) return false;
@@ -72,7 +98,7 @@ bool SimDevices::updateMouse(std::uint64_t registryID, const std::function<void(
 bool SimDevices::removeMouse(std::uint64_t registryID) {
   auto gone = mouse(registryID);
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     if (std::erase_if(mice_, [registryID](const SimMouse& m) { return m.registryID == registryID; }) == 0) {
       return false;
     }
@@ -82,13 +108,13 @@ bool SimDevices::removeMouse(std::uint64_t registryID) {
 }
 
 void SimDevices::setPointerServiceListFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   pointerServiceListFails_ = fails;
 }
 
 bool SimDevices::pointerServiceListFails() const {
-  std::lock_guard lock(mutex_);
-  return pointerServiceListFails_;
+  const auto locked = desktop_.lock();
+  return pointerServiceListFails(locked);
 }
 
 }  // namespace tarnwick

@@ -2,18 +2,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
 class SimDesktop;
 
 // The world's keyboards and mice: what is plugged in, the registry entry IDs the world assigns
-// them, and unplugging, which the device registry and the HID managers hear of.
+// them, and unplugging, which the device registry and the HID managers hear of. Guarded by the
+// world's lock; the overloads that take a `const SimLocked&` are for views that hold it.
 class SimDevices {
  public:
   explicit SimDevices(SimDesktop& desktop);
@@ -26,6 +27,7 @@ class SimDevices {
   // its removal, both on the main queue. False when there is none.
   bool removeKeyboard(std::uint64_t registryID);
   std::vector<SimKeyboard> keyboards() const;
+  std::optional<SimKeyboard> keyboard(std::uint64_t registryID) const;
 
   // Gives the mouse's registry entry ID (assigned by the world when the mouse has none).
   std::uint64_t addMouse(SimMouse mouse);
@@ -40,9 +42,15 @@ class SimDevices {
   void setPointerServiceListFails(bool fails);
   bool pointerServiceListFails() const;
 
+  // --- Under the world's lock ---
+  // The keyboard whose device, interface or event service has this registry entry ID.
+  const SimKeyboard* keyboardWithEntry(const SimLocked&, std::uint64_t entryID) const;
+  const SimMouse* mouse(const SimLocked&, std::uint64_t registryID) const;
+  std::vector<std::uint64_t> mouseIDs(const SimLocked&) const;
+  bool pointerServiceListFails(const SimLocked&) const { return pointerServiceListFails_; }
+
  private:
   SimDesktop& desktop_;
-  mutable std::recursive_mutex mutex_;
   std::vector<SimKeyboard> keyboards_;
   std::vector<SimMouse> mice_;
   std::uint64_t nextKeyboardRegistryID_ = 0x100001000;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/HidManager.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -14,7 +14,8 @@ class SimDesktop;
 
 // The world's HID managers. They see the world's keyboards: a key typed on one is a keyboard
 // report whose input value reaches every open, scheduled manager that matches the keyboard.
-// Opening a manager needs Input Monitoring.
+// Opening a manager needs Input Monitoring. Its state is guarded by the world's lock; callbacks
+// run after the lock is released.
 class SimHidSystem final : public HidSystem {
  public:
   explicit SimHidSystem(SimDesktop& desktop);
@@ -48,8 +49,12 @@ class SimHidSystem final : public HidSystem {
   struct Manager;
 
  private:
+  class ManagerHandle;
+
+  // Runs on the main queue: the removal callback of a manager still open and scheduled.
+  void deliverRemoval(const std::weak_ptr<Manager>& manager, std::optional<RegistryEntryID> id);
+
   SimDesktop& desktop_;
-  mutable std::mutex mutex_;
   MachTimebase timebase_{125, 3};
   bool creationFails_ = false;
   bool openFails_ = false;

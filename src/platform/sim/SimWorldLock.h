@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace tarnwick {
+
+class SimLocked;
+
+// The one lock of a simulated world (see docs/simulated-desktop.md, "Locking"). Every view takes
+// it for every access to the world's state, so what one view changes the others see whole.
+// It is not recursive: a function that needs the state while the lock is held takes the
+// caller's SimLocked instead of locking again. Taking it twice on one thread ends the program
+// with a message rather than hanging.
+//
+// The handles a world gives out (HID managers, notification ports, taps) share the lock and may
+// outlive the world; once it has gone they find it so and do nothing.
+class SimWorldLock {
+ public:
+  SimWorldLock() = default;
+  SimWorldLock(const SimWorldLock&) = delete;
+  SimWorldLock& operator=(const SimWorldLock&) = delete;
+
+  bool worldAlive(const SimLocked&) const { return worldAlive_; }
+  void endWorld(const SimLocked&) { worldAlive_ = false; }
+
+ private:
+  friend class SimLocked;
+  void lock();
+  void unlock();
+
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  bool worldAlive_ = true;
+};
+
+// Holds the world's lock for its scope, and proves it: functions that take a `const SimLocked&`
+// expect the lock held by their caller and never take it again.
+class [[nodiscard]] SimLocked {
+ public:
+  explicit SimLocked(SimWorldLock& lock) : lock_(lock) { lock_.lock(); }
+  ~SimLocked() { lock_.unlock(); }
+  SimLocked(const SimLocked&) = delete;
+  SimLocked& operator=(const SimLocked&) = delete;
+
+ private:
+  SimWorldLock& lock_;
+};
+
+}  // namespace tarnwick
