@@ -72,35 +72,28 @@ std::vector<SimDisplay> SimDesktop::displays() const {
 
 void SimDesktop::addApplication(SimApplication application) {
   const auto locked = lock();
-  applications_.push_back(std::move(application));
+  applications_.add(locked, std::move(application));
 }
 
 std::vector<SimApplication> SimDesktop::applications() const {
   const auto locked = lock();
-  return applications_;
+  return applications_.all(locked);
 }
 
 std::optional<SimApplication> SimDesktop::application(std::int32_t pid) const {
   const auto locked = lock();
-  const SimApplication* found = application(locked, pid);
+  const SimApplication* found = applications_.find(locked, pid);
   if (!found) return std::nullopt;
   return *found;
 }
 
-const SimApplication* SimDesktop::application(const SimLocked&, std::int32_t pid) const {
-  auto it = std::find_if(applications_.begin(), applications_.end(),
-                         [pid](const SimApplication& app) { return app.pid == pid; });
-  return it == applications_.end() ? nullptr : &*it;
+const SimApplication* SimDesktop::application(const SimLocked& locked, std::int32_t pid) const {
+  return applications_.find(locked, pid);
 }
 
 bool SimDesktop::updateApplication(std::int32_t pid,
                                    const std::function<void(SimApplication&)>& change) {
-  const auto locked = lock();
-  auto it = std::find_if(applications_.begin(), applications_.end(),
-                         [pid](const SimApplication& app) { return app.pid == pid; });
-  if (it == applications_.end()) return false;
-  change(*it);
-  return true;
+  return applications_.update(pid, change);
 }
 
 std::optional<std::int32_t> SimDesktop::frontApplication() const {

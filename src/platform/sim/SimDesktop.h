@@ -10,6 +10,7 @@
 #include "platform/sim/SimDeviceRegistry.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimObjects.h"
 #include "platform/sim/SimHidSystem.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
@@ -82,7 +83,8 @@ class SimDesktop {
   std::vector<SimApplication> applications() const;
   std::optional<SimApplication> application(std::int32_t pid) const;
   const SimApplication* application(const SimLocked&, std::int32_t pid) const;
-  // Changes one application in place; false when there is none with that pid.
+  // Changes one application: `change` runs outside the world's lock and may read or change the
+  // world itself (see SimObjects::update). False when there is none with that pid.
   bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
   std::optional<std::int32_t> frontApplication() const;
   std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
@@ -152,7 +154,7 @@ class SimDesktop {
   std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
 
   std::vector<SimDisplay> displays_;
-  std::vector<SimApplication> applications_;
+  SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};
   std::optional<std::int32_t> front_;
   std::unique_ptr<SimPointerServices> pointerServices_;
   std::map<std::string, std::string> kernelValues_;

@@ -6,27 +6,25 @@
 
 namespace tarnwick {
 
-SimDevices::SimDevices(SimDesktop& desktop) : desktop_(desktop) {}
+SimDevices::SimDevices(SimDesktop& desktop)
+    : desktop_(desktop), keyboards_(*desktop.worldLock()), mice_(*desktop.worldLock()) {}
 
 std::uint64_t SimDevices::addKeyboard(SimKeyboard keyboard) {
   const auto locked = desktop_.lock();
   // Each keyboard takes three registry entries; a step of 16 leaves room.
   if (keyboard.registryID == 0) keyboard.registryID = nextKeyboardRegistryID_;
   nextKeyboardRegistryID_ = std::max(nextKeyboardRegistryID_, keyboard.registryID + 16);
-  keyboards_.push_back(std::move(keyboard));
-  return keyboards_.back().registryID;
+  return keyboards_.add(locked, std::move(keyboard)).registryID;
 }
 
 bool SimDevices::removeKeyboard(std::uint64_t registryID) {
   std::optional<SimKeyboard> gone;
   {
     const auto locked = desktop_.lock();
-    auto it = std::find_if(keyboards_.begin(), keyboards_.end(),
-                           [registryID](const SimKeyboard& k) { return k.registryID == registryID; });
-    if (it == keyboards_.end()) return false;
-    gone = std::move(*it);
-    keyboards_.erase(it);
+    gone = keyboards_.remove(locked, registryID);
   }
+  if (!gone) return false;
+  // Told after the lock is released: the registry and the HID managers take it themselves.
   auto entries = SimDeviceRegistry::entriesOf(*gone);
   std::reverse(entries.begin(), entries.end());  // children terminate first
   desktop_.deviceRegistry().terminated(entries);
@@ -36,74 +34,61 @@ bool SimDevices::removeKeyboard(std::uint64_t registryID) {
 
 std::vector<SimKeyboard> SimDevices::keyboards() const {
   const auto locked = desktop_.lock();
-  return keyboards_;
+  return keyboards_.all(locked);
 }
 
 std::optional<SimKeyboard> SimDevices::keyboard(std::uint64_t registryID) const {
   const auto locked = desktop_.lock();
-  auto it = std::find_if(keyboards_.begin(), keyboards_.end(),
-                         [registryID](const SimKeyboard& k) { return k.registryID == registryID; });
-  if (it == keyboards_.end()) return std::nullopt;
-  return *it;
+  const SimKeyboard* found = keyboards_.find(locked, registryID);
+  if (!found) return std::nullopt;
+  return *found;
 }
 
-const SimKeyboard* SimDevices::keyboardWithEntry(const SimLocked&, std::uint64_t entryID) const {
-  auto it = std::find_if(keyboards_.begin(), keyboards_.end(), [entryID](const SimKeyboard& k) {
+const SimKeyboard* SimDevices::keyboardWithEntry(const SimLocked& locked, std::uint64_t entryID) const {
+  return keyboards_.findIf(locked, [entryID](const SimKeyboard& k) {
     return entryID >= k.registryID && entryID <= k.registryID + 2;
   });
-  return it == keyboards_.end() ? nullptr : &*it;
 }
 
 std::uint64_t SimDevices::addMouse(SimMouse mouse) {
   const auto locked = desktop_.lock();
   if (mouse.registryID == 0) mouse.registryID = nextMouseRegistryID_;
   nextMouseRegistryID_ = std::max(nextMouseRegistryID_, mouse.registryID + 1);
-  mice_.push_back(std::move(mouse));
-  return mice_.back().registryID;
+  return mice_.add(locked, std::move(mouse)).registryID;
 }
 
 std::vector<SimMouse> SimDevices::mice() const {
   const auto locked = desktop_.lock();
-  return mice_;
+  return mice_.all(locked);
 }
 
 std::optional<SimMouse> SimDevices::mouse(std::uint64_t registryID) const {
   const auto locked = desktop_.lock();
-  const SimMouse* found = mouse(locked, registryID);
+  const SimMouse* found = mice_.find(locked, registryID);
   if (!found) return std::nullopt;
   return *found;
 }
 
-const SimMouse* SimDevices::mouse(const SimLocked&, std::uint64_t registryID) const {
-  auto it = std::find_if(mice_.begin(), mice_.end(),
-                         [registryID](const SimMouse& m) { return m.registryID == registryID; });
-  return it == mice_.end() ? nullptr : &*it;
+const SimMouse* SimDevices::mouse(const SimLocked& locked, std::uint64_t registryID) const {
+  return mice_.find(locked, registryID);
 }
 
-std::vector<std::uint64_t> SimDevices::mouseIDs(const SimLocked&) const {
-  std::vector<std::uint64_t> ids;
-  for (const SimMouse& mouse : mice_) ids.push_back(mouse.registryID);
-  return ids;
+std::vector<std::uint64_t> SimDevices::mouseIDs(const SimLocked& locked) const {
+  return mice_.keys(locked);
 }
 
 bool SimDevices::updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change) {
-  const auto locked = desktop_.lock();
-  auto it = std::find_if(mice_.begin(), mice_.end(),
-                         [registryID](const SimMouse& m) { return m.registryID == registryID; });
-  if (it == mice_.end()) return false;
-  change(*it);
-  return true;
+  return mice_.update(registryID, change);
 }
 
 bool SimDevices::removeMouse(std::uint64_t registryID) {
-  auto gone = mouse(registryID);
+  std::optional<SimMouse> gone;
   {
     const auto locked = desktop_.lock();
-    if (std::erase_if(mice_, [registryID](const SimMouse& m) { return m.registryID == registryID; }) == 0) {
-      return false;
-    }
+    gone = mice_.remove(locked, registryID);
   }
-  if (gone) desktop_.deviceRegistry().terminated({SimDeviceRegistry::entryOf(*gone)});
+  if (!gone) return false;
+  desktop_.deviceRegistry().terminated({SimDeviceRegistry::entryOf(*gone)});
   return true;
 }
 

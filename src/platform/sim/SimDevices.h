@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sim/SimObjects.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimWorldLock.h"
 
@@ -33,7 +34,9 @@ class SimDevices {
   std::uint64_t addMouse(SimMouse mouse);
   std::vector<SimMouse> mice() const;
   std::optional<SimMouse> mouse(std::uint64_t registryID) const;
-  // Changes one mouse, as another program or the user would; false when there is none.
+  // Changes one mouse, as another program or the user would: `change` runs outside the world's
+  // lock and may read or change the world itself (see SimObjects::update). False when there is
+  // none.
   bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change);
   // Disconnects a mouse; its registry entry terminates. False when there is none.
   bool removeMouse(std::uint64_t registryID);
@@ -51,8 +54,8 @@ class SimDevices {
 
  private:
   SimDesktop& desktop_;
-  std::vector<SimKeyboard> keyboards_;
-  std::vector<SimMouse> mice_;
+  SimObjects<SimKeyboard, &SimKeyboard::registryID> keyboards_;
+  SimObjects<SimMouse, &SimMouse::registryID> mice_;
   std::uint64_t nextKeyboardRegistryID_ = 0x100001000;
   std::uint64_t nextMouseRegistryID_ = 4294969800;
   bool pointerServiceListFails_ = false;
