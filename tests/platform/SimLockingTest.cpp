@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,144 @@ TEST_F(SimLockingTest, RemovingAMouseIsOneStep) {
   std::vector<RegistryEntryID> announced;
   while (auto service = terminations->next()) announced.push_back(service->entryID.value_or(0));
   EXPECT_EQ(announced, (std::vector<RegistryEntryID>{mouse, mouse}));
+}
+
+// A HID manager and a notification port that hear of a keyboard's removal, as the keyboard
+// attribution sets them up.
+struct RemovalObservers {
+  RemovalObservers(SimDesktop& world, int& heard) {
+    manager = world.hid().createManager();
+    manager->registerDeviceRemovalCallback([&heard](std::optional<RegistryEntryID>) { ++heard; });
+    EXPECT_TRUE(manager->open());
+    manager->scheduleWithMainRunLoop();
+    port = world.deviceRegistry().createNotificationPort();
+    port->deliverOnMainQueue();
+    terminations = port->addMatchingNotification("IOServiceTerminate", "IOHIDEventService",
+                                                  [&heard](ServiceIterator& it) {
+                                                    while (it.next()) ++heard;
+                                                  });
+    while (terminations->next()) {
+    }
+  }
+  std::unique_ptr<HidManager> manager;
+  std::unique_ptr<NotificationPort> port;
+  std::unique_ptr<ServiceIterator> terminations;
+};
+
+// Removal reports and terminate notifications wait on the main queue. When they run, whatever
+// has gone meanwhile (the observer, the world, or both, in either order) is left alone and
+// nothing is heard. The sanitized run proves that nothing gone is touched.
+TEST(SimPendingNotificationTest, DeliveredAfterTheirObserverOrTheWorldIsGoneDoNothing) {
+  enum class Gone { observers, observersThenWorld, worldThenObservers };
+  for (const Gone gone : {Gone::observers, Gone::observersThenWorld, Gone::worldThenObservers}) {
+    SCOPED_TRACE(static_cast<int>(gone));
+    ManualScheduler scheduler;
+    auto world = std::make_unique<SimDesktop>(scheduler);
+    world->setPermissions({.inputMonitoring = true});
+    const auto keyboard = world->addKeyboard(SimKeyboard{});
+    int heard = 0;
+    auto observers = std::make_unique<RemovalObservers>(*world, heard);
+    ASSERT_TRUE(world->removeKeyboard(keyboard));
+    ASSERT_EQ(scheduler.pendingCount(), 2u);
+
+    switch (gone) {
+      case Gone::observers:
+        observers.reset();
+        break;
+      case Gone::observersThenWorld:
+        observers.reset();
+        world.reset();
+        break;
+      case Gone::worldThenObservers:
+        world.reset();
+        break;
+    }
+    scheduler.runUntilIdle();
+    if (observers) {
+      // Handles that outlived their world do nothing, and go quietly.
+      EXPECT_FALSE(observers->manager->open());
+      EXPECT_FALSE(observers->port->addMatchingNotification("IOServiceTerminate", "IOHIDEventService",
+                                                            [](ServiceIterator&) {}));
+      observers.reset();
+    }
+    EXPECT_EQ(heard, 0);
+  }
+}
+
+// Every callback runs after the world's lock is released, so it may read and change the world.
+TEST_F(SimLockingTest, CallbacksMayCallBackIntoTheWorld) {
+  desktop.setPermissions({.inputMonitoring = true});
+  desktop.setFrontApplication(kEditor);
+  const auto keyboard = desktop.addKeyboard(SimKeyboard{});
+  const auto spare = desktop.addKeyboard(SimKeyboard{});
+  std::vector<std::string> ran;
+  auto rename = [this](std::int32_t pid, std::string name) {
+    desktop.updateApplication(pid, [&](SimApplication& a) { a.name = std::move(name); });
+  };
+
+  auto manager = desktop.hid().createManager();
+  manager->registerInputValueCallback([&](const HidInputValue&) {
+    ran.push_back("value " + desktop.application(kEditor)->name);
+    rename(kEditor, "typed");
+  });
+  manager->registerDeviceRemovalCallback([&](std::optional<RegistryEntryID>) {
+    ran.push_back("removal " + std::to_string(desktop.keyboards().size()));
+    desktop.removeKeyboard(spare);
+  });
+  ASSERT_TRUE(manager->open());
+  manager->scheduleWithMainRunLoop();
+  auto port = desktop.deviceRegistry().createNotificationPort();
+  port->deliverOnMainQueue();
+  auto terminations = port->addMatchingNotification(
+      "IOServiceTerminate", "IOHIDEventService", [&](ServiceIterator& it) {
+        while (auto service = it.next()) {
+          ran.push_back("terminated, parent known " +
+                        std::to_string(desktop.deviceRegistry().parent(*service->entryID, "IOService").has_value()));
+        }
+        rename(kViewer, "told");
+      });
+  while (terminations->next()) {
+  }
+  auto tap = desktop.eventTaps().create(
+      TapLocation::session, TapPlacement::headInsert, TapOptions::filter, ~EventMask{0},
+      [&](EventTapProxy&, std::uint32_t type, Event&) {
+        ran.push_back("tap " + std::to_string(desktop.eventTaps().taps().size()) + " " +
+                      std::to_string(type));
+        desktop.setPointer({1, 2});
+        return TapAnswer::pass();
+      });
+  auto source = tap->createRunLoopSource();
+  source->addToMainRunLoop();
+
+  ASSERT_TRUE(desktop.eventTaps().typeOnKeyboard(keyboard, 8, true));
+  ASSERT_TRUE(desktop.removeKeyboard(keyboard));
+  scheduler.runUntilIdle();
+  ASSERT_TRUE(desktop.eventTaps().disableBySystem(desktop.eventTaps().taps().front().id, false));
+
+  EXPECT_EQ(ran, (std::vector<std::string>{
+                     "value editor", "tap 1 10", "terminated, parent known 0", "removal 1",
+                     "terminated, parent known 0", "removal 0",
+                     "tap 1 " + std::to_string(static_cast<std::uint32_t>(EventType::tapDisabledByTimeout))}));
+  EXPECT_EQ(app(kEditor).name, "typed");
+  EXPECT_EQ(app(kViewer).name, "told");
+  EXPECT_EQ(desktop.pointer(), (Point{1, 2}));
+}
+
+// A callback that is replaced goes after the lock is released: what it holds may use the world
+// as it goes.
+TEST_F(SimLockingTest, ReplacedCallbacksGoOutsideTheLock) {
+  struct UsesTheWorldWhenItGoes {
+    SimDesktop& world;
+    ~UsesTheWorldWhenItGoes() { world.keyboards(); }
+  };
+  auto manager = desktop.hid().createManager();
+  auto holder = std::make_shared<UsesTheWorldWhenItGoes>(UsesTheWorldWhenItGoes{desktop});
+  manager->registerInputValueCallback([holder](const HidInputValue&) {});
+  manager->registerDeviceRemovalCallback([holder](std::optional<RegistryEntryID>) {});
+  holder.reset();
+  manager->registerInputValueCallback([](const HidInputValue&) {});
+  manager->registerDeviceRemovalCallback([](std::optional<RegistryEntryID>) {});
+  SUCCEED();
 }
 
 }  // namespace

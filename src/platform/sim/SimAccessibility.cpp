@@ -97,7 +97,7 @@ struct SimAccessibility::Target {
 
 SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
 
-SimAccessibility::~SimAccessibility() { *alive_ = false; }
+SimAccessibility::~SimAccessibility() = default;
 
 AXElement SimAccessibility::application(std::int32_t pid) { return AXElement(pid, token(Kind::application, 0)); }
 
@@ -431,10 +431,7 @@ void SimAccessibility::later(double delaySeconds, std::function<void()> change) 
   }
   // The world changes on the main thread, where it is also torn down, so a change never runs
   // while this object is being destroyed.
-  std::weak_ptr<bool> alive = alive_;
-  desktop_.scheduler().main().postAfter(seconds(delaySeconds), [alive, change = std::move(change)] {
-    if (alive.lock()) change();
-  });
+  desktop_.scheduler().main().postAfter(seconds(delaySeconds), lifetime_.guard(std::move(change)));
 }
 
 void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Accessibility.h"
+#include "platform/Lifetime.h"
 #include "platform/Scheduler.h"
 
 namespace tarnwick {
@@ -88,8 +89,8 @@ class SimAccessibility final : public Accessibility {
   bool getWindowAvailable_ = true;
   int getWindowLookups_ = 0;
   std::vector<SimAXCall> calls_;
-  // Delayed changes check this before touching the world, which may be gone by then.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Delayed changes wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 }  // namespace tarnwick

@@ -316,23 +316,27 @@ void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries)
 
 void SimDeviceRegistry::deliver(const std::shared_ptr<Port>& port,
                                 const std::shared_ptr<Notification>& notification) {
-  std::weak_ptr<Port> weakPort = port;
-  std::weak_ptr<Notification> weakNotification = notification;
-  desktop_.scheduler().main().post([this, weakPort, weakNotification] {
-    auto port = weakPort.lock();
-    auto notification = weakNotification.lock();
-    if (!port || !notification) return;
-    std::function<void(ServiceIterator&)> callback;
-    {
-      const auto locked = desktop_.lock();
-      notification->scheduled = false;
-      if (notification->released || !notification->armed) return;
-      notification->armed = false;
-      callback = notification->callback;
-    }
-    IteratorHandle iterator(desktop_.worldLock(), notification, false);
-    callback(iterator);
-  });
+  desktop_.scheduler().main().post(lifetime_.guard(
+      [this, weakPort = std::weak_ptr<Port>(port), weakNotification = std::weak_ptr<Notification>(notification)] {
+        deliverNow(weakPort, weakNotification);
+      }));
+}
+
+void SimDeviceRegistry::deliverNow(const std::weak_ptr<Port>& weakPort,
+                                   const std::weak_ptr<Notification>& weakNotification) {
+  auto port = weakPort.lock();
+  auto notification = weakNotification.lock();
+  if (!port || !notification) return;
+  std::function<void(ServiceIterator&)> callback;
+  {
+    const auto locked = desktop_.lock();
+    notification->scheduled = false;
+    if (notification->released || !notification->armed) return;
+    notification->armed = false;
+    callback = notification->callback;
+  }
+  IteratorHandle iterator(desktop_.worldLock(), notification, false);
+  callback(iterator);
 }
 
 void SimDeviceRegistry::setNotificationPortFails(bool fails) {

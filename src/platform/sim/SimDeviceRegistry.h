@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DeviceRegistry.h"
+#include "platform/Lifetime.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimWorldLock.h"
 
@@ -71,13 +72,18 @@ class SimDeviceRegistry final : public DeviceRegistry {
   class IteratorHandle;
 
   std::optional<SimRegistryEntry> entry(const SimLocked&, RegistryEntryID id) const;
+  // Posts a notification's callback to the main queue.
   void deliver(const std::shared_ptr<Port>& port, const std::shared_ptr<Notification>& notification);
+  // Runs on the main queue: the callback of a notification still registered and armed.
+  void deliverNow(const std::weak_ptr<Port>& port, const std::weak_ptr<Notification>& notification);
 
   SimDesktop& desktop_;
   std::map<RegistryEntryID, SimRegistryEntry> extras_;
   std::vector<std::weak_ptr<Port>> ports_;
   bool portFails_ = false;
   bool registrationFails_ = false;
+  // Deliveries wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 }  // namespace tarnwick

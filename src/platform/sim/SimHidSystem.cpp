@@ -196,7 +196,8 @@ void SimHidSystem::keyboardRemoved(const SimKeyboard& keyboard) {
     }
   }
   for (auto& weak : told) {
-    desktop_.scheduler().main().post([this, weak = std::move(weak), id] { deliverRemoval(weak, id); });
+    desktop_.scheduler().main().post(
+        lifetime_.guard([this, weak = std::move(weak), id] { deliverRemoval(weak, id); }));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/HidManager.h"
+#include "platform/Lifetime.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimWorldLock.h"
 
@@ -60,6 +61,8 @@ class SimHidSystem final : public HidSystem {
   bool openFails_ = false;
   std::int32_t reportResult_ = HidResult::success;
   std::vector<std::weak_ptr<Manager>> managers_;
+  // Removal reports wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 // The HID usage (keyboard page 7) of a virtual key code; 0 for a key without one here.
