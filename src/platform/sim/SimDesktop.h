@@ -10,8 +10,8 @@
 #include "platform/sim/SimDeviceRegistry.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
-#include "platform/sim/SimObjects.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
@@ -141,7 +141,7 @@ class SimDesktop {
 
  private:
   Scheduler& scheduler_;
-  // First, so that it outlives every other member.
+  // Before the state it guards, so that it outlives it.
   std::shared_ptr<SimWorldLock> worldLock_ = std::make_shared<SimWorldLock>();
   SimUserDefaults defaults_;
   std::unique_ptr<SimEventSystem> events_;

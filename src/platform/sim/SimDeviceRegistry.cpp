@@ -288,12 +288,12 @@ bool SimDeviceRegistry::removeEntry(RegistryEntryID id) {
 }
 
 void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries) {
+  std::vector<std::shared_ptr<Port>> ports;  // released after the lock
   std::vector<std::pair<std::shared_ptr<Port>, std::shared_ptr<Notification>>> due;
   {
     const auto locked = desktop_.lock();
-    for (const auto& weak : ports_) {
-      auto port = weak.lock();
-      if (!port) continue;
+    ports = liveObjects(ports_);
+    for (const auto& port : ports) {
       for (const auto& notification : port->notifications) {
         if (notification->released || notification->type != RegistryName::terminatedNotification) {
           continue;
@@ -350,13 +350,13 @@ void SimDeviceRegistry::setNotificationRegistrationFails(bool fails) {
 }
 
 std::size_t SimDeviceRegistry::liveNotificationCount() const {
+  std::vector<std::shared_ptr<Port>> ports;  // released after the lock
   const auto locked = desktop_.lock();
+  ports = liveObjects(ports_);
   std::size_t count = 0;
-  for (const auto& weak : ports_) {
-    if (auto port = weak.lock()) {
-      count += std::count_if(port->notifications.begin(), port->notifications.end(),
-                             [](const auto& notification) { return !notification->released; });
-    }
+  for (const auto& port : ports) {
+    count += std::count_if(port->notifications.begin(), port->notifications.end(),
+                           [](const auto& notification) { return !notification->released; });
   }
   return count;
 }

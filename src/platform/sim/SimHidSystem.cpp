@@ -167,13 +167,14 @@ void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t tic
   value.integerValue = down ? 1 : 0;
   if (keyboard.reportsRegistryID) value.deviceEntryID = keyboard.registryID;
 
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   std::vector<std::function<void(const HidInputValue&)>> callbacks;
   {
     const auto locked = desktop_.lock();
     value.result = reportResult_;
-    for (const auto& weak : managers_) {
-      auto manager = weak.lock();
-      if (!manager || !manager->open || !manager->scheduled || !manager->valueCallback) continue;
+    managers = liveObjects(managers_);
+    for (const auto& manager : managers) {
+      if (!manager->open || !manager->scheduled || !manager->valueCallback) continue;
       if (!matches(*manager, device) || !matches(manager->valueMatching, value)) continue;
       callbacks.push_back(manager->valueCallback);
     }
@@ -185,14 +186,13 @@ void SimHidSystem::keyboardRemoved(const SimKeyboard& keyboard) {
   const auto device = SimDeviceRegistry::entriesOf(keyboard).front();
   const auto id = keyboard.reportsRegistryID ? std::optional<RegistryEntryID>(keyboard.registryID)
                                              : std::nullopt;
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   std::vector<std::weak_ptr<Manager>> told;
   {
     const auto locked = desktop_.lock();
-    for (const auto& weak : managers_) {
-      auto manager = weak.lock();
-      if (manager && manager->open && manager->removalCallback && matches(*manager, device)) {
-        told.push_back(weak);
-      }
+    managers = liveObjects(managers_);
+    for (const auto& manager : managers) {
+      if (manager->open && manager->removalCallback && matches(*manager, device)) told.push_back(manager);
     }
   }
   for (auto& weak : told) {
@@ -236,11 +236,10 @@ void SimHidSystem::setOpenFails(bool fails) {
 }
 
 std::size_t SimHidSystem::openManagerCount() const {
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   const auto locked = desktop_.lock();
-  return std::count_if(managers_.begin(), managers_.end(), [](const std::weak_ptr<Manager>& weak) {
-    auto manager = weak.lock();
-    return manager && manager->open;
-  });
+  managers = liveObjects(managers_);
+  return std::count_if(managers.begin(), managers.end(), [](const auto& manager) { return manager->open; });
 }
 
 std::uint32_t hidKeyboardUsage(std::uint16_t keyCode) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tarnwick {
 
@@ -47,5 +49,19 @@ class [[nodiscard]] SimLocked {
  private:
   SimWorldLock& lock_;
 };
+
+// The objects of a list of weak references that are still there. Taken under the world's lock
+// into a variable declared before it, so that an object whose last other owner went meanwhile
+// is destroyed after the lock is released: what it holds (a client's callback) may use the
+// world as it goes.
+template <typename T>
+std::vector<std::shared_ptr<T>> liveObjects(const std::vector<std::weak_ptr<T>>& references) {
+  std::vector<std::shared_ptr<T>> live;
+  live.reserve(references.size());
+  for (const auto& reference : references) {
+    if (auto object = reference.lock()) live.push_back(std::move(object));
+  }
+  return live;
+}
 
 }  // namespace tarnwick
