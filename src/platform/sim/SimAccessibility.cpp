@@ -82,10 +82,13 @@ constexpr std::size_t kCallLogLimit = 10000;
 
 }  // namespace
 
-// An element resolved against a copy of its application.
+// An element resolved against a copy of its application and of what else it answers from, all
+// taken at one moment of the world.
 struct SimAccessibility::Target {
   Kind kind = Kind::application;
   SimApplication app;
+  bool frontmost = false;
+  std::vector<SimDisplay> displays;
   const SimWindow* window = nullptr;      // windows and window items
   const SimMenu* menu = nullptr;          // bar items, menus and their items
   std::size_t menuIndex = 0;
@@ -94,7 +97,7 @@ struct SimAccessibility::Target {
 
 SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
 
-SimAccessibility::~SimAccessibility() { *alive_ = false; }
+SimAccessibility::~SimAccessibility() = default;
 
 AXElement SimAccessibility::application(std::int32_t pid) { return AXElement(pid, token(Kind::application, 0)); }
 
@@ -104,20 +107,23 @@ AXElement SimAccessibility::windowElement(std::int32_t pid, std::uint32_t number
 
 namespace {
 
-std::optional<SimApplication> liveApplication(SimDesktop& desktop, std::int32_t pid) {
-  auto app = desktop.application(pid);
-  if (!app || app->terminated) return std::nullopt;
-  return app;
+const SimApplication* liveApplication(SimDesktop& desktop, const SimLocked& locked, std::int32_t pid) {
+  const SimApplication* app = desktop.application(locked, pid);
+  return app && !app->terminated ? app : nullptr;
 }
 
 }  // namespace
 
 AXError SimAccessibility::deliver(const AXElement& element) {
-  if (!desktop_.permissions().accessibility) return AXError::apiDisabled;
-  const auto app = liveApplication(desktop_, element.pid());
-  if (!app) return AXError::cannotComplete;
+  double delay = 0;
+  {
+    const auto locked = desktop_.lock();
+    if (!desktop_.permissions(locked).accessibility) return AXError::apiDisabled;
+    const SimApplication* app = liveApplication(desktop_, locked, element.pid());
+    if (!app) return AXError::cannotComplete;
+    delay = app->answers ? app->answerDelay : std::numeric_limits<double>::infinity();
+  }
   const double timeout = element.messagingTimeout() > 0 ? element.messagingTimeout() : kDefaultMessagingTimeout;
-  const double delay = app->answers ? app->answerDelay : std::numeric_limits<double>::infinity();
   Scheduler& scheduler = desktop_.scheduler();
   // A call made on the main thread answers at once: the virtual clock cannot move under it.
   if (delay > timeout) {
@@ -134,7 +140,7 @@ void SimAccessibility::record(TimePoint start, SimAXCall::Kind kind, const AXEle
                               const std::string& name, AXError result) {
   SimAXCall call{start, kind, element, std::nullopt, name, desktop_.scheduler().isMainThread(), result};
   if (kindOf(element.token()) == Kind::window) call.window = static_cast<std::uint32_t>(lowOf(element.token()));
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
   calls_.push_back(std::move(call));
 }
@@ -165,16 +171,17 @@ AXError SimAccessibility::performAction(const AXElement& element, const std::str
   return result;
 }
 
-namespace {
-
-// Resolves an element against the world; none when what it named is gone.
-template <typename TargetT>
-std::optional<TargetT> resolve(SimDesktop& desktop, const AXElement& element) {
-  auto app = liveApplication(desktop, element.pid());
-  if (!app) return std::nullopt;
-  TargetT target;
+std::optional<SimAccessibility::Target> SimAccessibility::resolve(const AXElement& element) const {
+  Target target;
+  {
+    const auto locked = desktop_.lock();
+    const SimApplication* app = liveApplication(desktop_, locked, element.pid());
+    if (!app) return std::nullopt;
+    target.app = *app;
+    target.frontmost = desktop_.frontApplication(locked) == element.pid();
+    target.displays = desktop_.displays(locked);
+  }
   target.kind = kindOf(element.token());
-  target.app = std::move(*app);
   const std::uint64_t low = lowOf(element.token());
   const auto& menus = target.app.menus;
   switch (target.kind) {
@@ -218,13 +225,15 @@ std::optional<TargetT> resolve(SimDesktop& desktop, const AXElement& element) {
   return target;
 }
 
+namespace {
+
 AXAttributeRead value(AXValue v) { return {AXError::success, std::move(v)}; }
 AXAttributeRead failed(AXError error) { return {error, std::nullopt}; }
 
 }  // namespace
 
 AXAttributeRead SimAccessibility::read(const AXElement& element, const std::string& attribute) {
-  const auto target = resolve<Target>(desktop_, element);
+  const auto target = resolve(element);
   if (!target) return failed(AXError::invalidUIElement);
   const std::int32_t pid = element.pid();
   const SimApplication& app = target->app;
@@ -235,7 +244,7 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
     case Kind::application:
       if (attribute == "AXRole") return value("AXApplication");
       if (attribute == "AXTitle") return value(app.name);
-      if (attribute == "AXFrontmost") return value(desktop_.frontApplication() == pid);
+      if (attribute == "AXFrontmost") return value(target->frontmost);
       if (attribute == "AXHidden") return value(app.hidden);
       if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
         return focused ? value(windowValue(*focused)) : failed(AXError::noValue);
@@ -334,7 +343,7 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
 }
 
 AXError SimAccessibility::write(const AXElement& element, const std::string& attribute, const AXValue& v) {
-  const auto target = resolve<Target>(desktop_, element);
+  const auto target = resolve(element);
   if (!target) return AXError::invalidUIElement;
   const std::int32_t pid = element.pid();
 
@@ -375,7 +384,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   if (attribute == "AXFullScreen") {
     const auto fullScreen = v.boolean();
     if (!fullScreen) return AXError::illegalArgument;
-    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number);
+    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number, target->displays);
     if (!*fullScreen && w.fullScreen && !w.keepsFullScreen) {
       later(w.fullScreenExitDelay, [this, pid, number] { leaveFullScreen(pid, number); });
     }
@@ -391,7 +400,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
 }
 
 AXError SimAccessibility::act(const AXElement& element, const std::string& action) {
-  const auto target = resolve<Target>(desktop_, element);
+  const auto target = resolve(element);
   if (!target) return AXError::invalidUIElement;
   const std::int32_t pid = element.pid();
   switch (target->kind) {
@@ -403,7 +412,7 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
       if (action != "AXPress") return AXError::actionUnsupported;
       const SimMenuItem& item = *target->item;
       if (!item.enabled || item.pressFails) return AXError::cannotComplete;
-      if (item.identifier == kFillCommand) fill(pid);
+      if (item.identifier == kFillCommand) fill(*target);
       return AXError::success;
     }
     case Kind::windowItem:
@@ -422,10 +431,7 @@ void SimAccessibility::later(double delaySeconds, std::function<void()> change) 
   }
   // The world changes on the main thread, where it is also torn down, so a change never runs
   // while this object is being destroyed.
-  std::weak_ptr<bool> alive = alive_;
-  desktop_.scheduler().main().postAfter(seconds(delaySeconds), [alive, change = std::move(change)] {
-    if (alive.lock()) change();
-  });
+  desktop_.scheduler().main().postAfter(seconds(delaySeconds), lifetime_.guard(std::move(change)));
 }
 
 void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
@@ -440,14 +446,14 @@ void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::o
   });
 }
 
-void SimAccessibility::fill(std::int32_t pid) {
-  const auto app = desktop_.application(pid);
-  if (!app) return;
-  const SimWindow* w = focusedWindow(*app);
+void SimAccessibility::fill(const Target& pressed) {
+  const SimApplication& app = pressed.app;
+  const std::int32_t pid = app.pid;
+  const SimWindow* w = focusedWindow(app);
   if (!w || w->fullScreen) return;
-  std::optional<Rect> target = app->fillFrame;
+  std::optional<Rect> target = app.fillFrame;
   if (!target) {
-    const auto display = displayOf(w->frame, desktop_.displays());
+    const auto display = displayOf(w->frame, pressed.displays);
     if (!display) return;
     target = display->usable;
   }
@@ -456,8 +462,8 @@ void SimAccessibility::fill(std::int32_t pid) {
   later(w->settleDelay, [this, pid, number, frame] { moveWindow(pid, number, frame.origin, frame.size); });
 }
 
-void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number) {
-  const auto displays = desktop_.displays();
+void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number,
+                                       const std::vector<SimDisplay>& displays) {
   desktop_.updateApplication(pid, [&](SimApplication& app) {
     SimWindow* w = findWindow(app, number);
     if (!w || w->fullScreen) return;
@@ -488,12 +494,12 @@ void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {
 }
 
 Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   ++getWindowLookups_;
   if (!getWindowAvailable_) return {};
   return [this](const AXElement& element, std::uint32_t* window) {
     if (!window || kindOf(element.token()) != Kind::window) return AXError::illegalArgument;
-    const auto target = resolve<Target>(desktop_, element);
+    const auto target = resolve(element);
     if (!target) return AXError::invalidUIElement;
     *window = target->window->reportedNumber.value_or(target->window->number);
     return AXError::success;
@@ -501,22 +507,22 @@ Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
 }
 
 void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   getWindowAvailable_ = available;
 }
 
 int SimAccessibility::windowNumberLookups() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   return getWindowLookups_;
 }
 
 std::vector<SimAXCall> SimAccessibility::calls() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   return calls_;
 }
 
 void SimAccessibility::clearCalls() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   calls_.clear();
 }
 

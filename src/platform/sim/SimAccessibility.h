@@ -1,17 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/Accessibility.h"
+#include "platform/Lifetime.h"
 #include "platform/Scheduler.h"
 
 namespace tarnwick {
 
 class SimDesktop;
 struct SimApplication;
+struct SimDisplay;
 
 // One call that reached the simulated accessibility interface, kept so tests can tell what was
 // asked, when and on which thread.
@@ -34,6 +35,7 @@ struct SimAXCall {
 // An application that answers slowly makes a call wait that long on the scheduler's clock; one
 // that takes longer than the reference's messaging time-out, or never answers, makes the call
 // wait for the time-out and fail. The main thread cannot wait, so there such a call fails at once.
+// Each call resolves its element under the world's lock and waits for the answer outside it.
 class SimAccessibility final : public Accessibility {
  public:
   // The platform's messaging time-out for references that set none.
@@ -61,8 +63,9 @@ class SimAccessibility final : public Accessibility {
 
  private:
   struct Target;
-  struct Answer;
 
+  // Resolves an element against one moment of the world; none when what it named is gone.
+  std::optional<Target> resolve(const AXElement& element) const;
   // Waits as the application takes to answer; an error when it does not answer in time.
   AXError deliver(const AXElement& element);
   void record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
@@ -76,18 +79,18 @@ class SimAccessibility final : public Accessibility {
   void later(double delaySeconds, std::function<void()> change);
   void moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
                   std::optional<Size> size);
-  void fill(std::int32_t pid);
+  void fill(const Target& pressed);
   void leaveFullScreen(std::int32_t pid, std::uint32_t number);
-  void enterFullScreen(std::int32_t pid, std::uint32_t number);
+  void enterFullScreen(std::int32_t pid, std::uint32_t number, const std::vector<SimDisplay>& displays);
   void raise(std::int32_t pid, std::uint32_t number);
 
   SimDesktop& desktop_;
-  mutable std::mutex mutex_;
+  // Guarded by the world's lock.
   bool getWindowAvailable_ = true;
   int getWindowLookups_ = 0;
   std::vector<SimAXCall> calls_;
-  // Delayed changes check this before touching the world, which may be gone by then.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Delayed changes wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 }  // namespace tarnwick

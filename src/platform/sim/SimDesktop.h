@@ -3,17 +3,19 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/sim/SimDeviceRegistry.h"
+#include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -30,8 +32,12 @@ class SimKernelState;
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
 // serves is a view of this one world, so what one service changes the others report.
 //
-// The world is shared with queue threads in the running program; every access goes through its
-// lock. Tests build their own world in code or from a scenario file (SimScenario).
+// The world is shared with queue threads in the running program. Its state, here and in the
+// components it reaches (devices, registry, HID, taps, accessibility), is guarded by one lock,
+// taken by every view for every access and never held while a caller's function runs (see
+// docs/simulated-desktop.md, "Locking"). The overloads that take a `const SimLocked&` are for
+// views that already hold it. Tests build their own world in code or from a scenario file
+// (SimScenario).
 class SimDesktop {
  public:
   explicit SimDesktop(Scheduler& scheduler);
@@ -41,6 +47,11 @@ class SimDesktop {
 
   // The platform as this world serves it, on its own scheduler.
   Platform platform();
+
+  // The world's lock, held for the scope of the result.
+  SimLocked lock() const { return SimLocked(*worldLock_); }
+  // For handles the world gives out, which may outlive it.
+  const std::shared_ptr<SimWorldLock>& worldLock() const { return worldLock_; }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
@@ -65,42 +76,42 @@ class SimDesktop {
   // --- Displays ---
   void addDisplay(SimDisplay display);
   std::vector<SimDisplay> displays() const;
+  const std::vector<SimDisplay>& displays(const SimLocked&) const { return displays_; }
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
   std::vector<SimApplication> applications() const;
   std::optional<SimApplication> application(std::int32_t pid) const;
-  // Changes one application in place; false when there is none with that pid.
+  const SimApplication* application(const SimLocked&, std::int32_t pid) const;
+  // Changes one application: `change` runs outside the world's lock and may read or change the
+  // world itself (see SimObjects::update). False when there is none with that pid.
   bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
   std::optional<std::int32_t> frontApplication() const;
+  std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
   void setFrontApplication(std::optional<std::int32_t> pid);
 
   // --- Input devices ---
-  // Gives the keyboard's HID device registry entry ID (assigned by the world when it has none).
-  std::uint64_t addKeyboard(SimKeyboard keyboard);
-  // Unplugs a keyboard: its registry entries terminate and the HID managers that had it hear of
-  // its removal, both on the main queue. False when there is none.
-  bool removeKeyboard(std::uint64_t registryID);
+  // The keyboards and mice. The shorthands below build worlds in tests and scenarios.
+  SimDevices& devices() { return devices_; }
+  std::uint64_t addKeyboard(SimKeyboard keyboard) { return devices_.addKeyboard(std::move(keyboard)); }
+  bool removeKeyboard(std::uint64_t registryID) { return devices_.removeKeyboard(registryID); }
+  std::vector<SimKeyboard> keyboards() const { return devices_.keyboards(); }
+  std::uint64_t addMouse(SimMouse mouse) { return devices_.addMouse(std::move(mouse)); }
+  std::vector<SimMouse> mice() const { return devices_.mice(); }
+  std::optional<SimMouse> mouse(std::uint64_t registryID) const { return devices_.mouse(registryID); }
+  bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change) {
+    return devices_.updateMouse(registryID, change);
+  }
+  bool removeMouse(std::uint64_t registryID) { return devices_.removeMouse(registryID); }
+  void setPointerServiceListFails(bool fails) { devices_.setPointerServiceListFails(fails); }
   // The I/O registry with the keyboards and mice, and its terminate notifications.
   SimDeviceRegistry& deviceRegistry() { return deviceRegistry_; }
   // HID managers and keyboard reports.
   SimHidSystem& hid() { return hid_; }
   // The event stream with its taps; typing on a keyboard of the world.
   SimEventTaps& eventTaps() { return eventTaps_; }
-  std::vector<SimKeyboard> keyboards() const;
-  // Gives the mouse's registry entry ID (assigned by the world when the mouse has none).
-  std::uint64_t addMouse(SimMouse mouse);
-  std::vector<SimMouse> mice() const;
-  std::optional<SimMouse> mouse(std::uint64_t registryID) const;
-  // Changes one mouse in place, as another program or the user would; false when there is none.
-  bool updateMouse(std::uint64_t registryID, const std::function<void(SimMouse&)>& change);
-  // Disconnects a mouse; false when there is none.
-  bool removeMouse(std::uint64_t registryID);
   // The HID event-system client: the mice as its services.
   PointerServices& pointerServices();
-  // Whether the event system refuses to list its services (a knob for failure paths).
-  void setPointerServiceListFails(bool fails);
-  bool pointerServiceListFails() const;
 
   // --- Kernel values by name ---
   // "kern.bootsessionuuid" starts as a fresh random UUID: every world is a new boot session.
@@ -111,8 +122,10 @@ class SimDesktop {
 
   // --- Pointer, permissions ---
   Point pointer() const;
+  Point pointer(const SimLocked&) const { return pointer_; }
   void setPointer(Point location);
   SimPermissions permissions() const;
+  SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
 
   // --- Event stream ---
@@ -121,13 +134,15 @@ class SimDesktop {
   // Whether the platform refuses to make events (a knob for failure paths).
   void setEventCreationFails(bool fails);
   bool eventCreationFails() const;
+  bool eventCreationFails(const SimLocked&) const { return eventCreationFails_; }
 
   // --- Program lifecycle ---
   bool terminationRequested() const;
 
  private:
   Scheduler& scheduler_;
-  mutable std::recursive_mutex mutex_;
+  // Before the state it guards, so that it outlives it.
+  std::shared_ptr<SimWorldLock> worldLock_ = std::make_shared<SimWorldLock>();
   SimUserDefaults defaults_;
   std::unique_ptr<SimEventSystem> events_;
   std::unique_ptr<SimLifecycle> lifecycle_;
@@ -139,12 +154,8 @@ class SimDesktop {
   std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
 
   std::vector<SimDisplay> displays_;
-  std::vector<SimApplication> applications_;
+  SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};
   std::optional<std::int32_t> front_;
-  std::vector<SimKeyboard> keyboards_;
-  std::vector<SimMouse> mice_;
-  std::uint64_t nextMouseRegistryID_ = 4294969800;
-  bool pointerServiceListFails_ = false;
   std::unique_ptr<SimPointerServices> pointerServices_;
   std::map<std::string, std::string> kernelValues_;
   std::unique_ptr<SimKernelState> kernel_;
@@ -153,7 +164,7 @@ class SimDesktop {
   bool eventCreationFails_ = false;
 
   // The device side of the world; declared last, so they go first.
-  std::uint64_t nextKeyboardRegistryID_ = 0x100001000;
+  SimDevices devices_{*this};
   SimDeviceRegistry deviceRegistry_{*this};
   SimHidSystem hid_{*this};
   SimEventTaps eventTaps_{*this};

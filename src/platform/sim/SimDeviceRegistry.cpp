@@ -145,76 +145,66 @@ struct SimDeviceRegistry::Port {
   std::vector<std::shared_ptr<Notification>> notifications;
 };
 
-namespace {
-
-class SimServiceIterator final : public ServiceIterator {
+// An iterator over a notification's pending services. The client's own one (`owning`) ends
+// the notification when it goes. It shares the world's lock and may outlive the world.
+class SimDeviceRegistry::IteratorHandle final : public ServiceIterator {
  public:
-  SimServiceIterator(std::mutex& mutex, std::shared_ptr<SimDeviceRegistry::Notification> notification,
-                     bool owning)
-      : mutex_(mutex), notification_(std::move(notification)), owning_(owning) {}
-  ~SimServiceIterator() override;
+  IteratorHandle(std::shared_ptr<SimWorldLock> lock, std::shared_ptr<Notification> notification,
+                 bool owning)
+      : lock_(std::move(lock)), notification_(std::move(notification)), owning_(owning) {}
+  ~IteratorHandle() override {
+    if (!owning_) return;
+    SimLocked locked(*lock_);
+    notification_->released = true;
+    notification_->pending.clear();
+  }
 
-  std::optional<IteratedService> next() override;
+  std::optional<IteratedService> next() override {
+    SimLocked locked(*lock_);
+    if (notification_->pending.empty()) {
+      notification_->armed = true;
+      return std::nullopt;
+    }
+    auto service = notification_->pending.front();
+    notification_->pending.pop_front();
+    return service;
+  }
 
  private:
-  std::mutex& mutex_;
-  std::shared_ptr<SimDeviceRegistry::Notification> notification_;
-  bool owning_;  // the client's own iterator; releasing it ends the notification
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Notification> notification_;
+  bool owning_;
 };
 
-}  // namespace
-
-SimServiceIterator::~SimServiceIterator() {
-  if (!owning_) return;
-  std::lock_guard lock(mutex_);
-  notification_->released = true;
-  notification_->pending.clear();
-}
-
-std::optional<IteratedService> SimServiceIterator::next() {
-  std::lock_guard lock(mutex_);
-  if (notification_->pending.empty()) {
-    notification_->armed = true;
-    return std::nullopt;
-  }
-  auto service = notification_->pending.front();
-  notification_->pending.pop_front();
-  return service;
-}
-
-namespace {
-
-class SimNotificationPort final : public NotificationPort {
+// The client's notification port. It shares the world's lock and may outlive the world.
+class SimDeviceRegistry::PortHandle final : public NotificationPort {
  public:
-  SimNotificationPort(std::mutex& mutex, std::shared_ptr<SimDeviceRegistry::Port> port,
-                      const bool& registrationFails)
-      : mutex_(mutex), port_(std::move(port)), registrationFails_(registrationFails) {}
+  PortHandle(SimDeviceRegistry& registry, std::shared_ptr<Port> port)
+      : registry_(registry), lock_(registry.desktop_.worldLock()), port_(std::move(port)) {}
 
   void deliverOnMainQueue() override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     port_->onMainQueue = true;
   }
 
   std::unique_ptr<ServiceIterator> addMatchingNotification(
       std::string_view type, std::string_view serviceClass,
       std::function<void(ServiceIterator&)> callback) override {
-    std::lock_guard lock(mutex_);
-    if (registrationFails_ || !callback) return nullptr;
-    auto notification = std::make_shared<SimDeviceRegistry::Notification>();
+    SimLocked locked(*lock_);
+    if (!lock_->worldAlive(locked) || registry_.registrationFails_ || !callback) return nullptr;
+    auto notification = std::make_shared<Notification>();
     notification->type = std::string(type);
     notification->serviceClass = std::string(serviceClass);
     notification->callback = std::move(callback);
     port_->notifications.push_back(notification);
-    return std::make_unique<SimServiceIterator>(mutex_, std::move(notification), true);
+    return std::make_unique<IteratorHandle>(lock_, std::move(notification), true);
   }
 
  private:
-  std::mutex& mutex_;
-  std::shared_ptr<SimDeviceRegistry::Port> port_;
-  const bool& registrationFails_;
+  SimDeviceRegistry& registry_;  // only while the world is alive
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Port> port_;
 };
-
-}  // namespace
 
 // --- The registry ---
 
@@ -222,25 +212,26 @@ SimDeviceRegistry::SimDeviceRegistry(SimDesktop& desktop) : desktop_(desktop) {}
 SimDeviceRegistry::~SimDeviceRegistry() = default;
 
 std::unique_ptr<NotificationPort> SimDeviceRegistry::createNotificationPort() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   if (portFails_) return nullptr;
   auto port = std::make_shared<Port>();
   std::erase_if(ports_, [](const std::weak_ptr<Port>& weak) { return weak.expired(); });
   ports_.push_back(port);
-  return std::make_unique<SimNotificationPort>(mutex_, std::move(port), registrationFails_);
+  return std::make_unique<PortHandle>(*this, std::move(port));
 }
 
 std::optional<SimRegistryEntry> SimDeviceRegistry::entry(RegistryEntryID id) const {
-  {
-    std::lock_guard lock(mutex_);
-    if (auto it = extras_.find(id); it != extras_.end()) return it->second;
+  const auto locked = desktop_.lock();
+  return entry(locked, id);
+}
+
+std::optional<SimRegistryEntry> SimDeviceRegistry::entry(const SimLocked& locked, RegistryEntryID id) const {
+  if (auto it = extras_.find(id); it != extras_.end()) return it->second;
+  const SimDevices& devices = desktop_.devices();
+  if (const SimKeyboard* keyboard = devices.keyboardWithEntry(locked, id)) {
+    return entriesOf(*keyboard)[id - keyboard->registryID];
   }
-  for (const auto& keyboard : desktop_.keyboards()) {
-    if (id >= keyboard.registryID && id <= keyboard.registryID + 2) {
-      return entriesOf(keyboard)[id - keyboard.registryID];
-    }
-  }
-  if (auto mouse = desktop_.mouse(id)) return entryOf(*mouse);
+  if (const SimMouse* mouse = devices.mouse(locked, id)) return entryOf(*mouse);
   return std::nullopt;
 }
 
@@ -263,20 +254,21 @@ std::optional<RegistryValue> SimDeviceRegistry::property(RegistryEntryID id, std
 
 std::optional<RegistryEntryID> SimDeviceRegistry::parent(RegistryEntryID id, std::string_view plane) {
   if (plane != RegistryName::servicePlane) return std::nullopt;
-  auto found = entry(id);
-  if (!found || !found->parent || !entry(*found->parent)) return std::nullopt;
+  const auto locked = desktop_.lock();
+  auto found = entry(locked, id);
+  if (!found || !found->parent || !entry(locked, *found->parent)) return std::nullopt;
   return found->parent;
 }
 
 void SimDeviceRegistry::addEntry(SimRegistryEntry entry) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   extras_.insert_or_assign(entry.id, std::move(entry));
 }
 
 bool SimDeviceRegistry::removeEntry(RegistryEntryID id) {
   std::vector<SimRegistryEntry> gone;
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     auto it = extras_.find(id);
     if (it == extras_.end()) return false;
     // Children terminate before their parents.
@@ -296,12 +288,12 @@ bool SimDeviceRegistry::removeEntry(RegistryEntryID id) {
 }
 
 void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries) {
+  std::vector<std::shared_ptr<Port>> ports;  // released after the lock
   std::vector<std::pair<std::shared_ptr<Port>, std::shared_ptr<Notification>>> due;
   {
-    std::lock_guard lock(mutex_);
-    for (const auto& weak : ports_) {
-      auto port = weak.lock();
-      if (!port) continue;
+    const auto locked = desktop_.lock();
+    ports = liveObjects(ports_);
+    for (const auto& port : ports) {
       for (const auto& notification : port->notifications) {
         if (notification->released || notification->type != RegistryName::terminatedNotification) {
           continue;
@@ -324,43 +316,47 @@ void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries)
 
 void SimDeviceRegistry::deliver(const std::shared_ptr<Port>& port,
                                 const std::shared_ptr<Notification>& notification) {
-  std::weak_ptr<Port> weakPort = port;
-  std::weak_ptr<Notification> weakNotification = notification;
-  desktop_.scheduler().main().post([this, weakPort, weakNotification] {
-    auto port = weakPort.lock();
-    auto notification = weakNotification.lock();
-    if (!port || !notification) return;
-    std::function<void(ServiceIterator&)> callback;
-    {
-      std::lock_guard lock(mutex_);
-      notification->scheduled = false;
-      if (notification->released || !notification->armed) return;
-      notification->armed = false;
-      callback = notification->callback;
-    }
-    SimServiceIterator iterator(mutex_, notification, false);
-    callback(iterator);
-  });
+  desktop_.scheduler().main().post(lifetime_.guard(
+      [this, weakPort = std::weak_ptr<Port>(port), weakNotification = std::weak_ptr<Notification>(notification)] {
+        deliverNow(weakPort, weakNotification);
+      }));
+}
+
+void SimDeviceRegistry::deliverNow(const std::weak_ptr<Port>& weakPort,
+                                   const std::weak_ptr<Notification>& weakNotification) {
+  auto port = weakPort.lock();
+  auto notification = weakNotification.lock();
+  if (!port || !notification) return;
+  std::function<void(ServiceIterator&)> callback;
+  {
+    const auto locked = desktop_.lock();
+    notification->scheduled = false;
+    if (notification->released || !notification->armed) return;
+    notification->armed = false;
+    callback = notification->callback;
+  }
+  IteratorHandle iterator(desktop_.worldLock(), notification, false);
+  callback(iterator);
 }
 
 void SimDeviceRegistry::setNotificationPortFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   portFails_ = fails;
 }
 
 void SimDeviceRegistry::setNotificationRegistrationFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   registrationFails_ = fails;
 }
 
 std::size_t SimDeviceRegistry::liveNotificationCount() const {
-  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<Port>> ports;  // released after the lock
+  const auto locked = desktop_.lock();
+  ports = liveObjects(ports_);
   std::size_t count = 0;
-  for (const auto& weak : ports_) {
-    if (auto port = weak.lock()) {
-      count += std::count_if(port->notifications.begin(), port->notifications.end(),
-                             [](const auto& notification) { return !notification->released; });
-    }
+  for (const auto& port : ports) {
+    count += std::count_if(port->notifications.begin(), port->notifications.end(),
+                           [](const auto& notification) { return !notification->released; });
   }
   return count;
 }

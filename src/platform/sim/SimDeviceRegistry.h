@@ -2,14 +2,15 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/DeviceRegistry.h"
+#include "platform/Lifetime.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -28,7 +29,8 @@ struct SimRegistryEntry {
 
 // The world's I/O registry. Keyboards and mice of the world appear in it as the entries their
 // fields describe; tests may add entries of their own. When entries terminate, the
-// notifications registered for them are delivered on the main queue.
+// notifications registered for them are delivered on the main queue. Its state is guarded by
+// the world's lock; callbacks run after the lock is released.
 class SimDeviceRegistry final : public DeviceRegistry {
  public:
   explicit SimDeviceRegistry(SimDesktop& desktop);
@@ -66,14 +68,22 @@ class SimDeviceRegistry final : public DeviceRegistry {
   struct Port;
 
  private:
+  class PortHandle;
+  class IteratorHandle;
+
+  std::optional<SimRegistryEntry> entry(const SimLocked&, RegistryEntryID id) const;
+  // Posts a notification's callback to the main queue.
   void deliver(const std::shared_ptr<Port>& port, const std::shared_ptr<Notification>& notification);
+  // Runs on the main queue: the callback of a notification still registered and armed.
+  void deliverNow(const std::weak_ptr<Port>& port, const std::weak_ptr<Notification>& notification);
 
   SimDesktop& desktop_;
-  mutable std::mutex mutex_;
   std::map<RegistryEntryID, SimRegistryEntry> extras_;
   std::vector<std::weak_ptr<Port>> ports_;
   bool portFails_ = false;
   bool registrationFails_ = false;
+  // Deliveries wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 }  // namespace tarnwick

@@ -17,10 +17,15 @@ std::optional<EventSource> SimEventSystem::sourceFrom(const Event& event) {
 
 std::optional<Event> SimEventSystem::createKeyboardEvent(const EventSource* source,
                                                          std::uint16_t keyCode, bool keyDown) {
-  if (desktop_.eventCreationFails()) return std::nullopt;
+  Point location;
+  {
+    const auto locked = desktop_.lock();
+    if (desktop_.eventCreationFails(locked)) return std::nullopt;
+    location = desktop_.pointer(locked);
+  }
   Event event(keyDown ? EventType::keyDown : EventType::keyUp);
   event.setTimestamp(desktop_.eventTimestamp());
-  event.setLocation(desktop_.pointer());
+  event.setLocation(location);
   event.setIntegerField(EventField::keyboardKeycode, keyCode);
   event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
   if (source) event.setIntegerField(EventField::sourceStateID, source->stateID);

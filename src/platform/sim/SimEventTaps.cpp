@@ -26,58 +26,6 @@ int rank(const SimEventTaps::Tap& tap) {
 
 bool isModifierKey(std::uint16_t keyCode) { return keyCode >= 54 && keyCode <= 63; }
 
-class SimRunLoopSource final : public RunLoopSource {
- public:
-  SimRunLoopSource(std::mutex& mutex, std::shared_ptr<SimEventTaps::Tap> tap)
-      : mutex_(mutex), tap_(std::move(tap)) {}
-  ~SimRunLoopSource() override { removeFromMainRunLoop(); }
-
-  void addToMainRunLoop() override {
-    std::lock_guard lock(mutex_);
-    tap_->inRunLoop = true;
-  }
-  void removeFromMainRunLoop() override {
-    std::lock_guard lock(mutex_);
-    tap_->inRunLoop = false;
-  }
-
- private:
-  std::mutex& mutex_;
-  std::shared_ptr<SimEventTaps::Tap> tap_;
-};
-
-class SimEventTap final : public EventTap {
- public:
-  SimEventTap(std::mutex& mutex, std::vector<std::shared_ptr<SimEventTaps::Tap>>& taps,
-              std::shared_ptr<SimEventTaps::Tap> tap)
-      : mutex_(mutex), taps_(taps), tap_(std::move(tap)) {}
-  ~SimEventTap() override { invalidate(); }
-
-  std::unique_ptr<RunLoopSource> createRunLoopSource() override {
-    return std::make_unique<SimRunLoopSource>(mutex_, tap_);
-  }
-  void enable(bool enabled) override {
-    std::lock_guard lock(mutex_);
-    if (!tap_->invalidated) tap_->enabled = enabled;
-  }
-  bool isEnabled() const override {
-    std::lock_guard lock(mutex_);
-    return tap_->enabled && !tap_->invalidated;
-  }
-  void invalidate() override {
-    std::lock_guard lock(mutex_);
-    if (tap_->invalidated) return;
-    tap_->invalidated = true;
-    tap_->enabled = false;
-    std::erase(taps_, tap_);
-  }
-
- private:
-  std::mutex& mutex_;
-  std::vector<std::shared_ptr<SimEventTaps::Tap>>& taps_;
-  std::shared_ptr<SimEventTaps::Tap> tap_;
-};
-
 class SimTapProxy final : public EventTapProxy {
  public:
   SimTapProxy(std::function<void(const Event&)> post) : post_(std::move(post)) {}
@@ -88,6 +36,59 @@ class SimTapProxy final : public EventTapProxy {
 };
 
 }  // namespace
+
+// A tap's run-loop source. It shares the world's lock and may outlive the world.
+class SimEventTaps::SourceHandle final : public RunLoopSource {
+ public:
+  SourceHandle(std::shared_ptr<SimWorldLock> lock, std::shared_ptr<Tap> tap)
+      : lock_(std::move(lock)), tap_(std::move(tap)) {}
+  ~SourceHandle() override { removeFromMainRunLoop(); }
+
+  void addToMainRunLoop() override {
+    SimLocked locked(*lock_);
+    tap_->inRunLoop = true;
+  }
+  void removeFromMainRunLoop() override {
+    SimLocked locked(*lock_);
+    tap_->inRunLoop = false;
+  }
+
+ private:
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Tap> tap_;
+};
+
+// The client's tap. It shares the world's lock and may outlive the world.
+class SimEventTaps::TapHandle final : public EventTap {
+ public:
+  TapHandle(SimEventTaps& taps, std::shared_ptr<Tap> tap)
+      : taps_(taps), lock_(taps.desktop_.worldLock()), tap_(std::move(tap)) {}
+  ~TapHandle() override { invalidate(); }
+
+  std::unique_ptr<RunLoopSource> createRunLoopSource() override {
+    return std::make_unique<SourceHandle>(lock_, tap_);
+  }
+  void enable(bool enabled) override {
+    SimLocked locked(*lock_);
+    if (!tap_->invalidated) tap_->enabled = enabled;
+  }
+  bool isEnabled() const override {
+    SimLocked locked(*lock_);
+    return tap_->enabled && !tap_->invalidated;
+  }
+  void invalidate() override {
+    SimLocked locked(*lock_);
+    if (tap_->invalidated) return;
+    tap_->invalidated = true;
+    tap_->enabled = false;
+    if (lock_->worldAlive(locked)) std::erase(taps_.taps_, tap_);
+  }
+
+ private:
+  SimEventTaps& taps_;  // only while the world is alive
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Tap> tap_;
+};
 
 SimEventTaps::SimEventTaps(SimDesktop& desktop) : desktop_(desktop) {}
 SimEventTaps::~SimEventTaps() = default;
@@ -107,9 +108,8 @@ std::unique_ptr<EventTap> SimEventTaps::createForProcess(std::int32_t pid, TapPl
 std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional<std::int32_t> pid,
                                              TapPlacement placement, TapOptions options,
                                              EventMask mask, EventTapCallback callback) {
-  const bool trusted = desktop_.permissions().accessibility;
-  std::lock_guard lock(mutex_);
-  if (!trusted || creationFails_ || !callback) return nullptr;
+  const auto locked = desktop_.lock();
+  if (!desktop_.permissions(locked).accessibility || creationFails_ || !callback) return nullptr;
   auto tap = std::make_shared<Tap>();
   tap->id = nextTapID_++;
   tap->location = location;
@@ -124,15 +124,13 @@ std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional
                       : std::find_if(taps_.begin(), taps_.end(),
                                      [r](const auto& other) { return rank(*other) > r; });
   taps_.insert(position, tap);
-  return std::make_unique<SimEventTap>(mutex_, taps_, std::move(tap));
+  return std::make_unique<TapHandle>(*this, std::move(tap));
 }
 
 bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode, bool down,
                                   std::uint64_t flags) {
-  const auto keyboards = desktop_.keyboards();
-  auto keyboard = std::find_if(keyboards.begin(), keyboards.end(),
-                               [keyboardID](const SimKeyboard& k) { return k.registryID == keyboardID; });
-  if (keyboard == keyboards.end()) return false;
+  const auto keyboard = desktop_.devices().keyboard(keyboardID);
+  if (!keyboard) return false;
 
   auto& hid = desktop_.hid();
   const auto ticks = hid.ticksNow();
@@ -153,10 +151,11 @@ bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyC
 }
 
 void SimEventTaps::post(const Event& event) {
-  const auto target = desktop_.frontApplication();
+  std::optional<std::int32_t> target;
   auto chain = std::make_shared<Chain>();
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
+    target = desktop_.frontApplication(locked);
     for (const auto& tap : taps_) {
       if (!tap->pid || tap->pid == target) chain->push_back(tap);
     }
@@ -167,7 +166,7 @@ void SimEventTaps::post(const Event& event) {
 void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
   auto chain = std::make_shared<Chain>();
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     for (const auto& tap : taps_) {
       if (tap->pid == pid) chain->push_back(tap);
     }
@@ -177,7 +176,7 @@ void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
 
 void SimEventTaps::enqueue(Journey journey) {
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     journeys_.push_back(std::move(journey));
     if (dispatching_) return;
     dispatching_ = true;
@@ -185,7 +184,7 @@ void SimEventTaps::enqueue(Journey journey) {
   for (;;) {
     Journey next;
     {
-      std::lock_guard lock(mutex_);
+      const auto locked = desktop_.lock();
       if (journeys_.empty()) {
         dispatching_ = false;
         return;
@@ -203,7 +202,7 @@ void SimEventTaps::run(Journey journey) {
     const auto& tap = (*journey.chain)[i];
     EventTapCallback callback;
     {
-      std::lock_guard lock(mutex_);
+      const auto locked = desktop_.lock();
       if (!tap->enabled || tap->invalidated || !tap->inRunLoop) continue;
       if ((tap->mask & eventMaskBit(event.type())) == 0) continue;
       callback = tap->callback;
@@ -221,7 +220,7 @@ void SimEventTaps::run(Journey journey) {
     if (answer.kind() == TapAnswer::Kind::replace) event = answer.replacement();
   }
   if (!journey.target) return;
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   delivered_.emplace_back(*journey.target, event);
   if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
 }
@@ -230,7 +229,7 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
   std::shared_ptr<Tap> tap;
   EventTapCallback callback;
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     auto it = std::find_if(taps_.begin(), taps_.end(), [tapID](const auto& t) { return t->id == tapID; });
     if (it == taps_.end()) return false;
     tap = *it;
@@ -247,7 +246,7 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
 }
 
 std::vector<SimTapInfo> SimEventTaps::taps() const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   std::vector<SimTapInfo> infos;
   for (const auto& tap : taps_) {
     infos.push_back({tap->id, tap->location, tap->pid, tap->options, tap->mask, tap->enabled,
@@ -257,7 +256,7 @@ std::vector<SimTapInfo> SimEventTaps::taps() const {
 }
 
 std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   std::vector<Event> events;
   for (const auto& [target, event] : delivered_) {
     if (target == pid) events.push_back(event);
@@ -266,12 +265,12 @@ std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
 }
 
 void SimEventTaps::clearDelivered() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   delivered_.clear();
 }
 
 void SimEventTaps::setTapCreationFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   creationFails_ = fails;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,7 +29,8 @@ struct SimTapInfo {
 // annotated-session taps in their order, then through the taps of the process it is delivered
 // to (the front application), and lands in that process's delivery log. Input is delivered on
 // the calling thread, which stands for the main run loop; events that a tap posts while an
-// event is under way follow once it is through.
+// event is under way follow once it is through. The taps and the stream are guarded by the
+// world's lock; tap callbacks run after the lock is released.
 class SimEventTaps final : public EventTaps {
  public:
   explicit SimEventTaps(SimDesktop& desktop);
@@ -87,6 +87,9 @@ class SimEventTaps final : public EventTaps {
   };
 
  private:
+  class TapHandle;
+  class SourceHandle;
+
   std::unique_ptr<EventTap> make(TapLocation location, std::optional<std::int32_t> pid,
                                  TapPlacement placement, TapOptions options, EventMask mask,
                                  EventTapCallback callback);
@@ -94,7 +97,6 @@ class SimEventTaps final : public EventTaps {
   void run(Journey journey);
 
   SimDesktop& desktop_;
-  mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Tap>> taps_;  // in stream order
   std::uint64_t nextTapID_ = 1;
   bool creationFails_ = false;

@@ -70,78 +70,79 @@ bool matches(const HidMatching& valueMatching, const HidInputValue& value) {
   return true;
 }
 
-class SimHidManager final : public HidManager {
+}  // namespace
+
+// The client's manager. It shares the world's lock and may outlive the world.
+class SimHidSystem::ManagerHandle final : public HidManager {
  public:
-  SimHidManager(SimDesktop& desktop, std::mutex& mutex, std::shared_ptr<SimHidSystem::Manager> state,
-                const bool& openFails)
-      : desktop_(desktop), mutex_(mutex), state_(std::move(state)), openFails_(openFails) {}
-  ~SimHidManager() override {
-    std::lock_guard lock(mutex_);
+  ManagerHandle(SimHidSystem& system, std::shared_ptr<Manager> state)
+      : system_(system), lock_(system.desktop_.worldLock()), state_(std::move(state)) {}
+  ~ManagerHandle() override {
+    SimLocked locked(*lock_);
     state_->open = false;
     state_->scheduled = false;
   }
 
   void setDeviceMatching(std::vector<HidMatching> matching) override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     state_->deviceMatching = std::move(matching);
     state_->hasDeviceMatching = true;
   }
   void setInputValueMatching(HidMatching matching) override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     state_->valueMatching = std::move(matching);
   }
+  // A replaced callback is destroyed with the parameter, after the lock is released: what it
+  // holds may call into the world as it goes.
   void registerInputValueCallback(std::function<void(const HidInputValue&)> callback) override {
-    std::lock_guard lock(mutex_);
-    state_->valueCallback = std::move(callback);
+    SimLocked locked(*lock_);
+    std::swap(state_->valueCallback, callback);
   }
   void registerDeviceRemovalCallback(
       std::function<void(std::optional<RegistryEntryID>)> callback) override {
-    std::lock_guard lock(mutex_);
-    state_->removalCallback = std::move(callback);
+    SimLocked locked(*lock_);
+    std::swap(state_->removalCallback, callback);
   }
   bool open() override {
-    const bool permitted = desktop_.permissions().inputMonitoring;
-    std::lock_guard lock(mutex_);
-    if (openFails_ || !permitted) return false;
+    SimLocked locked(*lock_);
+    if (!lock_->worldAlive(locked)) return false;
+    if (system_.openFails_ || !system_.desktop_.permissions(locked).inputMonitoring) return false;
     state_->open = true;
     return true;
   }
   void close() override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     state_->open = false;
   }
   void scheduleWithMainRunLoop() override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     state_->scheduled = true;
   }
   void unscheduleFromMainRunLoop() override {
-    std::lock_guard lock(mutex_);
+    SimLocked locked(*lock_);
     state_->scheduled = false;
   }
 
  private:
-  SimDesktop& desktop_;
-  std::mutex& mutex_;
-  std::shared_ptr<SimHidSystem::Manager> state_;
-  const bool& openFails_;
+  SimHidSystem& system_;  // only while the world is alive
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Manager> state_;
 };
-
-}  // namespace
 
 SimHidSystem::SimHidSystem(SimDesktop& desktop) : desktop_(desktop) {}
 SimHidSystem::~SimHidSystem() = default;
 
 std::unique_ptr<HidManager> SimHidSystem::createManager() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   if (creationFails_) return nullptr;
   auto state = std::make_shared<Manager>();
   std::erase_if(managers_, [](const std::weak_ptr<Manager>& weak) { return weak.expired(); });
   managers_.push_back(state);
-  return std::make_unique<SimHidManager>(desktop_, mutex_, std::move(state), openFails_);
+  return std::make_unique<ManagerHandle>(*this, std::move(state));
 }
 
 MachTimebase SimHidSystem::timebase() {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   return timebase_;
 }
 
@@ -175,13 +176,14 @@ void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t tic
   value.integerValue = down ? 1 : 0;
   if (keyboard.reportsRegistryID) value.deviceEntryID = keyboard.registryID;
 
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   std::vector<std::function<void(const HidInputValue&)>> callbacks;
   {
-    std::lock_guard lock(mutex_);
+    const auto locked = desktop_.lock();
     value.result = reportResult_;
-    for (const auto& weak : managers_) {
-      auto manager = weak.lock();
-      if (!manager || !manager->open || !manager->scheduled || !manager->valueCallback) continue;
+    managers = liveObjects(managers_);
+    for (const auto& manager : managers) {
+      if (!manager->open || !manager->scheduled || !manager->valueCallback) continue;
       if (!matches(*manager, device) || !matches(manager->valueMatching, value)) continue;
       callbacks.push_back(manager->valueCallback);
     }
@@ -193,52 +195,60 @@ void SimHidSystem::keyboardRemoved(const SimKeyboard& keyboard) {
   const auto device = SimDeviceRegistry::entriesOf(keyboard).front();
   const auto id = keyboard.reportsRegistryID ? std::optional<RegistryEntryID>(keyboard.registryID)
                                              : std::nullopt;
-  std::lock_guard lock(mutex_);
-  for (const auto& weak : managers_) {
-    auto manager = weak.lock();
-    if (!manager || !manager->open || !manager->removalCallback || !matches(*manager, device)) continue;
-    desktop_.scheduler().main().post([this, weak, id] {
-      auto manager = weak.lock();
-      if (!manager) return;
-      std::function<void(std::optional<RegistryEntryID>)> callback;
-      {
-        // Closed or unscheduled managers hear nothing any more.
-        std::lock_guard lock(mutex_);
-        if (!manager->open || !manager->scheduled) return;
-        callback = manager->removalCallback;
-      }
-      callback(id);
-    });
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
+  std::vector<std::weak_ptr<Manager>> told;
+  {
+    const auto locked = desktop_.lock();
+    managers = liveObjects(managers_);
+    for (const auto& manager : managers) {
+      if (manager->open && manager->removalCallback && matches(*manager, device)) told.push_back(manager);
+    }
+  }
+  for (auto& weak : told) {
+    desktop_.scheduler().main().post(
+        lifetime_.guard([this, weak = std::move(weak), id] { deliverRemoval(weak, id); }));
   }
 }
 
+void SimHidSystem::deliverRemoval(const std::weak_ptr<Manager>& weak, std::optional<RegistryEntryID> id) {
+  auto manager = weak.lock();
+  if (!manager) return;
+  std::function<void(std::optional<RegistryEntryID>)> callback;
+  {
+    // Closed or unscheduled managers hear nothing any more.
+    const auto locked = desktop_.lock();
+    if (!manager->open || !manager->scheduled) return;
+    callback = manager->removalCallback;
+  }
+  callback(id);
+}
+
 void SimHidSystem::setTimebase(MachTimebase timebase) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   if (timebase.numer == 0 || timebase.denom == 0) return;
   timebase_ = timebase;
 }
 
 void SimHidSystem::setReportResult(std::int32_t result) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   reportResult_ = result;
 }
 
 void SimHidSystem::setManagerCreationFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   creationFails_ = fails;
 }
 
 void SimHidSystem::setOpenFails(bool fails) {
-  std::lock_guard lock(mutex_);
+  const auto locked = desktop_.lock();
   openFails_ = fails;
 }
 
 std::size_t SimHidSystem::openManagerCount() const {
-  std::lock_guard lock(mutex_);
-  return std::count_if(managers_.begin(), managers_.end(), [](const std::weak_ptr<Manager>& weak) {
-    auto manager = weak.lock();
-    return manager && manager->open;
-  });
+  std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
+  const auto locked = desktop_.lock();
+  managers = liveObjects(managers_);
+  return std::count_if(managers.begin(), managers.end(), [](const auto& manager) { return manager->open; });
 }
 
 std::uint32_t hidKeyboardUsage(std::uint16_t keyCode) {

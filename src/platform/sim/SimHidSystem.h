@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/HidManager.h"
+#include "platform/Lifetime.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -14,7 +15,8 @@ class SimDesktop;
 
 // The world's HID managers. They see the world's keyboards: a key typed on one is a keyboard
 // report whose input value reaches every open, scheduled manager that matches the keyboard.
-// Opening a manager needs Input Monitoring.
+// Opening a manager needs Input Monitoring. Its state is guarded by the world's lock; callbacks
+// run after the lock is released.
 class SimHidSystem final : public HidSystem {
  public:
   explicit SimHidSystem(SimDesktop& desktop);
@@ -48,13 +50,19 @@ class SimHidSystem final : public HidSystem {
   struct Manager;
 
  private:
+  class ManagerHandle;
+
+  // Runs on the main queue: the removal callback of a manager still open and scheduled.
+  void deliverRemoval(const std::weak_ptr<Manager>& manager, std::optional<RegistryEntryID> id);
+
   SimDesktop& desktop_;
-  mutable std::mutex mutex_;
   MachTimebase timebase_{125, 3};
   bool creationFails_ = false;
   bool openFails_ = false;
   std::int32_t reportResult_ = HidResult::success;
   std::vector<std::weak_ptr<Manager>> managers_;
+  // Removal reports wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
 };
 
 // The HID usage (keyboard page 7) of a virtual key code; 0 for a key without one here.

@@ -30,14 +30,17 @@ std::optional<HIDPropertyValue> derivedProperty(const SimMouse& mouse, const std
 }  // namespace
 
 std::optional<std::vector<HIDService>> SimPointerServices::copyServices() {
-  if (desktop_.pointerServiceListFails()) return std::nullopt;
+  const auto locked = desktop_.lock();
+  const SimDevices& devices = desktop_.devices();
+  if (devices.pointerServiceListFails(locked)) return std::nullopt;
   std::vector<HIDService> services;
-  for (const auto& mouse : desktop_.mice()) services.push_back(HIDService{mouse.registryID});
+  for (const auto id : devices.mouseIDs(locked)) services.push_back(HIDService{id});
   return services;
 }
 
 bool SimPointerServices::conformsTo(HIDService service, std::uint32_t usagePage, std::uint32_t usage) {
-  const auto mouse = desktop_.mouse(service.handle);
+  const auto locked = desktop_.lock();
+  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
   if (!mouse) return false;
   return std::any_of(mouse->usages.begin(), mouse->usages.end(), [&](const SimHIDUsage& u) {
     return u.page == usagePage && u.usage == usage;
@@ -46,7 +49,8 @@ bool SimPointerServices::conformsTo(HIDService service, std::uint32_t usagePage,
 
 std::optional<HIDPropertyValue> SimPointerServices::copyProperty(HIDService service,
                                                                  const std::string& key) {
-  const auto mouse = desktop_.mouse(service.handle);
+  const auto locked = desktop_.lock();
+  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
   if (!mouse) return std::nullopt;
   auto it = mouse->properties.find(key);
   if (it == mouse->properties.end()) return derivedProperty(*mouse, key);
@@ -57,7 +61,7 @@ std::optional<HIDPropertyValue> SimPointerServices::copyProperty(HIDService serv
 
 bool SimPointerServices::setProperty(HIDService service, const std::string& key, std::int64_t value) {
   bool accepted = false;
-  desktop_.updateMouse(service.handle, [&](SimMouse& mouse) {
+  desktop_.devices().updateMouse(service.handle, [&](SimMouse& mouse) {
     accepted = !mouse.refusedWrites.contains(key);
     mouse.writes.push_back(SimPropertyWrite{key, value, accepted});
     if (accepted) mouse.properties.insert_or_assign(key, value);
@@ -66,7 +70,8 @@ bool SimPointerServices::setProperty(HIDService service, const std::string& key,
 }
 
 std::optional<std::uint64_t> SimPointerServices::registryEntryID(HIDService service) {
-  const auto mouse = desktop_.mouse(service.handle);
+  const auto locked = desktop_.lock();
+  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
   if (!mouse || !mouse->reportsRegistryID) return std::nullopt;
   return mouse->registryID;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <unistd.h>
 
 #include "platform/ProcessInfo.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
@@ -11,11 +11,20 @@ namespace tarnwick {
 // that holds the program's own application and windows sets the pid it gave them.
 class SimProcessInfo final : public ProcessInfo {
  public:
-  std::int32_t processIdentifier() const override { return pid_.load(); }
-  void setProcessIdentifier(std::int32_t pid) { pid_.store(pid); }
+  explicit SimProcessInfo(SimWorldLock& lock) : lock_(lock) {}
+
+  std::int32_t processIdentifier() const override {
+    SimLocked locked(lock_);
+    return pid_;
+  }
+  void setProcessIdentifier(std::int32_t pid) {
+    SimLocked locked(lock_);
+    pid_ = pid;
+  }
 
  private:
-  std::atomic<std::int32_t> pid_{static_cast<std::int32_t>(::getpid())};
+  SimWorldLock& lock_;
+  std::int32_t pid_ = static_cast<std::int32_t>(::getpid());
 };
 
 }  // namespace tarnwick

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/Screens.h"
 
 namespace tarnwick {
@@ -15,11 +13,11 @@ class SimScreens final : public Screens {
   std::vector<Screen> screens() override;
 
   // How many reads were made off the main thread, where the screen list must not be read.
-  int readsOffMainThread() const { return offMain_.load(); }
+  int readsOffMainThread() const;
 
  private:
   SimDesktop& desktop_;
-  std::atomic<int> offMain_{0};
+  int offMain_ = 0;  // guarded by the world's lock
 };
 
 }  // namespace tarnwick

@@ -7,7 +7,9 @@
 
 namespace tarnwick {
 
-// User defaults held in memory by the simulated desktop.
+// User defaults held in memory by the simulated desktop. Like the lifecycle, they are a service
+// the running program replaces with a real one, so they stand apart from the world's lock with a
+// leaf lock of their own, never held while anything else is called.
 class SimUserDefaults final : public UserDefaults {
  public:
   std::optional<DefaultsValue> value(const std::string& key) const override;
