@@ -1,13 +1,13 @@
 #include "models/ClipboardPayload.h"
 
 #include <plist/plist.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "models/FileURL.h"
 #include "models/RtfText.h"
+#include "models/Utf8.h"
 
 namespace tarnwick {
 
@@ -15,17 +15,6 @@ namespace {
 
 using Format = ClipboardPayload::Format;
 using CodingError = ClipboardPayload::CodingError;
-
-bool isValidUtf8(std::string_view text) {
-  std::int32_t i = 0;
-  const auto length = static_cast<std::int32_t>(text.size());
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 const Format* format(const std::vector<Format>& item, std::string_view type) {
   const auto found = std::find_if(item.begin(), item.end(), [&](const Format& f) { return f.type == type; });

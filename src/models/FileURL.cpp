@@ -1,9 +1,8 @@
 #include "models/FileURL.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
-#include <cstdint>
+
+#include "models/Utf8.h"
 
 namespace tarnwick {
 
@@ -30,17 +29,6 @@ bool isURLCharacter(char c) {
     default:
       return false;
   }
-}
-
-bool isValidUtf8(std::string_view text) {
-  std::int32_t i = 0;
-  const auto length = static_cast<std::int32_t>(text.size());
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
 }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
