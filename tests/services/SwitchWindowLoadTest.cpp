@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
@@ -221,6 +223,34 @@ TEST_F(SwitchWindowLoadTest, TheProgramsOwnWindowsAreReadOnTheMainThreadWithoutI
     EXPECT_EQ(call.onMainThread, call.element.pid() == 60) << call.name;
   }
   EXPECT_EQ(desktop.process().readsOffMainThread(), 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+TEST(SwitchWindowDefaultDesktopTest, TheShippedDesktopHasSomethingOfEveryKindToShow) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  const WindowCatalog catalog(desktop.platform());
+  const auto windows = test_support::inBackground(
+      scheduler, [&] { return SwitchWindow::load(catalog, desktop.frontApplication(), {}); });
+  std::map<std::string, std::vector<std::string>> badges;
+  for (const SwitchWindow& w : windows) {
+    for (const SwitchWindowState& state : w.states()) badges[w.windowTitle].push_back(state.label());
+    badges[w.windowTitle];
+  }
+  EXPECT_EQ(windows.front().windowTitle, "Start Page");
+  EXPECT_EQ(badges["Holiday.jpg"], (std::vector<std::string>{"Hidden", "Space 1"}));
+  EXPECT_EQ(badges["Untitled"], (std::vector<std::string>{"Minimized", "Space 1"}));
+  EXPECT_EQ(badges["Reading List"], (std::vector<std::string>{"Space 2"}));
+  EXPECT_EQ(badges["Letter.rtf"], (std::vector<std::string>{"Space 2"}));
+  EXPECT_EQ(badges["Music"], (std::vector<std::string>{"Full screen", "Space 3"}));
+  EXPECT_FALSE(badges.count("Clipper"));
+  EXPECT_EQ(windows.size(), 11u);
 }
 
 }  // namespace
