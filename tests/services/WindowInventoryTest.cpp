@@ -229,6 +229,21 @@ TEST_F(WindowInventoryTest, TheMonitorRescansOnVisibleChangesAndRefreshesAnOpenS
   EXPECT_EQ(published.size(), publishes);
 }
 
+TEST_F(WindowInventoryTest, WindowsThatCloseOrAppearDuringAScanAreRightAfterTheNextOne) {
+  desktop.updateApplication(kEditor, [](SimApplication& app) { app.windows.push_back(simWindow(101, "Draft")); });
+  inventory->track(true, kEditor);
+  // While the editor's windows are being read, one of them closes and the viewer opens one.
+  during(milliseconds(450), [this] {
+    desktop.updateApplication(kEditor, [](SimApplication& app) { app.windows.pop_back(); });
+    desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
+  });
+  // The monitor sees the change and the rescan it starts lists the world as it is.
+  scheduler.advance(std::chrono::seconds(5));
+  ASSERT_FALSE(published.empty());
+  EXPECT_EQ(titles(published.back()), (std::vector<std::string>{"Notes", "Photo", "Album"}));
+  EXPECT_EQ(scans(), 2);
+}
+
 TEST_F(WindowInventoryTest, GoingAwayEndsTheMonitorAndDropsTheScanInFlight) {
   inventory->track(true, kEditor);
   during(milliseconds(500), [this] { inventory.reset(); });
