@@ -43,10 +43,11 @@ SimWindow* findWindow(SimApplication& app, std::uint32_t number) {
   return const_cast<SimWindow*>(findWindow(std::as_const(app), number));
 }
 
-// The key window: the frontmost one that is not minimized, of those accessibility knows.
-const SimWindow* keyWindow(const SimApplication& app) {
+// The key window: the frontmost one that is not minimized, of those accessibility knows on the
+// Spaces shown now.
+const SimWindow* keyWindow(const SimApplication& app, const std::vector<SimDisplay>& displays) {
   for (const SimWindow& window : app.windows) {
-    if (!window.minimized && window.inAccessibility) return &window;
+    if (!window.minimized && window.inAccessibility && SimSpaces::isShown(window, displays)) return &window;
   }
   return nullptr;
 }
@@ -334,7 +335,7 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
   if (!target) return failed(AXError::invalidUIElement);
   const std::int32_t pid = element.pid();
   const SimApplication& app = *target->app;
-  const SimWindow* focused = keyWindow(app);
+  const SimWindow* focused = keyWindow(app, desktop_.displays(locked));
   auto windowValue = [&](const SimWindow& w) { return AXValue(windowElement(pid, w.number)); };
 
   switch (target->kind) {
@@ -609,7 +610,7 @@ void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::o
 
 std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(const SimLocked& locked,
                                                                      const SimApplication& app) const {
-  const SimWindow* w = keyWindow(app);
+  const SimWindow* w = keyWindow(app, desktop_.displays(locked));
   if (!w || w->fullScreen) return std::nullopt;
   std::optional<Rect> target = app.fillFrame;
   if (!target) {
@@ -687,7 +688,7 @@ std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid, A
 std::optional<std::uint32_t> SimAccessibility::focusedWindow(std::int32_t pid) const {
   const auto locked = desktop_.lock();
   const SimApplication* app = liveApplication(desktop_, locked, pid);
-  const SimWindow* focused = app ? keyWindow(*app) : nullptr;
+  const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
   if (!focused) return std::nullopt;
   return focused->number;
 }
@@ -698,7 +699,7 @@ void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::ui
   {
     const auto locked = desktop_.lock();
     const SimApplication* app = liveApplication(desktop_, locked, pid);
-    const SimWindow* focused = app ? keyWindow(*app) : nullptr;
+    const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
     if (!focused || focused->number == before) return;
     now = focused->number;
     const AXElement appElement = application(pid);
