@@ -49,7 +49,8 @@ void buildWorld(SimDesktop& desktop) {
       windowMenu.items = {{.title = "Minimize", .identifier = "performMiniaturize:"},
                           {.title = "Zoom", .identifier = "performZoom:"},
                           {.title = "Fill", .identifier = "_zoomFill:"}};
-      app.menus = {{.title = "File", .items = {{.title = "Close", .identifier = "performClose:"}}}, windowMenu};
+      app.menus = {{.title = "File", .items = {{.title = "Close", .identifier = "performClose:"}}},
+                   windowMenu};
     }
     desktop.addApplication(app);
   }

@@ -11,7 +11,14 @@ namespace tarnwick {
 // number of the one Space the window is on.
 class SwitchWindowState {
  public:
-  enum class Kind : std::uint8_t { minimized, hidden, fullScreen, space, multipleSpaces, offScreen };
+  enum class Kind : std::uint8_t {
+    minimized,
+    hidden,
+    fullScreen,
+    space,
+    multipleSpaces,
+    offScreen
+  };
 
   static SwitchWindowState minimized() { return SwitchWindowState(Kind::minimized); }
   static SwitchWindowState hidden() { return SwitchWindowState(Kind::hidden); }
@@ -44,6 +51,7 @@ enum class SwitchWindowAction : std::uint8_t { minimizeOrRestore, fullScreen, cl
 template <>
 struct std::hash<tarnwick::SwitchWindowState> {
   std::size_t operator()(const tarnwick::SwitchWindowState& state) const noexcept {
-    return (static_cast<std::size_t>(state.kind()) << 32) ^ static_cast<std::size_t>(state.spaceNumber());
+    return (static_cast<std::size_t>(state.kind()) << 32) ^
+           static_cast<std::size_t>(state.spaceNumber());
   }
 };

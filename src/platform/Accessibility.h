@@ -116,7 +116,8 @@ struct AXAttributeRead {
 // in for the platform's callback and its context: whatever it needs it captures, and it must
 // stay safe to call after its owner is gone, as a notification already on its way when the
 // observer goes is still delivered.
-using AXObserverCallback = std::function<void(const AXElement& element, const std::string& notification)>;
+using AXObserverCallback =
+    std::function<void(const AXElement& element, const std::string& notification)>;
 
 // Hears the notifications of one application's elements. Its callbacks run only while its
 // run-loop source is in the main run loop. It may be used and destroyed on any thread;
@@ -148,10 +149,12 @@ class Accessibility {
                                     const AXValue& value) = 0;
   virtual AXError performAction(const AXElement& element, const std::string& action) = 0;
   // Whether the attribute can be written; `settable` is set only with success.
-  virtual AXError isAttributeSettable(const AXElement& element, const std::string& attribute, bool& settable) = 0;
+  virtual AXError isAttributeSettable(const AXElement& element, const std::string& attribute,
+                                      bool& settable) = 0;
 
   // An observer of the application with that process id; none when one cannot be made.
-  virtual std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXObserverCallback callback) = 0;
+  virtual std::unique_ptr<AXObserver> createObserver(std::int32_t pid,
+                                                     AXObserverCallback callback) = 0;
 
   // The system's "_AXUIElementGetWindow", looked up by name among the images already loaded:
   // writes the window-server number of a window element. Empty when the system has none.

@@ -23,8 +23,8 @@ class PlistValue {
 
   PlistValue(bool value) : value_(value) {}
   template <std::integral Integer>
-    requires(!std::same_as<Integer, bool>)
-  PlistValue(Integer value) : value_(static_cast<std::int64_t>(value)) {}
+  requires(!std::same_as<Integer, bool>) PlistValue(Integer value)
+      : value_(static_cast<std::int64_t>(value)) {}
   PlistValue(double value) : value_(value) {}
   PlistValue(std::string value) : value_(std::move(value)) {}
   PlistValue(const char* value) : value_(std::string(value)) {}

@@ -11,7 +11,7 @@ Uuid Uuid::random() {
     return std::mt19937_64(seed);
   }();
   Uuid id{generator(), generator()};
-  id.high = (id.high & ~std::uint64_t{0xF000}) | 0x4000;                   // version 4
+  id.high = (id.high & ~std::uint64_t{0xF000}) | 0x4000;                         // version 4
   id.low = (id.low & ~(std::uint64_t{0xC} << 60)) | (std::uint64_t{0x8} << 60);  // RFC 4122 variant
   return id;
 }

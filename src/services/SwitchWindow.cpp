@@ -21,7 +21,8 @@ std::vector<SwitchWindowState> SwitchWindow::states() const {
 
 namespace {
 
-std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element, const std::string& attribute) {
+std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element,
+                             const std::string& attribute) {
   const AXAttributeRead read = accessibility.copyAttributeValue(element, attribute);
   if (read.error != AXError::success || !read.value) return std::nullopt;
   return read.value->boolean();
@@ -32,16 +33,20 @@ bool act(SwitchWindowAction action, const AXElement& element, Accessibility& acc
     case SwitchWindowAction::minimizeOrRestore: {
       const auto minimized = readBool(accessibility, element, "AXMinimized");
       if (!minimized) return false;
-      return accessibility.setAttributeValue(element, "AXMinimized", AXValue(!*minimized)) == AXError::success;
+      return accessibility.setAttributeValue(element, "AXMinimized", AXValue(!*minimized)) ==
+             AXError::success;
     }
     case SwitchWindowAction::fullScreen: {
       bool settable = false;
-      if (accessibility.isAttributeSettable(element, "AXFullScreen", settable) != AXError::success || !settable) {
+      if (accessibility.isAttributeSettable(element, "AXFullScreen", settable) !=
+              AXError::success ||
+          !settable) {
         return false;
       }
       const auto fullScreen = readBool(accessibility, element, "AXFullScreen");
       if (!fullScreen) return false;
-      return accessibility.setAttributeValue(element, "AXFullScreen", AXValue(!*fullScreen)) == AXError::success;
+      return accessibility.setAttributeValue(element, "AXFullScreen", AXValue(!*fullScreen)) ==
+             AXError::success;
     }
     case SwitchWindowAction::close: {
       const AXAttributeRead read = accessibility.copyAttributeValue(element, "AXCloseButton");

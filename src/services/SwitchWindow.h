@@ -28,11 +28,11 @@ struct SwitchWindow {
   // The entry's identity in the switcher. Fresh for every window of every load; the inventory
   // carries it over from the previous list so that a window keeps it across rescans.
   Uuid id{};
-  std::optional<AXElement> element{};        // none for menu-only and surface-only windows
+  std::optional<AXElement> element{};          // none for menu-only and surface-only windows
   std::optional<WindowMenuEntry> menuEntry{};  // the Window-menu item tied to the window
-  RunningApplication app{};                  // the owner, as it was when the list was loaded
-  std::string windowTitle{};                 // may be empty
-  std::optional<Rect> frame{};               // top-left global coordinates
+  RunningApplication app{};                    // the owner, as it was when the list was loaded
+  std::string windowTitle{};                   // may be empty
+  std::optional<Rect> frame{};                 // top-left global coordinates
   bool minimized = false;
   bool hidden = false;   // the owner was hidden when the list was loaded
   bool focused = false;  // the focused window of the front application
@@ -72,7 +72,8 @@ struct SwitchWindow {
   // windows not minimized, then by stacking order. `history` is newest first. Blocking (it waits
   // on accessibility); call it off the main thread. Once `cancelled` answers true the result is
   // incomplete, as a rule empty, and is to be discarded.
-  static std::vector<SwitchWindow> load(const WindowCatalog& catalog, std::optional<std::int32_t> frontPID,
+  static std::vector<SwitchWindow> load(const WindowCatalog& catalog,
+                                        std::optional<std::int32_t> frontPID,
                                         const std::vector<WindowFocusRecord>& history,
                                         const CancelCheck& cancelled = {});
 

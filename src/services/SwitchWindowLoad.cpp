@@ -21,7 +21,8 @@ constexpr double kSurfaceOnlyMinHeight = 160;
 
 bool isCancelled(const CancelCheck& cancelled) { return cancelled && cancelled(); }
 
-std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element, const std::string& attribute) {
+std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element,
+                             const std::string& attribute) {
   const AXAttributeRead read = accessibility.copyAttributeValue(element, attribute);
   if (read.error != AXError::success || !read.value) return std::nullopt;
   return read.value->boolean();
@@ -43,9 +44,10 @@ std::vector<AXElement> windowElements(Accessibility& accessibility, const AXElem
 // One application's windows as accessibility, its Window menu and the window server see them.
 class ApplicationScan {
  public:
-  ApplicationScan(const WindowCatalog& catalog, const RunningApplication& app, std::optional<std::int32_t> frontPID,
-                  const std::vector<const WindowFocusRecord*>& recent, const std::vector<WindowSurface>& surfaces,
-                  const CancelCheck& cancelled)
+  ApplicationScan(const WindowCatalog& catalog, const RunningApplication& app,
+                  std::optional<std::int32_t> frontPID,
+                  const std::vector<const WindowFocusRecord*>& recent,
+                  const std::vector<WindowSurface>& surfaces, const CancelCheck& cancelled)
       : catalog_(catalog),
         accessibility_(catalog.accessibility()),
         app_(app),
@@ -87,10 +89,11 @@ class ApplicationScan {
   }
 
  private:
-  std::optional<SwitchWindow> scanWindow(const AXElement& element, const ApplicationNames& names, bool hidden,
-                                         bool focused) {
+  std::optional<SwitchWindow> scanWindow(const AXElement& element, const ApplicationNames& names,
+                                         bool hidden, bool focused) {
     const AXAttributeRead subrole = accessibility_.copyAttributeValue(element, "AXSubrole");
-    if (subrole.error != AXError::success || !subrole.value || !subrole.value->string()) return std::nullopt;
+    if (subrole.error != AXError::success || !subrole.value || !subrole.value->string())
+      return std::nullopt;
     const std::string& kind = *subrole.value->string();
     if (kind != "AXStandardWindow" && kind != "AXDialog") return std::nullopt;
 
@@ -109,8 +112,9 @@ class ApplicationScan {
     if (const auto fullScreen = readBool(accessibility_, element, "AXFullScreen")) {
       window.fullScreen = *fullScreen;
       bool settable = false;
-      window.canToggleFullScreen =
-          accessibility_.isAttributeSettable(element, "AXFullScreen", settable) == AXError::success && settable;
+      window.canToggleFullScreen = accessibility_.isAttributeSettable(
+                                       element, "AXFullScreen", settable) == AXError::success &&
+                                   settable;
     }
     return window;
   }
@@ -155,7 +159,8 @@ void addSurfaceOnlyWindows(std::vector<SwitchWindow>& windows, const RunningAppl
       const auto now = catalog.workspace().runningApplication(app.pid);
       hidden = now ? now->hidden : app.hidden;
     }
-    SwitchWindow window{.id = Uuid::random(), .app = app, .windowTitle = surface.title, .frame = surface.rect};
+    SwitchWindow window{
+        .id = Uuid::random(), .app = app, .windowTitle = surface.title, .frame = surface.rect};
     window.hidden = *hidden;
     window.surface = surface;
     window.fullScreen = fullScreenSpace;
@@ -181,7 +186,8 @@ int historyRank(const SwitchWindow& window, bool uniqueTitle,
 }
 
 void rankByHistory(const std::vector<SwitchWindow>& windows, std::size_t first,
-                   const std::vector<std::pair<int, const WindowFocusRecord*>>& records, std::vector<int>& ranks) {
+                   const std::vector<std::pair<int, const WindowFocusRecord*>>& records,
+                   std::vector<int>& ranks) {
   std::unordered_map<std::string, int> titles;
   for (std::size_t i = first; i < windows.size(); ++i) ++titles[windows[i].windowTitle];
   for (std::size_t i = first; i < windows.size(); ++i) {
@@ -191,19 +197,22 @@ void rankByHistory(const std::vector<SwitchWindow>& windows, std::size_t first,
 
 }  // namespace
 
-std::vector<SwitchWindow> SwitchWindow::load(const WindowCatalog& catalog, std::optional<std::int32_t> frontPID,
+std::vector<SwitchWindow> SwitchWindow::load(const WindowCatalog& catalog,
+                                             std::optional<std::int32_t> frontPID,
                                              const std::vector<WindowFocusRecord>& history,
                                              const CancelCheck& cancelled) {
   if (isCancelled(cancelled)) return {};
   const std::optional<WindowSpaces> spaces = WindowSpaces::make(catalog.windowServer());
-  const std::set<std::uint32_t> discovery = spaces ? spaces->discoveryWindows() : std::set<std::uint32_t>{};
+  const std::set<std::uint32_t> discovery = spaces ? spaces->discoveryWindows()
+                                                   : std::set<std::uint32_t>{};
 
   std::unordered_map<std::int32_t, std::vector<WindowSurface>> surfacesByPID;
   for (WindowSurface& surface : WindowSurface::snapshot(catalog.windowServer(), false, discovery)) {
     surfacesByPID[surface.pid].push_back(std::move(surface));
   }
   // Each application's records, with their index in the whole history.
-  std::unordered_map<std::int32_t, std::vector<std::pair<int, const WindowFocusRecord*>>> historyByPID;
+  std::unordered_map<std::int32_t, std::vector<std::pair<int, const WindowFocusRecord*>>>
+      historyByPID;
   for (std::size_t i = 0; i < history.size(); ++i) {
     historyByPID[history[i].pid].emplace_back(static_cast<int>(i), &history[i]);
   }
@@ -224,7 +233,9 @@ std::vector<SwitchWindow> SwitchWindow::load(const WindowCatalog& catalog, std::
     recent.reserve(records.size());
     for (const auto& [index, record] : records) recent.push_back(record);
 
-    auto scan = [&] { return ApplicationScan(catalog, app, frontPID, recent, surfaces, cancelled).run(); };
+    auto scan = [&] {
+      return ApplicationScan(catalog, app, frontPID, recent, surfaces, cancelled).run();
+    };
     std::vector<SwitchWindow> windows;
     if (catalog.isOwn(app.pid) && !catalog.scheduler().isMainThread()) {
       // The program's own windows are only inspected on the main thread.
@@ -247,7 +258,8 @@ std::vector<SwitchWindow> SwitchWindow::load(const WindowCatalog& catalog, std::
       const auto number = window.windowNumber();
       if (!number || !window.spaceNumbers.empty()) continue;
       window.spaceNumbers = spaces->numbers(*number);
-      if (!window.element && window.spaceNumbers.size() == 1 && spaces->isFullScreenSpace(window.spaceNumbers.front())) {
+      if (!window.element && window.spaceNumbers.size() == 1 &&
+          spaces->isFullScreenSpace(window.spaceNumbers.front())) {
         window.fullScreen = true;
       }
     }

@@ -15,14 +15,16 @@ namespace {
 // A menu title is ambiguous when its menu items cannot be tied one-to-one to the accessibility
 // windows that bear it: the menu lists it more often, or some of those windows have no number
 // and may be hidden away in full screen or off screen, where frames do not tell them apart.
-std::set<std::string> ambiguousTitles(const std::vector<SwitchWindow>& windows,
-                                      const std::map<std::string, std::vector<std::size_t>>& windowsByTitle,
-                                      const std::map<std::string, int>& menuCounts,
-                                      const std::vector<WindowSurface>& surfaces) {
+std::set<std::string> ambiguousTitles(
+    const std::vector<SwitchWindow>& windows,
+    const std::map<std::string, std::vector<std::size_t>>& windowsByTitle,
+    const std::map<std::string, int>& menuCounts, const std::vector<WindowSurface>& surfaces) {
   std::set<std::string> ambiguous;
   for (const auto& [title, menuCount] : menuCounts) {
     auto bearing = windowsByTitle.find(title);
-    const int windowCount = bearing == windowsByTitle.end() ? 0 : static_cast<int>(bearing->second.size());
+    const int windowCount = bearing == windowsByTitle.end()
+                                ? 0
+                                : static_cast<int>(bearing->second.size());
     if (menuCount < 2 || windowCount == 0 || menuCount < windowCount) continue;
     bool unnumbered = false;
     bool fullScreen = false;
@@ -30,17 +32,20 @@ std::set<std::string> ambiguousTitles(const std::vector<SwitchWindow>& windows,
       unnumbered = unnumbered || !windows[index].accessibilityID;
       fullScreen = fullScreen || windows[index].fullScreen;
     }
-    const bool offScreenSurface = std::any_of(surfaces.begin(), surfaces.end(), [&](const WindowSurface& s) {
-      return s.title == title && !s.onScreen;
-    });
-    if (menuCount > windowCount || (unnumbered && (fullScreen || offScreenSurface))) ambiguous.insert(title);
+    const bool offScreenSurface = std::any_of(
+        surfaces.begin(), surfaces.end(),
+        [&](const WindowSurface& s) { return s.title == title && !s.onScreen; });
+    if (menuCount > windowCount || (unnumbered && (fullScreen || offScreenSurface)))
+      ambiguous.insert(title);
   }
   return ambiguous;
 }
 
-SwitchWindow menuOnlyWindow(const WindowMenuEntry& entry, bool unique, const RunningApplication& app, bool hidden,
+SwitchWindow menuOnlyWindow(const WindowMenuEntry& entry, bool unique,
+                            const RunningApplication& app, bool hidden,
                             const std::vector<WindowSurface>& surfaces) {
-  SwitchWindow window{.id = Uuid::random(), .menuEntry = entry, .app = app, .windowTitle = entry.title};
+  SwitchWindow window{
+      .id = Uuid::random(), .menuEntry = entry, .app = app, .windowTitle = entry.title};
   window.menuEntry->uniqueTitle = unique;
   if (unique) {
     const WindowSurface* only = nullptr;
@@ -60,7 +65,8 @@ SwitchWindow menuOnlyWindow(const WindowMenuEntry& entry, bool unique, const Run
 
 // Steps 5 to 7 of the merge: each window gets the surface it can be tied to, and no surface
 // stays with two windows.
-void attachSurfaces(std::vector<SwitchWindow>& windows, const std::vector<WindowSurface>& surfaces) {
+void attachSurfaces(std::vector<SwitchWindow>& windows,
+                    const std::vector<WindowSurface>& surfaces) {
   std::vector<WindowSurface> onScreen;
   for (const WindowSurface& surface : surfaces) {
     if (surface.onScreen) onScreen.push_back(surface);
@@ -68,13 +74,15 @@ void attachSurfaces(std::vector<SwitchWindow>& windows, const std::vector<Window
   for (SwitchWindow& window : windows) {
     if (!window.element) continue;
     if (window.accessibilityID) {
-      auto it = std::find_if(surfaces.begin(), surfaces.end(),
-                             [&](const WindowSurface& s) { return s.id == *window.accessibilityID; });
+      auto it = std::find_if(surfaces.begin(), surfaces.end(), [&](const WindowSurface& s) {
+        return s.id == *window.accessibilityID;
+      });
       if (it != surfaces.end()) window.surface = *it;
     } else {
       // A focused window in sight can only be one that is on screen.
       const bool visible = window.focused && !window.minimized && !window.hidden;
-      window.surface = WindowSurface::match(visible ? onScreen : surfaces, window.windowTitle, window.frame);
+      window.surface = WindowSurface::match(visible ? onScreen : surfaces, window.windowTitle,
+                                            window.frame);
     }
   }
 
@@ -89,7 +97,8 @@ void attachSurfaces(std::vector<SwitchWindow>& windows, const std::vector<Window
   // Lone windows: no surface and no number of their own, the only one of their title.
   std::map<std::string, std::vector<std::size_t>> lone;
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (!windows[i].surface && !windows[i].accessibilityID) lone[windows[i].windowTitle].push_back(i);
+    if (!windows[i].surface && !windows[i].accessibilityID)
+      lone[windows[i].windowTitle].push_back(i);
   }
   for (const auto& [title, indices] : lone) {
     if (title.empty() || indices.size() != 1) continue;
@@ -112,17 +121,20 @@ std::vector<SwitchWindow> SwitchWindow::supplement(std::vector<SwitchWindow> win
                                                    const RunningApplication& app, bool hidden,
                                                    const std::vector<WindowSurface>& surfaces) {
   std::map<std::string, std::vector<std::size_t>> windowsByTitle;
-  for (std::size_t i = 0; i < windows.size(); ++i) windowsByTitle[windows[i].windowTitle].push_back(i);
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    windowsByTitle[windows[i].windowTitle].push_back(i);
   std::map<std::string, int> menuCounts;
   for (const WindowMenuEntry& entry : entries) ++menuCounts[entry.title];
-  const std::set<std::string> ambiguous = ambiguousTitles(windows, windowsByTitle, menuCounts, surfaces);
+  const std::set<std::string> ambiguous = ambiguousTitles(windows, windowsByTitle, menuCounts,
+                                                          surfaces);
 
   for (const WindowMenuEntry& entry : entries) {
     const bool unique = menuCounts[entry.title] == 1;
     auto bearing = windowsByTitle.find(entry.title);
     const bool borne = bearing != windowsByTitle.end();
     if (borne && !ambiguous.count(entry.title)) {
-      // Tied only when one window and one item bear the title; otherwise neither tells which is which.
+      // Tied only when one window and one item bear the title; otherwise neither tells which is
+      // which.
       if (bearing->second.size() == 1 && unique) {
         SwitchWindow& window = windows[bearing->second.front()];
         window.menuEntry = entry;
@@ -152,7 +164,9 @@ std::vector<SwitchWindow> SwitchWindow::supplement(std::vector<SwitchWindow> win
 
   // Accessibility windows of an ambiguous title that no item was tied to: the menu-only windows
   // of that title stand for them.
-  std::erase_if(windows, [&](const SwitchWindow& w) { return !w.menuEntry && ambiguous.count(w.windowTitle); });
+  std::erase_if(windows, [&](const SwitchWindow& w) {
+    return !w.menuEntry && ambiguous.count(w.windowTitle);
+  });
 
   attachSurfaces(windows, surfaces);
 
@@ -161,7 +175,8 @@ std::vector<SwitchWindow> SwitchWindow::supplement(std::vector<SwitchWindow> win
     if (const auto number = window.windowNumber()) ++numbered[*number];
   }
   for (SwitchWindow& window : windows) {
-    if (const auto number = window.windowNumber()) window.sharesWindowSurface = numbered[*number] >= 2;
+    if (const auto number = window.windowNumber())
+      window.sharesWindowSurface = numbered[*number] >= 2;
   }
   return windows;
 }

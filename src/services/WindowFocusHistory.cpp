@@ -120,7 +120,8 @@ class WindowFocusHistory::Core : public std::enable_shared_from_this<Core> {
       auto window = catalog_.access().element(app, "AXFocusedWindow");
       if (!window) return std::nullopt;
       window->setMessagingTimeout(WindowCatalog::kMessagingTimeout);
-      return WindowFocusRecord{pid, window, catalog_.access().windowTitle(*window, catalog_.names(pid)),
+      return WindowFocusRecord{pid, window,
+                               catalog_.access().windowTitle(*window, catalog_.names(pid)),
                                catalog_.access().windowNumber(*window)};
     };
     if (catalog_.isOwn(pid) && !catalog_.scheduler().isMainThread()) {
@@ -135,7 +136,8 @@ class WindowFocusHistory::Core : public std::enable_shared_from_this<Core> {
   bool filtered(const WindowFocusRecord& focused) {
     if (!pending_) return false;
     const bool guarding = catalog_.scheduler().now() < pending_->deadline;
-    if (guarding && focused.pid == pending_->target.app.pid) return !isTarget(focused, pending_->target);
+    if (guarding && focused.pid == pending_->target.app.pid)
+      return !isTarget(focused, pending_->target);
     if (guarding && pending_->sourcePID == focused.pid) return true;
     pending_.reset();
     return false;
@@ -175,7 +177,8 @@ void WindowFocusHistory::watch(std::optional<std::int32_t> pid) {
   core_->post([pid](Core& core) { core.retarget(pid); });
 }
 
-void WindowFocusHistory::willSelect(const SwitchWindow& target, const std::optional<SwitchWindow>& source) {
+void WindowFocusHistory::willSelect(const SwitchWindow& target,
+                                    const std::optional<SwitchWindow>& source) {
   core_->post([target, source](Core& core) { core.announce(target, source); });
 }
 

@@ -18,7 +18,8 @@ bool sameWindow(const SwitchWindow& a, const SwitchWindow& b) {
 
 }  // namespace
 
-WindowInventory::WindowInventory(const Platform& platform, const WindowFocusHistory& history, Publish publish)
+WindowInventory::WindowInventory(const Platform& platform, const WindowFocusHistory& history,
+                                 Publish publish)
     : catalog_(std::make_shared<const WindowCatalog>(platform)),
       history_(history.snapshotSource()),
       publish_(std::move(publish)) {}
@@ -59,15 +60,18 @@ void WindowInventory::refresh() {
   dirty_ = false;
   auto token = std::make_shared<TaskToken>();
   scan_ = token;
-  catalog_->scheduler().background().post([catalog = catalog_, history = history_, token, generation = generation_,
-                                            front = frontPID_, owner = this, alive = lifetime_.token()] {
+  catalog_->scheduler().background().post([catalog = catalog_, history = history_, token,
+                                           generation = generation_, front = frontPID_,
+                                           owner = this, alive = lifetime_.token()] {
     if (token->isCancelled()) return;
     const std::vector<WindowFocusRecord> records = history();
-    auto list = SwitchWindow::load(*catalog, front, records, [token] { return token->isCancelled(); });
+    auto list = SwitchWindow::load(*catalog, front, records,
+                                   [token] { return token->isCancelled(); });
     if (token->isCancelled()) return;
-    catalog->scheduler().main().post([owner, alive, generation, front, list = std::move(list)]() mutable {
-      if (alive.isAlive()) owner->apply(generation, front, std::move(list));
-    });
+    catalog->scheduler().main().post(
+        [owner, alive, generation, front, list = std::move(list)]() mutable {
+          if (alive.isAlive()) owner->apply(generation, front, std::move(list));
+        });
   });
 }
 
@@ -93,7 +97,8 @@ void WindowInventory::apply(std::uint64_t generation, std::optional<std::int32_t
   if (dirty_) refresh();
 }
 
-std::optional<std::vector<SwitchWindow>> WindowInventory::warmSnapshot(std::optional<std::int32_t> frontPID) const {
+std::optional<std::vector<SwitchWindow>> WindowInventory::warmSnapshot(
+    std::optional<std::int32_t> frontPID) const {
   if (dirty_ || scannedFront_ != frontPID || !completedAt_) {
     owed_ = true;
     return std::nullopt;
@@ -104,16 +109,17 @@ std::optional<std::vector<SwitchWindow>> WindowInventory::warmSnapshot(std::opti
 void WindowInventory::monitorSurfaces() {
   auto token = std::make_shared<TaskToken>();
   monitor_ = token;
-  catalog_->scheduler().background().post([catalog = catalog_, token, owner = this, alive = lifetime_.token(),
-                                            generation = generation_] {
+  catalog_->scheduler().background().post([catalog = catalog_, token, owner = this,
+                                           alive = lifetime_.token(), generation = generation_] {
     pollSurfaces(catalog, token, owner, alive, generation, nullptr);
   });
 }
 
 // One pass of the monitor, in the background; the next follows 1.1 s later. It ends when
 // cancelled or once the inventory is gone.
-void WindowInventory::pollSurfaces(std::shared_ptr<const WindowCatalog> catalog, std::shared_ptr<TaskToken> token,
-                                   WindowInventory* owner, LifetimeToken alive, std::uint64_t generation,
+void WindowInventory::pollSurfaces(std::shared_ptr<const WindowCatalog> catalog,
+                                   std::shared_ptr<TaskToken> token, WindowInventory* owner,
+                                   LifetimeToken alive, std::uint64_t generation,
                                    std::shared_ptr<const Stamps> previous) {
   if (token->isCancelled() || !alive.isAlive()) return;
   auto stamps = std::make_shared<Stamps>();
@@ -125,30 +131,34 @@ void WindowInventory::pollSurfaces(std::shared_ptr<const WindowCatalog> catalog,
   scheduler.main().post([owner, alive, generation, changed] {
     if (alive.isAlive()) owner->surfacesPolled(generation, changed);
   });
-  scheduler.background().postAfter(kMonitorInterval, [catalog, token, owner, alive, generation,
-                                                       stamps = std::shared_ptr<const Stamps>(std::move(stamps))] {
-    pollSurfaces(catalog, token, owner, alive, generation, stamps);
-  });
+  scheduler.background().postAfter(kMonitorInterval,
+                                   [catalog, token, owner, alive, generation,
+                                    stamps = std::shared_ptr<const Stamps>(std::move(stamps))] {
+                                     pollSurfaces(catalog, token, owner, alive, generation, stamps);
+                                   });
 }
 
 void WindowInventory::surfacesPolled(std::uint64_t generation, bool changed) {
   if (generation != generation_) return;
   if (changed) {
     invalidate();
-  } else if (switcherOpen_ && completedAt_ && catalog_->scheduler().now() - *completedAt_ >= kOpenRefreshAge) {
+  } else if (switcherOpen_ && completedAt_ &&
+             catalog_->scheduler().now() - *completedAt_ >= kOpenRefreshAge) {
     refresh();
   }
 }
 
-void WindowInventory::carryIDs(const std::vector<SwitchWindow>& previous, std::vector<SwitchWindow>& next) {
+void WindowInventory::carryIDs(const std::vector<SwitchWindow>& previous,
+                               std::vector<SwitchWindow>& next) {
   std::unordered_map<std::int32_t, std::vector<const SwitchWindow*>> groups;
   for (const SwitchWindow& window : previous) groups[window.app.pid].push_back(&window);
   for (SwitchWindow& window : next) {
     auto group = groups.find(window.app.pid);
     if (group == groups.end()) continue;
     auto& candidates = group->second;
-    auto match = std::find_if(candidates.begin(), candidates.end(),
-                              [&window](const SwitchWindow* old) { return sameWindow(*old, window); });
+    auto match = std::find_if(
+        candidates.begin(), candidates.end(),
+        [&window](const SwitchWindow* old) { return sameWindow(*old, window); });
     if (match == candidates.end()) continue;
     window.id = (*match)->id;
     candidates.erase(match);

@@ -71,10 +71,12 @@ class WindowInventory final {
   };
   using Stamps = std::vector<SurfaceStamp>;
 
-  void apply(std::uint64_t generation, std::optional<std::int32_t> frontPID, std::vector<SwitchWindow> list);
+  void apply(std::uint64_t generation, std::optional<std::int32_t> frontPID,
+             std::vector<SwitchWindow> list);
   void monitorSurfaces();
-  static void pollSurfaces(std::shared_ptr<const WindowCatalog> catalog, std::shared_ptr<TaskToken> token,
-                           WindowInventory* owner, LifetimeToken alive, std::uint64_t generation,
+  static void pollSurfaces(std::shared_ptr<const WindowCatalog> catalog,
+                           std::shared_ptr<TaskToken> token, WindowInventory* owner,
+                           LifetimeToken alive, std::uint64_t generation,
                            std::shared_ptr<const Stamps> previous);
   void surfacesPolled(std::uint64_t generation, bool changed);
 

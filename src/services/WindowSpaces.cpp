@@ -34,7 +34,8 @@ std::optional<std::uint64_t> currentSpaceOf(const PlistValue& display) {
 
 WindowSpaces::WindowSpaces(WindowServer& server, std::int32_t connection,
                            WindowServer::CopySpacesForWindows membership, Numbering indices,
-                           std::set<std::uint64_t> fullScreenSpaces, std::set<std::uint64_t> discoverySpaces)
+                           std::set<std::uint64_t> fullScreenSpaces,
+                           std::set<std::uint64_t> discoverySpaces)
     : server_(&server),
       connection_(connection),
       membership_(std::move(membership)),
@@ -56,7 +57,8 @@ std::optional<WindowSpaces> WindowSpaces::make(WindowServer& server) {
   const auto list = copyDisplays(connection);
   if (!list || !list->array()) return std::nullopt;
   const PlistValue::Array& displays = *list->array();
-  if (!std::all_of(displays.begin(), displays.end(), [](const PlistValue& d) { return d.dictionary() != nullptr; })) {
+  if (!std::all_of(displays.begin(), displays.end(),
+                   [](const PlistValue& d) { return d.dictionary() != nullptr; })) {
     return std::nullopt;
   }
 
@@ -73,8 +75,8 @@ std::optional<WindowSpaces> WindowSpaces::make(WindowServer& server) {
   std::set<std::uint64_t> discovery = desktopsToDiscover(displays);
   discovery.insert(fullScreen.begin(), fullScreen.end());
   if (indices.size() < 2) return std::nullopt;
-  return WindowSpaces(server, connection, std::move(membership), std::move(indices), std::move(fullScreen),
-                      std::move(discovery));
+  return WindowSpaces(server, connection, std::move(membership), std::move(indices),
+                      std::move(fullScreen), std::move(discovery));
 }
 
 WindowSpaces::Numbering WindowSpaces::numbering(const PlistValue::Array& displays) {
@@ -116,7 +118,8 @@ std::set<std::uint32_t> WindowSpaces::discoveryWindows() const {
   for (std::uint64_t id : discoverySpaces_) spaces.emplace_back(static_cast<std::int64_t>(id));
   std::uint64_t setTags = 0;
   std::uint64_t clearTags = 0;
-  const auto result = copyWindows(connection_, 0, PlistValue(std::move(spaces)), kWindowsOptions, &setTags, &clearTags);
+  const auto result = copyWindows(connection_, 0, PlistValue(std::move(spaces)), kWindowsOptions,
+                                  &setTags, &clearTags);
   if (!result || !result->array()) return {};
   std::set<std::uint32_t> windows;
   for (const PlistValue& value : *result->array()) {
@@ -128,7 +131,8 @@ std::set<std::uint32_t> WindowSpaces::discoveryWindows() const {
 }
 
 std::vector<int> WindowSpaces::numbers(std::uint32_t window) const {
-  const auto result = membership_(connection_, kAllSpacesMask, PlistValue(PlistValue::Array{PlistValue(window)}));
+  const auto result = membership_(connection_, kAllSpacesMask,
+                                  PlistValue(PlistValue::Array{PlistValue(window)}));
   if (!result || !result->array()) return {};
   std::vector<int> numbers;
   for (const PlistValue& value : *result->array()) {

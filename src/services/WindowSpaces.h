@@ -41,8 +41,9 @@ class WindowSpaces {
   static std::set<std::uint64_t> desktopsToDiscover(const PlistValue::Array& displays);
 
  private:
-  WindowSpaces(WindowServer& server, std::int32_t connection, WindowServer::CopySpacesForWindows membership,
-               Numbering indices, std::set<std::uint64_t> fullScreenSpaces, std::set<std::uint64_t> discoverySpaces);
+  WindowSpaces(WindowServer& server, std::int32_t connection,
+               WindowServer::CopySpacesForWindows membership, Numbering indices,
+               std::set<std::uint64_t> fullScreenSpaces, std::set<std::uint64_t> discoverySpaces);
 
   WindowServer* server_;
   std::int32_t connection_;

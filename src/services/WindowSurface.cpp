@@ -22,7 +22,8 @@ std::optional<WindowSurface> surfaceOf(const PlistValue& description, int rank) 
   if (const PlistValue* name = description.member(WindowKey::name); name && name->string()) {
     surface.title = *name->string();
   }
-  if (const PlistValue* onScreen = description.member(WindowKey::isOnscreen); onScreen && onScreen->boolean()) {
+  if (const PlistValue* onScreen = description.member(WindowKey::isOnscreen);
+      onScreen && onScreen->boolean()) {
     surface.onScreen = *onScreen->boolean();
   }
   return surface;
@@ -70,12 +71,14 @@ std::vector<WindowSurface> WindowSurface::snapshot(WindowServer& server, bool on
 }
 
 std::optional<WindowSurface> WindowSurface::match(const std::vector<WindowSurface>& surfaces,
-                                                  const std::string& title, const std::optional<Rect>& rect) {
+                                                  const std::string& title,
+                                                  const std::optional<Rect>& rect) {
   if (!rect) return std::nullopt;
   std::vector<const WindowSurface*> candidates;
   for (const WindowSurface& surface : surfaces) {
     if (within(surface.rect.minX(), rect->minX()) && within(surface.rect.minY(), rect->minY()) &&
-        within(surface.rect.size.width, rect->size.width) && within(surface.rect.size.height, rect->size.height)) {
+        within(surface.rect.size.width, rect->size.width) &&
+        within(surface.rect.size.height, rect->size.height)) {
       candidates.push_back(&surface);
     }
   }
@@ -90,7 +93,8 @@ std::optional<WindowSurface> WindowSurface::match(const std::vector<WindowSurfac
     }
     if (count == 1) return *titled;
   }
-  if (candidates.size() == 1 && (candidates.front()->title.empty() || title.empty())) return *candidates.front();
+  if (candidates.size() == 1 && (candidates.front()->title.empty() || title.empty()))
+    return *candidates.front();
   return std::nullopt;
 }
 

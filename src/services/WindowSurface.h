@@ -32,7 +32,8 @@ struct WindowSurface {
   // The one surface whose frame is within a point of `rect` on every edge and whose title fits:
   // equal to a non-empty `title`, or either title empty when it is the only candidate. None when
   // there is no rectangle or no single fit.
-  static std::optional<WindowSurface> match(const std::vector<WindowSurface>& surfaces, const std::string& title,
+  static std::optional<WindowSurface> match(const std::vector<WindowSurface>& surfaces,
+                                            const std::string& title,
                                             const std::optional<Rect>& rect);
 
   friend bool operator==(const WindowSurface&, const WindowSurface&) = default;

@@ -11,15 +11,18 @@ namespace {
 
 TEST(SwitchWindowStateTest, LabelsAreTheBadgeTexts) {
   const std::vector<std::pair<SwitchWindowState, std::string>> cases = {
-      {SwitchWindowState::minimized(), "Minimized"},     {SwitchWindowState::hidden(), "Hidden"},
-      {SwitchWindowState::fullScreen(), "Full screen"},  {SwitchWindowState::space(2), "Space 2"},
-      {SwitchWindowState::space(12), "Space 12"},        {SwitchWindowState::multipleSpaces(), "Multiple Spaces"},
+      {SwitchWindowState::minimized(), "Minimized"},
+      {SwitchWindowState::hidden(), "Hidden"},
+      {SwitchWindowState::fullScreen(), "Full screen"},
+      {SwitchWindowState::space(2), "Space 2"},
+      {SwitchWindowState::space(12), "Space 12"},
+      {SwitchWindowState::multipleSpaces(), "Multiple Spaces"},
       {SwitchWindowState::offScreen(), "Off screen"},
   };
   for (const auto& [state, label] : cases) EXPECT_EQ(state.label(), label);
   // Hashable by case and Space number.
-  const std::unordered_set<SwitchWindowState> set = {SwitchWindowState::space(2), SwitchWindowState::space(3),
-                                                     SwitchWindowState::space(2)};
+  const std::unordered_set<SwitchWindowState> set = {
+      SwitchWindowState::space(2), SwitchWindowState::space(3), SwitchWindowState::space(2)};
   EXPECT_EQ(set.size(), 2u);
   EXPECT_NE(SwitchWindowState::space(2), SwitchWindowState::space(3));
 }
@@ -33,7 +36,7 @@ TEST(WindowFocusRecordTest, SameWindowByNumberElseElementElseTitle) {
     bool same;
   };
   const std::vector<Case> cases = {
-      {{5, a, "Doc", 10}, {5, b, "Other", 10}, true},         // numbers decide alone
+      {{5, a, "Doc", 10}, {5, b, "Other", 10}, true},  // numbers decide alone
       {{5, a, "Doc", 10}, {5, a, "Doc", 11}, false},
       {{5, a, "Doc", std::nullopt}, {5, a, "Renamed", 11}, true},  // then elements
       {{5, a, "Doc", std::nullopt}, {5, b, "Doc", std::nullopt}, false},

@@ -53,7 +53,8 @@ class SimWindowAccessTest : public ::testing::Test {
     return numbers;
   }
   std::vector<std::string> menuTitles() {
-    const AXElement bar = *ax().copyAttributeValue(ax().application(10), "AXMenuBar").value->element();
+    const AXElement bar =
+        *ax().copyAttributeValue(ax().application(10), "AXMenuBar").value->element();
     const AXElement menu = elements(elements(bar, "AXChildren").front(), "AXChildren").front();
     std::vector<std::string> titles;
     for (const AXElement& item : elements(menu, "AXChildren")) {
@@ -61,9 +62,7 @@ class SimWindowAccessTest : public ::testing::Test {
     }
     return titles;
   }
-  std::optional<std::uint32_t> focused() {
-    return ax().focusedWindow(10);
-  }
+  std::optional<std::uint32_t> focused() { return ax().focusedWindow(10); }
 
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
@@ -71,7 +70,8 @@ class SimWindowAccessTest : public ::testing::Test {
 
 TEST_F(SimWindowAccessTest, WindowsOfSpacesNotShownAndMenuOnlyWindowsAreLeftOutOfTheWindowList) {
   EXPECT_EQ(listed(), (std::vector<std::uint32_t>{100, 103, 104, 105}));
-  EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Notes", "Away", "Hidden away", "Fixed", "Bare", "Panel"}));
+  EXPECT_EQ(menuTitles(),
+            (std::vector<std::string>{"Notes", "Away", "Hidden away", "Fixed", "Bare", "Panel"}));
   EXPECT_EQ(ax().copyAttributeValue(window(102), "AXTitle").error, AXError::invalidUIElement);
   EXPECT_EQ(ax().copyAttributeValue(window(101), "AXTitle").value, AXValue("Away"));
 
@@ -103,28 +103,33 @@ TEST_F(SimWindowAccessTest, TellsWhatMayBeWritten) {
   }
   // A read-only attribute reads and refuses writes.
   EXPECT_EQ(ax().copyAttributeValue(window(103), "AXFullScreen").value, AXValue(false));
-  EXPECT_EQ(ax().setAttributeValue(window(103), "AXFullScreen", AXValue(true)), AXError::attributeUnsupported);
+  EXPECT_EQ(ax().setAttributeValue(window(103), "AXFullScreen", AXValue(true)),
+            AXError::attributeUnsupported);
 }
 
 TEST_F(SimWindowAccessTest, PressingTheCloseButtonClosesTheWindow) {
   const auto button = ax().copyAttributeValue(window(100), "AXCloseButton");
   ASSERT_TRUE(button.value && button.value->element());
-  EXPECT_EQ(ax().copyAttributeValue(*button.value->element(), "AXSubrole").value, AXValue("AXCloseButton"));
+  EXPECT_EQ(ax().copyAttributeValue(*button.value->element(), "AXSubrole").value,
+            AXValue("AXCloseButton"));
   ASSERT_EQ(ax().performAction(*button.value->element(), "AXPress"), AXError::success);
   EXPECT_EQ(ax().copyAttributeValue(window(100), "AXTitle").error, AXError::invalidUIElement);
   EXPECT_EQ(focused(), 103u);
-  EXPECT_EQ(ax().copyAttributeValue(window(104), "AXCloseButton").error, AXError::attributeUnsupported);
+  EXPECT_EQ(ax().copyAttributeValue(window(104), "AXCloseButton").error,
+            AXError::attributeUnsupported);
 }
 
 TEST_F(SimWindowAccessTest, ObserversHearFocusChangesOnTheMainQueueWhileTheirSourceIsInTheRunLoop) {
   std::vector<AXElement> heard;
-  auto observer = ax().createObserver(10, [&](const AXElement& element, const std::string& notification) {
-    EXPECT_EQ(notification, "AXFocusedWindowChanged");
-    EXPECT_TRUE(scheduler.isMainThread());
-    heard.push_back(element);
-  });
+  auto observer = ax().createObserver(
+      10, [&](const AXElement& element, const std::string& notification) {
+        EXPECT_EQ(notification, "AXFocusedWindowChanged");
+        EXPECT_TRUE(scheduler.isMainThread());
+        heard.push_back(element);
+      });
   ASSERT_TRUE(observer);
-  ASSERT_EQ(observer->addNotification(ax().application(10), "AXFocusedWindowChanged"), AXError::success);
+  ASSERT_EQ(observer->addNotification(ax().application(10), "AXFocusedWindowChanged"),
+            AXError::success);
 
   // Not yet in the run loop: nothing.
   ax().performAction(window(103), "AXRaise");
@@ -170,15 +175,19 @@ TEST(SimObserverLifetimeTest, AnObserverAndItsPendingNotificationsMayOutliveTheW
   {
     SimDesktop desktop(scheduler);
     SimScenario::load(desktop, kWorld);
-    observer = desktop.accessibility().createObserver(10, [&](const AXElement&, const std::string&) { ++heard; });
-    ASSERT_EQ(observer->addNotification(desktop.accessibility().application(10), "AXFocusedWindowChanged"),
+    observer = desktop.accessibility().createObserver(
+        10, [&](const AXElement&, const std::string&) { ++heard; });
+    ASSERT_EQ(observer->addNotification(desktop.accessibility().application(10),
+                                        "AXFocusedWindowChanged"),
               AXError::success);
     observer->runLoopSource().addToMainRunLoop();
-    desktop.accessibility().performAction(desktop.accessibility().windowElement(10, 103), "AXRaise");
+    desktop.accessibility().performAction(desktop.accessibility().windowElement(10, 103),
+                                          "AXRaise");
   }
   scheduler.runUntilIdle();
   EXPECT_EQ(heard, 0);
-  EXPECT_NE(observer->addNotification(AXElement(10, 0), "AXFocusedWindowChanged"), AXError::success);
+  EXPECT_NE(observer->addNotification(AXElement(10, 0), "AXFocusedWindowChanged"),
+            AXError::success);
   observer->runLoopSource().removeFromMainRunLoop();
   observer.reset();
 }

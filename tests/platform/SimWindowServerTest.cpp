@@ -56,7 +56,8 @@ std::vector<std::uint32_t> windowNumbers(const std::optional<PlistValue>& list) 
 
 const PlistValue& describing(const std::optional<PlistValue>& list, std::uint32_t number) {
   for (const PlistValue& description : *list->array()) {
-    if (description.member(WindowKey::number)->integer<std::uint32_t>() == number) return description;
+    if (description.member(WindowKey::number)->integer<std::uint32_t>() == number)
+      return description;
   }
   throw std::logic_error("no such window");
 }
@@ -66,7 +67,8 @@ class SimWindowServerTest : public ::testing::Test {
   SimWindowServerTest() { SimScenario::load(desktop, kWorld); }
 
   SimWindowServer& server() { return desktop.windowServer(); }
-  std::optional<PlistValue> windowList(std::uint32_t options = WindowListOption::excludeDesktopElements) {
+  std::optional<PlistValue> windowList(
+      std::uint32_t options = WindowListOption::excludeDesktopElements) {
     return server().copyWindowInfo(options, 0);
   }
 
@@ -95,7 +97,8 @@ TEST_F(SimWindowServerTest, ListsTheWindowsInStackingOrderLeavingOutSpacesNotSho
   EXPECT_EQ(describing(list, 104).member(WindowKey::isOnscreen), nullptr);
   EXPECT_EQ(describing(list, 200).member(WindowKey::isOnscreen), nullptr);
 
-  EXPECT_EQ(windowNumbers(windowList(WindowListOption::onScreenOnly)), (std::vector<std::uint32_t>{100, 103, 105}));
+  EXPECT_EQ(windowNumbers(windowList(WindowListOption::onScreenOnly)),
+            (std::vector<std::uint32_t>{100, 103, 105}));
 }
 
 TEST_F(SimWindowServerTest, DescribesGivenWindowsWhereverTheyAre) {
@@ -112,9 +115,11 @@ TEST_F(SimWindowServerTest, SpacesFunctionsDescribeEachDisplaysSpacesAndTheirWin
   const PlistValue& main = (*displays->array())[0];
   std::vector<std::pair<std::uint64_t, std::int64_t>> spaces;
   for (const PlistValue& space : *main.member("Spaces")->array()) {
-    spaces.emplace_back(*space.member("id64")->integer<std::uint64_t>(), *space.member("type")->integer<std::int64_t>());
+    spaces.emplace_back(*space.member("id64")->integer<std::uint64_t>(),
+                        *space.member("type")->integer<std::int64_t>());
   }
-  EXPECT_EQ(spaces, (std::vector<std::pair<std::uint64_t, std::int64_t>>{{11, 0}, {12, 0}, {13, 4}}));
+  EXPECT_EQ(spaces,
+            (std::vector<std::pair<std::uint64_t, std::int64_t>>{{11, 0}, {12, 0}, {13, 4}}));
   EXPECT_EQ(main.member("Current Space")->member("id64")->integer<std::uint64_t>(), 11u);
   // A display without Spaces of its own has one desktop, which it shows.
   const PlistValue& above = (*displays->array())[1];
@@ -123,15 +128,18 @@ TEST_F(SimWindowServerTest, SpacesFunctionsDescribeEachDisplaysSpacesAndTheirWin
             (*above.member("Spaces")->array())[0].member("id64")->integer<std::uint64_t>());
 
   const auto spacesOf = server().lookupCopySpacesForWindows();
-  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{105})), (std::vector<std::uint32_t>{11, 12}));
-  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{100})), (std::vector<std::uint32_t>{11}));
-  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{102})), (std::vector<std::uint32_t>{13}));
+  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{105})),
+            (std::vector<std::uint32_t>{11, 12}));
+  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{100})),
+            (std::vector<std::uint32_t>{11}));
+  EXPECT_EQ(numbers(spacesOf(connection, 7, PlistValue::Array{102})),
+            (std::vector<std::uint32_t>{13}));
   EXPECT_FALSE(spacesOf(connection + 1, 7, PlistValue::Array{100}));  // not our connection
 
   std::uint64_t setTags = 0;
   std::uint64_t clearTags = 0;
-  auto onSpaces = numbers(server().lookupCopyWindowsWithOptionsAndTags()(connection, 0, PlistValue::Array{12, 13}, 2,
-                                                                          &setTags, &clearTags));
+  auto onSpaces = numbers(server().lookupCopyWindowsWithOptionsAndTags()(
+      connection, 0, PlistValue::Array{12, 13}, 2, &setTags, &clearTags));
   std::sort(onSpaces.begin(), onSpaces.end());
   EXPECT_EQ(onSpaces, (std::vector<std::uint32_t>{101, 102, 105}));
 }
@@ -146,8 +154,10 @@ TEST_F(SimWindowServerTest, ShowingAnotherSpaceChangesTheListAndTellsTheWorkspac
   scheduler.runUntilIdle();
   EXPECT_EQ(changes, 1);
   // A window that names no Space goes with the Space its display shows.
-  EXPECT_EQ(windowNumbers(windowList()), (std::vector<std::uint32_t>{100, 101, 103, 104, 105, 200}));
-  EXPECT_EQ(numbers(server().lookupCopySpacesForWindows()(SimWindowServer::kConnection, 7, PlistValue::Array{100})),
+  EXPECT_EQ(windowNumbers(windowList()),
+            (std::vector<std::uint32_t>{100, 101, 103, 104, 105, 200}));
+  EXPECT_EQ(numbers(server().lookupCopySpacesForWindows()(SimWindowServer::kConnection, 7,
+                                                          PlistValue::Array{100})),
             (std::vector<std::uint32_t>{12}));
 }
 
@@ -167,8 +177,10 @@ TEST_F(SimWindowServerTest, SpacesFunctionsMayBeMissing) {
 TEST(SimWindowServerScenarioTest, RejectsUnknownFunctionsAndSpacesADisplayDoesNotHave) {
   ManualScheduler scheduler;
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {R"({"windowServerFunctions": {"CGSNoSuchThing": false}})", "windowServerFunctions.CGSNoSuchThing"},
-      {R"({"windowServerFunctions": {"CGSMainConnectionID": 0}})", "windowServerFunctions.CGSMainConnectionID"},
+      {R"({"windowServerFunctions": {"CGSNoSuchThing": false}})",
+       "windowServerFunctions.CGSNoSuchThing"},
+      {R"({"windowServerFunctions": {"CGSMainConnectionID": 0}})",
+       "windowServerFunctions.CGSMainConnectionID"},
       {R"({"displays": [{"id": 1, "frame": [0, 0, 10, 10], "spaces": [{"id": 1}], "currentSpace": 2}]})",
        "displays[0].currentSpace"},
       {R"({"displays": [{"id": 1, "frame": [0, 0, 10, 10], "spaces": [{"fullScreen": true}]}]})",

@@ -35,7 +35,8 @@ class SimWorkspaceTest : public ::testing::Test {
 TEST_F(SimWorkspaceTest, ListsTheApplicationsInTheirOrderAsTheyAreNow) {
   const auto apps = workspace.runningApplications();
   ASSERT_EQ(apps.size(), 3u);
-  EXPECT_EQ(apps[0], (RunningApplication{10, "com.example.editor", "Editor", ActivationPolicy::regular, false, false}));
+  EXPECT_EQ(apps[0], (RunningApplication{10, "com.example.editor", "Editor",
+                                         ActivationPolicy::regular, false, false}));
   EXPECT_EQ(apps[1].activationPolicy, ActivationPolicy::accessory);
   EXPECT_TRUE(apps[2].hidden);
   EXPECT_EQ(workspace.frontmostApplication()->pid, 10);
@@ -79,7 +80,11 @@ TEST(SimWorkspaceLifetimeTest, NotificationsPendingWhenTheWorldGoesDoNothing) {
     SimDesktop desktop(scheduler);
     SimScenario::load(desktop, kWorld);
     subscription = desktop.workspace().onActiveSpaceDidChange([&] { ++heard; });
-    desktop.addDisplay({.id = 1, .frame = {{0, 0}, {100, 100}}, .visibleFrame = {{0, 0}, {100, 100}}, .scale = 1, .spaces = {{1}, {2}}});
+    desktop.addDisplay({.id = 1,
+                        .frame = {{0, 0}, {100, 100}},
+                        .visibleFrame = {{0, 0}, {100, 100}},
+                        .scale = 1,
+                        .spaces = {{1}, {2}}});
     desktop.showSpace(1, 2);
   }
   scheduler.runUntilIdle();

@@ -84,7 +84,8 @@ class WindowListThreadsTest : public ::testing::Test {
   }
 
   void makeHistory() {
-    history = std::make_unique<WindowFocusHistory>(desktop->platform(), [this](std::int32_t) { ++focused; });
+    history = std::make_unique<WindowFocusHistory>(desktop->platform(),
+                                                   [this](std::int32_t) { ++focused; });
   }
 
   std::unique_ptr<QtScheduler> scheduler = std::make_unique<QtScheduler>();
@@ -107,7 +108,8 @@ TEST_F(WindowListThreadsTest, TheHistoryGoesWhileFocusNotificationsAreInFlight) 
     scheduler->queue("tarnwick.test.focus").post([&, watched] {
       Accessibility& ax = desktop->accessibility();
       for (std::uint32_t n = 0; !stop; n = (n + 1) % 4) {
-        ax.performAction(desktop->accessibility().windowElement(watched, static_cast<std::uint32_t>(watched) * 10 + n),
+        ax.performAction(desktop->accessibility().windowElement(
+                             watched, static_cast<std::uint32_t>(watched) * 10 + n),
                          "AXRaise");
       }
       stopped = true;
@@ -125,8 +127,8 @@ TEST_F(WindowListThreadsTest, TheHistoryGoesWhileFocusNotificationsAreInFlight) 
 TEST_F(WindowListThreadsTest, TheInventoryGoesWhileScanningWithoutWaiting) {
   makeHistory();
   std::atomic<int> published{0};
-  inventory = std::make_unique<WindowInventory>(desktop->platform(), *history,
-                                                [&](const std::vector<SwitchWindow>&) { ++published; });
+  inventory = std::make_unique<WindowInventory>(
+      desktop->platform(), *history, [&](const std::vector<SwitchWindow>&) { ++published; });
   inventory->track(true, kEditor);
   ASSERT_TRUE(spinUntil([&] { return published > 0; }));
 

@@ -60,15 +60,18 @@ class SwitchWindowLoadTest : public ::testing::Test {
   SwitchWindowLoadTest() { SimScenario::load(desktop, kWorld); }
 
   std::vector<SwitchWindow> load(const std::vector<WindowFocusRecord>& history = {},
-                                 std::optional<std::int32_t> front = 10, CancelCheck cancelled = {}) {
-    return test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, front, history, cancelled); });
+                                 std::optional<std::int32_t> front = 10,
+                                 CancelCheck cancelled = {}) {
+    return test_support::inBackground(
+        scheduler, [&] { return SwitchWindow::load(catalog, front, history, cancelled); });
   }
   static std::vector<std::string> titles(const std::vector<SwitchWindow>& windows) {
     std::vector<std::string> list;
     for (const SwitchWindow& w : windows) list.push_back(w.windowTitle);
     return list;
   }
-  static const SwitchWindow& titled(const std::vector<SwitchWindow>& windows, const std::string& title) {
+  static const SwitchWindow& titled(const std::vector<SwitchWindow>& windows,
+                                    const std::string& title) {
     for (const SwitchWindow& w : windows) {
       if (w.windowTitle == title) return w;
     }
@@ -79,7 +82,9 @@ class SwitchWindowLoadTest : public ::testing::Test {
     for (const SwitchWindowState& state : window.states()) list.push_back(state.label());
     return list;
   }
-  AXElement element(std::int32_t pid, std::uint32_t number) { return desktop.accessibility().windowElement(pid, number); }
+  AXElement element(std::int32_t pid, std::uint32_t number) {
+    return desktop.accessibility().windowElement(pid, number);
+  }
 
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
@@ -92,8 +97,8 @@ TEST_F(SwitchWindowLoadTest, ListsEveryWindowToSwitchToMostLikelyFirst) {
   // Focused first; then windows on screen by stacking order; then the others as scanned; the
   // minimized one last. The accessory application, the palette, the window without a readable
   // subrole, the tiny window and the application that never answers give nothing.
-  EXPECT_EQ(titles(windows),
-            (std::vector<std::string>{"Notes", "Inbox", "Sheet", "Away", "Movie", "Photo", "Compose", "Draft"}));
+  EXPECT_EQ(titles(windows), (std::vector<std::string>{"Notes", "Inbox", "Sheet", "Away", "Movie",
+                                                       "Photo", "Compose", "Draft"}));
   // The application that never answers cost four messages of 0.2 s, and no more.
   EXPECT_EQ(scheduler.now() - start, milliseconds(800));
 
@@ -106,10 +111,10 @@ TEST_F(SwitchWindowLoadTest, ListsEveryWindowToSwitchToMostLikelyFirst) {
   const std::vector<Expected> expected = {
       {"Notes", true, true, {"Space 1"}},
       {"Draft", true, true, {"Minimized", "Space 1"}},
-      {"Away", false, true, {"Space 2"}},                  // only its Window menu and the window server know it
+      {"Away", false, true, {"Space 2"}},  // only its Window menu and the window server know it
       {"Movie", false, true, {"Full screen", "Space 3"}},  // in a full-screen Space
       {"Photo", true, false, {"Hidden", "Space 1"}},
-      {"Compose", false, false, {"Space 2"}},              // only the window server knows it
+      {"Compose", false, false, {"Space 2"}},  // only the window server knows it
       {"Sheet", true, false, {"Space 1"}},
   };
   for (const Expected& e : expected) {
@@ -137,8 +142,8 @@ TEST_F(SwitchWindowLoadTest, FocusHistoryRanksWindowsRightAfterTheFocusedOne) {
       {40, element(40, 403), "Sheet", std::nullopt},
       {10, element(10, 100), "Notes", 100},
   };
-  EXPECT_EQ(titles(load(history)),
-            (std::vector<std::string>{"Notes", "Photo", "Draft", "Sheet", "Inbox", "Away", "Movie", "Compose"}));
+  EXPECT_EQ(titles(load(history)), (std::vector<std::string>{"Notes", "Photo", "Draft", "Sheet",
+                                                             "Inbox", "Away", "Movie", "Compose"}));
   // Without a focused window in front, the history alone leads.
   EXPECT_EQ(titles(load(history, std::nullopt)).front(), "Photo");
 }
@@ -147,7 +152,8 @@ TEST_F(SwitchWindowLoadTest, HistoryMatchesByNumberElseByElementElseByAUniqueTit
   SimDesktop world(scheduler);
   using test_support::simApplication;
   using test_support::simWindow;
-  world.addApplication(simApplication(10, "Editor", {simWindow(1, "A"), simWindow(2, "B"), simWindow(3, "B")}));
+  world.addApplication(
+      simApplication(10, "Editor", {simWindow(1, "A"), simWindow(2, "B"), simWindow(3, "B")}));
   world.addApplication(simApplication(20, "Other", {simWindow(4, "A")}));
   WindowCatalog worldCatalog(world.platform());
   const AXElement b3 = world.accessibility().windowElement(10, 3);
@@ -185,7 +191,8 @@ TEST_F(SwitchWindowLoadTest, ListsRememberedWindowsThatTheApplicationLeavesOutOf
 TEST_F(SwitchWindowLoadTest, WithoutTheSpacesFunctionsTheListLoadsWithoutSpaces) {
   desktop.windowServer().setFunctionAvailable("CGSCopySpacesForWindows", false);
   const auto windows = load();
-  EXPECT_EQ(titles(windows), (std::vector<std::string>{"Notes", "Inbox", "Sheet", "Away", "Movie", "Photo", "Draft"}));
+  EXPECT_EQ(titles(windows), (std::vector<std::string>{"Notes", "Inbox", "Sheet", "Away", "Movie",
+                                                       "Photo", "Draft"}));
   for (const SwitchWindow& w : windows) EXPECT_TRUE(w.spaceNumbers.empty()) << w.windowTitle;
   // The Window menu still knows the windows elsewhere; the window server alone no longer tells.
   EXPECT_FALSE(titled(windows, "Away").surface);
@@ -211,14 +218,16 @@ TEST_F(SwitchWindowLoadTest, TheProgramsOwnWindowsAreReadOnTheMainThreadWithoutI
   panel.canBecomeMain = false;
   SimWindow elsewhere = simWindow(602, "Elsewhere");
   elsewhere.spaces = {12};
-  desktop.addApplication(simApplication(60, "Tarnwick", {simWindow(600, "Settings"), panel, elsewhere}));
+  desktop.addApplication(
+      simApplication(60, "Tarnwick", {simWindow(600, "Settings"), panel, elsewhere}));
   desktop.process().setProcessIdentifier(60);
   desktop.accessibility().clearCalls();
 
   const auto windows = load();
   EXPECT_NO_THROW(titled(windows, "Settings"));
   EXPECT_THROW(titled(windows, "Switcher"), std::logic_error);
-  EXPECT_THROW(titled(windows, "Elsewhere"), std::logic_error);  // no surface-only window of its own
+  EXPECT_THROW(titled(windows, "Elsewhere"),
+               std::logic_error);  // no surface-only window of its own
   for (const SimAXCall& call : desktop.accessibility().calls()) {
     EXPECT_EQ(call.onMainThread, call.element.pid() == 60) << call.name;
   }
@@ -240,7 +249,8 @@ TEST(SwitchWindowDefaultDesktopTest, TheShippedDesktopHasSomethingOfEveryKindToS
       scheduler, [&] { return SwitchWindow::load(catalog, desktop.frontApplication(), {}); });
   std::map<std::string, std::vector<std::string>> badges;
   for (const SwitchWindow& w : windows) {
-    for (const SwitchWindowState& state : w.states()) badges[w.windowTitle].push_back(state.label());
+    for (const SwitchWindowState& state : w.states())
+      badges[w.windowTitle].push_back(state.label());
     badges[w.windowTitle];
   }
   EXPECT_EQ(windows.front().windowTitle, "Start Page");

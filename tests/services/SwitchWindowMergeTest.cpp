@@ -10,8 +10,8 @@ const Rect kFrame{{100, 100}, {800, 600}};
 const Rect kOtherFrame{{300, 200}, {500, 400}};
 
 // An accessibility window as the scan makes it: element `token`, optional number.
-SwitchWindow axWindow(std::uint64_t token, std::string title, std::optional<std::uint32_t> number = std::nullopt,
-                      Rect frame = kFrame) {
+SwitchWindow axWindow(std::uint64_t token, std::string title,
+                      std::optional<std::uint32_t> number = std::nullopt, Rect frame = kFrame) {
   return SwitchWindow{.id = Uuid::random(),
                       .element = AXElement(kPid, token),
                       .app = {.pid = kPid},
@@ -19,15 +19,21 @@ SwitchWindow axWindow(std::uint64_t token, std::string title, std::optional<std:
                       .frame = frame,
                       .accessibilityID = number};
 }
-WindowMenuEntry entry(std::uint64_t token, std::string title, bool checked = false, bool minimized = false) {
-  return WindowMenuEntry{.item = AXElement(kPid, 1000 + token), .title = std::move(title), .minimized = minimized,
+WindowMenuEntry entry(std::uint64_t token, std::string title, bool checked = false,
+                      bool minimized = false) {
+  return WindowMenuEntry{.item = AXElement(kPid, 1000 + token),
+                         .title = std::move(title),
+                         .minimized = minimized,
                          .checked = checked};
 }
-WindowSurface surface(std::uint32_t id, std::string title, Rect rect = kFrame, bool onScreen = true) {
-  return WindowSurface{.id = id, .pid = kPid, .rect = rect, .title = std::move(title), .onScreen = onScreen};
+WindowSurface surface(std::uint32_t id, std::string title, Rect rect = kFrame,
+                      bool onScreen = true) {
+  return WindowSurface{
+      .id = id, .pid = kPid, .rect = rect, .title = std::move(title), .onScreen = onScreen};
 }
 
-std::vector<SwitchWindow> merge(std::vector<SwitchWindow> windows, const std::vector<WindowMenuEntry>& entries,
+std::vector<SwitchWindow> merge(std::vector<SwitchWindow> windows,
+                                const std::vector<WindowMenuEntry>& entries,
                                 const std::vector<WindowSurface>& surfaces = {}) {
   return SwitchWindow::supplement(std::move(windows), entries, {.pid = kPid}, false, surfaces);
 }
@@ -54,7 +60,8 @@ TEST(SwitchWindowMergeTest, AttachesAMenuEntryOnlyWhenOneItemAndOneWindowBearThe
   EXPECT_TRUE(one[0].menuEntry->uniqueTitle);
 
   // Two numbered windows and two items of one title: not ambiguous, nothing attached or added.
-  const auto two = merge({axWindow(1, "A", 11), axWindow(2, "A", 12)}, {entry(1, "A"), entry(2, "A")});
+  const auto two = merge({axWindow(1, "A", 11), axWindow(2, "A", 12)},
+                         {entry(1, "A"), entry(2, "A")});
   EXPECT_EQ(kinds(two), (std::vector<std::string>{"ax:1", "ax:2"}));
 
   // An item no window bears is a window of its own.
@@ -84,13 +91,15 @@ TEST(SwitchWindowMergeTest, AnAmbiguousTitleKeepsTheMenusWindowsAndTheFocusedOne
   const auto hiddenAway = merge({axWindow(1, "A", 11), fullScreen}, {entry(1, "A"), entry(2, "A")});
   EXPECT_EQ(kinds(hiddenAway), (std::vector<std::string>{"menu:A", "menu:A"}));
   // ... or an unnumbered window and a surface of that title off screen.
-  const auto offScreen = merge({axWindow(1, "A", 11), axWindow(2, "A")}, {entry(1, "A"), entry(2, "A")},
+  const auto offScreen = merge({axWindow(1, "A", 11), axWindow(2, "A")},
+                               {entry(1, "A"), entry(2, "A")},
                                {surface(50, "A", kOtherFrame, false)});
   EXPECT_EQ(kinds(offScreen), (std::vector<std::string>{"menu:A", "menu:A"}));
 }
 
 TEST(SwitchWindowMergeTest, MenuOnlyWindowsTakeTheOneSurfaceOfTheirTitle) {
-  const auto merged = merge({}, {entry(1, "B")}, {surface(50, "B", kOtherFrame, false), surface(51, "C")});
+  const auto merged = merge({}, {entry(1, "B")},
+                            {surface(50, "B", kOtherFrame, false), surface(51, "C")});
   ASSERT_EQ(merged.size(), 1u);
   EXPECT_EQ(merged[0].frame, kOtherFrame);
   ASSERT_TRUE(merged[0].surface);
@@ -132,7 +141,8 @@ TEST(SwitchWindowMergeTest, SurfacesGoByNumberElseByFrameAndTitleAndNeverToTwoWi
 TEST(SwitchWindowMergeTest, AFocusedWindowInSightMatchesOnlySurfacesOnScreen) {
   SwitchWindow focused = axWindow(1, "A");
   focused.focused = true;
-  const std::vector<WindowSurface> offScreen = {surface(50, "A", kFrame, false), surface(51, "Z", kOtherFrame)};
+  const std::vector<WindowSurface> offScreen = {surface(50, "A", kFrame, false),
+                                                surface(51, "Z", kOtherFrame)};
   // Step 7 gives the lone window the surface of its title anyway; so compare against a
   // second window of the same title that keeps step 7 out.
   SwitchWindow twin = axWindow(2, "A", std::nullopt, kOtherFrame);

@@ -29,14 +29,17 @@ TEST(SwitchWindowStatesTest, BadgesInTheirOrderWithAtMostOneForWhereTheWindowIs)
     std::vector<std::string> labels;
   };
   const std::vector<Case> cases = {
-      {"full screen on one Space", {.fullScreen = true, .spaceNumbers = {3}}, {"Full screen", "Space 3"}},
+      {"full screen on one Space",
+       {.fullScreen = true, .spaceNumbers = {3}},
+       {"Full screen", "Space 3"}},
       {"on two Spaces", {.spaceNumbers = {1, 2}}, {"Multiple Spaces"}},
       {"minimized, surface off screen", {.minimized = true, .surface = offScreen}, {"Minimized"}},
       {"hidden, surface off screen", {.hidden = true, .surface = offScreen}, {"Hidden"}},
       {"visible, surface off screen", {.surface = offScreen}, {"Off screen"}},
       {"visible, surface on screen", {.surface = onScreen}, {}},
       {"visible, no surface", {}, {}},
-      {"everything", {.minimized = true, .hidden = true, .fullScreen = true, .spaceNumbers = {2}},
+      {"everything",
+       {.minimized = true, .hidden = true, .fullScreen = true, .spaceNumbers = {2}},
        {"Minimized", "Hidden", "Full screen", "Space 2"}},
   };
   for (const Case& c : cases) EXPECT_EQ(labels(c.window), c.labels) << c.what;
@@ -56,7 +59,8 @@ class SwitchWindowPerformTest : public ::testing::Test {
     fixed.readOnlyAttributes = {"AXFullScreen"};
     SimWindow odd = simWindow(103, "Odd");
     odd.unsupportedAttributes = {"AXMinimized"};
-    desktop.addApplication(simApplication(10, "Editor", {simWindow(100, "Notes"), draft, fixed, odd}));
+    desktop.addApplication(
+        simApplication(10, "Editor", {simWindow(100, "Notes"), draft, fixed, odd}));
     desktop.addApplication(simApplication(20, "Gone", {simWindow(200, "Last")}));
     desktop.terminateApplication(20);
     desktop.addApplication(simApplication(40, "Tarnwick", {simWindow(400, "Settings")}));
@@ -64,7 +68,8 @@ class SwitchWindowPerformTest : public ::testing::Test {
   }
 
   SwitchWindow window(std::int32_t pid, std::uint32_t number) {
-    return SwitchWindow{.element = desktop.accessibility().windowElement(pid, number), .app = {.pid = pid}};
+    return SwitchWindow{.element = desktop.accessibility().windowElement(pid, number),
+                        .app = {.pid = pid}};
   }
   SimWindow simWindowOf(std::int32_t pid, std::uint32_t number) {
     const SimApplication app = desktop.application(pid).value();
@@ -75,13 +80,16 @@ class SwitchWindowPerformTest : public ::testing::Test {
   }
   std::size_t writes() {
     std::size_t count = 0;
-    for (const SimAXCall& call : desktop.accessibility().calls()) count += call.kind != SimAXCall::Kind::read;
+    for (const SimAXCall& call : desktop.accessibility().calls())
+      count += call.kind != SimAXCall::Kind::read;
     return count;
   }
   // Performs as the switcher does: on its window-actions queue.
   bool perform(const SwitchWindow& target, SwitchWindowAction action) {
     bool result = false;
-    scheduler.queue("tarnwick.window-actions").post([&] { result = target.perform(action, catalog); });
+    scheduler.queue("tarnwick.window-actions").post([&] {
+      result = target.perform(action, catalog);
+    });
     scheduler.runUntilIdle();
     return result;
   }
@@ -109,10 +117,11 @@ TEST_F(SwitchWindowPerformTest, RefusesWithoutWritingWhatCannotWork) {
   EXPECT_FALSE(perform(window(10, 102), SwitchWindowAction::fullScreen));  // readable, not settable
   EXPECT_FALSE(perform(window(10, 103), SwitchWindowAction::minimizeOrRestore));
   EXPECT_FALSE(perform(window(20, 200), SwitchWindowAction::close));  // its application quit
-  EXPECT_EQ(writes(), 1u);  // the settable query only
+  EXPECT_EQ(writes(), 1u);                                            // the settable query only
 
   desktop.accessibility().clearCalls();
-  SwitchWindow menuOnly{.menuEntry = WindowMenuEntry{.item = AXElement(10, 9), .title = "Notes"}, .app = {.pid = 10}};
+  SwitchWindow menuOnly{.menuEntry = WindowMenuEntry{.item = AXElement(10, 9), .title = "Notes"},
+                        .app = {.pid = 10}};
   EXPECT_FALSE(perform(menuOnly, SwitchWindowAction::close));
   EXPECT_TRUE(desktop.accessibility().calls().empty());
 }

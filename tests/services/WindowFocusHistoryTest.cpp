@@ -26,8 +26,10 @@ constexpr std::int32_t kHung = 50;
 class WindowFocusHistoryTest : public ::testing::Test {
  protected:
   WindowFocusHistoryTest() {
-    desktop.addApplication(simApplication(kA, "Alpha", {simWindow(100, "A1"), simWindow(101, "A2")}));
-    desktop.addApplication(simApplication(kB, "Beta", {simWindow(200, "B1"), simWindow(201, "B2")}));
+    desktop.addApplication(
+        simApplication(kA, "Alpha", {simWindow(100, "A1"), simWindow(101, "A2")}));
+    desktop.addApplication(
+        simApplication(kB, "Beta", {simWindow(200, "B1"), simWindow(201, "B2")}));
     desktop.addApplication(simApplication(kC, "Gamma", {simWindow(300, "C1")}));
     desktop.addApplication(simApplication(kSelf, "Tarnwick", {simWindow(400, "Settings")}));
     SimApplication hung = simApplication(kHung, "Hung", {simWindow(500, "Stuck")});
@@ -49,7 +51,8 @@ class WindowFocusHistoryTest : public ::testing::Test {
   }
   // The user (or an activation) brings a window to the front of its application.
   void raise(std::int32_t pid, std::uint32_t number) {
-    desktop.accessibility().performAction(desktop.accessibility().windowElement(pid, number), "AXRaise");
+    desktop.accessibility().performAction(desktop.accessibility().windowElement(pid, number),
+                                          "AXRaise");
     scheduler.runUntilIdle();
   }
   std::vector<std::string> titles() {

@@ -27,16 +27,18 @@ class WindowInventoryTest : public ::testing::Test {
     SimApplication editor = simApplication(kEditor, "Editor", {simWindow(100, "Notes")});
     editor.answerDelay = 0.1;
     desktop.addApplication(editor);
-    desktop.addApplication(simApplication(kViewer, "Viewer", {simWindow(200, "Photo", {{300, 300}, {500, 300}})}));
+    desktop.addApplication(
+        simApplication(kViewer, "Viewer", {simWindow(200, "Photo", {{300, 300}, {500, 300}})}));
     desktop.setFrontApplication(kEditor);
     makeInventory();
   }
 
   void makeInventory() {
-    inventory = std::make_unique<WindowInventory>(desktop.platform(), history, [this](const auto& windows) {
-      EXPECT_TRUE(scheduler.isMainThread());
-      published.push_back(windows);
-    });
+    inventory = std::make_unique<WindowInventory>(desktop.platform(), history,
+                                                  [this](const auto& windows) {
+                                                    EXPECT_TRUE(scheduler.isMainThread());
+                                                    published.push_back(windows);
+                                                  });
   }
   // How many scans reached the editor.
   int scans() {
@@ -47,7 +49,9 @@ class WindowInventoryTest : public ::testing::Test {
     return count;
   }
   // Runs `work` on the main thread at that moment of a scan started now.
-  void during(Duration at, std::function<void()> work) { scheduler.main().postAfter(at, std::move(work)); }
+  void during(Duration at, std::function<void()> work) {
+    scheduler.main().postAfter(at, std::move(work));
+  }
   static std::vector<std::string> titles(const std::vector<SwitchWindow>& windows) {
     std::vector<std::string> list;
     for (const SwitchWindow& w : windows) list.push_back(w.windowTitle);
@@ -140,7 +144,8 @@ TEST_F(WindowInventoryTest, WindowsKeepTheirIdsAndAnUnchangedRescanPublishesNoth
   EXPECT_EQ(published[1], first);
 
   // A new window gets a new id; the others keep theirs.
-  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
+  desktop.updateApplication(
+      kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
   inventory->invalidate();
   scheduler.advance(milliseconds(1100));
   ASSERT_EQ(published.size(), 3u);
@@ -153,8 +158,8 @@ TEST_F(WindowInventoryTest, WindowsKeepTheirIdsAndAnUnchangedRescanPublishesNoth
 }
 
 TEST(WindowInventoryIdsTest, CarriesIdsByNumberElseElementElseMenuItemWithinAnApplication) {
-  auto window = [](std::int32_t pid, std::optional<std::uint32_t> number, std::optional<std::uint64_t> element,
-                   std::optional<std::uint64_t> item) {
+  auto window = [](std::int32_t pid, std::optional<std::uint32_t> number,
+                   std::optional<std::uint64_t> element, std::optional<std::uint64_t> item) {
     SwitchWindow w{.id = Uuid::random(), .app = {.pid = pid}, .accessibilityID = number};
     if (element) w.element = AXElement(pid, *element);
     if (item) w.menuEntry = WindowMenuEntry{.item = AXElement(pid, *item), .title = "T"};
@@ -168,11 +173,16 @@ TEST(WindowInventoryIdsTest, CarriesIdsByNumberElseElementElseMenuItemWithinAnAp
   };
   const std::vector<Case> cases = {
       {"same number", window(1, 5, 1, std::nullopt), window(1, 5, 2, std::nullopt), true},
-      {"other number, same element", window(1, 5, 1, std::nullopt), window(1, 6, 1, std::nullopt), false},
-      {"number lost, same element", window(1, 5, 1, std::nullopt), window(1, std::nullopt, 1, std::nullopt), true},
-      {"number gained, other element", window(1, std::nullopt, 1, std::nullopt), window(1, 5, 2, std::nullopt), false},
-      {"menu-only, same item", window(1, std::nullopt, std::nullopt, 9), window(1, std::nullopt, std::nullopt, 9), true},
-      {"menu-only, other item", window(1, std::nullopt, std::nullopt, 9), window(1, std::nullopt, std::nullopt, 8), false},
+      {"other number, same element", window(1, 5, 1, std::nullopt), window(1, 6, 1, std::nullopt),
+       false},
+      {"number lost, same element", window(1, 5, 1, std::nullopt),
+       window(1, std::nullopt, 1, std::nullopt), true},
+      {"number gained, other element", window(1, std::nullopt, 1, std::nullopt),
+       window(1, 5, 2, std::nullopt), false},
+      {"menu-only, same item", window(1, std::nullopt, std::nullopt, 9),
+       window(1, std::nullopt, std::nullopt, 9), true},
+      {"menu-only, other item", window(1, std::nullopt, std::nullopt, 9),
+       window(1, std::nullopt, std::nullopt, 8), false},
       {"another application", window(1, 5, 1, std::nullopt), window(2, 5, 1, std::nullopt), false},
   };
   for (const Case& c : cases) {
@@ -181,7 +191,8 @@ TEST(WindowInventoryIdsTest, CarriesIdsByNumberElseElementElseMenuItemWithinAnAp
     EXPECT_EQ(next[0].id == c.before.id, c.same) << c.what;
   }
   // Each id is given once: two windows of one number get the two ids of that number, in order.
-  const std::vector<SwitchWindow> previous = {window(1, 5, 1, std::nullopt), window(1, 5, 2, std::nullopt)};
+  const std::vector<SwitchWindow> previous = {window(1, 5, 1, std::nullopt),
+                                              window(1, 5, 2, std::nullopt)};
   std::vector<SwitchWindow> next = {window(1, 5, 3, std::nullopt), window(1, 5, 4, std::nullopt),
                                     window(1, 5, 5, std::nullopt)};
   const Uuid fresh = next[2].id;
@@ -206,7 +217,8 @@ TEST_F(WindowInventoryTest, TheMonitorRescansOnVisibleChangesAndRefreshesAnOpenS
       {"moved", [](SimApplication& app) { app.windows[0].frame.origin.x += 10; }},
       {"retitled", [](SimApplication& app) { app.windows[0].title = "Photo 2"; }},
       {"hidden", [](SimApplication& app) { app.windows[0].onScreen = false; }},
-      {"restacked", [](SimApplication& app) {
+      {"restacked",
+       [](SimApplication& app) {
          app.windows.push_back(simWindow(201, "Album"));
          std::swap(app.windows[0], app.windows[1]);
        }},
@@ -230,12 +242,14 @@ TEST_F(WindowInventoryTest, TheMonitorRescansOnVisibleChangesAndRefreshesAnOpenS
 }
 
 TEST_F(WindowInventoryTest, WindowsThatCloseOrAppearDuringAScanAreRightAfterTheNextOne) {
-  desktop.updateApplication(kEditor, [](SimApplication& app) { app.windows.push_back(simWindow(101, "Draft")); });
+  desktop.updateApplication(
+      kEditor, [](SimApplication& app) { app.windows.push_back(simWindow(101, "Draft")); });
   inventory->track(true, kEditor);
   // While the editor's windows are being read, one of them closes and the viewer opens one.
   during(milliseconds(450), [this] {
     desktop.updateApplication(kEditor, [](SimApplication& app) { app.windows.pop_back(); });
-    desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
+    desktop.updateApplication(
+        kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
   });
   // The monitor sees the change and the rescan it starts lists the world as it is.
   scheduler.advance(std::chrono::seconds(5));

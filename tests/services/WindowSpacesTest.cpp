@@ -24,15 +24,18 @@ PlistValue display(PlistValue::Array spaces, std::optional<PlistValue> current) 
 
 TEST(WindowSpacesNumberingTest, NumbersSpacesAcrossDisplaysAndFindsTheDesktopsNotShown) {
   // Display 1: a (current) and b; display 2: c (current).
-  const PlistValue::Array displays = {display({space(0xA), space(0xB)}, space(0xA)), display({space(0xC)}, space(0xC))};
-  EXPECT_EQ(WindowSpaces::numbering(displays), (WindowSpaces::Numbering{{0xA, 1}, {0xB, 2}, {0xC, 3}}));
+  const PlistValue::Array displays = {display({space(0xA), space(0xB)}, space(0xA)),
+                                      display({space(0xC)}, space(0xC))};
+  EXPECT_EQ(WindowSpaces::numbering(displays),
+            (WindowSpaces::Numbering{{0xA, 1}, {0xB, 2}, {0xC, 3}}));
   EXPECT_EQ(WindowSpaces::desktopsToDiscover(displays), (std::set<std::uint64_t>{0xB}));
 
   // An id listed again keeps its first number; full-screen Spaces are not desktops; a display
   // without a readable current Space gives none of its own.
-  const PlistValue::Array odd = {display({space(0xA), space(0xF, 4), space(0xA), space(0xB)}, space(0xA)),
-                                 display({space(0xD), space(0xE)}, std::nullopt),
-                                 PlistValue::Dictionary{{"Spaces", PlistValue::Array{space(0x9)}}, {"Current Space", 7}}};
+  const PlistValue::Array odd = {
+      display({space(0xA), space(0xF, 4), space(0xA), space(0xB)}, space(0xA)),
+      display({space(0xD), space(0xE)}, std::nullopt),
+      PlistValue::Dictionary{{"Spaces", PlistValue::Array{space(0x9)}}, {"Current Space", 7}}};
   EXPECT_EQ(WindowSpaces::numbering(odd),
             (WindowSpaces::Numbering{{0xA, 1}, {0xF, 2}, {0xB, 3}, {0xD, 4}, {0xE, 5}, {0x9, 6}}));
   EXPECT_EQ(WindowSpaces::desktopsToDiscover(odd), (std::set<std::uint64_t>{0xB}));
@@ -44,17 +47,24 @@ TEST(WindowSpacesNumberingTest, NumbersSpacesAcrossDisplaysAndFindsTheDesktopsNo
 class WindowSpacesTest : public ::testing::Test {
  protected:
   WindowSpacesTest() {
-    desktop.addDisplay({.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}, .scale = 1,
-                        .spaces = {{11}, {12}}, .currentSpace = 11});
-    desktop.addDisplay({.id = 2, .frame = {{1440, 0}, {1440, 900}}, .visibleFrame = {{1440, 0}, {1440, 900}},
-                        .scale = 1, .spaces = {{13, true}}});
+    desktop.addDisplay({.id = 1,
+                        .frame = {{0, 0}, {1440, 900}},
+                        .visibleFrame = {{0, 0}, {1440, 900}},
+                        .scale = 1,
+                        .spaces = {{11}, {12}},
+                        .currentSpace = 11});
+    desktop.addDisplay({.id = 2,
+                        .frame = {{1440, 0}, {1440, 900}},
+                        .visibleFrame = {{1440, 0}, {1440, 900}},
+                        .scale = 1,
+                        .spaces = {{13, true}}});
     auto on = [](std::uint32_t number, std::vector<std::uint64_t> spaces) {
       SimWindow w = simWindow(number, std::to_string(number));
       w.spaces = std::move(spaces);
       return w;
     };
-    desktop.addApplication(simApplication(10, "Editor", {on(1, {11}), on(2, {12}), on(3, {13}), on(4, {12, 11}),
-                                                          on(5, {99})}));
+    desktop.addApplication(simApplication(
+        10, "Editor", {on(1, {11}), on(2, {12}), on(3, {13}), on(4, {12, 11}), on(5, {99})}));
   }
 
   ManualScheduler scheduler;
@@ -79,7 +89,8 @@ TEST_F(WindowSpacesTest, AnswersWhereWindowsAreAndWhichToDiscover) {
 }
 
 TEST_F(WindowSpacesTest, ExistsOnlyWithItsFunctionsAndTwoSpaces) {
-  for (const char* name : {"CGSMainConnectionID", "CGSCopyManagedDisplaySpaces", "CGSCopySpacesForWindows"}) {
+  for (const char* name :
+       {"CGSMainConnectionID", "CGSCopyManagedDisplaySpaces", "CGSCopySpacesForWindows"}) {
     desktop.windowServer().setFunctionAvailable(name, false);
     EXPECT_FALSE(WindowSpaces::make(desktop.windowServer())) << name;
     desktop.windowServer().setFunctionAvailable(name, true);
@@ -90,7 +101,8 @@ TEST_F(WindowSpacesTest, ExistsOnlyWithItsFunctionsAndTwoSpaces) {
   EXPECT_TRUE(spaces->discoveryWindows().empty());
 
   SimDesktop single(scheduler);
-  single.addDisplay({.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}, .scale = 1});
+  single.addDisplay(
+      {.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}, .scale = 1});
   EXPECT_FALSE(WindowSpaces::make(single.windowServer()));
 }
 

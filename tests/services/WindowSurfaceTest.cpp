@@ -27,7 +27,10 @@ std::vector<int> ranks(const std::vector<WindowSurface>& surfaces) {
 TEST(WindowSurfaceSnapshotTest, ListsOrdinaryWindowsWithTheirListPositionsAndAsksForExtrasOnce) {
   ManualScheduler scheduler;
   SimDesktop desktop(scheduler);
-  desktop.addDisplay({.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 900}}, .scale = 1,
+  desktop.addDisplay({.id = 1,
+                      .frame = {{0, 0}, {1440, 900}},
+                      .visibleFrame = {{0, 0}, {1440, 900}},
+                      .scale = 1,
                       .spaces = {{11}, {12}}});
   SimWindow palette = simWindow(2, "Palette", {{0, 0}, {200, 200}});
   palette.layer = 3;
@@ -35,7 +38,8 @@ TEST(WindowSurfaceSnapshotTest, ListsOrdinaryWindowsWithTheirListPositionsAndAsk
   minimized.minimized = true;
   SimWindow away = simWindow(4, "Away");
   away.spaces = {12};
-  desktop.addApplication(simApplication(10, "Editor", {simWindow(1, "Notes"), palette, minimized, away}));
+  desktop.addApplication(
+      simApplication(10, "Editor", {simWindow(1, "Notes"), palette, minimized, away}));
 
   const auto all = WindowSurface::snapshot(desktop.windowServer(), false, {});
   EXPECT_EQ(ids(all), (std::vector<std::uint32_t>{1, 3}));
@@ -52,7 +56,8 @@ TEST(WindowSurfaceSnapshotTest, ListsOrdinaryWindowsWithTheirListPositionsAndAsk
   EXPECT_EQ(withExtras.back().rank, 3);
   EXPECT_FALSE(withExtras.back().onScreen);
 
-  EXPECT_EQ(ids(WindowSurface::snapshot(desktop.windowServer(), true, {})), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(ids(WindowSurface::snapshot(desktop.windowServer(), true, {})),
+            (std::vector<std::uint32_t>{1}));
   EXPECT_EQ(desktop.windowServer().windowListRequests(), 3);
 }
 
@@ -73,9 +78,17 @@ TEST(WindowSurfaceMatchTest, MatchesAFrameWithinAPointAndTheOneFittingTitle) {
       {"two points off", {surface(1, "A", {{100, 102}, {800, 600}})}, "A", frame, std::nullopt},
       {"no frame", {surface(1, "A", frame)}, "A", std::nullopt, std::nullopt},
       {"the title decides", {surface(1, "A", frame), surface(2, "B", frame)}, "A", frame, 1},
-      {"two of that title", {surface(1, "A", frame), surface(2, "A", frame)}, "A", frame, std::nullopt},
+      {"two of that title",
+       {surface(1, "A", frame), surface(2, "A", frame)},
+       "A",
+       frame,
+       std::nullopt},
       {"no title, one candidate", {surface(1, "B", frame)}, "", frame, 1},
-      {"no title, two candidates", {surface(1, "B", frame), surface(2, "C", frame)}, "", frame, std::nullopt},
+      {"no title, two candidates",
+       {surface(1, "B", frame), surface(2, "C", frame)},
+       "",
+       frame,
+       std::nullopt},
       {"an untitled candidate", {surface(1, "", frame)}, "A", frame, 1},
       {"another title", {surface(1, "B", frame)}, "A", frame, std::nullopt},
   };

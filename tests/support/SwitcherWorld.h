@@ -11,7 +11,8 @@
 namespace tarnwick::test_support {
 
 // A window for a switcher test world, 600 by 400 points unless said otherwise.
-inline SimWindow simWindow(std::uint32_t number, std::string title, Rect frame = {{100, 100}, {600, 400}}) {
+inline SimWindow simWindow(std::uint32_t number, std::string title,
+                           Rect frame = {{100, 100}, {600, 400}}) {
   SimWindow made;
   made.number = number;
   made.title = std::move(title);
@@ -20,12 +21,14 @@ inline SimWindow simWindow(std::uint32_t number, std::string title, Rect frame =
 }
 
 // A regular application named "com.example.<name in lower case>".
-inline SimApplication simApplication(std::int32_t pid, std::string name, std::vector<SimWindow> windows = {}) {
+inline SimApplication simApplication(std::int32_t pid, std::string name,
+                                     std::vector<SimWindow> windows = {}) {
   SimApplication made;
   made.pid = pid;
   made.name = std::move(name);
   made.bundleIdentifier = "com.example.";
-  for (char c : made.name) made.bundleIdentifier += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : made.name)
+    made.bundleIdentifier += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   made.windows = std::move(windows);
   return made;
 }

@@ -12,7 +12,16 @@ namespace tarnwick {
 namespace {
 
 // What an element token names: its kind in the top byte, the rest locates it in the application.
-enum class Kind : std::uint64_t { application = 0, window, menuBar, barItem, menu, menuItem, windowItem, closeButton };
+enum class Kind : std::uint64_t {
+  application = 0,
+  window,
+  menuBar,
+  barItem,
+  menu,
+  menuItem,
+  windowItem,
+  closeButton
+};
 
 constexpr std::uint64_t kLowMask = (std::uint64_t{1} << 56) - 1;
 
@@ -47,17 +56,18 @@ SimWindow* findWindow(SimApplication& app, std::uint32_t number) {
 // Spaces shown now.
 const SimWindow* keyWindow(const SimApplication& app, const std::vector<SimDisplay>& displays) {
   for (const SimWindow& window : app.windows) {
-    if (!window.minimized && window.inAccessibility && SimSpaces::isShown(window, displays)) return &window;
+    if (!window.minimized && window.inAccessibility && SimSpaces::isShown(window, displays))
+      return &window;
   }
   return nullptr;
 }
 
 // What a window answers to; writable are those accessibility writes unless the window says not.
-const std::set<std::string> kWindowAttributes = {"AXRole", "AXSubrole", "AXTitle", "AXPosition", "AXSize",
-                                                  "AXMinimized", "AXFullScreen", "AXMain", "AXFocused",
-                                                  "AXCloseButton"};
-const std::set<std::string> kWritableWindowAttributes = {"AXPosition", "AXSize", "AXMinimized", "AXFullScreen",
-                                                          "AXMain"};
+const std::set<std::string> kWindowAttributes = {
+    "AXRole",      "AXSubrole",    "AXTitle", "AXPosition", "AXSize",
+    "AXMinimized", "AXFullScreen", "AXMain",  "AXFocused",  "AXCloseButton"};
+const std::set<std::string> kWritableWindowAttributes = {"AXPosition", "AXSize", "AXMinimized",
+                                                         "AXFullScreen", "AXMain"};
 
 // Displays in top-left global coordinates, as accessibility places windows.
 struct TopLeftDisplay {
@@ -269,7 +279,7 @@ AXError SimAccessibility::performAction(const AXElement& element, const std::str
 }
 
 std::optional<SimAccessibility::Target> SimAccessibility::resolve(const SimLocked& locked,
-                                                                   const AXElement& element) const {
+                                                                  const AXElement& element) const {
   Target target;
   target.app = liveApplication(desktop_, locked, element.pid());
   if (!target.app) return std::nullopt;
@@ -284,7 +294,8 @@ std::optional<SimAccessibility::Target> SimAccessibility::resolve(const SimLocke
     case Kind::closeButton:
       target.window = findWindow(*target.app, static_cast<std::uint32_t>(low));
       if (!target.window || !target.window->inAccessibility) return std::nullopt;
-      if (target.kind == Kind::closeButton && target.window->unsupportedAttributes.count("AXCloseButton")) {
+      if (target.kind == Kind::closeButton &&
+          target.window->unsupportedAttributes.count("AXCloseButton")) {
         return std::nullopt;
       }
       break;
@@ -352,7 +363,8 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
         const auto& displays = desktop_.displays(locked);
         AXValue::Array windows;
         for (const SimWindow& w : app.windows) {
-          if (w.inAccessibility && (w.minimized || SimSpaces::isShown(w, displays))) windows.push_back(windowValue(w));
+          if (w.inAccessibility && (w.minimized || SimSpaces::isShown(w, displays)))
+            windows.push_back(windowValue(w));
         }
         return value(std::move(windows));
       }
@@ -373,7 +385,8 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
       if (attribute == "AXMinimized") return value(w.minimized);
       if (attribute == "AXFullScreen") return value(w.fullScreen);
       if (attribute == "AXMain" || attribute == "AXFocused") return value(focused == &w);
-      if (attribute == "AXCloseButton") return value(AXElement(pid, token(Kind::closeButton, w.number)));
+      if (attribute == "AXCloseButton")
+        return value(AXElement(pid, token(Kind::closeButton, w.number)));
       return failed(AXError::attributeUnsupported);
     }
 
@@ -450,7 +463,8 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
   return failed(AXError::attributeUnsupported);
 }
 
-AXError SimAccessibility::write(const AXElement& element, const std::string& attribute, const AXValue& v) {
+AXError SimAccessibility::write(const AXElement& element, const std::string& attribute,
+                                const AXValue& v) {
   const std::int32_t pid = element.pid();
   Kind kind = Kind::application;
   std::optional<SimWindow> target;  // a copy: the write acts after the lock is released
@@ -534,7 +548,8 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
     if (target->window) number = target->window->number;
     if (kind == Kind::menuItem) {
       pressable = target->item->enabled && !target->item->pressFails;
-      if (pressable && target->item->identifier == kFillCommand) fill = fillPlan(locked, *target->app);
+      if (pressable && target->item->identifier == kFillCommand)
+        fill = fillPlan(locked, *target->app);
     }
   }
   switch (kind) {
@@ -546,7 +561,9 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
       if (action != "AXPress") return AXError::actionUnsupported;
       if (!pressable) return AXError::cannotComplete;
       if (fill) {
-        later(fill->settleDelay, [this, pid, plan = *fill] { moveWindow(pid, plan.number, plan.frame.origin, plan.frame.size); });
+        later(fill->settleDelay, [this, pid, plan = *fill] {
+          moveWindow(pid, plan.number, plan.frame.origin, plan.frame.size);
+        });
       }
       return AXError::success;
     case Kind::windowItem:
@@ -562,8 +579,8 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
   }
 }
 
-AXError SimAccessibility::isAttributeSettable(const AXElement& element, const std::string& attribute,
-                                              bool& settable) {
+AXError SimAccessibility::isAttributeSettable(const AXElement& element,
+                                              const std::string& attribute, bool& settable) {
   const TimePoint start = desktop_.scheduler().now();
   AXError result = deliver(element);
   if (result == AXError::success) {
@@ -576,7 +593,8 @@ AXError SimAccessibility::isAttributeSettable(const AXElement& element, const st
       if (w.unsupportedAttributes.count(attribute) || !kWindowAttributes.count(attribute)) {
         result = AXError::attributeUnsupported;
       } else {
-        settable = kWritableWindowAttributes.count(attribute) && !w.readOnlyAttributes.count(attribute);
+        settable = kWritableWindowAttributes.count(attribute) &&
+                   !w.readOnlyAttributes.count(attribute);
       }
     } else {
       settable = target->kind == Kind::application && attribute == "AXFrontmost";
@@ -608,8 +626,8 @@ void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::o
   });
 }
 
-std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(const SimLocked& locked,
-                                                                     const SimApplication& app) const {
+std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(
+    const SimLocked& locked, const SimApplication& app) const {
   const SimWindow* w = keyWindow(app, desktop_.displays(locked));
   if (!w || w->fullScreen) return std::nullopt;
   std::optional<Rect> target = app.fillFrame;
@@ -672,14 +690,16 @@ Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
   };
 }
 
-std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid, AXObserverCallback callback) {
+std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid,
+                                                             AXObserverCallback callback) {
   if (!callback) return nullptr;
   auto observer = std::make_shared<Observer>();
   observer->pid = pid;
   observer->callback = std::make_shared<const AXObserverCallback>(std::move(callback));
   {
     const auto locked = desktop_.lock();
-    if (!desktop_.permissions(locked).accessibility || !liveApplication(desktop_, locked, pid)) return nullptr;
+    if (!desktop_.permissions(locked).accessibility || !liveApplication(desktop_, locked, pid))
+      return nullptr;
     observers_.push_back(observer);
   }
   return std::make_unique<ObserverHandle>(*this, std::move(observer));
@@ -705,11 +725,11 @@ void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::ui
     const AXElement appElement = application(pid);
     for (const auto& observer : observers_) {
       if (observer->pid != pid || !observer->inRunLoop || observer->ended) continue;
-      const bool registered = std::any_of(observer->registrations.begin(), observer->registrations.end(),
-                                          [&appElement](const auto& registration) {
-                                            return registration.first == appElement &&
-                                                   registration.second == kFocusedWindowChanged;
-                                          });
+      const bool registered = std::any_of(
+          observer->registrations.begin(), observer->registrations.end(),
+          [&appElement](const auto& registration) {
+            return registration.first == appElement && registration.second == kFocusedWindowChanged;
+          });
       if (registered) due.push_back(observer->callback);
     }
   }
@@ -717,9 +737,8 @@ void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::ui
   // even if the observer goes meanwhile.
   const AXElement window = windowElement(pid, now);
   for (auto& callback : due) {
-    desktop_.scheduler().main().post(lifetime_.guard([callback = std::move(callback), window] {
-      (*callback)(window, kFocusedWindowChanged);
-    }));
+    desktop_.scheduler().main().post(lifetime_.guard(
+        [callback = std::move(callback), window] { (*callback)(window, kFocusedWindowChanged); }));
   }
 }
 
@@ -731,7 +750,8 @@ std::size_t SimAccessibility::observerCount() const {
 std::size_t SimAccessibility::observersInRunLoop() const {
   const auto locked = desktop_.lock();
   return static_cast<std::size_t>(
-      std::count_if(observers_.begin(), observers_.end(), [](const auto& observer) { return observer->inRunLoop; }));
+      std::count_if(observers_.begin(), observers_.end(),
+                    [](const auto& observer) { return observer->inRunLoop; }));
 }
 
 void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {

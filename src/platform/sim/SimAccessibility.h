@@ -50,8 +50,10 @@ class SimAccessibility final : public Accessibility {
   AXError setAttributeValue(const AXElement& element, const std::string& attribute,
                             const AXValue& value) override;
   AXError performAction(const AXElement& element, const std::string& action) override;
-  AXError isAttributeSettable(const AXElement& element, const std::string& attribute, bool& settable) override;
-  std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXObserverCallback callback) override;
+  AXError isAttributeSettable(const AXElement& element, const std::string& attribute,
+                              bool& settable) override;
+  std::unique_ptr<AXObserver> createObserver(std::int32_t pid,
+                                             AXObserverCallback callback) override;
   GetWindowFunction lookupGetWindow() override;
 
   // --- The world's side ---

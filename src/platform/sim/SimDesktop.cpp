@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/RandomUUID.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventSystem.h"
 #include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimKernelState.h"
 #include "platform/sim/SimLifecycle.h"
+#include "platform/sim/SimPointerServices.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScreens.h"
-#include "platform/sim/SimKernelState.h"
-#include "platform/sim/SimPointerServices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
-#include "platform/RandomUUID.h"
 
 namespace tarnwick {
 
@@ -151,7 +151,8 @@ bool SimDesktop::terminateApplication(std::int32_t pid) {
   {
     const auto locked = lock();
     if (front_ == pid) front_.reset();
-    if (const SimApplication* app = applications_.find(locked, pid)) terminated = SimWorkspace::describe(*app);
+    if (const SimApplication* app = applications_.find(locked, pid))
+      terminated = SimWorkspace::describe(*app);
   }
   if (terminated) workspace_->notifyTerminated(*terminated);
   return true;

@@ -93,7 +93,9 @@ class SimDesktop {
   const SimApplication* application(const SimLocked&, std::int32_t pid) const;
   // Visits the applications in the order they were added, without copying them.
   template <typename Visit>
-  void forEachApplication(const SimLocked& locked, Visit visit) const { applications_.forEach(locked, visit); }
+  void forEachApplication(const SimLocked& locked, Visit visit) const {
+    applications_.forEach(locked, visit);
+  }
   // Changes one application: `change` runs outside the world's lock and may read or change the
   // world itself (see SimObjects::update). False when there is none with that pid.
   bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);

@@ -22,8 +22,9 @@ bool SimProcessInfo::windowCanBecomeMain(std::uint32_t windowNumber) const {
   if (offMain) ++offMain_;
   const SimApplication* own = desktop_.application(locked, pid_);
   if (!own) return false;
-  auto window = std::find_if(own->windows.begin(), own->windows.end(),
-                             [windowNumber](const SimWindow& w) { return w.number == windowNumber; });
+  auto window = std::find_if(
+      own->windows.begin(), own->windows.end(),
+      [windowNumber](const SimWindow& w) { return w.number == windowNumber; });
   return window != own->windows.end() && window->canBecomeMain;
 }
 

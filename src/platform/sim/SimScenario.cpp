@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/sim/SimAccessibility.h"
@@ -140,7 +140,8 @@ void readWindowAccess(SimWindow& w, const json& value, const std::string& path) 
 void readWindowPlace(SimWindow& w, const json& value, const std::string& path) {
   if (auto it = value.find("spaces"); it != value.end()) {
     const auto listPath = path + ".spaces";
-    for (const json& id : array(*it, listPath)) w.spaces.push_back(integer<std::uint64_t>(id, listPath));
+    for (const json& id : array(*it, listPath))
+      w.spaces.push_back(integer<std::uint64_t>(id, listPath));
   }
   w.inAccessibility = optional(value, "inAccessibility", path, true, flag);
   w.canBecomeMain = optional(value, "canBecomeMain", path, true, flag);
@@ -158,8 +159,9 @@ void readDisplaySpaces(SimDisplay& display, const json& value, const std::string
       const json& item = (*it)[i];
       const auto spacePath = listPath + "[" + std::to_string(i) + "]";
       if (!item.is_object()) fail(spacePath, "expected an object");
-      display.spaces.push_back({integer<std::uint64_t>(member(item, "id", spacePath), spacePath + ".id"),
-                                optional(item, "fullScreen", spacePath, false, flag)});
+      display.spaces.push_back(
+          {integer<std::uint64_t>(member(item, "id", spacePath), spacePath + ".id"),
+           optional(item, "fullScreen", spacePath, false, flag)});
     }
   }
   if (auto it = value.find("currentSpace"); it != value.end()) {
@@ -359,8 +361,9 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
   }
   if (auto it = root.find("windowServerFunctions"); it != root.end()) {
     if (!it->is_object()) fail("windowServerFunctions", "expected an object");
-    static const std::set<std::string> kNames = {"CGSMainConnectionID", "CGSCopyManagedDisplaySpaces",
-                                                 "CGSCopySpacesForWindows", "CGSCopyWindowsWithOptionsAndTags"};
+    static const std::set<std::string> kNames = {
+        "CGSMainConnectionID", "CGSCopyManagedDisplaySpaces", "CGSCopySpacesForWindows",
+        "CGSCopyWindowsWithOptionsAndTags"};
     for (const auto& [name, available] : it->items()) {
       const auto functionPath = "windowServerFunctions." + name;
       if (!kNames.count(name)) fail(functionPath, "unknown function");

@@ -37,7 +37,8 @@ const SimDisplay* displayOf(const SimWindow& window, const std::vector<SimDispla
 
 }  // namespace
 
-std::vector<std::uint64_t> spacesOf(const SimWindow& window, const std::vector<SimDisplay>& displays) {
+std::vector<std::uint64_t> spacesOf(const SimWindow& window,
+                                    const std::vector<SimDisplay>& displays) {
   if (!window.spaces.empty()) return window.spaces;
   if (const SimDisplay* display = displayOf(window, displays)) return {shownSpace(*display)};
   return {};
@@ -46,11 +47,13 @@ std::vector<std::uint64_t> spacesOf(const SimWindow& window, const std::vector<S
 bool isShown(const SimWindow& window, const std::vector<SimDisplay>& displays) {
   if (window.spaces.empty()) return true;
   return std::any_of(displays.begin(), displays.end(), [&window](const SimDisplay& display) {
-    return std::find(window.spaces.begin(), window.spaces.end(), shownSpace(display)) != window.spaces.end();
+    return std::find(window.spaces.begin(), window.spaces.end(), shownSpace(display)) !=
+           window.spaces.end();
   });
 }
 
-bool isOnScreen(const SimWindow& window, const SimApplication& app, const std::vector<SimDisplay>& displays) {
+bool isOnScreen(const SimWindow& window, const SimApplication& app,
+                const std::vector<SimDisplay>& displays) {
   return window.onScreen && !window.minimized && !app.hidden && isShown(window, displays);
 }
 

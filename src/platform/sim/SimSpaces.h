@@ -13,7 +13,9 @@ namespace tarnwick {
 namespace SimSpaces {
 
 // The id of the one desktop of a display that lists no Spaces.
-inline std::uint64_t implicitDesktop(const SimDisplay& display) { return (std::uint64_t{1} << 32) | display.id; }
+inline std::uint64_t implicitDesktop(const SimDisplay& display) {
+  return (std::uint64_t{1} << 32) | display.id;
+}
 
 // The display's Spaces: those it lists, or its one desktop.
 std::vector<SimDisplay::Space> spacesOf(const SimDisplay& display);
@@ -22,13 +24,15 @@ std::uint64_t shownSpace(const SimDisplay& display);
 
 // The Spaces the window is on: those it names, else the one shown by the display it overlaps
 // most (none without displays).
-std::vector<std::uint64_t> spacesOf(const SimWindow& window, const std::vector<SimDisplay>& displays);
+std::vector<std::uint64_t> spacesOf(const SimWindow& window,
+                                    const std::vector<SimDisplay>& displays);
 // Whether some display shows one of the window's Spaces. A window that names none is always
 // where its display's shown Space is.
 bool isShown(const SimWindow& window, const std::vector<SimDisplay>& displays);
 // Whether it can be seen: shown, not minimized, its application not hidden, and not taken off
 // screen otherwise.
-bool isOnScreen(const SimWindow& window, const SimApplication& app, const std::vector<SimDisplay>& displays);
+bool isOnScreen(const SimWindow& window, const SimApplication& app,
+                const std::vector<SimDisplay>& displays);
 
 }  // namespace SimSpaces
 }  // namespace tarnwick

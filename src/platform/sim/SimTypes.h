@@ -61,9 +61,9 @@ struct SimWindow {
 
   // Where it is and who knows of it (see docs/simulated-desktop.md).
   std::vector<std::uint64_t> spaces{};  // the Spaces it is on; none: the Space its display shows
-  bool inAccessibility = true;  // false: only its Window menu and the window server list it
+  bool inAccessibility = true;          // false: only its Window menu and the window server list it
   double alpha = 1;
-  bool canBecomeMain = true;    // false for panels (read for the program's own windows)
+  bool canBecomeMain = true;  // false for panels (read for the program's own windows)
 };
 
 // One item of an application's menu, as accessibility shows it.

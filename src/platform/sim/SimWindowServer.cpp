@@ -46,7 +46,8 @@ void forEachWindow(const SimDesktop& desktop, const SimLocked& locked, Visit vis
 
 PlistValue spaceDescription(const SimDisplay::Space& space) {
   const auto id = static_cast<std::int64_t>(space.id);
-  return PlistValue::Dictionary{{"id64", id}, {"ManagedSpaceID", id}, {"type", space.fullScreen ? 4 : 0}};
+  return PlistValue::Dictionary{
+      {"id64", id}, {"ManagedSpaceID", id}, {"type", space.fullScreen ? 4 : 0}};
 }
 
 }  // namespace
@@ -60,19 +61,23 @@ std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options,
   forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
     const bool onScreen = SimSpaces::isOnScreen(window, app, displays);
     // Windows on Spaces no display shows are left out; minimized and hidden ones are listed.
-    const bool listed = onScreenOnly ? onScreen : SimSpaces::isShown(window, displays) || window.minimized || app.hidden;
+    const bool listed = onScreenOnly ? onScreen
+                                     : SimSpaces::isShown(window, displays) || window.minimized ||
+                                           app.hidden;
     if (listed) list.push_back(describe(app, window, onScreen));
   });
   return list;
 }
 
-std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(const std::vector<std::uint32_t>& windows) {
+std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
+    const std::vector<std::uint32_t>& windows) {
   const auto locked = desktop_.lock();
   const auto& displays = desktop_.displays(locked);
   PlistValue::Array list;
   for (std::uint32_t number : windows) {
     forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
-      if (window.number == number) list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
+      if (window.number == number)
+        list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
     });
   }
   return list;
@@ -105,7 +110,8 @@ WindowServer::CopyManagedDisplaySpaces SimWindowServer::lookupCopyManagedDisplay
         described.push_back(spaceDescription(space));
         if (space.id == shown) current = spaceDescription(space);
       }
-      PlistValue::Dictionary entry{{"Display Identifier", std::to_string(display.id)}, {"Spaces", std::move(described)}};
+      PlistValue::Dictionary entry{{"Display Identifier", std::to_string(display.id)},
+                                   {"Spaces", std::move(described)}};
       if (current) entry.emplace_back("Current Space", std::move(*current));
       list.push_back(std::move(entry));
     }
@@ -115,7 +121,8 @@ WindowServer::CopyManagedDisplaySpaces SimWindowServer::lookupCopyManagedDisplay
 
 WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows() {
   if (!lookUp(kCopySpacesForWindows)) return {};
-  return [this](std::int32_t connection, std::int32_t, const PlistValue& windows) -> std::optional<PlistValue> {
+  return [this](std::int32_t connection, std::int32_t,
+                const PlistValue& windows) -> std::optional<PlistValue> {
     if (connection != kConnection || !windows.array()) return std::nullopt;
     std::set<std::uint32_t> asked;
     for (const PlistValue& number : *windows.array()) {
@@ -128,7 +135,8 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
       if (!asked.count(window.number)) return;
       for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
         PlistValue value(static_cast<std::int64_t>(id));
-        if (std::find(spaces.begin(), spaces.end(), value) == spaces.end()) spaces.push_back(std::move(value));
+        if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
+          spaces.push_back(std::move(value));
       }
     });
     return spaces;
@@ -137,8 +145,8 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
 
 WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWithOptionsAndTags() {
   if (!lookUp(kCopyWindowsWithOptionsAndTags)) return {};
-  return [this](std::int32_t connection, std::int32_t, const PlistValue& spaces, std::int32_t, std::uint64_t*,
-                std::uint64_t*) -> std::optional<PlistValue> {
+  return [this](std::int32_t connection, std::int32_t, const PlistValue& spaces, std::int32_t,
+                std::uint64_t*, std::uint64_t*) -> std::optional<PlistValue> {
     if (connection != kConnection || !spaces.array()) return std::nullopt;
     std::set<std::uint64_t> asked;
     for (const PlistValue& id : *spaces.array()) {
@@ -149,7 +157,8 @@ WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWi
     PlistValue::Array windows;
     forEachWindow(desktop_, locked, [&](const SimApplication&, const SimWindow& window) {
       const auto on = SimSpaces::spacesOf(window, displays);
-      if (std::any_of(on.begin(), on.end(), [&](std::uint64_t id) { return asked.count(id) != 0; })) {
+      if (std::any_of(on.begin(), on.end(),
+                      [&](std::uint64_t id) { return asked.count(id) != 0; })) {
         windows.emplace_back(window.number);
       }
     });

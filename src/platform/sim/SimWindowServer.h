@@ -17,8 +17,10 @@ class SimWindowServer final : public WindowServer {
  public:
   explicit SimWindowServer(SimDesktop& desktop) : desktop_(desktop) {}
 
-  std::optional<PlistValue> copyWindowInfo(std::uint32_t options, std::uint32_t relativeToWindow) override;
-  std::optional<PlistValue> createDescriptionFromArray(const std::vector<std::uint32_t>& windows) override;
+  std::optional<PlistValue> copyWindowInfo(std::uint32_t options,
+                                           std::uint32_t relativeToWindow) override;
+  std::optional<PlistValue> createDescriptionFromArray(
+      const std::vector<std::uint32_t>& windows) override;
 
   MainConnectionID lookupMainConnectionID() override;
   CopyManagedDisplaySpaces lookupCopyManagedDisplaySpaces() override;

@@ -17,7 +17,8 @@ RunningApplication SimWorkspace::describe(const SimApplication& app) {
 std::vector<RunningApplication> SimWorkspace::runningApplications() {
   const auto locked = desktop_.lock();
   std::vector<RunningApplication> list;
-  desktop_.forEachApplication(locked, [&list](const SimApplication& app) { list.push_back(describe(app)); });
+  desktop_.forEachApplication(
+      locked, [&list](const SimApplication& app) { list.push_back(describe(app)); });
   return list;
 }
 
