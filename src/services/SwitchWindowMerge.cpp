@@ -32,11 +32,13 @@ std::set<std::string> ambiguousTitles(
       unnumbered = unnumbered || !windows[index].accessibilityID;
       fullScreen = fullScreen || windows[index].fullScreen;
     }
-    const bool offScreenSurface = std::any_of(
-        surfaces.begin(), surfaces.end(),
-        [&](const WindowSurface& s) { return s.title == title && !s.onScreen; });
-    if (menuCount > windowCount || (unnumbered && (fullScreen || offScreenSurface)))
+    bool offScreenSurface = false;
+    for (const WindowSurface& surface : surfaces) {
+      offScreenSurface = offScreenSurface || (surface.title == title && !surface.onScreen);
+    }
+    if (menuCount > windowCount || (unnumbered && (fullScreen || offScreenSurface))) {
       ambiguous.insert(title);
+    }
   }
   return ambiguous;
 }
