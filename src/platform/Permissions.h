@@ -9,17 +9,17 @@ class Permissions {
  public:
   virtual ~Permissions() = default;
 
-  // Whether the process is trusted for Accessibility. With `prompt`, the system asks the user
-  // when it is not.
-  virtual bool isAccessibilityTrusted(bool prompt) = 0;
+  // Whether listening to input events (Input Monitoring) is granted; never asks the user.
+  virtual bool preflightListenEventAccess() = 0;
+  // Whether the program is trusted for Accessibility (which posting events to others needs).
+  virtual bool isProcessTrusted() = 0;
 
+  // The same check; when the program is not trusted, the system shows its prompt.
+  virtual bool isProcessTrustedWithPrompt() = 0;
+  virtual bool requestListenEventAccess() = 0;
   // Whether screen capture (Screen Recording) is granted; never asks the user.
   virtual bool preflightScreenCaptureAccess() = 0;
   virtual bool requestScreenCaptureAccess() = 0;
-
-  // Whether listening to input events (Input Monitoring) is granted; never asks the user.
-  virtual bool preflightListenEventAccess() = 0;
-  virtual bool requestListenEventAccess() = 0;
 };
 
 }  // namespace tarnwick

@@ -21,11 +21,11 @@ class SimSystemServicesTest : public ::testing::Test {
 
 TEST_F(SimSystemServicesTest, ChecksNeverAskAndRequestsAskOnlyForWhatIsMissing) {
   desktop.setPermissions({.accessibility = false, .screenRecording = false, .inputMonitoring = true});
-  EXPECT_FALSE(platform.permissions.isAccessibilityTrusted(false));
+  EXPECT_FALSE(platform.permissions.isProcessTrusted());
   EXPECT_FALSE(platform.permissions.preflightScreenCaptureAccess());
   EXPECT_TRUE(desktop.permissionChecks().prompts().empty());
 
-  EXPECT_FALSE(platform.permissions.isAccessibilityTrusted(true));
+  EXPECT_FALSE(platform.permissions.isProcessTrustedWithPrompt());
   EXPECT_FALSE(platform.permissions.requestScreenCaptureAccess());
   EXPECT_TRUE(platform.permissions.requestListenEventAccess());  // granted: no prompt
   EXPECT_EQ(desktop.permissionChecks().prompts(),
@@ -40,7 +40,7 @@ TEST_F(SimSystemServicesTest, APersonWhoApprovesGrantsWhatThePromptAsks) {
   EXPECT_FALSE(platform.permissions.preflightListenEventAccess());
   EXPECT_TRUE(platform.permissions.requestListenEventAccess());
   EXPECT_TRUE(platform.permissions.preflightListenEventAccess());
-  EXPECT_TRUE(platform.permissions.isAccessibilityTrusted(true));
+  EXPECT_TRUE(platform.permissions.isProcessTrustedWithPrompt());
   EXPECT_TRUE(desktop.permissions().accessibility);
   EXPECT_FALSE(desktop.permissions().screenRecording);  // never asked
   EXPECT_EQ(desktop.permissionChecks().prompts().size(), 2u);

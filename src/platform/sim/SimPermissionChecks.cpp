@@ -29,11 +29,12 @@ bool SimPermissionChecks::check(SimPermission permission, bool ask) {
   return true;
 }
 
-bool SimPermissionChecks::isAccessibilityTrusted(bool prompt) { return check(SimPermission::accessibility, prompt); }
+bool SimPermissionChecks::preflightListenEventAccess() { return check(SimPermission::inputMonitoring, false); }
+bool SimPermissionChecks::isProcessTrusted() { return check(SimPermission::accessibility, false); }
+bool SimPermissionChecks::isProcessTrustedWithPrompt() { return check(SimPermission::accessibility, true); }
+bool SimPermissionChecks::requestListenEventAccess() { return check(SimPermission::inputMonitoring, true); }
 bool SimPermissionChecks::preflightScreenCaptureAccess() { return check(SimPermission::screenRecording, false); }
 bool SimPermissionChecks::requestScreenCaptureAccess() { return check(SimPermission::screenRecording, true); }
-bool SimPermissionChecks::preflightListenEventAccess() { return check(SimPermission::inputMonitoring, false); }
-bool SimPermissionChecks::requestListenEventAccess() { return check(SimPermission::inputMonitoring, true); }
 
 std::vector<SimPermission> SimPermissionChecks::prompts() const {
   const auto locked = desktop_.lock();

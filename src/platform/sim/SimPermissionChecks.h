@@ -16,11 +16,13 @@ class SimPermissionChecks final : public Permissions {
  public:
   explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
 
-  bool isAccessibilityTrusted(bool prompt) override;
+  bool preflightListenEventAccess() override;
+  bool isProcessTrusted() override;
+
+  bool isProcessTrustedWithPrompt() override;
+  bool requestListenEventAccess() override;
   bool preflightScreenCaptureAccess() override;
   bool requestScreenCaptureAccess() override;
-  bool preflightListenEventAccess() override;
-  bool requestListenEventAccess() override;
 
   // The prompts the system has shown, oldest first.
   std::vector<SimPermission> prompts() const;
