@@ -16,6 +16,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 
 namespace tarnwick {
 
@@ -39,6 +41,8 @@ struct Platform {
   HidSystem& hid;
   EventTaps& eventTaps;
   Permissions& permissions;
+  WindowServer& windowServer;
+  Workspace& workspace;
 };
 
 }  // namespace tarnwick
