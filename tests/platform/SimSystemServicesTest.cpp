@@ -8,6 +8,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace tarnwick {
 namespace {
@@ -95,6 +96,28 @@ TEST_F(SimSystemServicesTest, ThePanelGivesItsAnswersInOrderThenCancels) {
   EXPECT_EQ(chooser.chooseApplication("/Applications", "Choose application"), std::nullopt);
   const SimApplicationChooser::Request request{"/Applications", "Choose application"};
   EXPECT_EQ(desktop.applicationChooser().requests(), (std::vector{request, request, request}));
+}
+
+TEST_F(SimSystemServicesTest, OpeningURLsAndApplicationsIsRecordedByTheWorld) {
+  EXPECT_TRUE(platform.workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+  EXPECT_FALSE(platform.workspace.openURL("not a url"));
+  EXPECT_FALSE(platform.workspace.openURL(":no-scheme"));
+  EXPECT_EQ(desktop.workspace().openedURLs(),
+            (std::vector<std::string>{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
+
+  desktop.applicationBundles().addBundle("/System/Applications/Mission Control.app", "com.apple.exposelauncher");
+  const Workspace::OpenConfiguration configuration{.arguments = {"1"}, .activates = false, .createsNewInstance = true};
+  std::vector<std::optional<std::string>> completions;
+  const auto record = [&completions](const std::optional<std::string>& error) { completions.push_back(error); };
+  platform.workspace.openApplication("/System/Applications/Mission Control.app", configuration, record);
+  platform.workspace.openApplication("/Applications/Missing.app", {}, record);
+  EXPECT_TRUE(completions.empty());  // later, on the main thread
+  scheduler.runUntilIdle();
+  ASSERT_EQ(completions.size(), 2u);
+  EXPECT_EQ(completions[0], std::nullopt);
+  EXPECT_TRUE(completions[1].has_value());
+  EXPECT_EQ(desktop.workspace().openedApplications(),
+            (std::vector<SimWorkspace::OpenedApplication>{{"/System/Applications/Mission Control.app", configuration}}));
 }
 
 TEST_F(SimSystemServicesTest, BecomingActiveIsHeardOnlyOnTheChange) {

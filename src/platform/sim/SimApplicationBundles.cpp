@@ -18,9 +18,8 @@ std::string withoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-std::map<std::string, std::optional<std::string>> SimApplicationBundles::bundles() const {
+std::map<std::string, std::optional<std::string>> SimApplicationBundles::bundles(const SimLocked& locked) const {
   std::map<std::string, std::optional<std::string>> all;
-  const auto locked = desktop_.lock();
   desktop_.forEachApplication(locked, [&all](const SimApplication& app) {
     if (app.name.empty()) return;
     std::optional<std::string> identifier;
@@ -34,16 +33,22 @@ std::map<std::string, std::optional<std::string>> SimApplicationBundles::bundles
 std::vector<std::string> SimApplicationBundles::applications(const std::string& directory) {
   const auto folder = withoutTrailingSlash(directory);
   std::vector<std::string> found;
-  for (const auto& [location, identifier] : bundles()) {
+  const auto locked = desktop_.lock();
+  for (const auto& [location, identifier] : bundles(locked)) {
     if (parentOf(location) == folder && location.ends_with(".app")) found.push_back(location);
   }
   return found;
 }
 
 std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::string& location) {
-  const auto all = bundles();
+  const auto locked = desktop_.lock();
+  const auto all = bundles(locked);
   const auto it = all.find(withoutTrailingSlash(location));
   return it == all.end() ? std::nullopt : it->second;
+}
+
+bool SimApplicationBundles::contains(const SimLocked& locked, const std::string& location) const {
+  return bundles(locked).contains(withoutTrailingSlash(location));
 }
 
 void SimApplicationBundles::addBundle(const std::string& location, std::optional<std::string> identifier) {

@@ -11,6 +11,7 @@
 namespace tarnwick {
 
 class SimDesktop;
+class SimLocked;
 
 // The world's application bundles: each application of the world is installed at
 // "/Applications/<name>.app" with its bundle identifier; more bundles (installed but not running,
@@ -24,10 +25,12 @@ class SimApplicationBundles final : public ApplicationBundles {
 
   // A bundle at `location`; it replaces an application's own bundle at the same place.
   void addBundle(const std::string& location, std::optional<std::string> identifier);
+  // Whether there is a bundle at `location`, with or without an identifier.
+  bool contains(const SimLocked& locked, const std::string& location) const;
 
  private:
-  // Every bundle of the world, by location, at one moment.
-  std::map<std::string, std::optional<std::string>> bundles() const;
+  // Every bundle of the world, by location.
+  std::map<std::string, std::optional<std::string>> bundles(const SimLocked& locked) const;
 
   SimDesktop& desktop_;
   std::map<std::string, std::optional<std::string>> added_;  // guarded by the world's lock
