@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtLifecycle.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 
@@ -65,8 +67,12 @@ int main(int argc, char* argv[]) {
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
 
+  // The person answers the open panel, choosing among the world's installed applications.
+  tarnwick::QtApplicationChooser chooser(desktop.applicationBundles());
+
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
+  desktop.serveApplicationChooserFrom(chooser);
 
   int status = 0;
   {

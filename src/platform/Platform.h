@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/ApplicationBundles.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
@@ -8,6 +9,7 @@
 #include "platform/FrameworkStrings.h"
 #include "platform/HidManager.h"
 #include "platform/KernelState.h"
+#include "platform/LoginItems.h"
 #include "platform/Permissions.h"
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
@@ -26,6 +28,9 @@ struct Platform {
   EventSystem& events;
   UserDefaults& defaults;
   ApplicationLifecycle& lifecycle;
+  LoginItems& loginItems;
+  ApplicationBundles& applicationBundles;
+  ApplicationChooser& applicationChooser;
   Accessibility& accessibility;
   Screens& screens;
   ProcessInfo& process;

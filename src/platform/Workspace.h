@@ -47,6 +47,23 @@ class Workspace {
   virtual Subscription onDidTerminateApplication(ApplicationHandler handler) = 0;
   // The Space shown on some display changed.
   virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
+
+  // Opens `url` with what handles it (a pane of the system settings, a page, a file); false when
+  // the text is no URL or nothing opens it. Main thread.
+  virtual bool openURL(const std::string& url) = 0;
+
+  struct OpenConfiguration {
+    std::vector<std::string> arguments{};
+    bool activates = true;
+    bool createsNewInstance = false;
+    friend bool operator==(const OpenConfiguration&, const OpenConfiguration&) = default;
+  };
+  // None on success; else the system's description of the failure.
+  using OpenCompletion = std::function<void(const std::optional<std::string>& error)>;
+  // Opens the application at `location` ("/System/Applications/Mission Control.app"), then runs
+  // `completion` later on the main thread. Main thread.
+  virtual void openApplication(const std::string& location, const OpenConfiguration& configuration,
+                               OpenCompletion completion) = 0;
 };
 
 }  // namespace tarnwick

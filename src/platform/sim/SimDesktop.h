@@ -11,6 +11,7 @@
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
@@ -20,7 +21,9 @@
 namespace tarnwick {
 
 class SimEventSystem;
-class SimLifecycle;
+class SimLoginItems;
+class SimApplicationBundles;
+class SimApplicationChooser;
 class SimAccessibility;
 class SimScreens;
 class SimProcessInfo;
@@ -58,11 +61,18 @@ class SimDesktop {
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
   void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
+  // In the running program, a panel the person answers stands in for the scripted one.
+  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
   SimUserDefaults& defaults() { return defaults_; }
-  ApplicationLifecycle& lifecycle();
+  SimLifecycle& lifecycle();
+  // The program's login item, with the system's answers as knobs.
+  SimLoginItems& loginItems();
+  // The installed application bundles, and the open panel that chooses one, answered ahead.
+  SimApplicationBundles& applicationBundles();
+  SimApplicationChooser& applicationChooser();
 
   // --- Accessibility, screens, the program's own process ---
   // The elements of this world's applications, windows and menus, with the knobs of the
@@ -144,6 +154,9 @@ class SimDesktop {
   SimPermissions permissions() const;
   SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
+  void setPermissions(const SimLocked&, SimPermissions permissions) { permissions_ = permissions; }
+  // The checks and requests of the permissions, with the prompts they showed.
+  SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 
   // --- Event stream ---
   // Stamps events the world makes; nanoseconds of the scheduler's clock.
@@ -165,6 +178,10 @@ class SimDesktop {
   std::unique_ptr<SimLifecycle> lifecycle_;
   UserDefaults* defaultsInUse_ = &defaults_;
   ApplicationLifecycle* lifecycleInUse_ = nullptr;
+  std::unique_ptr<SimLoginItems> loginItems_;
+  std::unique_ptr<SimApplicationBundles> applicationBundles_;
+  std::unique_ptr<SimApplicationChooser> applicationChooser_;
+  ApplicationChooser* applicationChooserInUse_ = nullptr;
   std::unique_ptr<SimAccessibility> accessibility_;
   std::unique_ptr<SimScreens> screens_;
   std::unique_ptr<SimProcessInfo> process_;

@@ -4,6 +4,41 @@
 
 namespace tarnwick {
 
-bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
+namespace {
+
+bool& granted(SimPermissions& permissions, SimPermission permission) {
+  switch (permission) {
+    case SimPermission::accessibility: return permissions.accessibility;
+    case SimPermission::screenRecording: return permissions.screenRecording;
+    case SimPermission::inputMonitoring: return permissions.inputMonitoring;
+  }
+  return permissions.accessibility;
+}
+
+}  // namespace
+
+bool SimPermissionChecks::check(SimPermission permission, bool ask) {
+  const auto locked = desktop_.lock();
+  auto permissions = desktop_.permissions(locked);
+  bool& isGranted = granted(permissions, permission);
+  if (isGranted || !ask) return isGranted;
+  prompts_.push_back(permission);
+  if (!permissions.grantedWhenAsked) return false;
+  isGranted = true;
+  desktop_.setPermissions(locked, permissions);
+  return true;
+}
+
+bool SimPermissionChecks::preflightListenEventAccess() { return check(SimPermission::inputMonitoring, false); }
+bool SimPermissionChecks::isProcessTrusted() { return check(SimPermission::accessibility, false); }
+bool SimPermissionChecks::isProcessTrustedWithPrompt() { return check(SimPermission::accessibility, true); }
+bool SimPermissionChecks::requestListenEventAccess() { return check(SimPermission::inputMonitoring, true); }
+bool SimPermissionChecks::preflightScreenCaptureAccess() { return check(SimPermission::screenRecording, false); }
+bool SimPermissionChecks::requestScreenCaptureAccess() { return check(SimPermission::screenRecording, true); }
+
+std::vector<SimPermission> SimPermissionChecks::prompts() const {
+  const auto locked = desktop_.lock();
+  return prompts_;
+}
 
 }  // namespace tarnwick

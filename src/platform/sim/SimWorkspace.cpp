@@ -1,5 +1,9 @@
 #include "platform/sim/SimWorkspace.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
@@ -47,6 +51,53 @@ Subscription SimWorkspace::onDidTerminateApplication(ApplicationHandler handler)
 
 Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler) {
   return spaceChanged_.add(std::move(handler));
+}
+
+namespace {
+
+// A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
+bool isURL(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+}
+
+}  // namespace
+
+bool SimWorkspace::openURL(const std::string& url) {
+  if (!isURL(url)) return false;
+  const auto locked = desktop_.lock();
+  openedURLs_.push_back(url);
+  return true;
+}
+
+void SimWorkspace::openApplication(const std::string& location, const OpenConfiguration& configuration,
+                                   OpenCompletion completion) {
+  std::optional<std::string> error;
+  {
+    const auto locked = desktop_.lock();
+    if (desktop_.applicationBundles().contains(locked, location)) {
+      openedApplications_.push_back({location, configuration});
+    } else {
+      error = "The application can’t be opened because it can’t be found.";
+    }
+  }
+  if (!completion) return;
+  desktop_.scheduler().main().post(lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
+}
+
+std::vector<std::string> SimWorkspace::openedURLs() const {
+  const auto locked = desktop_.lock();
+  return openedURLs_;
+}
+
+std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
+  const auto locked = desktop_.lock();
+  return openedApplications_;
 }
 
 void SimWorkspace::notifyActivated(const RunningApplication& app) {

@@ -25,6 +25,20 @@ class SimWorkspace final : public Workspace {
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
+  // Opens what is asked and notes it; an application only when the world has a bundle at its
+  // location, else the completion reports that none is there.
+  bool openURL(const std::string& url) override;
+  void openApplication(const std::string& location, const OpenConfiguration& configuration,
+                       OpenCompletion completion) override;
+
+  struct OpenedApplication {
+    std::string location;
+    OpenConfiguration configuration;
+    friend bool operator==(const OpenedApplication&, const OpenedApplication&) = default;
+  };
+  // What was opened, oldest first.
+  std::vector<std::string> openedURLs() const;
+  std::vector<OpenedApplication> openedApplications() const;
 
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
@@ -38,6 +52,9 @@ class SimWorkspace final : public Workspace {
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
   HandlerList<> spaceChanged_;
+  // Guarded by the world's lock.
+  std::vector<std::string> openedURLs_;
+  std::vector<OpenedApplication> openedApplications_;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };
