@@ -18,7 +18,7 @@ std::vector<std::string> labels(KeyboardKeycaps keycaps) {
 TEST(SwitcherSettingsModelTest,
      WithoutStoredOptionsThumbnailsAreSelectedAndEveryOptionalCardShows) {
   const Configuration config;
-  const std::vector<SwitcherStyleCard> cards = switcherStyleCards(config);
+  const std::vector<SwitcherStyleChoice> cards = switcherStyleChoices(config);
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[0].title, "Thumbnails");
   EXPECT_EQ(cards[0].symbol, "rectangle.grid.2x2");
@@ -43,7 +43,7 @@ TEST(SwitcherSettingsModelTest,
   EXPECT_EQ(*changed.switcherSettings, expected);
   EXPECT_FALSE(changed.switcherSettings->autoSizeEnabled);
   EXPECT_TRUE(changed.switcherSettings->autoSize());
-  EXPECT_TRUE(switcherStyleCards(changed)[1].selected);
+  EXPECT_TRUE(switcherStyleChoices(changed)[1].selected);
 }
 
 TEST(SwitcherSettingsModelTest, OptionalCardsFollowStyleAndFullSizePreview) {

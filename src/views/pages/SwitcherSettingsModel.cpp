@@ -8,14 +8,14 @@ bool isAllApps(const KeyboardScope& scope) { return !scope.app && !scope.kind; }
 
 }  // namespace
 
-std::vector<SwitcherStyleCard> switcherStyleCards(const Configuration& config) {
+std::vector<SwitcherStyleChoice> switcherStyleChoices(const Configuration& config) {
   const SwitcherStyle current = config.switcher().style;
-  std::vector<SwitcherStyleCard> cards{
+  std::vector<SwitcherStyleChoice> cards{
       {SwitcherStyle::thumbnails, "rectangle.grid.2x2", "Thumbnails", "Window previews"},
       {SwitcherStyle::icons, "app.dashed", "App icons", "One icon per window"},
       {SwitcherStyle::list, "list.bullet.rectangle", "Window titles", "Compact list"},
   };
-  for (SwitcherStyleCard& card : cards) card.selected = card.style == current;
+  for (SwitcherStyleChoice& card : cards) card.selected = card.style == current;
   return cards;
 }
 

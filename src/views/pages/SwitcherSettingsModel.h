@@ -15,8 +15,18 @@ namespace tarnwick {
 // What the window-switcher page shows and writes. Every switch but the modifier edits the
 // all-apps options; the modifier follows the scope chosen at the top of the page.
 
+// What the page shows, read from the application model.
+struct SwitcherPageInputs {
+  Configuration config;
+  AccessPermissions permissions;
+  EngineStatus status = EngineStatus::permission;
+  KeyboardScope scope;     // chosen in the scope picker
+  Configuration selected;  // the configuration in effect for the scope
+  KeyboardKeycaps inputKeycaps = KeyboardKeycaps::shared;
+};
+
 // One of the three presentation styles, as its card shows it.
-struct SwitcherStyleCard {
+struct SwitcherStyleChoice {
   SwitcherStyle style = SwitcherStyle::thumbnails;
   std::string_view symbol;
   std::string_view title;
@@ -24,7 +34,7 @@ struct SwitcherStyleCard {
   bool selected = false;
 };
 
-std::vector<SwitcherStyleCard> switcherStyleCards(const Configuration& config);
+std::vector<SwitcherStyleChoice> switcherStyleChoices(const Configuration& config);
 
 // The button at the right of the "Appearance" title: the switcher opens in browse mode only while
 // it is on and the engine runs; without Accessibility the page offers to set it up instead.
