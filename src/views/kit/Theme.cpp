@@ -66,6 +66,10 @@ QColor Theme::systemOrange(Appearance appearance) {
   return isDark(appearance) ? rgb8(255, 159, 10) : rgb8(255, 149, 0);
 }
 
+QColor Theme::systemRed(Appearance appearance) {
+  return isDark(appearance) ? rgb8(255, 69, 58) : rgb8(255, 59, 48);
+}
+
 QColor Theme::tint(FeatureTint tint, Appearance appearance) {
   switch (tint) {
     case FeatureTint::blue: return systemBlue(appearance);

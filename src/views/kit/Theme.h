@@ -64,6 +64,7 @@ class Theme {
   static QColor systemBlue(Appearance appearance);
   static QColor systemIndigo(Appearance appearance);
   static QColor systemOrange(Appearance appearance);
+  static QColor systemRed(Appearance appearance);
 
   static QColor tint(FeatureTint tint, Appearance appearance);
 

@@ -1,0 +1,58 @@
+// Where the feature pages meet the application model: the services they reach through it, and
+// each page's constructor on the model, which reads the model's values into the page on every
+// change the model publishes and writes the page's changes back.
+
+#include <QWidget>
+
+#include "app/AppModel.h"
+#include "views/pages/PageServices.h"
+#include "views/pages/SwitcherSettings.h"
+
+namespace tarnwick {
+
+namespace {
+
+SwitcherPageInputs inputsOf(AppModel& model) {
+  return {.config = model.config(),
+          .permissions = model.permissions(),
+          .status = model.status(),
+          .scope = {model.keyboardAppID(), model.keyboardKind()},
+          .selected = model.selectedKeyboard(),
+          .inputKeycaps = model.inputKeycaps()};
+}
+
+}  // namespace
+
+// The settings window's scope picker, the switcher engine and the window previews are being
+// built beside these pages; until each arrives its entry point below stands in for it.
+
+QWidget* keyboardScopePicker(AppModel&) {
+  auto* slot = new QWidget;
+  slot->setObjectName("keyboardScopePickerSlot");
+  return slot;
+}
+
+std::string scopeCaption(AppModel&, const KeyboardScope& scope) {
+  std::string caption = scope.app ? "Applies to " + *scope.app : "Applies to all apps";
+  if (scope.kind) caption += std::string(" \u00B7 ") + std::string(scope.localLabel());
+  return caption;
+}
+
+void openSwitcherInBrowseMode(AppModel&) {}
+
+void allowScreenRecording(AppModel& model) { model.refresh(true); }
+
+// --- The pages bound to the model ---
+
+SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
+    : SwitcherSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .openSwitcher = [&model] { openSwitcherInBrowseMode(model); },
+                  .setUpAccessibility = [&model] { model.setPage(Section::preferences); },
+                  .allowPreviews = [&model] { allowScreenRecording(model); }},
+          keyboardScopePicker(model), parent) {
+  observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
+  present(inputsOf(model));
+}
+
+}  // namespace tarnwick
