@@ -95,6 +95,10 @@ QFont Fonts::headline() { return system(13, QFont::Bold); }
 
 QFont Fonts::callout() { return system(12); }
 
+QFont Fonts::subheadline() { return system(11); }
+
+QFont Fonts::title2() { return system(17, QFont::Bold); }
+
 QFont Fonts::caption() { return system(10); }
 
 QFont Fonts::caption2() { return system(10, QFont::Medium); }

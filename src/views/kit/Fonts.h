@@ -26,6 +26,8 @@ class Fonts {
   // The platform's text styles.
   static QFont headline();  // 13, bold
   static QFont callout();   // 12
+  static QFont subheadline();  // 11
+  static QFont title2();    // 17, bold
   static QFont caption();   // 10
   static QFont caption2();  // 10, medium
 };

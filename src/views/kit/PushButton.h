@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QPushButton>
+#include <string>
+#include <string_view>
+
+#include "views/kit/Symbols.h"
 
 class QPainter;
 
@@ -8,7 +12,8 @@ namespace tarnwick {
 
 // A push button as the platform draws one: a rounded face with a hairline border and a soft
 // shadow, its title centred. The default button (the one Return presses) is filled with the
-// accent; a destructive one has a red title. Named by its title.
+// accent (or the tint given); a destructive one has a red title. A system symbol may stand
+// before the title; a button with a menu shows a chevron after it. Named by its title.
 class PushButton : public QPushButton {
  public:
   enum class Size { regular, large };
@@ -17,6 +22,9 @@ class PushButton : public QPushButton {
 
   void setDestructive(bool destructive);
   bool isDestructive() const { return destructive_; }
+  void setSymbol(std::string_view name);
+  // The fill of the default button; the accent unless set.
+  void setTint(ThemeColor tint);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -27,10 +35,12 @@ class PushButton : public QPushButton {
  private:
   Size size_;
   bool destructive_ = false;
+  std::string symbol_;
+  ThemeColor tint_;
 };
 
 // The face of the platform's buttons and pop-up buttons in `rect`: pressed darkens it.
 void paintButtonFace(QPainter& painter, const QRectF& rect, bool pressed, bool filledWithAccent,
-                     bool focused, const QWidget& widget);
+                     bool focused, const QWidget& widget, const QColor& fillTint = QColor());
 
 }  // namespace tarnwick
