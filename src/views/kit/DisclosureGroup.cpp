@@ -9,6 +9,7 @@
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -51,7 +52,7 @@ class DisclosureGroup::Header : public QAbstractButton {
     painter.setFont(font());
     const QRectF text(chevron + kGap, 0, width() - chevron - kGap, height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, this->text());
-    if (hasFocus()) {
+    if (showsFocusRing(*this)) {
       painter.setPen(QPen(Theme::accent(appearance), 1.5));
       painter.setBrush(Qt::NoBrush);
       painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -42,7 +43,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
   QColor colour = tint_(Theme::appearance(*this));
   if (isDown()) colour = colour.darker(125);
   QFont font = this->font();
-  font.setUnderline(hasFocus() || underMouse());
+  font.setUnderline(showsFocusRing(*this) || underMouse());
   painter.setFont(font);
   painter.setPen(colour);
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());

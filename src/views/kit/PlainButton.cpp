@@ -6,6 +6,7 @@
 
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -35,12 +36,13 @@ void PlainButton::childEvent(QChildEvent* event) {
 }
 
 void PlainButton::paintEvent(QPaintEvent*) {
-  if (!hasFocus() && !isDown()) return;
+  const bool ring = showsFocusRing(*this);
+  if (!ring && !isDown()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance appearance = Theme::appearance(*this);
   if (isDown()) fillContinuous(painter, rect(), kRadius, Theme::foreground(appearance, 0.04));
-  if (hasFocus()) {
+  if (ring) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.55f);
     strokeContinuousInside(painter, rect(), kRadius, ring, 2);

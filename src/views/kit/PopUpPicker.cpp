@@ -9,6 +9,7 @@
 #include "views/kit/PushButton.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -43,7 +44,7 @@ QSize PopUpPicker::sizeHint() const {
 void PopUpPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Appearance appearance = Theme::appearance(*this);
-  paintButtonFace(painter, QRectF(rect()), false, false, hasFocus(), *this);
+  paintButtonFace(painter, QRectF(rect()), false, false, showsFocusRing(*this), *this);
   const qreal chevron = symbolExtent(kChevronSize);
   const QRectF chevronBox(width() - kChevronInset - chevron, (height() - 1 - chevron) / 2, chevron,
                           chevron);

@@ -7,6 +7,7 @@
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -85,7 +86,7 @@ void PushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Appearance appearance = Theme::appearance(*this);
   const bool filled = isDefault() && isEnabled();
-  paintButtonFace(painter, QRectF(rect()), isDown(), filled, hasFocus(), *this,
+  paintButtonFace(painter, QRectF(rect()), isDown(), filled, showsFocusRing(*this), *this,
                   tint_ ? tint_(appearance) : QColor());
 
   QColor text = destructive_ ? Theme::systemRed(appearance) : Theme::primaryText(appearance);

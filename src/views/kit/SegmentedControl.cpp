@@ -9,6 +9,7 @@
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -55,7 +56,7 @@ class SegmentedControl::Segment : public QAbstractButton {
       fillContinuous(painter, face, kSegmentRadius,
                      dark ? QColor(99, 99, 99) : QColor(255, 255, 255));
     }
-    if (hasFocus()) {
+    if (showsFocusRing(*this)) {
       strokeContinuousInside(painter, QRectF(rect()), kSegmentRadius, Theme::accent(appearance),
                              1.5);
     }

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -52,7 +53,7 @@ void Toggle::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(trackColour);
   painter.drawRoundedRect(track, radius, radius);
-  if (hasFocus()) {
+  if (showsFocusRing(*this)) {
     painter.setPen(QPen(Theme::accent(appearance), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);

@@ -16,6 +16,7 @@
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 #include "views/settings/ContentViewModel.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -64,7 +65,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
   } else if (isDown()) {
     fillContinuous(painter, rect(), kRowRadius, Theme::foreground(appearance, 0.05));
   }
-  if (hasFocus()) {
+  if (showsFocusRing(*this)) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.5f);
     strokeContinuousInside(painter, rect(), kRowRadius, ring, 2);
@@ -100,7 +101,7 @@ void EngineStatusButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  if (hasFocus()) {
+  if (showsFocusRing(*this)) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.5f);
     strokeContinuousInside(painter, rect().adjusted(-4, -4, 4, 4), kRowRadius, ring, 2);
