@@ -12,6 +12,7 @@
 #include "views/pages/PageParts.h"
 #include "views/kit/PageTitle.h"
 #include "views/kit/Text.h"
+#include "views/kit/SlimScrollBar.h"
 #include "views/kit/Theme.h"
 #include "views/settings/AccessSetup.h"
 #include "views/settings/ContentViewModel.h"
@@ -97,6 +98,7 @@ void ContentView::showPage() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBar(new SlimScrollBar);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);

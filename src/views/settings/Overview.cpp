@@ -45,11 +45,7 @@ Overview::Overview(AppModel& model, QWidget* parent)
   pause_->setFont(Fonts::system(11, QFont::Medium));
   pause_->setToolTip(QStringLiteral("Pause or resume all behaviors"));
   connect(pause_, &QAbstractButton::clicked, this, [this] { model_.setConfig(togglingPause(model_.config())); });
-  auto* heading = new QHBoxLayout;
-  heading->setContentsMargins(0, 0, 0, 0);
-  heading->addWidget(new PageTitle(QStringLiteral("Overview"), QStringLiteral("Windows Shortcuts for Mac")));
-  heading->addStretch();
-  heading->addWidget(pause_, 0, Qt::AlignVCenter);
+  QWidget* heading = pageHeader(QStringLiteral("Overview"), QStringLiteral("Windows Shortcuts for Mac"), pause_);
 
   const std::optional<KeyboardSource>& detected = model_.detectedKeyboard();
   preview_ = new KeyboardPreview(overviewKeyboardConfiguration(model_.config(), detected).rules, overviewKeycaps(detected));
@@ -87,7 +83,7 @@ Overview::Overview(AppModel& model, QWidget* parent)
   bannerLayout->addWidget(setUp);
 
   QVBoxLayout* page = pageColumn(*this);
-  page->addLayout(heading);
+  page->addWidget(heading);
   page->addWidget(preview_);
   page->addLayout(controls);
   page->addWidget(banner_);

@@ -184,7 +184,7 @@ QWidget* Preferences::makeEngineCard() {
 
   loginError_ = plainLabel(QString(), Fonts::caption(), TextTone::secondary);
   loginError_->setWordWrap(true);
-  loginError_->setContentsMargins(16, 0, 16, 14);
+  loginError_->setContentsMargins(17, 0, 17, 14);  // on the rows' text edge
 
   auto* card = new QWidget;
   auto* layout = new QVBoxLayout(card);
@@ -239,8 +239,10 @@ void Preferences::refreshExceptions() {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
+    texts->addStretch();
     texts->addWidget(plainLabel(QString::fromStdString(face.name), Fonts::system(12, QFont::DemiBold)));
     texts->addWidget(plainLabel(QString::fromStdString(face.bundle), Fonts::monospaced(10), TextTone::secondary));
+    texts->addStretch();
 
     auto* remove = new PlainButton;
     auto* removeContent = new QHBoxLayout;

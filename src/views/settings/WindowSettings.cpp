@@ -48,12 +48,8 @@ WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
     config.snappingOn = on;
     model_.setConfig(std::move(config));
   });
-  auto* header = new QHBoxLayout;
-  header->setContentsMargins(0, 0, 0, 0);
-  header->addWidget(new PageTitle(QStringLiteral("Window snapping"),
-                                  QStringLiteral("Choose shortcuts to arrange the focused window on its display.")));
-  header->addStretch();
-  header->addWidget(snapping_, 0, Qt::AlignVCenter);
+  QWidget* header = pageHeader(QStringLiteral("Window snapping"),
+                               QStringLiteral("Choose shortcuts to arrange the focused window on its display."), snapping_);
 
   QStringList snapKeys;
   for (SnapKey key : allCases<SnapKey>()) snapKeys << qtText(rawValue(key));
@@ -84,7 +80,7 @@ WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
   footnote->setWordWrap(true);
 
   QVBoxLayout* page = pageColumn(*this);
-  page->addLayout(header);
+  page->addWidget(header);
   page->addWidget(picker_);
   page->addWidget(modifierCard_);
   page->addWidget(cardSurface(actions));
