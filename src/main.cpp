@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/AppModel.h"
 #include "app/TarnwickApp.h"
 #include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtLifecycle.h"
@@ -16,7 +17,10 @@
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
+#include "views/app/ApplicationLook.h"
+#include "views/app/TarnwickScenes.h"
 
 namespace {
 
@@ -42,10 +46,11 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-std::string scenarioPath() {
-  const QString beside = QCoreApplication::applicationDirPath() + "/scenarios/default.json";
+// A file the program carries: beside the binary when installed, else in the source tree.
+std::string resourcePath(const QString& name) {
+  const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
   if (QFile::exists(beside)) return beside.toStdString();
-  return std::string(TARNWICK_RESOURCE_DIR) + "/scenarios/default.json";
+  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name.toStdString();
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ int main(int argc, char* argv[]) {
   tarnwick::QtScheduler scheduler;
   tarnwick::SimDesktop desktop(scheduler);
   try {
-    tarnwick::SimScenario::loadFile(desktop, scenarioPath());
+    tarnwick::SimScenario::loadFile(desktop, resourcePath("scenarios/default.json"));
   } catch (const tarnwick::ScenarioError& error) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
     return 1;
@@ -73,10 +78,16 @@ int main(int argc, char* argv[]) {
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
   desktop.serveApplicationChooserFrom(chooser);
+  desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
+  tarnwick::adoptApplicationLook();
 
   int status = 0;
   {
     tarnwick::TarnwickApp app(desktop.platform());
+    tarnwick::AppModel model(desktop.platform());
+    tarnwick::TarnwickScenes scenes(model, desktop.platform().lifecycle);
+    scenes.menuBarMenu().showInSystemTray();
+    scenes.didFinishLaunching();
     quitOnSignals(app, &application);
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.
