@@ -50,6 +50,9 @@ Platform SimDesktop::platform() {
       .hid = hid_,
       .eventTaps = eventTaps_,
       .permissions = permissionChecks_,
+      .pasteboard = *pasteboardInUse_,
+      .images = *imagesInUse_,
+      .files = *filesInUse_,
   };
 }
 
