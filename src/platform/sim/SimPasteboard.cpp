@@ -80,6 +80,16 @@ std::optional<std::vector<std::vector<std::string>>> SimPasteboard::itemTypes() 
 }
 
 std::optional<Data> SimPasteboard::data(std::size_t item, std::string_view type) const {
+  double delay = 0;
+  {
+    const auto locked = desktop_.lock();
+    delay = readDelay_;
+  }
+  // The reader waits for the data outside the world's lock; a read the scheduler cancels
+  // gets nothing.
+  if (delay > 0 && !desktop_.scheduler().isMainThread() && !desktop_.scheduler().pause(seconds(delay))) {
+    return std::nullopt;
+  }
   const auto locked = desktop_.lock();
   if (!readable() || item >= items_.size()) return std::nullopt;
   if (const Data* data = formatData(items_[item], type)) return *data;
@@ -143,6 +153,11 @@ void SimPasteboard::setAccessBehavior(PasteboardAccessBehavior behavior) {
 void SimPasteboard::setRefusesWrites(bool refuses) {
   const auto locked = desktop_.lock();
   refusesWrites_ = refuses;
+}
+
+void SimPasteboard::setReadDelay(double seconds) {
+  const auto locked = desktop_.lock();
+  readDelay_ = seconds;
 }
 
 void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {

@@ -57,6 +57,9 @@ class SimPasteboard final : public Pasteboard {
   void setAccessBehavior(PasteboardAccessBehavior behavior);
   // Writes are refused (the contents are cleared all the same, as a failed write leaves them).
   void setRefusesWrites(bool refuses);
+  // Each data read off the main thread takes this long (seconds), as a copy whose data its
+  // application makes only when asked does.
+  void setReadDelay(double seconds);
 
   // An event reached application `pid`. A key down of V with Command (and neither Control nor
   // Option) makes it paste: it reads the pasteboard and shows the text.
@@ -76,6 +79,7 @@ class SimPasteboard final : public Pasteboard {
   std::optional<std::int32_t> copiedBy_;
   PasteboardAccessBehavior access_ = PasteboardAccessBehavior::systemDefault;
   bool refusesWrites_ = false;
+  double readDelay_ = 0;
   std::vector<SimPaste> pastes_;
 };
 
