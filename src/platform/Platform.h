@@ -17,6 +17,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 
 namespace tarnwick {
 
@@ -37,6 +39,8 @@ struct Platform {
   HidSystem& hid;
   EventTaps& eventTaps;
   Permissions& permissions;
+  WindowServer& windowServer;
+  Workspace& workspace;
   Pasteboard& pasteboard;
   Images& images;
   FileLocations& files;
