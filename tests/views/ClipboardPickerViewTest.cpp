@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QTest>
 
 #include "ViewTestSupport.h"
@@ -19,6 +18,7 @@
 #include "views/clipboard/ClipboardEmptyState.h"
 #include "views/clipboard/ClipboardEntryList.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/kit/BorderedButton.h"
 
 namespace tarnwick {
 namespace {
@@ -249,7 +249,7 @@ TEST_F(ClipboardPickerViewTest, CaptureOffOffersTheEnableActionWhenGiven) {
   show(false, [&] { ++enabled; });
   EXPECT_FALSE(view().showsList());
   EXPECT_EQ(view().emptyState().title().text(), "No saved copies");
-  QPushButton& button = view().emptyState().enableButton();
+  BorderedButton& button = view().emptyState().enableButton();
   ASSERT_TRUE(button.isVisible());
   EXPECT_EQ(button.text(), "Enable clipboard history");
   QTest::mouseClick(&button, Qt::LeftButton);
@@ -324,6 +324,8 @@ TEST_F(ClipboardPickerScreenshotTest, MixedEntriesAndSearch) {
   show(true);
   type(Qt::Key_Down);
   shoot("entries");
+  for (int i = 0; i < 6; ++i) type(Qt::Key_Down);
+  shoot("entries-scrolled");
   QTest::keyClicks(&search(), "quarterly reports");
   settle();
   shoot("no-matches");
@@ -344,6 +346,7 @@ TEST_F(ClipboardPickerScreenshotTest, Notices) {
   picker->dismiss();
 
   world.desktop.setFrontApplication(ClipboardWorld::notes);
+  settle();
   world.desktop.pasteboard().copy({.items = {PasteboardItem{{{"public.png", landscapePng()}}}}});
   world.scheduler.advance(milliseconds(500));
   settle();

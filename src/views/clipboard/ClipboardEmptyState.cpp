@@ -1,9 +1,9 @@
 #include "views/clipboard/ClipboardEmptyState.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "views/kit/BorderedButton.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -21,14 +21,13 @@ ClipboardEmptyState::ClipboardEmptyState(std::function<void()> enable, QWidget* 
                              [](Appearance appearance) { return Theme::secondaryText(appearance); })),
       title_(plainLabel(QString(), Fonts::system(17, QFont::Bold))),
       description_(plainLabel(QString(), Fonts::body(), TextTone::secondary)),
-      enable_(new QPushButton) {
+      enable_(new BorderedButton) {
   title_->setAlignment(Qt::AlignHCenter);
   description_->setAlignment(Qt::AlignHCenter);
   description_->setWordWrap(true);
   description_->setFixedWidth(kTextWidth);
-  enable_->setFont(Fonts::body());
   enable_->setFocusPolicy(Qt::NoFocus);  // typing stays in the search field
-  connect(enable_, &QPushButton::clicked, this, [enable = std::move(enable)] {
+  connect(enable_, &QAbstractButton::clicked, this, [enable = std::move(enable)] {
     if (enable) enable();
   });
 
@@ -50,8 +49,9 @@ void ClipboardEmptyState::present(const ClipboardPickerViewModel::EmptyState& st
   symbol_->setSymbol(state.symbol);
   title_->setText(qtText(state.title));
   description_->setText(qtText(state.description));
-  enable_->setText(qtText(state.enableTitle));
-  enable_->setAccessibleName(qtText(state.enableTitle));
+  // A wrapped label asks its layout for the height of its lines only when it is told.
+  description_->setFixedHeight(description_->heightForWidth(kTextWidth));
+  enable_->setTitle(qtText(state.enableTitle));
   enable_->setVisible(state.offersEnable);
 }
 

@@ -6,10 +6,10 @@
 #include "views/clipboard/ClipboardPickerViewModel.h"
 
 class QLabel;
-class QPushButton;
 
 namespace tarnwick {
 
+class BorderedButton;
 class SymbolView;
 
 // What the picker shows in place of an empty list: a symbol, a title, a description and, when
@@ -22,13 +22,13 @@ class ClipboardEmptyState final : public QWidget {
 
   QLabel& title() { return *title_; }
   QLabel& description() { return *description_; }
-  QPushButton& enableButton() { return *enable_; }
+  BorderedButton& enableButton() { return *enable_; }
 
  private:
   SymbolView* symbol_;
   QLabel* title_;
   QLabel* description_;
-  QPushButton* enable_;
+  BorderedButton* enable_;
 };
 
 }  // namespace tarnwick

@@ -150,8 +150,9 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
 
     // The pin button.
     const QRect pin = pinRect(rect);
+    // Both pins are one glyph: the pinned one is in the accent colour, the other dimmed.
     paintSymbol(*painter, pin, row.pinSymbol, kSymbolSize, QFont::Normal,
-                entry.pinned ? Theme::accent(appearance) : Theme::secondaryText(appearance));
+                entry.pinned ? Theme::accent(appearance) : Theme::tertiaryText(appearance));
 
     // Title over the source, one line each.
     const int textLeft = picture.right() + 1 + kLabelSpacing;
@@ -196,6 +197,27 @@ ClipboardEntryList::ClipboardEntryList(Actions actions, bool pasteByDefault, QWi
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   setAccessibleName(qtText(vm::listName));
+  styleScrollBar();
+}
+
+void ClipboardEntryList::styleScrollBar() {
+  // A thin rounded thumb on no track, as the platform's scroll indicators.
+  const QColor thumb = Theme::foreground(Theme::appearance(*this), 0.28);
+  verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: 11px; margin: 2px 2px 2px 0; }"
+                     "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
+                     " min-height: 28px; margin: 0 1px 0 2px; }"
+                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+          .arg(thumb.red())
+          .arg(thumb.green())
+          .arg(thumb.blue())
+          .arg(thumb.alpha()));
+}
+
+void ClipboardEntryList::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) styleScrollBar();
 }
 
 void ClipboardEntryList::setSelectedID(std::optional<std::int64_t> id) {

@@ -63,8 +63,11 @@ class ClipboardEntryList final : public QListView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void styleScrollBar();
+
   class Delegate;
 
   Actions actions_;

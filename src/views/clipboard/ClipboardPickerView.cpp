@@ -67,8 +67,10 @@ ClipboardPickerView::ClipboardPickerView(ClipboardPanelContent content, QWidget*
   search_->setFont(Fonts::title3());
   search_->setPlaceholderText(qtText(vm::searchPlaceholder));
   search_->setAccessibleName(qtText(vm::searchPlaceholder));
-  search_->setAttribute(Qt::WA_MacShowFocusRect, false);
-  search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+  // On the panel's own background; its text and placeholder keep following the appearance.
+  QPalette transparent = search_->palette();
+  transparent.setColor(QPalette::Base, Qt::transparent);
+  search_->setPalette(transparent);
   search_->setText(qtText(content_.selection->query()));
   connect(search_, &QLineEdit::textChanged, this,
           [this](const QString& text) { content_.selection->setQuery(text.toStdString()); });
