@@ -71,7 +71,8 @@ Data png(int n) {
 
 // A world with a history of 500 entries of every kind, listed and ready.
 struct PickerWorld {
-  PickerWorld() {
+  // Text copies are `textLength` characters long (their titles too).
+  explicit PickerWorld(std::size_t textLength = 60) {
     application();
     std::string pattern = (fs::temp_directory_path() / "picker-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
@@ -85,7 +86,8 @@ struct PickerWorld {
       const char* sources[] = {"com.example.Notes", "com.example.Mail", "", "com.example.Browser"};
       for (int n = 0; n < kEntries; ++n) {
         ClipboardPayload payload;
-        const std::string text = "Copied text number " + std::to_string(n) + " from the quarterly report";
+        std::string text = "Copied text number " + std::to_string(n) + " from the quarterly report";
+        while (text.size() < textLength) text += " and the paragraphs that follow it";
         if (n % 10 == 3) {
           payload.items = {{{std::string(PasteboardType::png), png(n)}}};
         } else if (n % 10 == 7) {
@@ -137,8 +139,8 @@ void BM_OpenPickerWith500Entries(benchmark::State& state) {
   for (auto _ : state) {
     const double start = cpuSeconds();
     world.picker->show(false, nullptr);
+    QCoreApplication::processEvents();  // exposes the window
     world.panel->repaint();  // lays out and draws the panel, its list and the visible rows
-    QCoreApplication::processEvents();
     const double used = cpuSeconds() - start;
     state.SetIterationTime(used);
     cpu.push_back(used);
@@ -153,28 +155,37 @@ void BM_OpenPickerWith500Entries(benchmark::State& state) {
 BENCHMARK(BM_OpenPickerWith500Entries)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystrokeOver500Entries(benchmark::State& state) {
-  PickerWorld world;
+  PickerWorld world(static_cast<std::size_t>(state.range(0)));
   world.picker->show(false, nullptr);
+  QCoreApplication::processEvents();  // the window is exposed: repaints really draw
   world.panel->repaint();
   QLineEdit& search = world.panel->view()->searchField();
   const std::string query = "quarterly 4";
-  std::vector<double> wall;
+  std::vector<double> wall, filtering, painting;
   std::size_t typed = 0;
   for (auto _ : state) {
     // Type the query one character at a time, then start again.
     const QString text = QString::fromStdString(query.substr(0, typed % query.size() + 1));
     const auto start = std::chrono::steady_clock::now();
-    search.setText(text);
+    search.setText(text);  // filters, refreshes the list and the footer
+    const auto filtered = std::chrono::steady_clock::now();
     world.panel->repaint();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const auto painted = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> elapsed = painted - start;
     state.SetIterationTime(elapsed.count());
     wall.push_back(elapsed.count());
+    filtering.push_back(std::chrono::duration<double>(filtered - start).count());
+    painting.push_back(std::chrono::duration<double>(painted - filtered).count());
     ++typed;
   }
+  report(state, filtering, "filter");
+  report(state, painting, "paint");
   report(state, wall, "wall");
-  state.SetLabel("filter 500 entries, refresh the list, repaint");
+  state.SetLabel("filter 500 entries of " + std::to_string(state.range(0)) + "-character texts, refresh the list, repaint");
 }
-BENCHMARK(BM_SearchKeystrokeOver500Entries)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Short copies, and long ones (a copied page of text is its own title).
+BENCHMARK(BM_SearchKeystrokeOver500Entries)->Arg(60)->Arg(4096)->Arg(65536)->Iterations(200)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnwick

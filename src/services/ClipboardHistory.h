@@ -12,6 +12,7 @@
 #include "models/ClipboardEntry.h"
 #include "models/ClipboardItem.h"
 #include "models/ClipboardPayload.h"
+#include "models/ClipboardSearch.h"
 #include "platform/HandlerList.h"
 #include "platform/Lifetime.h"
 #include "platform/Platform.h"
@@ -58,6 +59,9 @@ class ClipboardHistory {
   // Capture is running.
   bool monitoring() const { return monitoring_; }
   Subscription onChange(std::function<void()> handler) { return changed_.add(std::move(handler)); }
+  // The indices of the entries that match every word of the query (ClipboardEntry::matches),
+  // in their order. Searching the same entries again is cheap: their fields are folded once.
+  std::vector<std::size_t> matching(std::string_view query) { return search_.matching(entries_, query); }
 
   const ClipboardOptions& options() const { return options_; }
   // None when there is no application-support folder to keep it in.
@@ -110,6 +114,7 @@ class ClipboardHistory {
   std::optional<std::string> lastFrontApp_;
   TaskHandle timer_;
   Subscription activationObserver_;
+  ClipboardSearch search_;
   HandlerList<> changed_;
   // Main-queue work of this history checks it. Last.
   Lifetime lifetime_;

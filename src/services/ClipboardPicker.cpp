@@ -102,9 +102,7 @@ void ClipboardPicker::windowDidResignKey() {
 
 std::vector<const ClipboardEntry*> ClipboardPicker::rows() const {
   std::vector<const ClipboardEntry*> matching;
-  for (const ClipboardEntry& entry : history_.entries()) {
-    if (entry.matches(selection_->query())) matching.push_back(&entry);
-  }
+  for (const std::size_t index : history_.matching(selection_->query())) matching.push_back(&history_.entries()[index]);
   return matching;
 }
 

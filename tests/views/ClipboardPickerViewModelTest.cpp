@@ -15,29 +15,10 @@ ClipboardEntry entry(std::int64_t id, std::string title, std::string kind = "Tex
                         .pinned = pinned};
 }
 
-TEST(ClipboardPickerViewModelTest, RowsAreTheEntriesMatchingEveryWordInTheHistorysOrder) {
-  const std::vector<ClipboardEntry> entries = {
-      entry(7, "Pinned note", "Text", "Notes", true),
-      entry(9, "https://example.com", "Link", "Safari"),
-      entry(3, "Résumé draft", "Text", "Pages"),
-      entry(2, "Report.pdf, Notes.txt", "Files", "Finder"),
-  };
-  struct Case {
-    const char* query;
-    std::vector<std::int64_t> ids;
-  };
-  const Case cases[] = {
-      {"", {7, 9, 3, 2}},
-      {"   ", {7, 9, 3, 2}},
-      {"notes", {7, 2}},
-      {"RESUME", {3}},
-      {"link safari", {9}},
-      {"files notes", {2}},
-      {"nothing", {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(vm::rowIDs(entries, vm::rows(entries, c.query)), c.ids) << c.query;
-  }
+TEST(ClipboardPickerViewModelTest, RowIDsFollowTheMatchingIndices) {
+  const std::vector<ClipboardEntry> entries = {entry(7, "a"), entry(9, "b"), entry(3, "c")};
+  EXPECT_EQ(vm::rowIDs(entries, {0, 2}), (std::vector<std::int64_t>{7, 3}));
+  EXPECT_TRUE(vm::rowIDs(entries, {}).empty());
 }
 
 TEST(ClipboardPickerViewModelTest, ARowShowsItsTitleCutItsSourceOrKindAndItsPinState) {

@@ -104,7 +104,7 @@ ClipboardPickerView::ClipboardPickerView(ClipboardPanelContent content, QWidget*
 
   // The first rows, with the selection the picker made; upkeep starts with the first change.
   filteredQuery_ = content_.selection->query();
-  const auto rows = vm::rows(content_.history.entries(), filteredQuery_);
+  const auto rows = content_.history.matching(filteredQuery_);
   shownIDs_ = vm::rowIDs(content_.history.entries(), rows);
   list_->rows().setRows(content_.history.entries(), rows);
   list_->setSelectedID(content_.selection->id());
@@ -129,7 +129,7 @@ void ClipboardPickerView::showEvent(QShowEvent* event) {
 
 void ClipboardPickerView::filter() {
   const auto& entries = content_.history.entries();
-  const auto rows = vm::rows(entries, filteredQuery_);
+  const auto rows = content_.history.matching(filteredQuery_);
   std::vector<std::int64_t> ids = vm::rowIDs(entries, rows);
   list_->rows().setRows(entries, rows);
   if (ids != shownIDs_) {
@@ -152,7 +152,7 @@ void ClipboardPickerView::selectionChanged() {
     // Each change of the search starts afresh: no notice, the first row selected.
     selection.setNotice(std::nullopt);
     const auto& entries = content_.history.entries();
-    const auto rows = vm::rows(entries, filteredQuery_);
+    const auto rows = content_.history.matching(filteredQuery_);
     shownIDs_ = vm::rowIDs(entries, rows);
     list_->rows().setRows(entries, rows);
     selection.setID(vm::selectionAfterQueryChange(shownIDs_));

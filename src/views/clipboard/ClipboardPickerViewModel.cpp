@@ -7,15 +7,6 @@
 
 namespace tarnwick::ClipboardPickerViewModel {
 
-std::vector<std::size_t> rows(const std::vector<ClipboardEntry>& entries, std::string_view query) {
-  std::vector<std::size_t> shown;
-  shown.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].matches(query)) shown.push_back(i);
-  }
-  return shown;
-}
-
 std::vector<std::int64_t> rowIDs(const std::vector<ClipboardEntry>& entries, const std::vector<std::size_t>& rows) {
   std::vector<std::int64_t> ids;
   ids.reserve(rows.size());

@@ -20,10 +20,7 @@ inline constexpr std::string_view closeName = "Close history";
 inline constexpr std::string_view listName = "Clipboard history";
 inline constexpr std::size_t titleCharacters = 210;
 
-// The indices of the entries the list shows: those that match every word of the query, in the
-// history's order. A query without words (empty or blanks) shows every entry.
-std::vector<std::size_t> rows(const std::vector<ClipboardEntry>& entries, std::string_view query);
-// The ids of those rows, in order.
+// The ids of the rows the list shows (the entries matching the search, by index), in order.
 std::vector<std::int64_t> rowIDs(const std::vector<ClipboardEntry>& entries, const std::vector<std::size_t>& rows);
 
 // One row of the list.
