@@ -2,6 +2,7 @@
 // services Qt provides for real on this machine) and the program on top of them.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QSocketNotifier>
 #include <csignal>
@@ -12,7 +13,10 @@
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
 #include "platform/qt/QtApplicationChooser.h"
+#include "platform/qt/QtFileLocations.h"
+#include "platform/qt/QtImages.h"
 #include "platform/qt/QtLifecycle.h"
+#include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimApplicationBundles.h"
@@ -71,6 +75,10 @@ int main(int argc, char* argv[]) {
   }
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
+  // This machine's clipboard, image reader and folders do the real job.
+  tarnwick::QtPasteboard pasteboard(scheduler, *QApplication::clipboard());
+  tarnwick::QtImages images;
+  tarnwick::QtFileLocations files;
 
   // The person answers the open panel, choosing among the world's installed applications.
   tarnwick::QtApplicationChooser chooser(desktop.applicationBundles());
@@ -80,6 +88,9 @@ int main(int argc, char* argv[]) {
   desktop.serveApplicationChooserFrom(chooser);
   desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
   tarnwick::adoptApplicationLook();
+  desktop.servePasteboardFrom(pasteboard);
+  desktop.serveImagesFrom(images);
+  desktop.serveFilesFrom(files);
 
   int status = 0;
   {

@@ -87,11 +87,14 @@ TEST_F(SimSystemServicesTest, TheWorldsApplicationsAreInstalledBundles) {
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Broken.app"), std::nullopt);
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Missing.app"), std::nullopt);
 
-  // Looked up by identifier: a bundle that replaced an application's own is found by its own.
-  EXPECT_EQ(bundles.applicationLocation("com.example.console"), "/Applications/Utilities/Console.app");
-  EXPECT_EQ(bundles.applicationLocation("com.example.zed2"), "/Applications/Zed.app");
-  EXPECT_EQ(bundles.applicationLocation("com.example.zed"), std::nullopt);
-  EXPECT_EQ(bundles.applicationLocation("com.example.missing"), std::nullopt);
+  // The workspace finds them by identifier: a bundle that replaced an application's own is found
+  // by its own.
+  auto& workspace = platform.workspace;
+  EXPECT_EQ(workspace.urlForApplication("com.example.atlas"), "/Applications/Atlas.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.console"), "/Applications/Utilities/Console.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.zed2"), "/Applications/Zed.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.zed"), std::nullopt);
+  EXPECT_EQ(workspace.urlForApplication("com.example.missing"), std::nullopt);
 }
 
 TEST_F(SimSystemServicesTest, TheProgramKnowsItsBundleAndTheResourcesItCarries) {

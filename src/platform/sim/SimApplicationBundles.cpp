@@ -47,8 +47,8 @@ std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::st
   return it == all.end() ? std::nullopt : it->second;
 }
 
-std::optional<std::string> SimApplicationBundles::applicationLocation(const std::string& bundleIdentifier) {
-  const auto locked = desktop_.lock();
+std::optional<std::string> SimApplicationBundles::location(const SimLocked& locked,
+                                                           const std::string& bundleIdentifier) const {
   for (const auto& [location, identifier] : bundles(locked)) {
     if (identifier == bundleIdentifier) return location;
   }

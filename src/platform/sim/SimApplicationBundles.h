@@ -22,13 +22,13 @@ class SimApplicationBundles final : public ApplicationBundles {
 
   std::vector<std::string> applications(const std::string& directory) override;
   std::optional<std::string> bundleIdentifier(const std::string& location) override;
-  // The first bundle, by location, with that identifier.
-  std::optional<std::string> applicationLocation(const std::string& bundleIdentifier) override;
 
   // A bundle at `location`; it replaces an application's own bundle at the same place.
   void addBundle(const std::string& location, std::optional<std::string> identifier);
   // Whether there is a bundle at `location`, with or without an identifier.
   bool contains(const SimLocked& locked, const std::string& location) const;
+  // The first bundle, by location, with that identifier.
+  std::optional<std::string> location(const SimLocked& locked, const std::string& bundleIdentifier) const;
 
  private:
   // Every bundle of the world, by location.

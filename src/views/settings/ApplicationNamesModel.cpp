@@ -1,6 +1,5 @@
 #include "views/settings/ApplicationNamesModel.h"
 
-#include "platform/ApplicationBundles.h"
 #include "platform/Workspace.h"
 
 namespace tarnwick {
@@ -17,7 +16,7 @@ std::optional<ApplicationDirectory::Running> PlatformApplicationDirectory::first
 
 std::optional<std::string> PlatformApplicationDirectory::installedLocation(
     const std::string& bundle) {
-  return bundles_.applicationLocation(bundle);
+  return workspace_.urlForApplication(bundle);
 }
 
 std::string bundleFileName(std::string_view location) {

@@ -6,7 +6,6 @@
 
 namespace tarnwick {
 
-class ApplicationBundles;
 class Workspace;
 
 // What the system knows of an application by its bundle identifier: whether it runs, and where
@@ -26,18 +25,16 @@ class ApplicationDirectory {
   virtual std::optional<std::string> installedLocation(const std::string& bundle) = 0;
 };
 
-// The directory as the platform's workspace and bundle loader answer it, asked afresh each time.
+// The directory as the platform's workspace answers it, asked afresh each time.
 class PlatformApplicationDirectory final : public ApplicationDirectory {
  public:
-  PlatformApplicationDirectory(Workspace& workspace, ApplicationBundles& bundles)
-      : workspace_(workspace), bundles_(bundles) {}
+  explicit PlatformApplicationDirectory(Workspace& workspace) : workspace_(workspace) {}
 
   std::optional<Running> firstRunning(const std::string& bundle) override;
   std::optional<std::string> installedLocation(const std::string& bundle) override;
 
  private:
   Workspace& workspace_;
-  ApplicationBundles& bundles_;
 };
 
 // The file name of a bundle path without its extension: "Terminal" for

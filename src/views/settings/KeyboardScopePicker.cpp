@@ -17,7 +17,7 @@ namespace tarnwick {
 namespace {
 
 PlatformApplicationDirectory directoryOf(AppModel& model) {
-  return {model.platform().workspace, model.platform().applicationBundles};
+  return PlatformApplicationDirectory(model.platform().workspace);
 }
 
 // Menu texts are read for mnemonics: a name's own "&" must stay a character.

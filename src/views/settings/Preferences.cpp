@@ -82,7 +82,7 @@ QVBoxLayout* group(int spacing) {
 Preferences::Preferences(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      directory_(model.platform().workspace, model.platform().applicationBundles),
+      directory_(model.platform().workspace),
       setupGuide_(new PushButton(QStringLiteral("View setup guide"))),
       hint_(plainLabel(QStringLiteral("Choose a permission below and turn on Tarnwick in System Settings → Privacy & "
                                       "Security."),

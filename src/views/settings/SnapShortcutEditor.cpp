@@ -61,7 +61,9 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->setSpacing(kSpacing);
-  layout->addWidget(plainLabel(label, Fonts::title2()));
+  QFont title = Fonts::title2();
+  title.setBold(true);
+  layout->addWidget(plainLabel(label, title));
   layout->addWidget(plainLabel(QString::fromStdString(KeyboardScopePicker::caption(model_, scope_)),
                                Fonts::system(13), TextTone::secondary));
   layout->addWidget(picker_);
