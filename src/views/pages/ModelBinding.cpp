@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/AppModel.h"
+#include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
 #include "views/pages/SwitcherSettings.h"
 
@@ -40,6 +41,8 @@ std::string scopeCaption(AppModel&, const KeyboardScope& scope) {
 
 void openSwitcherInBrowseMode(AppModel&) {}
 
+bool rewriteWheel(AppModel&, Event&, EventSystem&, EventTapProxy&) { return true; }
+
 void allowScreenRecording(AppModel& model) { model.refresh(true); }
 
 // --- The pages bound to the model ---
@@ -53,6 +56,19 @@ SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
           keyboardScopePicker(model), parent) {
   observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
   present(inputsOf(model));
+}
+
+MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
+    : MouseSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .rewriteWheel =
+                      [&model](Event& event, EventSystem& events, EventTapProxy& proxy) {
+                        return rewriteWheel(model, event, events, proxy);
+                      }},
+          parent) {
+  const auto inputs = [&model] { return MousePageInputs{model.config(), model.pointerStatus()}; };
+  observation_ = model.observe([this, inputs](AppModel::Change) { present(inputs()); });
+  present(inputs());
 }
 
 }  // namespace tarnwick
