@@ -6,6 +6,7 @@
 
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
+#include "views/kit/Symbols.h"
 #include "views/kit/Theme.h"
 
 namespace tarnwick {
@@ -16,6 +17,8 @@ constexpr qreal kRadius = 6;
 constexpr qreal kSidePadding = 11;
 constexpr int kRegularHeight = 24;
 constexpr int kLargeHeight = 30;
+constexpr int kSymbolSize = 12;
+constexpr qreal kSymbolGap = 5;
 
 }  // namespace
 
@@ -54,6 +57,12 @@ PushButton::PushButton(const QString& title, Size size, QWidget* parent)
   setFocusPolicy(Qt::TabFocus);
 }
 
+void PushButton::setSymbol(std::string_view symbol) {
+  symbol_ = symbol;
+  updateGeometry();
+  update();
+}
+
 void PushButton::setDestructive(bool destructive) {
   destructive_ = destructive;
   update();
@@ -62,7 +71,7 @@ void PushButton::setDestructive(bool destructive) {
 QSize PushButton::sizeHint() const {
   const QFontMetricsF metrics(font());
   qreal width = metrics.horizontalAdvance(text()) + 2 * kSidePadding;
-  if (!icon().isNull()) width += iconSize().width() + 5;
+  if (!symbol_.empty()) width += symbolExtent(kSymbolSize) + kSymbolGap;
   return {static_cast<int>(std::ceil(width)), size_ == Size::large ? kLargeHeight : kRegularHeight};
 }
 
@@ -76,17 +85,13 @@ void PushButton::paintEvent(QPaintEvent*) {
   if (filled) text = appearance == Appearance::dark ? QColor(0, 0, 0, 220) : QColor(255, 255, 255);
   if (!isEnabled()) text = Theme::tertiaryText(appearance);
   QRectF content = QRectF(rect()).adjusted(kSidePadding, 0, -kSidePadding, -1);
-  if (!icon().isNull()) {
-    const QSize size = iconSize();
+  if (!symbol_.empty()) {
+    const qreal symbol = symbolExtent(kSymbolSize);
     const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(this->text());
-    const qreal left = content.center().x() - (size.width() + 5 + textWidth) / 2;
-    icon().paint(&painter,
-                 QRect(QPoint(static_cast<int>(left),
-                              static_cast<int>(content.center().y() - size.height() / 2.0)),
-                       size),
-                 Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    content.setLeft(left + size.width() + 5);
-    content.setWidth(textWidth + 1);
+    const qreal left = content.center().x() - (symbol + kSymbolGap + textWidth) / 2;
+    paintSymbol(painter, QRectF(left, content.center().y() - symbol / 2, symbol, symbol), symbol_,
+                kSymbolSize, QFont::Bold, text);
+    content = QRectF(left + symbol + kSymbolGap, content.top(), textWidth + 1, content.height());
   }
   painter.setFont(font());
   painter.setPen(text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPushButton>
+#include <string>
+#include <string_view>
 
 class QPainter;
 
@@ -15,6 +17,8 @@ class PushButton : public QPushButton {
 
   explicit PushButton(const QString& title, Size size = Size::regular, QWidget* parent = nullptr);
 
+  // A system symbol before the title, drawn in the title's colour.
+  void setSymbol(std::string_view symbol);
   void setDestructive(bool destructive);
   bool isDestructive() const { return destructive_; }
 
@@ -26,6 +30,7 @@ class PushButton : public QPushButton {
 
  private:
   Size size_;
+  std::string symbol_;
   bool destructive_ = false;
 };
 
