@@ -88,6 +88,10 @@ class AppModel final {
   Configuration selectedKeyboard() const;
   bool needsSetup() const { return !permissions_.accessibility || !permissions_.screenRecording; }
 
+  // The system services the model was made with; the views ask them for what they show of the
+  // system (application names, the running applications, the program's own bundle).
+  const Platform& platform() const { return platform_; }
+
   // --- The engines ---
   ClipboardHistory& clipboardHistory() { return *clipboardHistory_; }
   InputEngine& engine() { return *engine_; }

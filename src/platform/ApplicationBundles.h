@@ -17,6 +17,8 @@ class ApplicationBundles {
   // The identifier of the bundle at `location`; none when there is no bundle there or it has no
   // identifier.
   virtual std::optional<std::string> bundleIdentifier(const std::string& location) = 0;
+  // Where the installed application with that identifier is; none when none is installed.
+  virtual std::optional<std::string> applicationLocation(const std::string& bundleIdentifier) = 0;
 };
 
 // The system's modal open panel, limited to applications.

@@ -22,6 +22,8 @@ class SimApplicationBundles final : public ApplicationBundles {
 
   std::vector<std::string> applications(const std::string& directory) override;
   std::optional<std::string> bundleIdentifier(const std::string& location) override;
+  // The first bundle, by location, with that identifier.
+  std::optional<std::string> applicationLocation(const std::string& bundleIdentifier) override;
 
   // A bundle at `location`; it replaces an application's own bundle at the same place.
   void addBundle(const std::string& location, std::optional<std::string> identifier);

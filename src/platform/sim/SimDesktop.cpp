@@ -107,8 +107,12 @@ bool SimDesktop::showSpace(std::uint32_t displayID, std::uint64_t spaceID) {
 }
 
 void SimDesktop::addApplication(SimApplication application) {
-  const auto locked = lock();
-  applications_.add(locked, std::move(application));
+  const RunningApplication launched = SimWorkspace::describe(application);
+  {
+    const auto locked = lock();
+    applications_.add(locked, std::move(application));
+  }
+  workspace_->notifyLaunched(launched);
 }
 
 std::vector<SimApplication> SimDesktop::applications() const {

@@ -14,7 +14,10 @@ RunningApplication SimWorkspace::describe(const SimApplication& app) {
                              .hidden = app.hidden,
                              .terminated = app.terminated};
   if (!app.bundleIdentifier.empty()) running.bundleIdentifier = app.bundleIdentifier;
-  if (!app.name.empty()) running.localizedName = app.name;
+  if (!app.name.empty()) {
+    running.localizedName = app.name;
+    running.bundleLocation = "/Applications/" + app.name + ".app";
+  }
   return running;
 }
 
@@ -47,6 +50,10 @@ Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) 
 
 Subscription SimWorkspace::onDidTerminateApplication(ApplicationHandler handler) {
   return terminated_.add(std::move(handler));
+}
+
+Subscription SimWorkspace::onDidLaunchApplication(ApplicationHandler handler) {
+  return launched_.add(std::move(handler));
 }
 
 Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler) {
@@ -90,6 +97,16 @@ void SimWorkspace::openApplication(const std::string& location, const OpenConfig
   desktop_.scheduler().main().post(lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
+void SimWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
+  const auto locked = desktop_.lock();
+  revealed_.push_back(paths);
+}
+
+std::vector<std::vector<std::string>> SimWorkspace::revealedInFileViewer() const {
+  const auto locked = desktop_.lock();
+  return revealed_;
+}
+
 std::vector<std::string> SimWorkspace::openedURLs() const {
   const auto locked = desktop_.lock();
   return openedURLs_;
@@ -106,6 +123,10 @@ void SimWorkspace::notifyActivated(const RunningApplication& app) {
 
 void SimWorkspace::notifyTerminated(const RunningApplication& app) {
   desktop_.scheduler().main().post(lifetime_.guard([this, app] { terminated_.notify(app); }));
+}
+
+void SimWorkspace::notifyLaunched(const RunningApplication& app) {
+  desktop_.scheduler().main().post(lifetime_.guard([this, app] { launched_.notify(app); }));
 }
 
 void SimWorkspace::notifySpaceChanged() {

@@ -24,12 +24,15 @@ class SimWorkspace final : public Workspace {
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
+  Subscription onDidLaunchApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
   // Opens what is asked and notes it; an application only when the world has a bundle at its
   // location, else the completion reports that none is there.
   bool openURL(const std::string& url) override;
   void openApplication(const std::string& location, const OpenConfiguration& configuration,
                        OpenCompletion completion) override;
+  // Notes the paths, as the file browser would show them.
+  void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
 
   struct OpenedApplication {
     std::string location;
@@ -39,10 +42,13 @@ class SimWorkspace final : public Workspace {
   // What was opened, oldest first.
   std::vector<std::string> openedURLs() const;
   std::vector<OpenedApplication> openedApplications() const;
+  // The selections the file browser was asked to show, oldest first.
+  std::vector<std::vector<std::string>> revealedInFileViewer() const;
 
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
   void notifyTerminated(const RunningApplication& app);
+  void notifyLaunched(const RunningApplication& app);
   void notifySpaceChanged();
 
   static RunningApplication describe(const SimApplication& app);
@@ -51,10 +57,12 @@ class SimWorkspace final : public Workspace {
   SimDesktop& desktop_;
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
+  HandlerList<const RunningApplication&> launched_;
   HandlerList<> spaceChanged_;
   // Guarded by the world's lock.
   std::vector<std::string> openedURLs_;
   std::vector<OpenedApplication> openedApplications_;
+  std::vector<std::vector<std::string>> revealed_;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };

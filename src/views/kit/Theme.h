@@ -65,6 +65,16 @@ class Theme {
   static QColor systemIndigo(Appearance appearance);
   static QColor systemOrange(Appearance appearance);
   static QColor systemRed(Appearance appearance);
+  static QColor systemGreen(Appearance appearance);
+  static QColor systemBrown(Appearance appearance);
+  // The system's control accent (the user's accent colour, blue by default): the tint of the
+  // permissions guide, which speaks the system's language rather than the program's.
+  static QColor controlAccent(Appearance appearance);
+
+  // The translucent materials, rendered opaque where nothing shows through: the sidebar, and the
+  // regular material that panels and pictures lie on.
+  static QColor sidebarMaterial(Appearance appearance);
+  static QColor regularMaterial(Appearance appearance);
 
   static QColor tint(FeatureTint tint, Appearance appearance);
 

@@ -14,6 +14,7 @@ struct Metrics {
 };
 
 constexpr Metrics kRegular{38, 22};
+constexpr Metrics kSmall{32, 18};
 constexpr Metrics kMini{26, 15};
 constexpr qreal kKnobInset = 1.5;
 constexpr qreal kOffTrackOpacity = 0.09;
@@ -31,7 +32,7 @@ Toggle::Toggle(const QString& accessibleName, Size size, QWidget* parent)
 }
 
 QSize Toggle::sizeHint() const {
-  const Metrics metrics = size_ == Size::mini ? kMini : kRegular;
+  const Metrics metrics = size_ == Size::mini ? kMini : size_ == Size::small ? kSmall : kRegular;
   return {static_cast<int>(metrics.width), static_cast<int>(metrics.height)};
 }
 
