@@ -8,6 +8,7 @@
 #include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
 #include "views/pages/SwitcherSettings.h"
+#include "views/settings/KeyboardScopePicker.h"
 
 namespace tarnwick {
 
@@ -24,20 +25,14 @@ SwitcherPageInputs inputsOf(AppModel& model) {
 
 }  // namespace
 
-// The settings window's scope picker, the switcher engine and the window previews are being
-// built beside these pages; until each arrives its entry point below stands in for it.
+QWidget* keyboardScopePicker(AppModel& model) { return new KeyboardScopePicker(model); }
 
-QWidget* keyboardScopePicker(AppModel&) {
-  auto* slot = new QWidget;
-  slot->setObjectName("keyboardScopePickerSlot");
-  return slot;
+std::string scopeCaption(AppModel& model, const KeyboardScope& scope) {
+  return KeyboardScopePicker::caption(model, scope);
 }
 
-std::string scopeCaption(AppModel&, const KeyboardScope& scope) {
-  std::string caption = scope.app ? "Applies to " + *scope.app : "Applies to all apps";
-  if (scope.kind) caption += std::string(" \u00B7 ") + std::string(scope.localLabel());
-  return caption;
-}
+// The switcher engine and the window previews are being built beside these pages; until each
+// arrives its entry point below stands in for it.
 
 void openSwitcherInBrowseMode(AppModel&) {}
 
