@@ -43,6 +43,7 @@ HistoryShortcutSheet::HistoryShortcutSheet(HistoryShortcutDraft draft, Actions a
   defaults_->setAutoDefault(false);
 
   auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
   buttons->addWidget(defaults_);
   buttons->addStretch();
   buttons->addWidget(cancel_);

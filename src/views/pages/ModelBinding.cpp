@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "app/AppModel.h"
+#include "platform/RandomUUID.h"
+#include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
 #include "views/pages/SwitcherSettings.h"
@@ -14,11 +16,20 @@ namespace tarnwick {
 
 namespace {
 
+KeyboardScope scopeOf(AppModel& model) { return {model.keyboardAppID(), model.keyboardKind()}; }
+
+MappingPageInputs mappingInputs(AppModel& model) {
+  return {.config = model.config(),
+          .scope = scopeOf(model),
+          .selected = model.selectedKeyboard(),
+          .inputKeycaps = model.inputKeycaps()};
+}
+
 SwitcherPageInputs inputsOf(AppModel& model) {
   return {.config = model.config(),
           .permissions = model.permissions(),
           .status = model.status(),
-          .scope = {model.keyboardAppID(), model.keyboardKind()},
+          .scope = scopeOf(model),
           .selected = model.selectedKeyboard(),
           .inputKeycaps = model.inputKeycaps()};
 }
@@ -64,6 +75,17 @@ MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
   const auto inputs = [&model] { return MousePageInputs{model.config(), model.pointerStatus()}; };
   observation_ = model.observe([this, inputs](AppModel::Change) { present(inputs()); });
   present(inputs());
+}
+
+MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
+    : MappingSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .caption =
+                      [&model](const KeyboardScope& scope) { return scopeCaption(model, scope); },
+                  .newRuleID = [] { return randomUUIDString(); }},
+          keyboardScopePicker(model), parent) {
+  observation_ = model.observe([this, &model](AppModel::Change) { present(mappingInputs(model)); });
+  present(mappingInputs(model));
 }
 
 }  // namespace tarnwick
