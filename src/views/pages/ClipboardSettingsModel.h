@@ -15,6 +15,21 @@ namespace tarnwick {
 
 // What the clipboard page shows and writes.
 
+// What the page shows, read from the application model and the clipboard history.
+struct ClearHistoryMenu {
+  bool enabled = false;         // the menu button: there is something to clear
+  bool clearsUnpinned = false;  // "Clear unpinned items…": some entry is not pinned
+};
+
+struct ClipboardPageInputs {
+  Configuration config;
+  std::optional<KeyboardSource> detectedKeyboard;
+  std::size_t savedCount = 0;  // the history's entries
+  ClearHistoryMenu clearMenu;
+  bool pasteboardDenied = false;
+  std::optional<std::string> error;  // the history's last failure
+};
+
 // The legends the page names its shortcuts with: those of the keyboard typed on last (shared
 // when none was detected or it has no kind).
 KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected);
@@ -32,8 +47,10 @@ struct HistoryShortcutDisplay {
     std::string_view caption;  // "Windows" or "Mac"; empty for the custom shortcut
     Shortcut shortcut;
     KeyboardKeycaps keycaps = KeyboardKeycaps::shared;
+    friend bool operator==(const Line&, const Line&) = default;
   };
   std::vector<Line> lines;
+  friend bool operator==(const HistoryShortcutDisplay&, const HistoryShortcutDisplay&) = default;
 };
 
 HistoryShortcutDisplay historyShortcutDisplay(const ClipboardOptions& options,
@@ -99,11 +116,6 @@ std::string removeIgnoredAppLabel(const std::string& bundle);
 // --- Saved copies ---
 
 std::string savedItemsDetail(std::size_t count);
-
-struct ClearHistoryMenu {
-  bool enabled = false;         // the menu button: there is something to clear
-  bool clearsUnpinned = false;  // "Clear unpinned items…": some entry is not pinned
-};
 
 ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries);
 

@@ -15,6 +15,14 @@ namespace tarnwick {
 // configuration in effect for that scope. Functions returning an optional configuration answer
 // none when the choice changes nothing, which is then not written.
 
+// What the page shows, read from the application model.
+struct MappingPageInputs {
+  Configuration config;
+  KeyboardScope scope;     // chosen in the scope picker
+  Configuration selected;  // the configuration in effect for the scope
+  KeyboardKeycaps inputKeycaps = KeyboardKeycaps::shared;
+};
+
 // --- The scope's mapping switch ---
 
 struct MappingScopeSwitch {
@@ -60,6 +68,8 @@ struct MappingRow {
   Mapping rule;
   std::optional<std::string_view> caption;  // where the rule comes from; only off all-apps
   bool reserved = false;                    // its input is used by another feature
+
+  friend bool operator==(const MappingRow&, const MappingRow&) = default;
 };
 
 std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,

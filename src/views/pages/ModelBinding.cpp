@@ -5,40 +5,49 @@
 #include <QWidget>
 
 #include "app/AppModel.h"
+#include "platform/RandomUUID.h"
+#include "views/pages/MappingSettings.h"
+#include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
 #include "views/pages/SwitcherSettings.h"
+#include "views/settings/KeyboardScopePicker.h"
 
 namespace tarnwick {
 
 namespace {
 
+KeyboardScope scopeOf(AppModel& model) { return {model.keyboardAppID(), model.keyboardKind()}; }
+
+MappingPageInputs mappingInputs(AppModel& model) {
+  return {.config = model.config(),
+          .scope = scopeOf(model),
+          .selected = model.selectedKeyboard(),
+          .inputKeycaps = model.inputKeycaps()};
+}
+
 SwitcherPageInputs inputsOf(AppModel& model) {
   return {.config = model.config(),
           .permissions = model.permissions(),
           .status = model.status(),
-          .scope = {model.keyboardAppID(), model.keyboardKind()},
+          .scope = scopeOf(model),
           .selected = model.selectedKeyboard(),
           .inputKeycaps = model.inputKeycaps()};
 }
 
 }  // namespace
 
-// The settings window's scope picker, the switcher engine and the window previews are being
-// built beside these pages; until each arrives its entry point below stands in for it.
+QWidget* keyboardScopePicker(AppModel& model) { return new KeyboardScopePicker(model); }
 
-QWidget* keyboardScopePicker(AppModel&) {
-  auto* slot = new QWidget;
-  slot->setObjectName("keyboardScopePickerSlot");
-  return slot;
+std::string scopeCaption(AppModel& model, const KeyboardScope& scope) {
+  return KeyboardScopePicker::caption(model, scope);
 }
 
-std::string scopeCaption(AppModel&, const KeyboardScope& scope) {
-  std::string caption = scope.app ? "Applies to " + *scope.app : "Applies to all apps";
-  if (scope.kind) caption += std::string(" \u00B7 ") + std::string(scope.localLabel());
-  return caption;
-}
+// The switcher engine and the window previews are being built beside these pages; until each
+// arrives its entry point below stands in for it.
 
 void openSwitcherInBrowseMode(AppModel&) {}
+
+bool rewriteWheel(AppModel&, Event&, EventSystem&, EventTapProxy&) { return true; }
 
 void allowScreenRecording(AppModel& model) { model.refresh(true); }
 
@@ -53,6 +62,30 @@ SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
           keyboardScopePicker(model), parent) {
   observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
   present(inputsOf(model));
+}
+
+MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
+    : MouseSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .rewriteWheel =
+                      [&model](Event& event, EventSystem& events, EventTapProxy& proxy) {
+                        return rewriteWheel(model, event, events, proxy);
+                      }},
+          parent) {
+  const auto inputs = [&model] { return MousePageInputs{model.config(), model.pointerStatus()}; };
+  observation_ = model.observe([this, inputs](AppModel::Change) { present(inputs()); });
+  present(inputs());
+}
+
+MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
+    : MappingSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .caption =
+                      [&model](const KeyboardScope& scope) { return scopeCaption(model, scope); },
+                  .newRuleID = [] { return randomUUIDString(); }},
+          keyboardScopePicker(model), parent) {
+  observation_ = model.observe([this, &model](AppModel::Change) { present(mappingInputs(model)); });
+  present(mappingInputs(model));
 }
 
 }  // namespace tarnwick

@@ -9,6 +9,9 @@ class QWidget;
 namespace tarnwick {
 
 class AppModel;
+class Event;
+class EventSystem;
+class EventTapProxy;
 
 // What the feature pages use of the settings window and of the engines besides the application
 // model itself, gathered here so that each is reached in one place.
@@ -21,6 +24,10 @@ std::string scopeCaption(AppModel& model, const KeyboardScope& scope);
 
 // Opens the window switcher in browse mode.
 void openSwitcherInBrowseMode(AppModel& model);
+
+// A wheel event rewritten as the input engine rewrites it before an application receives it;
+// false when the engine would swallow it.
+bool rewriteWheel(AppModel& model, Event& event, EventSystem& events, EventTapProxy& proxy);
 
 // Asks for Screen Recording (its system settings open when it is refused), then re-reads it.
 void allowScreenRecording(AppModel& model);

@@ -241,8 +241,8 @@ Toggle* SwitcherSettings::optionToggle(const QString& name,
 }
 
 Toggle* SwitcherSettings::toggle(const QString& accessibleName) const {
-  for (Toggle* candidate : findChildren<Toggle*>()) {
-    if (candidate->accessibleName() == accessibleName) return candidate;
+  for (const auto& [toggle, read] : toggles_) {
+    if (toggle->accessibleName() == accessibleName) return toggle;
   }
   return nullptr;
 }

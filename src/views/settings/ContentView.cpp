@@ -14,6 +14,9 @@
 #include "views/kit/Text.h"
 #include "views/kit/SlimScrollBar.h"
 #include "views/kit/Theme.h"
+#include "views/pages/MappingSettings.h"
+#include "views/pages/MouseSettings.h"
+#include "views/pages/SwitcherSettings.h"
 #include "views/settings/AccessSetup.h"
 #include "views/settings/ContentViewModel.h"
 #include "views/settings/Overview.h"
@@ -29,8 +32,8 @@ constexpr int kColumnMaximum = 1050;
 constexpr int kPageSpacing = 22;
 constexpr QMargins kColumnPadding(30, 38, 30, 28);
 
-// Temporary route for a feature page that is still being built elsewhere; the merge of that page
-// replaces it in makePage.
+// Temporary route for a feature page whose binding to the model is still being built elsewhere;
+// the merge of that binding replaces it in makePage.
 QWidget* pendingPage(Section section) {
   auto* page = new QWidget;
   QVBoxLayout* layout = pageColumn(*page);
@@ -46,9 +49,9 @@ QWidget* ContentView::makePage(Section section, AppModel& model) {
     case Section::snapping: return new WindowSettings(model);
     case Section::preferences: return new Preferences(model);
     case Section::access: return new AccessSetup(model);
-    case Section::mappings:   // MappingSettings(model)
-    case Section::mouse:      // MouseSettings(model)
-    case Section::switcher:   // SwitcherSettings(model)
+    case Section::mappings: return new MappingSettings(model);
+    case Section::mouse: return new MouseSettings(model);
+    case Section::switcher: return new SwitcherSettings(model);
     case Section::clipboard:  // ClipboardSettings(model, model.clipboardHistory())
       return pendingPage(section);
   }

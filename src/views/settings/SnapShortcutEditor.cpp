@@ -61,9 +61,7 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->setSpacing(kSpacing);
-  QFont title = Fonts::title2();
-  title.setBold(true);
-  layout->addWidget(plainLabel(label, title));
+  layout->addWidget(plainLabel(label, Fonts::system(17, QFont::Bold)));
   layout->addWidget(plainLabel(QString::fromStdString(KeyboardScopePicker::caption(model_, scope_)),
                                Fonts::system(13), TextTone::secondary));
   layout->addWidget(picker_);
