@@ -55,15 +55,20 @@ void savePage(AppModel& model, Section section, const std::string& name, Appeara
 
 TEST(SettingsScreenshotTest, EveryPageWithEverythingGranted) {
   SettingsWorld world;
+  const std::pair<Section, std::string> pages[] = {{Section::overview, "overview"},
+                                                   {Section::snapping, "snapping"},
+                                                   {Section::preferences, "preferences"},
+                                                   {Section::access, "access-granted"}};
   for (Appearance appearance : kAppearances) {
-    for (Section section : {Section::overview, Section::snapping, Section::preferences, Section::access}) {
-      const std::string name = std::string(rawValue(section));
-      std::string file;
-      for (char c : name) file += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      savePage(world.model(), section, "page-" + file, appearance);
-      saveWindow(world.model(), section, "window-" + file, appearance);
+    for (const auto& [section, name] : pages) {
+      savePage(world.model(), section, "page-" + name, appearance);
+      saveWindow(world.model(), section, "window-" + name, appearance);
     }
-    saveWindow(world.model(), Section::mappings, "window-key-mappings", appearance);
+    for (const auto& [section, name] : std::initializer_list<std::pair<Section, std::string>>{
+             {Section::mappings, "mappings"}, {Section::mouse, "mouse"}, {Section::switcher, "switcher"},
+             {Section::clipboard, "clipboard"}}) {
+      saveWindow(world.model(), section, "window-" + name, appearance);
+    }
     saveWindow(world.model(), Section::overview, "window-minimum-overview", appearance, ContentView::kMinimumSize);
     saveWindow(world.model(), Section::snapping, "window-minimum-snapping", appearance, ContentView::kMinimumSize);
     saveWindow(world.model(), Section::preferences, "window-minimum-preferences", appearance,
@@ -105,6 +110,32 @@ TEST(SettingsScreenshotTest, PausedLoginNeedingApprovalAndNoExceptions) {
   for (Appearance appearance : kAppearances) {
     savePage(world.model(), Section::preferences, "page-preferences-paused-approval", appearance);
     saveWindow(world.model(), Section::overview, "window-engine-paused", appearance);
+  }
+}
+
+TEST(SettingsScreenshotTest, TheMenuBarMenuAndTheScopePickersMenu) {
+  SettingsWorld world;
+  MenuBarMenu menu(world.model(), {[] {}, [] {}});
+  for (Appearance appearance : kAppearances) {
+    viewtest::setAppearance(appearance);
+    for (bool paused : {false, true}) {
+      Configuration config = world.model().config();
+      config.paused = paused;
+      world.model().setConfig(config);
+      menu.menu()->popup(QPoint(0, 0));
+      QApplication::processEvents();
+      viewtest::saveWindowScreenshot(*menu.menu(), paused ? "menu-bar-menu-paused" : "menu-bar-menu", appearance);
+      menu.menu()->hide();
+    }
+    KeyboardScopePicker picker(world.model());
+    picker.show();
+    world.settle();
+    QMenu* apps = picker.applicationMenu()->menu();
+    emit apps->aboutToShow();
+    apps->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    viewtest::saveWindowScreenshot(*apps, "scope-picker-menu", appearance);
+    apps->hide();
   }
 }
 

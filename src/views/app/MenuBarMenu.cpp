@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QLabel>
 #include <QSystemTrayIcon>
+#include <QWidgetAction>
 
 #include "app/AppModel.h"
 #include "views/app/MenuBarMenuModel.h"
@@ -15,14 +17,22 @@ namespace tarnwick {
 namespace {
 
 constexpr int kIconSize = 15;
+constexpr int kStatusInset = 28;  // where the menu's item texts begin
 
 }  // namespace
 
 MenuBarMenu::MenuBarMenu(AppModel& model, Commands commands, QObject* parent)
     : QObject(parent), model_(model), menu_(new QMenu) {
   menu_->setFont(Fonts::system(13));
-  status_ = menu_->addAction(QString());
-  status_->setEnabled(false);  // a line of text, not a command
+  // A line of text, not a command: shown in the secondary colour, readable in both appearances,
+  // rather than dimmed as a disabled command would be.
+  auto* status = new QWidgetAction(menu_);
+  statusLabel_ = plainLabel(QString(), Fonts::system(13), TextTone::secondary);
+  statusLabel_->setContentsMargins(kStatusInset, 4, kStatusInset, 4);
+  status->setDefaultWidget(statusLabel_);
+  status->setEnabled(false);
+  menu_->addAction(status);
+  status_ = status;
   menu_->addSeparator();
   clipboard_ = menu_->addAction(QStringLiteral("Clipboard history…"), this, [this] { model_.openClipboard(); });
   pause_ = menu_->addAction(QString(), this, [this] {
@@ -70,6 +80,7 @@ bool MenuBarMenu::showInSystemTray() {
 void MenuBarMenu::refresh() {
   const MenuBarMenuFace face = menuBarMenuFace(model_.config().paused, model_.status());
   status_->setText(qtText(face.status));
+  statusLabel_->setText(status_->text());
   pause_->setText(qtText(face.pauseTitle));
   menu_->setTitle(qtText(face.title));
   menu_->setIcon(icon());

@@ -8,6 +8,7 @@
 #include "platform/Subscription.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -52,6 +53,7 @@ class MenuBarMenu : public QObject {
   AppModel& model_;
   QMenu* menu_;
   QAction* status_;
+  QLabel* statusLabel_ = nullptr;
   QAction* clipboard_;
   QAction* pause_;
   QAction* open_;
