@@ -38,7 +38,7 @@ struct ShownContent {
     world.settle();
   }
   void click(Section section) {
-    SidebarRow* row = content.sidebar()->row(section);
+    SidebarRow* row = content.sidebar()->nav(section);
     ASSERT_NE(row, nullptr) << rawValue(section);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 4, row->height() / 2));
     world.settle();
@@ -65,7 +65,7 @@ TEST(ContentViewTest, TheSidebarSwitchesBetweenEveryPage) {
     EXPECT_EQ(world.model().page(), c.section);
     EXPECT_EQ(shown.content.pageSection(), c.section);
     EXPECT_TRUE(c.shows(shown.content)) << rawValue(c.section);
-    EXPECT_TRUE(shown.content.sidebar()->row(c.section)->isChecked());
+    EXPECT_TRUE(shown.content.sidebar()->nav(c.section)->isChecked());
     EXPECT_TRUE(viewtest::unnamedControls(shown.content).isEmpty())
         << rawValue(c.section) << ": " << viewtest::unnamedControls(shown.content).join(", ").toStdString();
   }
@@ -96,13 +96,13 @@ TEST(ContentViewTest, TheGuideShowsWhileSetupIsNeededUnlessOpenedOnPreferences) 
     ShownContent shown(world);
     EXPECT_EQ(world.model().page(), Section::access);
     EXPECT_TRUE(shows<AccessSetup>(shown.content));
-    EXPECT_NE(shown.content.sidebar()->row(Section::access), nullptr);
+    EXPECT_NE(shown.content.sidebar()->nav(Section::access), nullptr);
   }
   world.model().setPage(Section::preferences);
   {
     ShownContent shown(world);
     EXPECT_EQ(world.model().page(), Section::preferences);
-    EXPECT_NE(shown.content.sidebar()->row(Section::access), nullptr);
+    EXPECT_NE(shown.content.sidebar()->nav(Section::access), nullptr);
   }
 }
 
@@ -116,12 +116,12 @@ TEST(ContentViewTest, TheGuideIsLeftOnceAccessIsGranted) {
   world.setPermissions({.accessibility = true, .screenRecording = true});
   EXPECT_EQ(guide->primaryButton()->text(), "Done");
   // While its page shows, the access row stays; leaving the page takes it away.
-  EXPECT_NE(shown.content.sidebar()->row(Section::access), nullptr);
+  EXPECT_NE(shown.content.sidebar()->nav(Section::access), nullptr);
   QTest::mouseClick(guide->primaryButton(), Qt::LeftButton);
   world.settle();
   EXPECT_EQ(world.model().page(), Section::overview);
   EXPECT_TRUE(shows<Overview>(shown.content));
-  EXPECT_EQ(shown.content.sidebar()->row(Section::access), nullptr);
+  EXPECT_EQ(shown.content.sidebar()->nav(Section::access), nullptr);
 
   // A window opened on the guide once access is granted opens on the overview.
   world.model().setPage(Section::access);

@@ -5,6 +5,7 @@
 
 #include "app/AppModel.h"
 #include "platform/ApplicationLifecycle.h"
+#include "views/app/WorkspaceLink.h"
 
 namespace tarnwick {
 
@@ -12,13 +13,6 @@ namespace {
 
 // A window that can be the main one: a plain window, not a panel, dialog, tool or menu.
 bool canBecomeMain(const QWidget& window) { return window.windowType() == Qt::Window; }
-
-void bringForward(QWidget& window) {
-  if (window.isMinimized()) window.showNormal();
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
 
 }  // namespace
 
@@ -52,7 +46,8 @@ void TarnwickScenes::didFinishLaunching() {
   QTimer::singleShot(0, this, [] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window->isVisible() && canBecomeMain(*window)) {
-        bringForward(*window);
+        window->raise();
+        window->activateWindow();
         return;
       }
     }
@@ -60,14 +55,7 @@ void TarnwickScenes::didFinishLaunching() {
 }
 
 void TarnwickScenes::openWorkspace(bool preferences) {
-  if (preferences) model_.setPage(Section::preferences);
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (canBecomeMain(*window) && window->windowTitle() == QLatin1String(SettingsWindow::kTitle)) {
-      bringForward(*window);
-      return;
-    }
-  }
-  bringForward(*openWindow());
+  WorkspaceLink{model_, [this] { return openWindow(); }, preferences}.activate();
 }
 
 }  // namespace tarnwick

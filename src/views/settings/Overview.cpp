@@ -62,7 +62,7 @@ Overview::Overview(AppModel& model, QWidget* parent)
   listLayout->setSpacing(0);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     if (i > 0) listLayout->addWidget(new Divider(kDividerInset, 0));
-    listLayout->addWidget(makeCard(i));
+    listLayout->addWidget(feature(i));
   }
 
   auto* controls = new QVBoxLayout;
@@ -99,7 +99,7 @@ Overview::Overview(AppModel& model, QWidget* parent)
   refresh();
 }
 
-QWidget* Overview::makeCard(std::size_t index) {
+QWidget* Overview::feature(std::size_t index) {
   const Section section = kOverviewFeatures[index];
   const QString title = qtText(rawValue(section));
   Card& card = cards_.at(index);

@@ -37,7 +37,7 @@ class Overview : public QWidget {
   const Card& card(std::size_t index) const { return cards_.at(index); }
 
  private:
-  QWidget* makeCard(std::size_t index);
+  QWidget* feature(std::size_t index);
   void refresh();
 
   AppModel& model_;

@@ -194,7 +194,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
   refresh();
 }
 
-SidebarRow* Sidebar::row(Section section) const {
+SidebarRow* Sidebar::nav(Section section) const {
   const auto found = rows_.find(section);
   return found == rows_.end() || found->second->isHidden() ? nullptr : found->second;
 }

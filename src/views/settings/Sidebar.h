@@ -57,7 +57,7 @@ class Sidebar : public QWidget {
   explicit Sidebar(AppModel& model, QWidget* parent = nullptr);
 
   // The row of a section; none while the section is not listed.
-  SidebarRow* row(Section section) const;
+  SidebarRow* nav(Section section) const;
   EngineStatusButton* statusButton() const { return status_; }
 
  protected:
