@@ -85,6 +85,10 @@ TEST_F(SimSystemServicesTest, TheWorldsApplicationsAreInstalledBundles) {
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Utilities/Console.app"), "com.example.console");
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Broken.app"), std::nullopt);
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Missing.app"), std::nullopt);
+  // The workspace finds installed applications where the bundles are.
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.atlas"), "/Applications/Atlas.app");
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.console"), "/Applications/Utilities/Console.app");
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.zed"), std::nullopt);
 }
 
 TEST_F(SimSystemServicesTest, ThePanelGivesItsAnswersInOrderThenCancels) {

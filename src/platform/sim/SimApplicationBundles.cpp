@@ -47,6 +47,15 @@ std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::st
   return it == all.end() ? std::nullopt : it->second;
 }
 
+std::optional<std::string> SimApplicationBundles::location(const SimLocked& locked,
+                                                           const std::string& bundleIdentifier) const {
+  if (bundleIdentifier.empty()) return std::nullopt;
+  for (const auto& [location, identifier] : bundles(locked)) {
+    if (identifier == bundleIdentifier) return location;
+  }
+  return std::nullopt;
+}
+
 bool SimApplicationBundles::contains(const SimLocked& locked, const std::string& location) const {
   return bundles(locked).contains(withoutTrailingSlash(location));
 }
