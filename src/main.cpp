@@ -85,12 +85,12 @@ int main(int argc, char* argv[]) {
 
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
-  desktop.serveApplicationChooserFrom(chooser);
-  desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
-  tarnwick::adoptApplicationLook();
   desktop.servePasteboardFrom(pasteboard);
   desktop.serveImagesFrom(images);
   desktop.serveFilesFrom(files);
+  desktop.serveApplicationChooserFrom(chooser);
+  desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
+  tarnwick::adoptApplicationLook();
 
   int status = 0;
   {

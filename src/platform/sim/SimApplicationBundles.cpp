@@ -49,6 +49,7 @@ std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::st
 
 std::optional<std::string> SimApplicationBundles::location(const SimLocked& locked,
                                                            const std::string& bundleIdentifier) const {
+  if (bundleIdentifier.empty()) return std::nullopt;
   for (const auto& [location, identifier] : bundles(locked)) {
     if (identifier == bundleIdentifier) return location;
   }

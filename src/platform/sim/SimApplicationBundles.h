@@ -27,7 +27,7 @@ class SimApplicationBundles final : public ApplicationBundles {
   void addBundle(const std::string& location, std::optional<std::string> identifier);
   // Whether there is a bundle at `location`, with or without an identifier.
   bool contains(const SimLocked& locked, const std::string& location) const;
-  // The first bundle, by location, with that identifier.
+  // Where the bundle with that identifier is installed; the first by location when several are.
   std::optional<std::string> location(const SimLocked& locked, const std::string& bundleIdentifier) const;
 
  private:

@@ -12,8 +12,8 @@
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimFileLocations.h"
 #include "platform/sim/SimHidSystem.h"
-#include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimImages.h"
+#include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissionChecks.h"
@@ -64,12 +64,12 @@ class SimDesktop {
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
   void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
-  // In the running program, a panel the person answers stands in for the scripted one.
-  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
   // ... and the real clipboard, image reader and folders.
   void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
+  // ... and an open panel the person answers for the scripted one.
+  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
