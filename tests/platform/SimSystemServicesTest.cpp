@@ -92,6 +92,11 @@ TEST_F(SimSystemServicesTest, TheWorldsApplicationsAreInstalledBundles) {
   EXPECT_EQ(bundles.applicationLocation("com.example.zed2"), "/Applications/Zed.app");
   EXPECT_EQ(bundles.applicationLocation("com.example.zed"), std::nullopt);
   EXPECT_EQ(bundles.applicationLocation("com.example.missing"), std::nullopt);
+
+  // The workspace finds installed applications where the bundles are.
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.atlas"), "/Applications/Atlas.app");
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.console"), "/Applications/Utilities/Console.app");
+  EXPECT_EQ(platform.workspace.urlForApplication("com.example.zed"), std::nullopt);
 }
 
 TEST_F(SimSystemServicesTest, TheProgramKnowsItsBundleAndTheResourcesItCarries) {

@@ -49,6 +49,12 @@ std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::st
 
 std::optional<std::string> SimApplicationBundles::applicationLocation(const std::string& bundleIdentifier) {
   const auto locked = desktop_.lock();
+  return location(locked, bundleIdentifier);
+}
+
+std::optional<std::string> SimApplicationBundles::location(const SimLocked& locked,
+                                                           const std::string& bundleIdentifier) const {
+  if (bundleIdentifier.empty()) return std::nullopt;
   for (const auto& [location, identifier] : bundles(locked)) {
     if (identifier == bundleIdentifier) return location;
   }

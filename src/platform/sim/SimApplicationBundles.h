@@ -29,6 +29,8 @@ class SimApplicationBundles final : public ApplicationBundles {
   void addBundle(const std::string& location, std::optional<std::string> identifier);
   // Whether there is a bundle at `location`, with or without an identifier.
   bool contains(const SimLocked& locked, const std::string& location) const;
+  // Where the bundle with that identifier is installed; the first by location when several are.
+  std::optional<std::string> location(const SimLocked& locked, const std::string& bundleIdentifier) const;
 
  private:
   // Every bundle of the world, by location.

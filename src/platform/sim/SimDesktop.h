@@ -10,9 +10,12 @@
 #include "platform/sim/SimDeviceRegistry.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimFileLocations.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimImages.h"
 #include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimObjects.h"
+#include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
@@ -61,7 +64,11 @@ class SimDesktop {
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
   void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
-  // In the running program, a panel the person answers stands in for the scripted one.
+  // ... and the real clipboard, image reader and folders.
+  void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
+  void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
+  void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
+  // ... and an open panel the person answers for the scripted one.
   void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
 
   Scheduler& scheduler() { return scheduler_; }
@@ -87,6 +94,10 @@ class SimDesktop {
   // The window list and the Spaces functions; the running applications and their notifications.
   SimWindowServer& windowServer();
   SimWorkspace& workspace();
+
+  // The general pasteboard, and the applications' copies and pastes.
+  SimPasteboard& pasteboard() { return pasteboard_; }
+  SimFileLocations& files() { return files_; }
 
   // --- Displays ---
   void addDisplay(SimDisplay display);
@@ -198,6 +209,12 @@ class SimDesktop {
   Point pointer_;
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
+  SimPasteboard pasteboard_{*this};
+  SimImages images_;
+  SimFileLocations files_{*worldLock_};
+  Pasteboard* pasteboardInUse_ = &pasteboard_;
+  Images* imagesInUse_ = &images_;
+  FileLocations* filesInUse_ = &files_;
 
   // The device side of the world; declared last, so they go first.
   SimDevices devices_{*this};

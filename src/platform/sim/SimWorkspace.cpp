@@ -44,6 +44,11 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return describe(*app);
 }
 
+std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
+  const auto locked = desktop_.lock();
+  return desktop_.applicationBundles().location(locked, bundleIdentifier);
+}
+
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
   return activated_.add(std::move(handler));
 }
