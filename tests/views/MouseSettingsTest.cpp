@@ -255,10 +255,10 @@ TEST(MouseSettingsScreenshotTest, Tabs) {
     turnWheel(*on.page.wheelTestPad(), {0, -360});
     viewtest::saveScreenshot(on.page, "mouse-scrolling-readout", appearance, kPageWidth);
     on.page.showTab(MouseTab::pointer);
-    viewtest::saveScreenshot(on.page, "mouse-pointer-no-compatible-mouse", appearance, kPageWidth);
-    on.pointerStatus = "No compatible mouse is connected.";
-    on.present();
     viewtest::saveScreenshot(on.page, "mouse-pointer-status", appearance, kPageWidth);
+    on.pointerStatus = "Connect a compatible USB or Bluetooth mouse to apply pointer tracking.";
+    on.present();
+    viewtest::saveScreenshot(on.page, "mouse-pointer-no-compatible-mouse", appearance, kPageWidth);
     on.page.showTab(MouseTab::buttons);
     viewtest::saveScreenshot(on.page, "mouse-buttons-custom", appearance, kPageWidth);
   }

@@ -6,6 +6,8 @@
 
 #include "app/AppModel.h"
 #include "platform/RandomUUID.h"
+#include "services/ClipboardHistory.h"
+#include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
@@ -23,6 +25,15 @@ MappingPageInputs mappingInputs(AppModel& model) {
           .scope = scopeOf(model),
           .selected = model.selectedKeyboard(),
           .inputKeycaps = model.inputKeycaps()};
+}
+
+ClipboardPageInputs clipboardInputs(AppModel& model, const ClipboardHistory& history) {
+  return {.config = model.config(),
+          .detectedKeyboard = model.detectedKeyboard(),
+          .savedCount = history.entries().size(),
+          .clearMenu = clearHistoryMenu(history.entries()),
+          .pasteboardDenied = history.pasteboardDenied(),
+          .error = history.error()};
 }
 
 SwitcherPageInputs inputsOf(AppModel& model) {
@@ -86,6 +97,19 @@ MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
           keyboardScopePicker(model), parent) {
   observation_ = model.observe([this, &model](AppModel::Change) { present(mappingInputs(model)); });
   present(mappingInputs(model));
+}
+
+ClipboardSettings::ClipboardSettings(AppModel& model, ClipboardHistory& history, QWidget* parent)
+    : ClipboardSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .openClipboard = [&model] { model.openClipboard(); },
+                  .chooseApplication = [&model] { return model.chooseApplication(); },
+                  .clearHistory = [&history](bool includingPinned) { history.clear(includingPinned); }},
+          parent) {
+  const auto refresh = [this, &model, &history] { present(clipboardInputs(model, history)); };
+  observation_ = model.observe([refresh](AppModel::Change) { refresh(); });
+  historyObservation_ = history.onChange(refresh);
+  refresh();
 }
 
 }  // namespace tarnwick

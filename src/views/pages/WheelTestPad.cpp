@@ -47,8 +47,8 @@ class PadSystem final : public EventSystem, public EventTapProxy {
   std::optional<std::string> characters(const Event&, std::uint64_t) override { return {}; }
   std::optional<bool> isDirectionInvertedFromDevice(const Event&) { return inverted_; }
   Point mouseLocation() override { return {}; }
-  void postEvent(const Event&) override {}
   void postToPid(std::int32_t, const Event&) override {}
+  void postEvent(const Event&) override {}
 
  private:
   bool inverted_;
