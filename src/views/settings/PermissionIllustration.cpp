@@ -33,13 +33,16 @@ QColor appColour(PermissionIllustration::MiniApp app, Appearance appearance) {
                                                           : Theme::systemBrown(appearance);
 }
 
-// A soft shadow of radius 2 under a rounded shape, as rings of fading black.
+// A soft shadow of radius 2 under a rounded shape, one point lower: rings of black that fade
+// outwards, as a blur does, and add up to the shadow's 33 % where all three overlap
+// (1 - 0.95 × 0.90 × 0.78).
 void paintShadow(QPainter& painter, const QRectF& rect, qreal radius) {
-  constexpr int kRings = 4;
-  for (int ring = kRings; ring >= 1; --ring) {
-    const qreal grow = ring * 0.5;
+  constexpr qreal kOpacities[] = {0.05, 0.10, 0.22};  // outermost first
+  qreal grow = 1.5;
+  for (qreal opacity : kOpacities) {
     fillContinuous(painter, rect.adjusted(-grow, -grow, grow, grow).translated(0, 1), radius + grow,
-                   QColor::fromRgbF(0, 0, 0, static_cast<float>(0.33 / (kRings + 1))));
+                   QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)));
+    grow -= 0.75;
   }
 }
 
