@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/ConfigurationStore.h"
@@ -110,6 +111,12 @@ TEST_F(AppEntryTest, MenuBarMenuItemsDoWhatTheySay) {
   EXPECT_EQ(items[6]->text(), "Quit Tarnwick");
   EXPECT_EQ(menu.title(), "Tarnwick");
 
+  // A host handed only the QMenu (the desktop window's status item) reads the face from it and
+  // hears of every change through the menu's own action.
+  EXPECT_EQ(menu.menu()->title(), "Tarnwick");
+  EXPECT_EQ(menu.menu()->icon().pixmap(30).toImage(), menu.icon().pixmap(30).toImage());
+  QSignalSpy hostHears(menu.menu()->menuAction(), &QAction::changed);
+
   int faceChanges = 0;
   Subscription watching = menu.onFaceChanged([&] { ++faceChanges; });
   const QImage keyboard = menu.icon().pixmap(30).toImage();
@@ -120,6 +127,8 @@ TEST_F(AppEntryTest, MenuBarMenuItemsDoWhatTheySay) {
   EXPECT_EQ(menu.statusItem()->text(), "Engine paused");
   EXPECT_GT(faceChanges, 0);
   EXPECT_NE(menu.icon().pixmap(30).toImage(), keyboard);  // the pause symbol now
+  EXPECT_GT(hostHears.count(), 0);
+  EXPECT_EQ(menu.menu()->icon().pixmap(30).toImage(), menu.icon().pixmap(30).toImage());
   // The paused configuration is stored.
   EXPECT_TRUE(ConfigurationStore(world.desktop().defaults()).load().paused);
   menu.pauseItem()->trigger();
