@@ -127,6 +127,10 @@ TEST(SwitcherOverlayModelTest, AnEmptyListGivesTheMessageTheRoomLeft) {
   EXPECT_FALSE(placed.caption);
   EXPECT_DOUBLE_EQ(placed.message->minY(), placed.searchBar->maxY());
   EXPECT_DOUBLE_EQ(placed.message->maxY(), layout.panel.height - layout.inset);
+  // A message of 23 points on 12 points left: the stack grows evenly into the inset.
+  const OverlayPlacement roomy = placeOverlay(layout, 0, 0, "zz", 23);
+  EXPECT_DOUBLE_EQ(roomy.message->size.height, 23);
+  EXPECT_DOUBLE_EQ(roomy.searchBar->minY(), layout.panel.height - roomy.message->maxY());
   // A layout made for fewer windows than shown places what it has and leaves the rest empty.
   EXPECT_EQ(placeOverlay(layout, 2, 0, "").cards, (std::vector<Rect>{{}, {}}));
 }

@@ -99,8 +99,8 @@ void SwitcherSearchBar::setTexts(const QString& query, const QString& count) {
 }
 
 QRectF SwitcherSearchBar::capsule() const {
-  const qreal height = std::max<qreal>(height() - kCapsuleShrink, 1);
-  return QRectF(0, (this->height() - height) / 2, width(), height);
+  const qreal shape = std::max<qreal>(height() - kCapsuleShrink, 1);
+  return QRectF(0, (height() - shape) / 2, width(), shape);
 }
 
 void SwitcherSearchBar::resizeEvent(QResizeEvent*) {

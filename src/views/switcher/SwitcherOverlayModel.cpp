@@ -59,7 +59,8 @@ double cardWidth(const SwitcherLayout& layout, std::int64_t index) {
 }  // namespace
 
 OverlayPlacement placeOverlay(const SwitcherLayout& layout, std::size_t itemCount,
-                              std::int64_t selection, std::string_view query) {
+                              std::int64_t selection, std::string_view query,
+                              double messageHeight) {
   OverlayPlacement placed;
   const Rect inner{{layout.inset, layout.inset},
                    {std::max(layout.panel.width - 2 * layout.inset, 0.0),
@@ -70,7 +71,7 @@ OverlayPlacement placeOverlay(const SwitcherLayout& layout, std::size_t itemCoun
 
   double content = 0;
   if (itemCount == 0) {
-    content = std::max(inner.size.height - search - banner, 0.0);
+    content = std::max({inner.size.height - search - banner, messageHeight, 0.0});
   } else {
     const auto count = static_cast<double>(rows.size());
     content = std::max(count * layout.tile.height + (count - 1) * layout.spacing, 0.0);

@@ -43,7 +43,9 @@ std::vector<SwitcherLayout::IndexRange> overlayRows(const SwitcherLayout& layout
 
 // Where everything goes on the plate, in points from its top-left corner. The plate's rows
 // (search bar, cards or message, caption, banner) are stacked without gaps and centred in the
-// plate less its inset; each row of cards is centred across.
+// plate less its inset; each row of cards is centred across. The message gets at least
+// `messageHeight`: an empty plate under a search bar leaves it less than a line, and the stack then
+// reaches into the inset evenly rather than setting the text against the search bar.
 struct OverlayPlacement {
   std::optional<Rect> searchBar;  // the whole row; the capsule is 5 points lower
   std::optional<Rect> message;    // the empty-state message's area
@@ -53,6 +55,7 @@ struct OverlayPlacement {
 };
 
 OverlayPlacement placeOverlay(const SwitcherLayout& layout, std::size_t itemCount,
-                              std::int64_t selection, std::string_view query);
+                              std::int64_t selection, std::string_view query,
+                              double messageHeight = 0);
 
 }  // namespace tarnwick

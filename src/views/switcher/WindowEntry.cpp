@@ -15,6 +15,7 @@
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
+#include "views/switcher/BitmapImage.h"
 #include "views/switcher/EntryActionPill.h"
 
 namespace tarnwick {
@@ -116,9 +117,12 @@ void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& 
   update();
 }
 
-void WindowEntry::setThumbnail(const QImage& image) {
-  if (image.cacheKey() == thumbnail_.cacheKey()) return;
-  thumbnail_ = image;
+void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
+  if (bitmap == thumbnailBitmap_) return;
+  thumbnailBitmap_ = bitmap;
+  thumbnail_ = bitmapImage(bitmap);
+  scaledFrom_ = nullptr;
+  scaledThumbnail_ = QPixmap();
   update();
 }
 
@@ -173,6 +177,10 @@ void WindowEntry::mouseMoveEvent(QMouseEvent* event) {
 
 void WindowEntry::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
+  clearHover();
+}
+
+void WindowEntry::clearHover() {
   if (!hovered_) return;
   hovered_ = false;
   updatePill();
@@ -371,11 +379,11 @@ void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const Q
   // Scaled once with a good filter to the pixels it covers, so it stays sharp and cheap to draw.
   const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
   const QSize pixels = (image.size() * density).toSize();
-  if (scaledKey_ != thumbnail_.cacheKey() || scaledThumbnail_.size() != pixels) {
+  if (scaledFrom_ != thumbnailBitmap_.get() || scaledThumbnail_.size() != pixels) {
     scaledThumbnail_ = QPixmap::fromImage(
         thumbnail_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     scaledThumbnail_.setDevicePixelRatio(density);
-    scaledKey_ = thumbnail_.cacheKey();
+    scaledFrom_ = thumbnailBitmap_.get();
   }
   painter.save();
   painter.setClipPath(continuousRoundedRect(image, look.previewRadius), Qt::IntersectClip);

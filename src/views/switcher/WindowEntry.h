@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <functional>
 
+#include "platform/Bitmap.h"
 #include "services/SwitchWindow.h"
 #include "views/switcher/MarkedText.h"
 #include "views/switcher/WindowEntryModel.h"
@@ -46,13 +47,15 @@ class WindowEntry : public QAbstractButton {
   // Shows `window` with `fields`; repaints only what changed.
   void setEntry(const SwitchWindow& window, const WindowEntryFields& fields);
   // The window's latest thumbnail (thumbnail cards), none to show its icon instead.
-  void setThumbnail(const QImage& image);
+  void setThumbnail(const SharedBitmap& bitmap);
   // The application's icon; none for the generic window symbol.
   void setIcon(const QImage& image);
 
   const SwitchWindow& window() const { return window_; }
   const WindowEntryFields& fields() const { return fields_; }
   bool isHovered() const { return hovered_; }
+  // Forgets the hovering of a card that is hidden while the pointer is over it.
+  void clearHover();
   EntryLook look() const;
 
   // The card's open context menu, if any (a window of the panel that lies outside it).
@@ -95,11 +98,11 @@ class WindowEntry : public QAbstractButton {
   QString title_;
   QList<TextMark> marks_;
   std::vector<EntryBadge> badges_;
-  QImage thumbnail_;
+  SharedBitmap thumbnailBitmap_;
+  QImage thumbnail_;  // the same pixels
   QImage icon_;
   QPixmap scaledThumbnail_;  // the thumbnail at the size and density it was last drawn
-  qint64 scaledKey_ = 0;
-  QRectF scaledFor_;
+  const Bitmap* scaledFrom_ = nullptr;
   std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
   EntryActionPill* pill_ = nullptr;
   QMenu* menu_ = nullptr;

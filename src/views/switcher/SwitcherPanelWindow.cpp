@@ -1,0 +1,70 @@
+#include "views/switcher/SwitcherPanelWindow.h"
+
+#include <QMenu>
+
+#include "platform/qt/ScreenMapping.h"
+
+namespace tarnwick {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarnwick Window Switcher");
+
+}  // namespace
+
+SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, ApplicationIcon icon)
+    : mapping_(mapping), icon_(std::move(icon)), window_(std::make_unique<QWidget>()) {
+  // A panel above everything that never becomes the key window: the front application keeps the
+  // keyboard, and the switcher hears its keys through the event tap.
+  window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus);
+  window_->setAttribute(Qt::WA_ShowWithoutActivating);
+  window_->setAttribute(Qt::WA_TranslucentBackground);
+  window_->setFocusPolicy(Qt::NoFocus);
+  window_->setWindowTitle(kTitle);
+}
+
+SwitcherPanelWindow::~SwitcherPanelWindow() {
+  // The content goes with the window.
+  window_.reset();
+}
+
+void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
+  frame_ = frame;
+  if (!content_) {
+    content_ = new SwitcherOverlayView(window_.get());
+    if (icon_) content_->setApplicationIcon(icon_);
+  }
+  content_->setOverlay(std::move(overlay));
+  content_->move(0, 0);
+  content_->show();
+  const QRect placed = mapping_.panelGeometry(frame);
+  window_->setGeometry(QRect(placed.topLeft(), content_->size()));
+  if (!window_->isVisible()) window_->show();
+  window_->raise();
+}
+
+void SwitcherPanelWindow::close() {
+  window_->hide();
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+    content_ = nullptr;
+  }
+}
+
+bool SwitcherPanelWindow::isVisible() const { return window_->isVisible(); }
+
+bool SwitcherPanelWindow::contains(Point point) const {
+  if (!isVisible()) return false;
+  if (frame_.contains(point)) return true;
+  // The panel's popups are real windows: compare where the click lands on the real screen.
+  if (!content_) return false;
+  const QPoint real = mapping_.toReal(point).toPoint();
+  for (const QMenu* menu : content_->openMenus()) {
+    if (menu->geometry().contains(real)) return true;
+  }
+  return false;
+}
+
+}  // namespace tarnwick
