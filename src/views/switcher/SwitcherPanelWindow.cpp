@@ -58,9 +58,11 @@ bool SwitcherPanelWindow::isVisible() const { return window_->isVisible(); }
 bool SwitcherPanelWindow::contains(Point point) const {
   if (!isVisible()) return false;
   if (frame_.contains(point)) return true;
-  // The panel's popups are real windows: compare where the click lands on the real screen.
-  if (!content_) return false;
+  // The panel and its popups are real windows, drawn at their own size wherever the mapping scales
+  // the display: compare where the click lands on the real screen.
   const QPoint real = mapping_.toReal(point).toPoint();
+  if (window_->geometry().contains(real)) return true;
+  if (!content_) return false;
   for (const QMenu* menu : content_->openMenus()) {
     if (menu->geometry().contains(real)) return true;
   }

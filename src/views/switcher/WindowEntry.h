@@ -52,6 +52,7 @@ class WindowEntry : public QAbstractButton {
   void setIcon(const QImage& image);
 
   const SwitchWindow& window() const { return window_; }
+  const SharedBitmap& thumbnail() const { return thumbnailBitmap_; }
   const WindowEntryFields& fields() const { return fields_; }
   bool isHovered() const { return hovered_; }
   // Forgets the hovering of a card that is hidden while the pointer is over it.
