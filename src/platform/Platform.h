@@ -11,6 +11,7 @@
 #include "platform/Permissions.h"
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -38,6 +39,7 @@ struct Platform {
   Permissions& permissions;
   WindowServer& windowServer;
   Workspace& workspace;
+  ScreenCapture& screenCapture;
 };
 
 }  // namespace tarnwick

@@ -39,6 +39,10 @@ class Workspace {
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   // The application with that process id as it is now; none when there is none.
   virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  // Asks the application to come to the front (no options); false when it cannot be asked.
+  virtual bool activateApplication(std::int32_t pid) = 0;
+  // Shows a hidden application again; false when it cannot be asked.
+  virtual bool unhideApplication(std::int32_t pid) = 0;
 
   using ApplicationHandler = std::function<void(const RunningApplication&)>;
   // An application became the front application.
@@ -47,6 +51,12 @@ class Workspace {
   virtual Subscription onDidTerminateApplication(ApplicationHandler handler) = 0;
   // The Space shown on some display changed.
   virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
+
+  // Opens `url` with what handles it (a pane of the system settings, a page, a file); false when
+  // the text is no URL or nothing opens it. Main thread.
+  virtual bool openURL(const std::string& url) = 0;
+  // Plays the system's alert sound.
+  virtual void beep() = 0;
 };
 
 }  // namespace tarnwick

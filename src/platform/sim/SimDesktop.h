@@ -29,6 +29,7 @@ class SimPointerServices;
 class SimKernelState;
 class SimWindowServer;
 class SimWorkspace;
+class SimScreenCapture;
 
 // The simulated Mac: one world of displays, applications and their windows, input devices,
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
@@ -77,6 +78,8 @@ class SimDesktop {
   // The window list and the Spaces functions; the running applications and their notifications.
   SimWindowServer& windowServer();
   SimWorkspace& workspace();
+  // Screenshots of the windows, with their painter.
+  SimScreenCapture& screenCapture();
 
   // --- Displays ---
   void addDisplay(SimDisplay display);
@@ -85,6 +88,9 @@ class SimDesktop {
   // Shows one of a display's Spaces and tells the workspace's observers; false when the display
   // has no such Space.
   bool showSpace(std::uint32_t displayID, std::uint64_t spaceID);
+  // Shows a Space the window is on when no display shows one, as bringing it forward does;
+  // false when nothing changed.
+  bool showWindowSpace(std::int32_t pid, std::uint32_t number);
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
@@ -144,6 +150,9 @@ class SimDesktop {
   SimPermissions permissions() const;
   SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
+  void setPermissions(const SimLocked&, SimPermissions permissions) { permissions_ = permissions; }
+  // The permission checks, with the prompts they showed.
+  SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 
   // --- Event stream ---
   // Stamps events the world makes; nanoseconds of the scheduler's clock.
@@ -171,6 +180,7 @@ class SimDesktop {
   std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
   std::unique_ptr<SimWindowServer> windowServer_;
   std::unique_ptr<SimWorkspace> workspace_;
+  std::unique_ptr<SimScreenCapture> screenCapture_;
 
   std::vector<SimDisplay> displays_;
   SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};

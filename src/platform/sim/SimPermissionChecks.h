@@ -12,9 +12,15 @@ class SimPermissionChecks final : public Permissions {
   explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
 
   bool preflightListenEventAccess() override;
+  bool preflightScreenCaptureAccess() override;
+  // Shows the system's prompt when access is missing: the world counts it, and grants access
+  // when its person approves (SimPermissions::grantedWhenAsked).
+  bool requestScreenCaptureAccess() override;
+  int screenCapturePrompts() const;
 
  private:
   SimDesktop& desktop_;
+  int screenCapturePrompts_ = 0;  // guarded by the world's lock
 };
 
 }  // namespace tarnwick

@@ -37,6 +37,49 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return describe(*app);
 }
 
+bool SimWorkspace::activateApplication(std::int32_t pid) {
+  {
+    const auto locked = desktop_.lock();
+    const SimApplication* app = desktop_.application(locked, pid);
+    if (!app || app->terminated) return false;
+  }
+  unhideApplication(pid);
+  desktop_.setFrontApplication(pid);
+  return true;
+}
+
+bool SimWorkspace::unhideApplication(std::int32_t pid) {
+  bool running = false;
+  desktop_.updateApplication(pid, [&running](SimApplication& app) {
+    running = !app.terminated;
+    if (running) app.hidden = false;
+  });
+  return running;
+}
+
+bool SimWorkspace::openURL(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0 || url.find(' ') != std::string::npos) return false;
+  const auto locked = desktop_.lock();
+  openedURLs_.push_back(url);
+  return true;
+}
+
+void SimWorkspace::beep() {
+  const auto locked = desktop_.lock();
+  ++beeps_;
+}
+
+std::vector<std::string> SimWorkspace::openedURLs() const {
+  const auto locked = desktop_.lock();
+  return openedURLs_;
+}
+
+int SimWorkspace::beeps() const {
+  const auto locked = desktop_.lock();
+  return beeps_;
+}
+
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
   return activated_.add(std::move(handler));
 }

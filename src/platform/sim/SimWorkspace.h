@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/HandlerList.h"
 #include "platform/Lifetime.h"
 #include "platform/Workspace.h"
@@ -21,10 +24,20 @@ class SimWorkspace final : public Workspace {
   std::vector<RunningApplication> runningApplications() override;
   std::optional<RunningApplication> frontmostApplication() override;
   std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  // Activating brings the application to the front and shows it, as the system does; both fail
+  // for an application that is not running.
+  bool activateApplication(std::int32_t pid) override;
+  bool unhideApplication(std::int32_t pid) override;
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
+
+  // Takes any text with a scheme and no spaces, and notes it. Beeps are counted.
+  bool openURL(const std::string& url) override;
+  void beep() override;
+  std::vector<std::string> openedURLs() const;
+  int beeps() const;
 
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
@@ -38,6 +51,9 @@ class SimWorkspace final : public Workspace {
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
   HandlerList<> spaceChanged_;
+  // Guarded by the world's lock.
+  std::vector<std::string> openedURLs_;
+  int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };
