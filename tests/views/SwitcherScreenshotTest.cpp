@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 
 #include "SwitcherViewSupport.h"
+#include "desktop/SimApplicationIcons.h"
 #include "ViewTestSupport.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/WindowEntry.h"
@@ -40,6 +41,7 @@ const Shot kShots[] = {
 };
 
 TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
+  const SimApplicationIcons icons;
   for (const Shot& shot : kShots) {
     for (Appearance appearance : kAppearances) {
       FakeThumbnails thumbnails;
@@ -47,6 +49,7 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
                                               shot.needsAccess, &thumbnails);
       if (!shot.needsAccess) thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
       SwitcherOverlayView view;
+      view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
       view.setOverlay(overlay);
       if (shot.hoverSelected && !view.cards().empty()) {
         WindowEntry* card = view.cards()[static_cast<std::size_t>(overlay.selection)];

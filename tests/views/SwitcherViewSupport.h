@@ -12,6 +12,7 @@
 #include "desktop/QtSimWindowPainter.h"
 #include "models/SwitcherSearch.h"
 #include "platform/HandlerList.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "services/SwitcherOverlay.h"
 
 namespace tarnwick::viewtest {
@@ -33,16 +34,9 @@ class FakeThumbnails final : public WindowThumbnails {
   HandlerList<> handlers_;
 };
 
-struct SampleApp {
-  const char* name;
-  std::uint32_t colour;
-};
-
-inline const std::vector<SampleApp>& sampleApps() {
-  static const std::vector<SampleApp> apps = {
-      {"Safari", 0x1E88E5}, {"Mail", 0x3F8CFF},     {"Notes", 0xF2B705}, {"Terminal", 0x2E2E2E},
-      {"Xcode", 0x1C7CF4},  {"Calendar", 0xE53935}, {"Music", 0xFA2D48}, {"Finder", 0x2A9DF4},
-  };
+inline const std::vector<const char*>& sampleApps() {
+  static const std::vector<const char*> apps = {"Safari", "Mail",     "Notes", "Terminal",
+                                                "Xcode",  "Calendar", "Music", "Finder"};
   return apps;
 }
 
@@ -64,11 +58,11 @@ inline const char* const kSampleTitles[] = {
 // Window `i` of the samples: numbered 100 + i, of application i % 8, with a few badges among them,
 // sized like real windows of various shapes.
 inline SwitchWindow sampleWindow(int i) {
-  const SampleApp& app = sampleApps()[static_cast<std::size_t>(i) % sampleApps().size()];
+  const char* app = sampleApps()[static_cast<std::size_t>(i) % sampleApps().size()];
   SwitchWindow window;
   window.id = Uuid{0x1000, static_cast<std::uint64_t>(i) + 1};
   window.element = AXElement(500 + i % 8, static_cast<std::uint64_t>(i) + 1);
-  window.app = {.pid = 500 + i % 8, .bundleIdentifier = std::string("com.example.") + app.name, .localizedName = app.name};
+  window.app = {.pid = 500 + i % 8, .bundleIdentifier = std::string("com.example.") + app, .localizedName = app};
   window.windowTitle = kSampleTitles[static_cast<std::size_t>(i) % std::size(kSampleTitles)];
   if (i >= static_cast<int>(std::size(kSampleTitles))) window.windowTitle += " " + std::to_string(i);
   const double widths[] = {1280, 900, 640, 1100, 1512, 800};
@@ -89,12 +83,9 @@ inline std::vector<SwitchWindow> sampleWindows(int count) {
   return windows;
 }
 
-// The colour of a sample window's application.
+// The colour of a sample window's application, as the simulated world gives it.
 inline std::uint32_t sampleColour(const SwitchWindow& window) {
-  for (const SampleApp& app : sampleApps()) {
-    if (window.app.localizedName == app.name) return app.colour;
-  }
-  return 0x888888;
+  return SimScreenCapture::colourFor(window.app.bundleIdentifier.value_or(""));
 }
 
 // Thumbnails of the windows as the previews capture them for a tile: at twice its size, at most

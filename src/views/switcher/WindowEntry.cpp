@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "views/kit/ContinuousCorners.h"
@@ -129,6 +130,7 @@ void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
 void WindowEntry::setIcon(const QImage& image) {
   if (image.cacheKey() == icon_.cacheKey()) return;
   icon_ = image;
+  scaledIcons_.clear();
   update();
 }
 
@@ -349,7 +351,20 @@ void WindowEntry::paintTitleRow(QPainter& painter, const EntryLook& look, const 
 
 void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
   if (!icon_.isNull()) {
-    painter.drawImage(fitted(icon_.size(), box), icon_);
+    const QRectF place = fitted(icon_.size(), box);
+    const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels = (place.size() * density).toSize();
+    if (pixels.isEmpty()) return;
+    // Each size the card shows is scaled once with a good filter, so icons stay crisp.
+    auto cached = std::find_if(scaledIcons_.begin(), scaledIcons_.end(),
+                               [&](const QPixmap& pixmap) { return pixmap.size() == pixels; });
+    if (cached == scaledIcons_.end()) {
+      QPixmap pixmap = QPixmap::fromImage(icon_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      pixmap.setDevicePixelRatio(density);
+      scaledIcons_.push_back(pixmap);
+      cached = std::prev(scaledIcons_.end());
+    }
+    painter.drawPixmap(place.topLeft(), *cached);
     return;
   }
   paintSymbol(painter, box, "macwindow", symbolSizeFor(box.width()), QFont::Normal,

@@ -102,6 +102,7 @@ class WindowEntry : public QAbstractButton {
   SharedBitmap thumbnailBitmap_;
   QImage thumbnail_;  // the same pixels
   QImage icon_;
+  std::vector<QPixmap> scaledIcons_;  // the icon at each size it was drawn
   QPixmap scaledThumbnail_;  // the thumbnail at the size and density it was last drawn
   const Bitmap* scaledFrom_ = nullptr;
   std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
