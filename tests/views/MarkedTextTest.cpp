@@ -19,15 +19,16 @@ TEST(MarkedTextTest, ByteRangesBecomeQtPositions) {
 
 TEST(MarkedTextTest, CutsTheMiddleAndMovesTheMarksAlong) {
   viewtest::application();
-  const QFontMetricsF metrics(Fonts::system(13));
+  const QFont font = Fonts::system(13);
+  const QFontMetricsF metrics(font);
   const QString text = "Release notes for version 2.4 with a long title";
   const QList<TextMark> marks = {{0, 2}, {8, 5}, {44, 3}};
 
-  const ElidedText whole = elideMiddle(text, marks, metrics, 10000);
+  const ElidedText whole = elideMiddle(text, marks, font, 10000);
   EXPECT_EQ(whole.text, text);
   EXPECT_EQ(whole.marks, marks);
 
-  const ElidedText cut = elideMiddle(text, marks, metrics, metrics.horizontalAdvance(text) / 2);
+  const ElidedText cut = elideMiddle(text, marks, font, metrics.horizontalAdvance(text) / 2);
   const qsizetype ellipsis = cut.text.indexOf(QChar(0x2026));
   ASSERT_GT(ellipsis, 0);
   EXPECT_LE(metrics.horizontalAdvance(cut.text), metrics.horizontalAdvance(text) / 2);
@@ -42,7 +43,7 @@ TEST(MarkedTextTest, CutsTheMiddleAndMovesTheMarksAlong) {
 
   // Never splits a character made of several code points.
   const QString flags = QString::fromUtf8("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EE\U0001F1F9\U0001F1EA\U0001F1F8");
-  const ElidedText short_ = elideMiddle(flags, {}, metrics, metrics.horizontalAdvance(flags) * 0.6);
+  const ElidedText short_ = elideMiddle(flags, {}, font, metrics.horizontalAdvance(flags) * 0.6);
   const qsizetype at = short_.text.indexOf(QChar(0x2026));
   ASSERT_GE(at, 0);
   EXPECT_EQ(at % 4, 0) << "each flag is four UTF-16 units";

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QThreadPool>
 
 #include "SwitcherViewSupport.h"
 #include "desktop/SimApplicationIcons.h"
@@ -56,6 +57,11 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(card, &enter);
       }
+      // The first drawing has the large thumbnails scaled by worker threads: let them finish,
+      // then draw what a person sees a moment after the panel appears.
+      saveScreenshot(view, shot.name, appearance, view.width());
+      QThreadPool::globalInstance()->waitForDone();
+      QCoreApplication::processEvents();
       const QImage image = saveScreenshot(view, shot.name, appearance, view.width());
       EXPECT_FALSE(image.isNull()) << shot.name;
     }

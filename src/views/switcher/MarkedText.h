@@ -5,12 +5,12 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "views/switcher/WindowEntryModel.h"
 
-class QFontMetricsF;
 class QPainter;
 
 namespace tarnwick {
@@ -31,14 +31,37 @@ struct ElidedText {
   QString text;
   QList<TextMark> marks;
 };
-ElidedText elideMiddle(const QString& text, const QList<TextMark>& marks,
-                       const QFontMetricsF& metrics, qreal width);
+ElidedText elideMiddle(const QString& text, const QList<TextMark>& marks, const QFont& font,
+                       qreal width);
 
 // How a marked line is drawn.
 struct MarkStyle {
-  QColor text;
-  QColor markBackground;
-  QColor markText;
+  QColor text{};
+  QColor markBackground{};
+  QColor markText{};
+};
+
+// One marked line laid out once for its width, font and colours and drawn as often as needed:
+// shaping a title costs far more than drawing it, and a card repaints on every hover.
+class MarkedLine {
+ public:
+  MarkedLine();
+  ~MarkedLine();
+  MarkedLine(MarkedLine&&) noexcept;
+  MarkedLine& operator=(MarkedLine&&) noexcept;
+
+  // Lays the line out again only when one of these changed.
+  void prepare(const QString& text, const QList<TextMark>& marks, const QFont& font,
+               const MarkStyle& style, qreal width);
+  // Draws it in `box`, vertically centred, at the left unless `centred`.
+  void draw(QPainter& painter, const QRectF& box, const QColor& colour, bool centred = false) const;
+
+ private:
+  // Sets text that needs no shaping from the font's glyphs; false for any other text.
+  bool preparePlain(const QString& text, const QList<TextMark>& marks, const QFont& font, qreal width);
+
+  struct Prepared;
+  std::unique_ptr<Prepared> prepared_;
 };
 
 // Draws one line of `text` in `box` (vertically centred, at the left unless `centred`), cut in

@@ -12,6 +12,7 @@
 #include "views/kit/Theme.h"
 #include "views/switcher/PlateControls.h"
 #include "views/switcher/SwitcherOverlayModel.h"
+#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
 namespace tarnwick {
@@ -44,6 +45,7 @@ void call(const Callback& callback, Args&&... args) {
 
 SwitcherOverlayView::SwitcherOverlayView(QWidget* parent)
     : QWidget(parent),
+      scaler_(new ThumbnailScaler(this)),
       searchBar_(new SwitcherSearchBar(this)),
       allowButton_(new PlateButton(kAllowTitle, kAllowHelp, this)) {
   setFocusPolicy(Qt::NoFocus);
@@ -69,7 +71,7 @@ WindowEntry* SwitcherOverlayView::cardFor(const SwitchWindow& window) {
       {.highlight = [this](const Uuid& id) { call(overlay_.highlight, id); },
        .choose = [this](const Uuid& id) { call(overlay_.choose, id); },
        .performAction = [this](const Uuid& id, SwitchWindowAction action) { call(overlay_.performAction, id, action); }},
-      this);
+      scaler_, this);
   cards_.emplace(window.id, card);
   return card;
 }

@@ -15,6 +15,7 @@ namespace tarnwick {
 
 class PlateButton;
 class SwitcherSearchBar;
+class ThumbnailScaler;
 class WindowEntry;
 
 // The icon of a running application, or a null image when it has none (the cards then show the
@@ -64,6 +65,7 @@ class SwitcherOverlayView : public QWidget {
   bool reduceTransparency_ = false;
   std::unordered_map<Uuid, WindowEntry*> cards_;
   std::vector<WindowEntry*> shown_;
+  ThumbnailScaler* scaler_;
   SwitcherSearchBar* searchBar_;
   PlateButton* allowButton_;
   // Painted by the plate itself.

@@ -1,6 +1,7 @@
 #include "views/switcher/WindowEntry.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -10,6 +11,8 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
@@ -18,6 +21,7 @@
 #include "views/kit/Theme.h"
 #include "views/switcher/BitmapImage.h"
 #include "views/switcher/EntryActionPill.h"
+#include "views/switcher/ThumbnailScaler.h"
 
 namespace tarnwick {
 
@@ -29,8 +33,85 @@ constexpr qreal kShadowOpacity = 0.23;
 // flexible space between them.
 constexpr qreal kTrailingGaps = 2;
 
-QFont sizedFont(double size, QFont::Weight weight = QFont::Normal) {
-  return Fonts::system(std::max(1, static_cast<int>(std::lround(size))), weight);
+// The interface font at a size in points, rounded to whole points. Made once per size and weight:
+// the cards of a large panel ask for the same few fonts on every paint.
+const QFont& sizedFont(double size, QFont::Weight weight = QFont::Normal) {
+  static std::map<std::pair<int, int>, QFont> fonts;
+  const int points = std::max(1, static_cast<int>(std::lround(size)));
+  auto found = fonts.find({points, weight});
+  if (found == fonts.end()) found = fonts.emplace(std::pair{points, static_cast<int>(weight)}, Fonts::system(points, weight)).first;
+  return found->second;
+}
+
+// Icons scaled once per picture and size for all cards: a panel shows many windows of few
+// applications. Main thread only; forgotten wholesale when it grows large.
+QPixmap scaledIcon(const QImage& icon, QSize pixels, qreal density) {
+  static std::map<std::pair<qint64, std::pair<int, int>>, QPixmap> icons;
+  constexpr std::size_t kMostIcons = 256;
+  const auto key = std::pair{icon.cacheKey(), std::pair{pixels.width(), pixels.height()}};
+  if (auto found = icons.find(key); found != icons.end()) return found->second;
+  if (icons.size() >= kMostIcons) icons.clear();
+  QPixmap pixmap = QPixmap::fromImage(icon.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  pixmap.setDevicePixelRatio(density);
+  icons.emplace(key, pixmap);
+  return pixmap;
+}
+
+// A system symbol drawn once per name, size, colour and density for all cards.
+QPixmap symbolPixmap(std::string_view name, int size, const QColor& colour, qreal density) {
+  static std::map<std::tuple<std::string, int, QRgb, qreal>, QPixmap> symbols;
+  const auto key = std::tuple{std::string(name), size, colour.rgba(), density};
+  if (auto found = symbols.find(key); found != symbols.end()) return found->second;
+  const qreal side = symbolExtent(size);
+  QPixmap pixmap((QSizeF(side, side) * density).toSize());
+  pixmap.setDevicePixelRatio(density);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&pixmap);
+    paintSymbol(painter, QRectF(0, 0, side, side), name, size, QFont::Normal, colour);
+  }
+  symbols.emplace(key, pixmap);
+  return pixmap;
+}
+
+// A point moved onto the device's pixel grid, so that a picture drawn there is copied, not
+// resampled.
+QPointF onPixels(QPointF point, qreal density) {
+  return QPointF(std::round(point.x() * density) / density, std::round(point.y() * density) / density);
+}
+
+// A thumbnail up to this many times the size it is drawn at is scaled while painting; a larger
+// one (a remembered snapshot in a small card) by a worker thread, so that a panel of many windows
+// shows at once and the main thread stays free.
+constexpr qreal kInlineScaling = 2.5;
+
+// The thumbnail scaled with a good filter to `pixels`, with its rounded corners on its soft
+// shadow, in a margin of `margin` points. Pure: runs on any thread.
+QImage sharpThumbnail(const QImage& source, QSize pixels, qreal density, qreal radius, qreal shadowRadius,
+                      qreal shadowOffset, qreal margin) {
+  const QSizeF points = QSizeF(pixels) / density;
+  QImage picture((QSizeF(pixels) + QSizeF(2 * margin, 2 * margin) * density).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(density);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF image(QPointF(margin, margin), points);
+  // A soft shadow under the image: rings of fading black, lower by the offset.
+  const QRectF shadow = image.translated(0, shadowOffset);
+  constexpr int kRings = 3;
+  for (int ring = kRings; ring >= 1; --ring) {
+    const qreal grow = shadowRadius * ring / kRings;
+    QColor colour(0, 0, 0);
+    colour.setAlphaF(static_cast<float>(kShadowOpacity / kRings));
+    fillContinuous(painter, shadow.adjusted(-grow, -grow, grow, grow), radius + grow, colour);
+  }
+  painter.setClipPath(continuousRoundedRect(image, radius));
+  QImage scaled = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  scaled.setDevicePixelRatio(density);
+  painter.drawImage(image.topLeft(), scaled);
+  painter.end();
+  return picture;
 }
 
 int symbolSizeFor(qreal side) { return std::max(1, static_cast<int>(std::lround(side / 1.2))); }
@@ -84,8 +165,8 @@ QAccessibleInterface* entryAccessibility(const QString& className, QObject* obje
 
 }  // namespace
 
-WindowEntry::WindowEntry(WindowEntryCallbacks callbacks, QWidget* parent)
-    : QAbstractButton(parent), callbacks_(std::move(callbacks)) {
+WindowEntry::WindowEntry(WindowEntryCallbacks callbacks, ThumbnailScaler* scaler, QWidget* parent)
+    : QAbstractButton(parent), callbacks_(std::move(callbacks)), scaler_(scaler) {
   static const bool installed = [] {
     QAccessible::installFactory(entryAccessibility);
     return true;
@@ -114,6 +195,7 @@ void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& 
     setAccessibleName(qtText(entryAccessibleLabel(window_)));
   }
   badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  badgesChanged_ = true;
   if (hovered_ || pill_) updatePill();
   update();
 }
@@ -122,7 +204,8 @@ void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
   if (bitmap == thumbnailBitmap_) return;
   thumbnailBitmap_ = bitmap;
   thumbnail_ = bitmapImage(bitmap);
-  scaledFrom_ = nullptr;
+  sharp_ = {};
+  requested_ = {};
   scaledThumbnail_ = QPixmap();
   update();
 }
@@ -130,7 +213,6 @@ void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
 void WindowEntry::setIcon(const QImage& image) {
   if (image.cacheKey() == icon_.cacheKey()) return;
   icon_ = image;
-  scaledIcons_.clear();
   update();
 }
 
@@ -155,6 +237,7 @@ QString WindowEntry::helpText() const { return qtText(entryHelp(window_)); }
 void WindowEntry::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
   badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  badgesChanged_ = true;
   if (pill_) updatePill();
 }
 
@@ -268,7 +351,7 @@ void WindowEntry::paintEvent(QPaintEvent*) {
   const QRectF selection = frame.adjusted(look.iconInset, 0, -look.iconInset, 0);
   const QColor accent = Theme::controlAccent(appearance);
 
-  painter.setClipPath(continuousRoundedRect(frame, look.cornerRadius));
+  // The content stays inside the padding, well within the rounded corners: no clipping needed.
   if (look.fillOpacity > 0) {
     QColor fill = accent;
     fill.setAlphaF(static_cast<float>(look.fillOpacity));
@@ -344,9 +427,10 @@ void WindowEntry::paintTitleRow(QPainter& painter, const EntryLook& look, const 
 
   QColor mark = Theme::systemYellow(appearance);
   mark.setAlphaF(static_cast<float>(kMarkOpacity));
-  paintMarkedLine(painter, QRectF(titleLeft, row.top(), titleRight - titleLeft, row.height()), title_, marks_,
-                  sizedFont(look.titleFontSize, QFont::Medium),
-                  {.text = Theme::primaryText(appearance), .markBackground = mark, .markText = Qt::black});
+  const QRectF titleBox(titleLeft, row.top(), titleRight - titleLeft, row.height());
+  titleLine_.prepare(title_, marks_, sizedFont(look.titleFontSize, QFont::Medium),
+                     {.markBackground = mark, .markText = Qt::black}, titleBox.width());
+  titleLine_.draw(painter, titleBox, Theme::primaryText(appearance));
 }
 
 void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
@@ -354,17 +438,7 @@ void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
     const QRectF place = fitted(icon_.size(), box);
     const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels = (place.size() * density).toSize();
-    if (pixels.isEmpty()) return;
-    // Each size the card shows is scaled once with a good filter, so icons stay crisp.
-    auto cached = std::find_if(scaledIcons_.begin(), scaledIcons_.end(),
-                               [&](const QPixmap& pixmap) { return pixmap.size() == pixels; });
-    if (cached == scaledIcons_.end()) {
-      QPixmap pixmap = QPixmap::fromImage(icon_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-      pixmap.setDevicePixelRatio(density);
-      scaledIcons_.push_back(pixmap);
-      cached = std::prev(scaledIcons_.end());
-    }
-    painter.drawPixmap(place.topLeft(), *cached);
+    if (!pixels.isEmpty()) painter.drawPixmap(onPixels(place.topLeft(), density), scaledIcon(icon_, pixels, density));
     return;
   }
   paintSymbol(painter, box, "macwindow", symbolSizeFor(box.width()), QFont::Normal,
@@ -380,83 +454,132 @@ void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const Q
   const QRectF image = fitted(thumbnail_.size(), area);
   if (image.isEmpty()) return;
 
-  // A soft shadow under the image: rings of fading black, one point lower.
-  const qreal blur = look.previewShadowRadius;
-  const QRectF shadow = image.translated(0, look.previewShadowOffset);
-  constexpr int kRings = 3;
-  for (int ring = kRings; ring >= 1; --ring) {
-    const qreal grow = blur * ring / kRings;
-    QColor colour(0, 0, 0);
-    colour.setAlphaF(static_cast<float>(kShadowOpacity / kRings));
-    fillContinuous(painter, shadow.adjusted(-grow, -grow, grow, grow), look.previewRadius + grow, colour);
-  }
-
-  // Scaled once with a good filter to the pixels it covers, so it stays sharp and cheap to draw.
+  // Drawn from a copy scaled with a good filter to the pixels it covers, with its rounded corners
+  // and its shadow, so that repainting it costs one copy.
   const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
   const QSize pixels = (image.size() * density).toSize();
-  if (scaledFrom_ != thumbnailBitmap_.get() || scaledThumbnail_.size() != pixels) {
-    scaledThumbnail_ = QPixmap::fromImage(
-        thumbnail_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    scaledThumbnail_.setDevicePixelRatio(density);
-    scaledFrom_ = thumbnailBitmap_.get();
+  if (pixels.isEmpty()) return;
+  const PreviewShape shape{look.previewRadius, look.previewShadowRadius, look.previewShadowOffset};
+  const qreal margin = shadowMargin(shape);
+  const Sharp wanted{thumbnailBitmap_.get(), pixels, density, shape};
+  if (!(sharp_ == wanted)) {
+    if (thumbnail_.width() <= kInlineScaling * pixels.width()) {
+      takeSharp(wanted, sharpThumbnail(thumbnail_, pixels, density, shape.radius, shape.shadowRadius,
+                                       shape.shadowOffset, margin));
+    } else {
+      requestSharp(wanted);
+      // Until it comes: the picture the card showed before, stretched, or the icon.
+      if (scaledThumbnail_.isNull()) {
+        const qreal side = 52 * fields_.scale;
+        paintIcon(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
+      } else {
+        painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_, scaledThumbnail_.rect());
+      }
+      return;
+    }
   }
-  painter.save();
-  painter.setClipPath(continuousRoundedRect(image, look.previewRadius), Qt::IntersectClip);
-  painter.drawPixmap(image.topLeft(), scaledThumbnail_);
-  painter.restore();
+  painter.drawPixmap(onPixels(image.topLeft() - QPointF(margin, margin), density), scaledThumbnail_);
 }
 
-qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw) {
-  const Appearance appearance = Theme::appearance(*this);
-  const QColor colour = Theme::secondaryText(appearance);
-  const QFont font = sizedFont(look.badgeFontSize);
-  const QFont framedFont = sizedFont(look.badgeFontSize, QFont::DemiBold);
-  const QFontMetricsF metrics(font);
-  const QFontMetricsF framedMetrics(framedFont);
-  const int symbolSize = std::max(1, static_cast<int>(std::lround(look.badgeFontSize)));
-  const qreal symbolSide = symbolExtent(symbolSize);
-  const qreal s = fields_.scale;
-  const qreal height = metrics.height();
+qreal WindowEntry::shadowMargin(const PreviewShape& shape) {
+  return std::ceil(shape.shadowRadius + shape.shadowOffset);
+}
 
-  qreal x = origin.x();
+void WindowEntry::takeSharp(const Sharp& sharp, QImage picture) {
+  scaledThumbnail_ = QPixmap::fromImage(std::move(picture));
+  sharp_ = sharp;
+}
+
+void WindowEntry::requestSharp(const Sharp& sharp) {
+  if (requested_ == sharp) return;
+  requested_ = sharp;
+  const QImage source = thumbnail_;
+  const qreal margin = shadowMargin(sharp.shape);
+  auto work = [source, sharp, margin] {
+    return sharpThumbnail(source, sharp.pixels, sharp.density, sharp.shape.radius, sharp.shape.shadowRadius,
+                          sharp.shape.shadowOffset, margin);
+  };
+  if (!scaler_) {
+    takeSharp(sharp, work());
+    return;
+  }
+  // The worker shares the thumbnail's pixels; the picture is dropped when the card wants another
+  // one by the time it comes.
+  scaler_->request(this, std::move(work), [this, sharp](QImage picture) {
+    if (!(requested_ == sharp) || thumbnailBitmap_.get() != sharp.bitmap) return;
+    takeSharp(sharp, std::move(picture));
+    update();
+  });
+}
+
+const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look) {
+  if (badgeRow_.fontSize == look.badgeFontSize && badgeRow_.scale == fields_.scale && !badgesChanged_) return badgeRow_;
+  badgesChanged_ = false;
+  BadgeRow row;
+  row.fontSize = look.badgeFontSize;
+  row.scale = fields_.scale;
+  const QFontMetricsF metrics(sizedFont(look.badgeFontSize));
+  const QFontMetricsF framedMetrics(sizedFont(look.badgeFontSize, QFont::DemiBold));
+  row.height = metrics.height();
+  const qreal symbolSide = symbolExtent(std::max(1, static_cast<int>(std::lround(look.badgeFontSize))));
+  qreal x = 0;
   for (std::size_t i = 0; i < badges_.size(); ++i) {
     const EntryBadge& badge = badges_[i];
     if (i > 0) x += look.badgeSpacing;
-    const qreal start = x;
-    const QString text = qtText(badge.text);
+    BadgeRow::Item item;
+    item.start = x;
+    item.text = qtText(badge.text);
+    item.help = qtText(badge.help);
     if (badge.framed) {
-      const qreal width = framedMetrics.horizontalAdvance(text) + 6 * s;
-      if (draw) {
-        const QRectF box(x, origin.y() - height / 2, width, height);
-        painter.setFont(framedFont);
-        painter.setPen(colour);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
-        strokeContinuousInside(painter, box, 2, colour, 1);
-      }
-      x += width;
+      x += framedMetrics.horizontalAdvance(item.text) + 6 * fields_.scale;
     } else {
-      if (draw) {
-        paintSymbol(painter, QRectF(x, origin.y() - symbolSide / 2, symbolSide, symbolSide), badge.symbol,
-                    symbolSize, QFont::Normal, colour);
-      }
       x += symbolSide;
-      if (!text.isEmpty()) {
-        x += 3 * s;
-        const qreal width = metrics.horizontalAdvance(text);
-        if (draw) {
-          painter.setFont(font);
-          painter.setPen(colour);
-          painter.drawText(QRectF(x, origin.y() - height / 2, width + 1, height),
-                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        }
-        x += width;
+      if (!item.text.isEmpty()) {
+        x += 3 * fields_.scale;
+        item.textStart = x;
+        x += metrics.horizontalAdvance(item.text);
       }
     }
-    if (draw && !badge.help.empty()) {
-      badgeHelp_.emplace_back(QRectF(start, origin.y() - height / 2, x - start, height), qtText(badge.help));
-    }
+    item.end = x;
+    row.items.push_back(std::move(item));
   }
-  return x - origin.x();
+  row.width = x;
+  badgeRow_ = std::move(row);
+  return badgeRow_;
+}
+
+qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw) {
+  const BadgeRow& row = badgeRow(look);
+  if (!draw) return row.width;
+  const QColor colour = Theme::secondaryText(Theme::appearance(*this));
+  const int symbolSize = std::max(1, static_cast<int>(std::lround(look.badgeFontSize)));
+  const qreal symbolSide = symbolExtent(symbolSize);
+  const qreal top = origin.y() - row.height / 2;
+  painter.setPen(colour);
+  for (std::size_t i = 0; i < row.items.size() && i < badges_.size(); ++i) {
+    const EntryBadge& badge = badges_[i];
+    const BadgeRow::Item& item = row.items[i];
+    const qreal left = origin.x() + item.start;
+    if (badge.framed) {
+      const QRectF box(left, top, item.end - item.start, row.height);
+      painter.setFont(sizedFont(look.badgeFontSize, QFont::DemiBold));
+      painter.setPen(colour);
+      painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+      strokeContinuousInside(painter, box, 2, colour, 1);
+    } else {
+      const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+      painter.drawPixmap(onPixels(QPointF(left, origin.y() - symbolSide / 2), density),
+                         symbolPixmap(badge.symbol, symbolSize, colour, density));
+      if (!item.text.isEmpty()) {
+        painter.setFont(sizedFont(look.badgeFontSize));
+        painter.setPen(colour);
+        painter.drawText(QRectF(origin.x() + item.textStart, top, item.end - item.textStart + 1, row.height),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+      }
+    }
+    if (!item.help.isEmpty()) badgeHelp_.emplace_back(QRectF(left, top, item.end - item.start, row.height), item.help);
+  }
+  return row.width;
 }
 
 }  // namespace tarnwick

@@ -15,6 +15,7 @@ class QMenu;
 namespace tarnwick {
 
 class EntryActionPill;
+class ThumbnailScaler;
 
 // What a card reports: the pointer moved over it, it was clicked, an action was chosen.
 struct WindowEntryCallbacks {
@@ -41,7 +42,8 @@ class WindowEntry : public QAbstractButton {
   Q_OBJECT
 
  public:
-  explicit WindowEntry(WindowEntryCallbacks callbacks, QWidget* parent = nullptr);
+  // Large thumbnails are scaled by `scaler` when there is one (it outlives the card), else at once.
+  WindowEntry(WindowEntryCallbacks callbacks, ThumbnailScaler* scaler, QWidget* parent = nullptr);
   ~WindowEntry() override;
 
   // Shows `window` with `fields`; repaints only what changed.
@@ -88,23 +90,62 @@ class WindowEntry : public QAbstractButton {
   qreal titleRowHeight(const EntryLook& look) const;
   void paintIcon(QPainter& painter, const QRectF& box);
   void paintPreview(QPainter& painter, const EntryLook& look, const QRectF& area);
-  // The badges laid out from `origin` (left, vertically centred on it); returns their width.
+  // The thumbnail's corners and shadow, in points.
+  struct PreviewShape {
+    qreal radius = 0;
+    qreal shadowRadius = 0;
+    qreal shadowOffset = 0;
+    friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
+  };
+  static qreal shadowMargin(const PreviewShape& shape);
+  // Which picture a scaled thumbnail is: of which bitmap, at what size and density, in what shape.
+  struct Sharp {
+    const Bitmap* bitmap = nullptr;
+    QSize pixels;
+    qreal density = 0;
+    PreviewShape shape;
+    friend bool operator==(const Sharp&, const Sharp&) = default;
+  };
+  void takeSharp(const Sharp& sharp, QImage picture);
+  // Has the scaler's workers scale the thumbnail; the card repaints when it is done.
+  void requestSharp(const Sharp& sharp);
+  // The badges laid out in a row from 0, measured once per set of badges and size.
+  struct BadgeRow {
+    struct Item {
+      qreal start = 0;
+      qreal textStart = 0;
+      qreal end = 0;
+      QString text;
+      QString help;
+    };
+    qreal fontSize = -1;
+    qreal scale = -1;
+    qreal height = 0;
+    qreal width = 0;
+    std::vector<Item> items;
+  };
+  const BadgeRow& badgeRow(const EntryLook& look);
+  // The badges drawn from `origin` (left, vertically centred on it); returns their width.
   qreal paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw = true);
   QString badgeHelpAt(QPoint position) const;
 
   WindowEntryCallbacks callbacks_;
+  ThumbnailScaler* scaler_;
   SwitchWindow window_;
   WindowEntryFields fields_;
   bool hovered_ = false;
   QString title_;
+  MarkedLine titleLine_;  // the title laid out for its width
   QList<TextMark> marks_;
   std::vector<EntryBadge> badges_;
+  bool badgesChanged_ = true;
+  BadgeRow badgeRow_;
   SharedBitmap thumbnailBitmap_;
   QImage thumbnail_;  // the same pixels
   QImage icon_;
-  std::vector<QPixmap> scaledIcons_;  // the icon at each size it was drawn
-  QPixmap scaledThumbnail_;  // the thumbnail at the size and density it was last drawn
-  const Bitmap* scaledFrom_ = nullptr;
+  QPixmap scaledThumbnail_;  // the thumbnail as last drawn, with its margin for the shadow
+  Sharp sharp_;              // what scaledThumbnail_ shows
+  Sharp requested_;          // what a worker is scaling
   std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
   EntryActionPill* pill_ = nullptr;
   QMenu* menu_ = nullptr;
