@@ -7,86 +7,107 @@ namespace tarnwick {
 
 namespace {
 
-// Per-channel sums of premultiplied pixels, weighted in 1/256 steps.
-struct Accumulator {
-  std::uint64_t a = 0, r = 0, g = 0, b = 0;
-
-  void add(std::uint32_t pixel, std::uint32_t weight) {
-    a += ((pixel >> 24) & 0xFF) * weight;
-    r += ((pixel >> 16) & 0xFF) * weight;
-    g += ((pixel >> 8) & 0xFF) * weight;
-    b += (pixel & 0xFF) * weight;
-  }
-  std::uint32_t average(std::uint64_t total) const {
-    auto channel = [total](std::uint64_t sum) {
-      return static_cast<std::uint32_t>(std::min<std::uint64_t>((sum + total / 2) / total, 255));
-    };
-    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-  }
+// The source cells each target cell covers, with weights in 1/256 that add up to exactly 256
+// per target cell: box filtering in one dimension.
+struct Taps {
+  std::vector<std::uint32_t> start;   // per target cell, its first tap; then the end
+  std::vector<int> index;             // source cell
+  std::vector<std::uint32_t> weight;  // of 256
 };
 
-// For each target index, the source cells it covers and how much of the first and last one:
-// box filtering in one dimension, in fixed point (256 per source cell).
-struct Span {
-  int first = 0;
-  int last = 0;  // inclusive
-  std::uint32_t firstWeight = 256;
-  std::uint32_t lastWeight = 256;
-};
-
-std::vector<Span> spans(int source, int target) {
-  std::vector<Span> list(static_cast<std::size_t>(target));
+Taps taps(int source, int target) {
+  Taps made;
   const double step = static_cast<double>(source) / target;
+  made.start.reserve(static_cast<std::size_t>(target) + 1);
   for (int i = 0; i < target; ++i) {
+    made.start.push_back(static_cast<std::uint32_t>(made.index.size()));
     const double begin = i * step;
     const double end = std::min<double>((i + 1) * step, source);
-    Span span;
-    span.first = static_cast<int>(begin);
-    span.last = std::max(span.first, static_cast<int>(std::ceil(end)) - 1);
-    span.firstWeight = static_cast<std::uint32_t>(std::lround((span.first + 1 - begin) * 256));
-    span.lastWeight = static_cast<std::uint32_t>(std::lround((end - span.last) * 256));
-    if (span.first == span.last) span.firstWeight = span.lastWeight = static_cast<std::uint32_t>(std::lround((end - begin) * 256));
-    span.firstWeight = std::max<std::uint32_t>(span.firstWeight, 1);
-    span.lastWeight = std::max<std::uint32_t>(span.lastWeight, 1);
-    list[static_cast<std::size_t>(i)] = span;
+    const std::size_t first = made.index.size();
+    std::uint32_t total = 0;
+    for (int cell = static_cast<int>(begin); cell < end && cell < source; ++cell) {
+      const double covered = std::min<double>(cell + 1, end) - std::max<double>(cell, begin);
+      const auto weight = static_cast<std::uint32_t>(std::lround(covered / step * 256));
+      if (weight == 0) continue;
+      made.index.push_back(cell);
+      made.weight.push_back(weight);
+      total += weight;
+    }
+    if (made.index.size() == first) {  // a sliver: the nearest cell alone
+      made.index.push_back(std::min(static_cast<int>(begin), source - 1));
+      made.weight.push_back(256);
+      continue;
+    }
+    // Rounding leftovers go to the heaviest tap, so that every target cell weighs 256 exactly.
+    auto heaviest = std::max_element(made.weight.begin() + static_cast<std::ptrdiff_t>(first), made.weight.end());
+    *heaviest = *heaviest + 256 - total;
   }
-  return list;
+  made.start.push_back(static_cast<std::uint32_t>(made.index.size()));
+  return made;
 }
 
-std::uint32_t weightAt(const Span& span, int index) {
-  if (index == span.first) return span.firstWeight;
-  if (index == span.last) return span.lastWeight;
-  return 256;
+// Two channels a word: red and blue (or alpha and green) in 16-bit lanes, so that a channel times
+// a weight of at most 256, summed over weights that add up to 256, never spills into its
+// neighbour.
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+inline std::uint32_t packed(std::uint32_t lo, std::uint32_t hi) {
+  return (((lo + 0x00800080u) >> 8) & kLanes) | ((((hi + 0x00800080u) >> 8) & kLanes) << 8);
 }
 
 Bitmap shrink(const Bitmap& source, int width, int height) {
+  const Taps columns = taps(source.width, width);
+  const Taps rows = taps(source.height, height);
+  // Across first, every source row to the target width.
+  std::vector<std::uint32_t> across(static_cast<std::size_t>(width) * source.height);
+  for (int y = 0; y < source.height; ++y) {
+    const std::uint32_t* in = source.pixels.data() + static_cast<std::size_t>(y) * source.width;
+    std::uint32_t* out = across.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t lo = 0, hi = 0;
+      for (std::uint32_t t = columns.start[x]; t < columns.start[x + 1]; ++t) {
+        const std::uint32_t pixel = in[columns.index[t]];
+        lo += (pixel & kLanes) * columns.weight[t];
+        hi += ((pixel >> 8) & kLanes) * columns.weight[t];
+      }
+      out[x] = packed(lo, hi);
+    }
+  }
+  // Then down, a whole row at a time.
   Bitmap result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-  const auto columns = spans(source.width, width);
-  const auto rows = spans(source.height, height);
-  // Rows first: one pass over the source builds each target row's horizontal averages.
-  std::vector<Accumulator> line(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> lo(static_cast<std::size_t>(width)), hi(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
-    std::fill(line.begin(), line.end(), Accumulator{});
-    const Span& rowSpan = rows[static_cast<std::size_t>(y)];
-    std::uint64_t rowTotal = 0;
-    for (int sy = rowSpan.first; sy <= rowSpan.last; ++sy) {
-      const std::uint32_t rowWeight = weightAt(rowSpan, sy);
-      rowTotal += rowWeight;
-      const std::uint32_t* sourceRow = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+    std::fill(lo.begin(), lo.end(), 0);
+    std::fill(hi.begin(), hi.end(), 0);
+    for (std::uint32_t t = rows.start[y]; t < rows.start[y + 1]; ++t) {
+      const std::uint32_t* in = across.data() + static_cast<std::size_t>(rows.index[t]) * width;
+      const std::uint32_t weight = rows.weight[t];
       for (int x = 0; x < width; ++x) {
-        const Span& columnSpan = columns[static_cast<std::size_t>(x)];
-        Accumulator& sum = line[static_cast<std::size_t>(x)];
-        for (int sx = columnSpan.first; sx <= columnSpan.last; ++sx) {
-          sum.add(sourceRow[sx], rowWeight * weightAt(columnSpan, sx));
-        }
+        lo[x] += (in[x] & kLanes) * weight;
+        hi[x] += ((in[x] >> 8) & kLanes) * weight;
       }
     }
-    std::uint32_t* targetRow = result.pixels.data() + static_cast<std::size_t>(y) * width;
+    std::uint32_t* out = result.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = packed(lo[x], hi[x]);
+  }
+  return result;
+}
+
+// Each pixel the exact average of a 2 x 2 block (a last odd row or column is left out): cheap,
+// two channels at a time in one word, so large pictures are brought near their size fast.
+Bitmap halve(const Bitmap& source) {
+  const int width = source.width / 2;
+  const int height = source.height / 2;
+  Bitmap result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* top = source.pixels.data() + static_cast<std::size_t>(2 * y) * source.width;
+    const std::uint32_t* bottom = top + source.width;
+    std::uint32_t* out = result.pixels.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const Span& columnSpan = columns[static_cast<std::size_t>(x)];
-      std::uint64_t columnTotal = 0;
-      for (int sx = columnSpan.first; sx <= columnSpan.last; ++sx) columnTotal += weightAt(columnSpan, sx);
-      targetRow[x] = line[static_cast<std::size_t>(x)].average(rowTotal * columnTotal);
+      const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+      const std::uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+      const std::uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                               ((d >> 8) & 0x00FF00FFu);
+      out[x] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
     }
   }
   return result;
@@ -116,7 +137,12 @@ Bitmap scaledBitmap(const Bitmap& source, int width, int height) {
     return Bitmap{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   }
   if (width == source.width && height == source.height) return source;
-  if (width <= source.width && height <= source.height) return shrink(source, width, height);
+  if (width <= source.width && height <= source.height) {
+    if (source.width < 2 * width || source.height < 2 * height) return shrink(source, width, height);
+    Bitmap half = halve(source);
+    while (half.width >= 2 * width && half.height >= 2 * height) half = halve(half);
+    return shrink(half, width, height);
+  }
   if (width >= source.width && height >= source.height) return grow(source, width, height);
   // Shrinking one way and growing the other: grow first, then shrink.
   return shrink(grow(source, std::max(width, source.width), std::max(height, source.height)), width, height);

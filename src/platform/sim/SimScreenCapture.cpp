@@ -170,9 +170,17 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
   if (!picture) {
     picture = std::make_shared<const Bitmap>(painter->paint(look, width, height));
     const auto locked = desktop_.lock();
-    // Pictures of windows that went are dropped now and then, so the store stays small.
-    if (backings_.size() > 256) backings_.clear();
+    // The pictures kept stay within a budget; past it they are all painted afresh.
+    if (auto old = backings_.find(look.number); old != backings_.end()) {
+      backingBytes_ -= old->second.picture->byteCount();
+      backings_.erase(old);
+    }
+    if (backingBytes_ + picture->byteCount() > kBackingBudget) {
+      backings_.clear();
+      backingBytes_ = 0;
+    }
     backings_[look.number] = {look, width, height, picture};
+    backingBytes_ += picture->byteCount();
   }
   if (picture->isNull()) return nullptr;
   return std::make_shared<const Bitmap>(fitted(*picture, configuration));
@@ -183,6 +191,7 @@ void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painte
   const auto locked = desktop_.lock();
   replaced = std::exchange(painter_, painter ? std::move(painter) : std::make_shared<PlainPainter>());
   backings_.clear();
+  backingBytes_ = 0;
 }
 
 void SimScreenCapture::setAnswerDelay(double seconds) {

@@ -58,6 +58,8 @@ class SimScreenCapture final : public ScreenCapture {
   int contentRequests_ = 0;
   std::vector<std::uint32_t> captures_;
   std::map<std::uint32_t, Backing> backings_;
+  std::size_t backingBytes_ = 0;
+  static constexpr std::size_t kBackingBudget = std::size_t{256} << 20;
 };
 
 }  // namespace tarnwick
