@@ -46,15 +46,23 @@ void paint(QWidget& view, QImage& target) {
   view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
-// Opening: a new view (as the panel makes one per opening) shows 200 windows. Range 0: no
-// thumbnails yet; 1: every window already has one (remembered snapshots at 640 by 420).
+// Remembered snapshots (640 by 420 at most) of the first `count` windows, as the previews hand
+// them to a switcher that opens before its first captures.
+WindowImages rememberedSnapshots(const std::vector<SwitchWindow>& windows, std::size_t count) {
+  return sampleThumbnails(std::vector<SwitchWindow>(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(count)),
+                          {320, 210});
+}
+
+// Opening: a new view (as the panel makes one per opening) shows 200 windows, built and painted
+// once, on the main thread. Range: how many windows already have a thumbnail, a remembered
+// snapshot: none, the 48 the previews keep at most, or (beyond what happens) all of them.
 void BM_PanelContentFor200Windows(benchmark::State& state) {
   application();
   const SimApplicationIcons icons;
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;
   const SwitcherOverlay overlay = sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails);
-  if (state.range(0) == 1) thumbnails.set(sampleThumbnails(windows, {320, 210}));
+  thumbnails.set(rememberedSnapshots(windows, static_cast<std::size_t>(state.range(0))));
   QImage target;
   for (auto _ : state) {
     SwitcherOverlayView view;
@@ -64,17 +72,17 @@ void BM_PanelContentFor200Windows(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
   }
 }
-BENCHMARK(BM_PanelContentFor200Windows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelContentFor200Windows)->Arg(0)->Arg(48)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// Opening as above with every thumbnail a large remembered snapshot, until every card shows its
-// thumbnail scaled well (worker threads scale them while the main thread goes on): wall time.
+// Opening as above with 48 remembered snapshots, until every card shows its thumbnail scaled well
+// (worker threads scale them while the main thread goes on): wall time.
 void BM_PanelThumbnailsSharp200(benchmark::State& state) {
   application();
   const SimApplicationIcons icons;
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;
   const SwitcherOverlay overlay = sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails);
-  thumbnails.set(sampleThumbnails(windows, {320, 210}));
+  thumbnails.set(rememberedSnapshots(windows, 48));
   QImage target;
   for (auto _ : state) {
     SwitcherOverlayView view;

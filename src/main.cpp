@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "desktop/QtSimWindowPainter.h"
 #include "platform/qt/QtLifecycle.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreenCapture.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
     return 1;
   }
+  // The simulated windows' pictures, as screenshots hand them out, drawn with Qt.
+  desktop.screenCapture().setPainter(std::make_shared<tarnwick::QtSimWindowPainter>());
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
 
