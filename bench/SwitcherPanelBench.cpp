@@ -89,6 +89,7 @@ void BM_PanelThumbnailsSharp200(benchmark::State& state) {
     view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
     view.setOverlay(overlay);
     paint(view, target);
+    QCoreApplication::processEvents();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     paint(view, target);

@@ -99,6 +99,7 @@ class SwitcherEndToEndTest : public ::testing::Test {
   // thumbnails).
   void settle() {
     scheduler.advance(milliseconds(0));
+    QCoreApplication::processEvents();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

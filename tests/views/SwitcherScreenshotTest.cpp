@@ -60,6 +60,7 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
       // The first drawing has the large thumbnails scaled by worker threads: let them finish,
       // then draw what a person sees a moment after the panel appears.
       saveScreenshot(view, shot.name, appearance, view.width());
+      QCoreApplication::processEvents();
       QThreadPool::globalInstance()->waitForDone();
       QCoreApplication::processEvents();
       const QImage image = saveScreenshot(view, shot.name, appearance, view.width());

@@ -27,7 +27,7 @@ struct WindowEntryCallbacks {
 // The fields of a card that the overlay sets on every presentation besides the window.
 struct WindowEntryFields {
   SwitcherStyle style = SwitcherStyle::thumbnails;
-  std::string query;
+  std::string query{};
   double scale = 1;
   bool selected = false;
   bool showActions = false;
