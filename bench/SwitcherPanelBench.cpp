@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
-#include <QThreadPool>
 
 #include "desktop/SimApplicationIcons.h"
+#include "platform/ManualScheduler.h"
 #include "views/kit/Fonts.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/WindowEntry.h"
@@ -63,9 +63,10 @@ void BM_PanelContentFor200Windows(benchmark::State& state) {
   FakeThumbnails thumbnails;
   const SwitcherOverlay overlay = sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails);
   thumbnails.set(rememberedSnapshots(windows, static_cast<std::size_t>(state.range(0))));
+  ManualScheduler scheduler;  // its background work (the large thumbnails) is left undone here
   QImage target;
   for (auto _ : state) {
-    SwitcherOverlayView view;
+    SwitcherOverlayView view(&scheduler);
     view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
     view.setOverlay(overlay);
     paint(view, target);
@@ -74,8 +75,9 @@ void BM_PanelContentFor200Windows(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelContentFor200Windows)->Arg(0)->Arg(48)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// Opening as above with 48 remembered snapshots, until every card shows its thumbnail scaled well
-// (worker threads scale them while the main thread goes on): wall time.
+// Opening as above with 48 remembered snapshots, until every card shows its thumbnail scaled well.
+// The program scales them on background threads while the main thread goes on; here all of it
+// runs on this thread, so this is the whole work.
 void BM_PanelThumbnailsSharp200(benchmark::State& state) {
   application();
   const SimApplicationIcons icons;
@@ -83,20 +85,19 @@ void BM_PanelThumbnailsSharp200(benchmark::State& state) {
   FakeThumbnails thumbnails;
   const SwitcherOverlay overlay = sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails);
   thumbnails.set(rememberedSnapshots(windows, 48));
+  ManualScheduler scheduler;
   QImage target;
   for (auto _ : state) {
-    SwitcherOverlayView view;
+    SwitcherOverlayView view(&scheduler);
     view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
     view.setOverlay(overlay);
     paint(view, target);
-    QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    scheduler.runUntilIdle();
     paint(view, target);
     benchmark::DoNotOptimize(target.constBits());
   }
 }
-BENCHMARK(BM_PanelThumbnailsSharp200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanelThumbnailsSharp200)->Unit(benchmark::kMillisecond);
 
 // One keystroke of a search over 200 windows: score the list, lay out the matches, show the new
 // overlay in the open view and repaint it. The query grows one letter at a time and starts over.
@@ -106,11 +107,13 @@ void BM_SearchKeystroke200(benchmark::State& state) {
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;
   thumbnails.set(sampleThumbnails(windows, {320, 210}));
-  SwitcherOverlayView view;
+  ManualScheduler scheduler;
+  SwitcherOverlayView view(&scheduler);
   view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
   view.setOverlay(sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails));
   QImage target;
   paint(view, target);
+  scheduler.runUntilIdle();
   const std::string typed = "shopping";
   std::size_t length = 0;
   for (auto _ : state) {
@@ -118,6 +121,11 @@ void BM_SearchKeystroke200(benchmark::State& state) {
     view.setOverlay(sampleOverlay(windows, SwitcherStyle::thumbnails, typed.substr(0, length), 0, false, &thumbnails));
     paint(view, target);
     benchmark::DoNotOptimize(target.constBits());
+    // Between keystrokes the background scales what the new card sizes need.
+    state.PauseTiming();
+    scheduler.runUntilIdle();
+    paint(view, target);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_SearchKeystroke200)->Unit(benchmark::kMillisecond);

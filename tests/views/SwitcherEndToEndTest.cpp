@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QThreadPool>
 
 #include "ViewTestSupport.h"
 #include "desktop/QtSimWindowPainter.h"
@@ -62,7 +61,8 @@ constexpr const char* kWorld = R"({
 // The views' panels, remembered for the test to look at.
 class RecordingPanels final : public SwitcherPanels {
  public:
-  RecordingPanels(const ScreenMapping& mapping, ApplicationIcon icon) : panels_(mapping, std::move(icon)) {}
+  RecordingPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon)
+      : panels_(mapping, scheduler, std::move(icon)) {}
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override { return panels_.makeSwitcherPanel(); }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     auto made = panels_.makeSelectedWindowPanel();
@@ -95,12 +95,10 @@ class SwitcherEndToEndTest : public ::testing::Test {
     switcher.session()->navigate(SwitcherCommand::type(text));
     switcher.schedulePresentation();
   }
-  // Runs what is due now on every queue, then what Qt posted (deferred deletes, scaled
-  // thumbnails).
+  // Runs what is due now on every executor (scaled thumbnails among it), then what Qt posted
+  // (deferred deletes).
   void settle() {
     scheduler.advance(milliseconds(0));
-    QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -133,7 +131,7 @@ class SwitcherEndToEndTest : public ::testing::Test {
   ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
   SimApplicationIcons icons;
   std::shared_ptr<RecordingPanels> panels = std::make_shared<RecordingPanels>(
-      mapping, [this](const RunningApplication& app) { return icons.icon(app); });
+      mapping, scheduler, [this](const RunningApplication& app) { return icons.icon(app); });
   Configuration config;
   WindowSwitcher switcher{desktop.platform()};
 };

@@ -15,6 +15,7 @@
 
 #include "SwitcherViewSupport.h"
 #include "ViewTestSupport.h"
+#include "platform/ManualScheduler.h"
 #include "platform/qt/ScreenMapping.h"
 #include "views/switcher/EntryActionPill.h"
 #include "views/switcher/PlateControls.h"
@@ -299,7 +300,8 @@ TEST(SelectedWindowPanelTest, CoversTheWindowsPlaceBelowTheSwitcherAndLetsClicks
   application();
   // A simulated display twice the size of the real area: everything shows at half size.
   const ScreenMapping mapping(Rect{{0, 0}, {2000, 1200}}, QRect(0, 0, 1000, 600));
-  QtSwitcherPanels panels(mapping);
+  ManualScheduler scheduler;
+  QtSwitcherPanels panels(mapping, scheduler);
   auto switcher = panels.makeSwitcherPanel();
   auto preview = panels.makeSelectedWindowPanel();
   FakeThumbnails thumbnails;

@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
-#include <QThreadPool>
 
 #include "SwitcherViewSupport.h"
 #include "desktop/SimApplicationIcons.h"
+#include "platform/ManualScheduler.h"
 #include "ViewTestSupport.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/WindowEntry.h"
@@ -49,7 +49,8 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
       SwitcherOverlay overlay = sampleOverlay(sampleWindows(shot.windows), shot.style, shot.query, 1,
                                               shot.needsAccess, &thumbnails);
       if (!shot.needsAccess) thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
-      SwitcherOverlayView view;
+      ManualScheduler scheduler;
+      SwitcherOverlayView view(&scheduler);
       view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
       view.setOverlay(overlay);
       if (shot.hoverSelected && !view.cards().empty()) {
@@ -57,12 +58,10 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(card, &enter);
       }
-      // The first drawing has the large thumbnails scaled by worker threads: let them finish,
+      // The first drawing has the large thumbnails scaled in the background: let that finish,
       // then draw what a person sees a moment after the panel appears.
       saveScreenshot(view, shot.name, appearance, view.width());
-      QCoreApplication::processEvents();
-      QThreadPool::globalInstance()->waitForDone();
-      QCoreApplication::processEvents();
+      scheduler.runUntilIdle();
       const QImage image = saveScreenshot(view, shot.name, appearance, view.width());
       EXPECT_FALSE(image.isNull()) << shot.name;
     }

@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "ViewTestSupport.h"
+#include "platform/ManualScheduler.h"
 #include "views/kit/Theme.h"
 #include "views/switcher/ThumbnailScaler.h"
 
@@ -42,12 +42,6 @@ struct Card {
   WindowEntry entry;
 };
 
-// Lets the scaler start its batches, the workers finish and their results land.
-void settle() {
-  QCoreApplication::processEvents();
-  QThreadPool::globalInstance()->waitForDone();
-  QCoreApplication::processEvents();
-}
 
 TEST(WindowEntryTest, AThumbnailNearItsSizeIsDrawnAtOnce) {
   Card card(nullptr);
@@ -55,13 +49,14 @@ TEST(WindowEntryTest, AThumbnailNearItsSizeIsDrawnAtOnce) {
   EXPECT_EQ(card.previewCentre(), QColor(0x20, 0x60, 0xC0));
 }
 
-TEST(WindowEntryTest, ALargeThumbnailIsScaledByWorkersThenShown) {
-  ThumbnailScaler scaler;
+TEST(WindowEntryTest, ALargeThumbnailIsScaledInTheBackgroundThenShown) {
+  ManualScheduler scheduler;
+  ThumbnailScaler scaler(scheduler);
   Card card(&scaler);
   card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
   const QColor before = card.previewCentre();
   EXPECT_NE(before, QColor(0xC0, 0x20, 0x20)) << "not scaled yet: the card shows its icon meanwhile";
-  settle();
+  scheduler.runUntilIdle();
   EXPECT_EQ(card.previewCentre(), QColor(0xC0, 0x20, 0x20));
 
   // A new picture replaces the old one, and a result for the old one is dropped.
@@ -69,22 +64,31 @@ TEST(WindowEntryTest, ALargeThumbnailIsScaledByWorkersThenShown) {
   card.previewCentre();
   card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFF2020C0));
   card.previewCentre();
-  settle();
+  scheduler.runUntilIdle();
   EXPECT_EQ(card.previewCentre(), QColor(0x20, 0x20, 0xC0));
 }
 
-TEST(WindowEntryTest, ScaledThumbnailsForACardThatIsGoneAreDropped) {
-  ThumbnailScaler scaler;
+TEST(WindowEntryTest, ScaledThumbnailsForACardOrScalerThatIsGoneAreDropped) {
+  ManualScheduler scheduler;
+  ThumbnailScaler scaler(scheduler);
   QPointer<WindowEntry> gone;
   {
     Card card(&scaler);
     gone = &card.entry;
     card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
     card.previewCentre();
-    QCoreApplication::processEvents();  // the batch starts on a worker
+    scheduler.advance(milliseconds(0));  // the batch is handed to the background
   }
   EXPECT_FALSE(gone);
-  settle();  // its result comes back to no one
+  scheduler.runUntilIdle();  // its result comes back to no one
+
+  auto alone = std::make_unique<ThumbnailScaler>(scheduler);
+  Card card(alone.get());
+  card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
+  card.previewCentre();
+  alone.reset();
+  scheduler.runUntilIdle();
+  EXPECT_NE(card.previewCentre(), QColor(0xC0, 0x20, 0x20)) << "nothing arrives from a scaler that is gone";
 }
 
 TEST(WindowEntryTest, SelectionIsTheAccentOverTheCardInBothAppearances) {

@@ -5,11 +5,11 @@
 
 namespace tarnwick {
 
-QtSwitcherPanels::QtSwitcherPanels(const ScreenMapping& mapping, ApplicationIcon icon)
-    : mapping_(mapping), icon_(std::move(icon)) {}
+QtSwitcherPanels::QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon)
+    : mapping_(mapping), scheduler_(scheduler), icon_(std::move(icon)) {}
 
 std::unique_ptr<SwitcherPanel> QtSwitcherPanels::makeSwitcherPanel() {
-  return std::make_unique<SwitcherPanelWindow>(mapping_, icon_);
+  return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_);
 }
 
 std::unique_ptr<SelectedWindowPanel> QtSwitcherPanels::makeSelectedWindowPanel() {

@@ -7,16 +7,18 @@ namespace tarnwick {
 
 class ScreenMapping;
 
-// Makes the switcher's panels as real windows placed through `mapping`, which outlives them.
+// Makes the switcher's panels as real windows placed through `mapping`, their large thumbnails
+// scaled on `scheduler`'s background executor; both outlive the panels.
 class QtSwitcherPanels final : public SwitcherPanels {
  public:
-  explicit QtSwitcherPanels(const ScreenMapping& mapping, ApplicationIcon icon = {});
+  QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon = {});
 
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
 
  private:
   const ScreenMapping& mapping_;
+  Scheduler& scheduler_;
   ApplicationIcon icon_;
 };
 

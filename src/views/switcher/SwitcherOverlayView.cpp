@@ -43,9 +43,9 @@ void call(const Callback& callback, Args&&... args) {
 
 }  // namespace
 
-SwitcherOverlayView::SwitcherOverlayView(QWidget* parent)
+SwitcherOverlayView::SwitcherOverlayView(Scheduler* scheduler, QWidget* parent)
     : QWidget(parent),
-      scaler_(new ThumbnailScaler(this)),
+      scaler_(scheduler ? std::make_unique<ThumbnailScaler>(*scheduler) : nullptr),
       searchBar_(new SwitcherSearchBar(this)),
       allowButton_(new PlateButton(kAllowTitle, kAllowHelp, this)) {
   setFocusPolicy(Qt::NoFocus);
@@ -56,7 +56,10 @@ SwitcherOverlayView::SwitcherOverlayView(QWidget* parent)
   connect(allowButton_, &QAbstractButton::clicked, this, [this] { call(overlay_.allowPreviews); });
 }
 
-SwitcherOverlayView::~SwitcherOverlayView() = default;
+SwitcherOverlayView::~SwitcherOverlayView() {
+  // The cards use the scaler: they go first.
+  for (const auto& [id, card] : cards_) delete card;
+}
 
 void SwitcherOverlayView::setReduceTransparency(bool reduce) {
   reduceTransparency_ = reduce;
@@ -71,7 +74,7 @@ WindowEntry* SwitcherOverlayView::cardFor(const SwitchWindow& window) {
       {.highlight = [this](const Uuid& id) { call(overlay_.highlight, id); },
        .choose = [this](const Uuid& id) { call(overlay_.choose, id); },
        .performAction = [this](const Uuid& id, SwitchWindowAction action) { call(overlay_.performAction, id, action); }},
-      scaler_, this);
+      scaler_.get(), this);
   cards_.emplace(window.id, card);
   return card;
 }

@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Scheduler.h"
 #include "platform/Subscription.h"
 #include "services/SwitcherOverlay.h"
 
@@ -29,7 +31,9 @@ using ApplicationIcon = std::function<QImage(const RunningApplication&)>;
 // arrive between overlays go straight into the cards.
 class SwitcherOverlayView : public QWidget {
  public:
-  explicit SwitcherOverlayView(QWidget* parent = nullptr);
+  // Large thumbnails are scaled on `scheduler`'s background executor when there is one (it
+  // outlives the view), else while painting.
+  explicit SwitcherOverlayView(Scheduler* scheduler = nullptr, QWidget* parent = nullptr);
   ~SwitcherOverlayView() override;
 
   // Shows `overlay` and takes the size of its layout's panel.
@@ -65,7 +69,7 @@ class SwitcherOverlayView : public QWidget {
   bool reduceTransparency_ = false;
   std::unordered_map<Uuid, WindowEntry*> cards_;
   std::vector<WindowEntry*> shown_;
-  ThumbnailScaler* scaler_;
+  std::unique_ptr<ThumbnailScaler> scaler_;
   SwitcherSearchBar* searchBar_;
   PlateButton* allowButton_;
   // Painted by the plate itself.

@@ -12,8 +12,8 @@ const QString kTitle = QStringLiteral("Tarnwick Window Switcher");
 
 }  // namespace
 
-SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, ApplicationIcon icon)
-    : mapping_(mapping), icon_(std::move(icon)), window_(std::make_unique<QWidget>()) {
+SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler, ApplicationIcon icon)
+    : mapping_(mapping), scheduler_(scheduler), icon_(std::move(icon)), window_(std::make_unique<QWidget>()) {
   // A panel above everything that never becomes the key window: the front application keeps the
   // keyboard, and the switcher hears its keys through the event tap.
   window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -32,7 +32,7 @@ SwitcherPanelWindow::~SwitcherPanelWindow() {
 void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   frame_ = frame;
   if (!content_) {
-    content_ = new SwitcherOverlayView(window_.get());
+    content_ = new SwitcherOverlayView(scheduler_, window_.get());
     if (icon_) content_->setApplicationIcon(icon_);
   }
   content_->setOverlay(std::move(overlay));

@@ -18,7 +18,9 @@ class ScreenMapping;
 // screen mapping: the simulated frame's centre mapped onto the real screen, its size kept.
 class SwitcherPanelWindow final : public SwitcherPanel {
  public:
-  SwitcherPanelWindow(const ScreenMapping& mapping, ApplicationIcon icon = {});
+  // Thumbnails are scaled on `scheduler`'s background executor when there is one (it outlives the
+  // panel).
+  SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler = nullptr, ApplicationIcon icon = {});
   ~SwitcherPanelWindow() override;
 
   void present(SwitcherOverlay overlay, const Rect& frame) override;
@@ -33,6 +35,7 @@ class SwitcherPanelWindow final : public SwitcherPanel {
 
  private:
   const ScreenMapping& mapping_;
+  Scheduler* scheduler_;
   ApplicationIcon icon_;
   std::unique_ptr<QWidget> window_;
   QPointer<SwitcherOverlayView> content_;

@@ -1,48 +1,59 @@
 #include "views/switcher/ThumbnailScaler.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace tarnwick {
 
-ThumbnailScaler::ThumbnailScaler(QObject* parent) : QObject(parent) {}
+ThumbnailScaler::ThumbnailScaler(Scheduler& scheduler) : scheduler_(scheduler) {}
 
 void ThumbnailScaler::request(QObject* owner, Work work, Done done) {
   pending_.push_back({owner, std::move(work), std::move(done)});
   if (scheduled_) return;
   scheduled_ = true;
-  QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+  scheduler_.main().post(lifetime_.guard([this] { start(); }));
 }
 
 void ThumbnailScaler::start() {
   scheduled_ = false;
   if (pending_.empty()) return;
-  const std::size_t batches = std::clamp<std::size_t>(static_cast<std::size_t>(QThread::idealThreadCount()), 1, 4);
-  const std::size_t size = (pending_.size() + batches - 1) / batches;
+  // A few batches, one per worker. Only the work travels; who waits for it stays here.
+  const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(QThread::idealThreadCount()), 1, 4);
+  const std::size_t size = (pending_.size() + workers - 1) / workers;
   for (std::size_t first = 0; first < pending_.size(); first += size) {
-    // The batch's work and its owners travel together; the owners are read on the main thread only.
-    auto batch = std::make_shared<std::vector<Job>>(
-        std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(first)),
-        std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(std::min(first + size, pending_.size()))));
-    QThreadPool::globalInstance()->start([batch] {
-      auto pictures = std::make_shared<std::vector<QImage>>();
-      pictures->reserve(batch->size());
-      for (const Job& job : *batch) pictures->push_back(job.work());
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [batch, pictures] {
-            for (std::size_t i = 0; i < batch->size(); ++i) {
-              Job& job = (*batch)[i];
-              if (job.owner) job.done(std::move((*pictures)[i]));
-            }
-          },
-          Qt::QueuedConnection);
+    const std::size_t end = std::min(first + size, pending_.size());
+    const std::uint64_t batch = nextBatch_++;
+    std::vector<Work> work;
+    Answers& answers = waiting_[batch];
+    for (std::size_t i = first; i < end; ++i) {
+      work.push_back(std::move(pending_[i].work));
+      answers.emplace_back(std::move(pending_[i].owner), std::move(pending_[i].done));
+    }
+    scheduler_.background().post([work = std::move(work), batch, &main = scheduler_.main(),
+                                  guard = lifetime_.guard([this](std::uint64_t done, std::vector<QImage> pictures) {
+                                    deliver(done, std::move(pictures));
+                                  })]() mutable {
+      std::vector<QImage> pictures;
+      pictures.reserve(work.size());
+      for (Work& job : work) pictures.push_back(job());
+      work.clear();  // what the work captured goes here, off the main thread
+      main.post([guard, batch, pictures = std::move(pictures)]() mutable { guard(batch, std::move(pictures)); });
     });
   }
   pending_.clear();
+}
+
+void ThumbnailScaler::deliver(std::uint64_t batch, std::vector<QImage> pictures) {
+  const auto found = waiting_.find(batch);
+  if (found == waiting_.end()) return;
+  Answers answers = std::move(found->second);
+  waiting_.erase(found);
+  for (std::size_t i = 0; i < answers.size() && i < pictures.size(); ++i) {
+    auto& [owner, done] = answers[i];
+    if (owner) done(std::move(pictures[i]));
+  }
 }
 
 }  // namespace tarnwick
