@@ -127,7 +127,7 @@ class CountingPanels final : public SwitcherPanels {
 Platform withScheduler(const Platform& p, Scheduler& scheduler) {
   return Platform{scheduler, p.events, p.defaults, p.lifecycle, p.accessibility, p.screens, p.process,
                   p.frameworkStrings, p.pointerServices, p.kernel, p.deviceRegistry, p.hid, p.eventTaps,
-                  p.permissions, p.windowServer, p.workspace, p.screenCapture};
+                  p.permissions, p.windowServer, p.workspace, p.pasteboard, p.images, p.files, p.screenCapture};
 }
 
 void BM_OpenToPanelContent(benchmark::State& state) {

@@ -286,7 +286,8 @@ TEST_F(WindowPreviewsTest, AtMostThreeCapturesRunAtOnce) {
   const Platform platform{world.scheduler, world.events, world.defaults, world.lifecycle,
                           world.accessibility, world.screens, world.process, world.frameworkStrings,
                           world.pointerServices, world.kernel, world.deviceRegistry, world.hid,
-                          world.eventTaps, world.permissions, world.windowServer, world.workspace, counting};
+                          world.eventTaps, world.permissions, world.windowServer, world.workspace,
+                          world.pasteboard, world.images, world.files, counting};
   WindowPreviews counted(platform);
   counted.show(windows({"Notes", "Away", "Old", "Photo", "Inbox"}), {200, 150}, std::nullopt);
   scheduler.advance(milliseconds(900));

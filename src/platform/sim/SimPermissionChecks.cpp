@@ -6,6 +6,8 @@ namespace tarnwick {
 
 bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
 
+bool SimPermissionChecks::isProcessTrusted() { return desktop_.permissions().accessibility; }
+
 bool SimPermissionChecks::preflightScreenCaptureAccess() { return desktop_.permissions().screenRecording; }
 
 bool SimPermissionChecks::requestScreenCaptureAccess() {
