@@ -8,7 +8,9 @@ bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permiss
 
 bool SimPermissionChecks::isProcessTrusted() { return desktop_.permissions().accessibility; }
 
-bool SimPermissionChecks::preflightScreenCaptureAccess() { return desktop_.permissions().screenRecording; }
+bool SimPermissionChecks::preflightScreenCaptureAccess() {
+  return desktop_.permissions().screenRecording;
+}
 
 bool SimPermissionChecks::requestScreenCaptureAccess() {
   const auto locked = desktop_.lock();
