@@ -76,7 +76,8 @@ void BM_KeystrokeOverFoldedList(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(matched);
-  state.SetLabel(state.range(0) == 0 ? "500 folded windows, ASCII query" : "500 folded windows, accented query");
+  state.SetLabel(state.range(0) == 0 ? "500 folded windows, ASCII query"
+                                     : "500 folded windows, accented query");
 }
 BENCHMARK(BM_KeystrokeOverFoldedList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -55,7 +55,8 @@ void buildWorld(SimDesktop& desktop, double scale = 2) {
 // program.
 class MainOnlyScheduler final : public Scheduler {
  public:
-  explicit MainOnlyScheduler(ManualScheduler& clock) : clock_(clock), background_(*this, clock.background()) {}
+  explicit MainOnlyScheduler(ManualScheduler& clock)
+      : clock_(clock), background_(*this, clock.background()) {}
 
   TimePoint now() const override { return clock_.now(); }
   Executor& main() override { return clock_.main(); }
@@ -76,7 +77,9 @@ class MainOnlyScheduler final : public Scheduler {
   class Dropping final : public Executor {
    public:
     Dropping(MainOnlyScheduler& owner, Executor& target) : owner_(owner), target_(target) {}
-    TaskHandle post(Task task) override { return owner_.dropsOffMain ? TaskHandle() : target_.post(std::move(task)); }
+    TaskHandle post(Task task) override {
+      return owner_.dropsOffMain ? TaskHandle() : target_.post(std::move(task));
+    }
     TaskHandle postAfter(Duration delay, Task task) override {
       return owner_.dropsOffMain ? TaskHandle() : target_.postAfter(delay, std::move(task));
     }
@@ -125,9 +128,11 @@ class CountingPanels final : public SwitcherPanels {
 };
 
 Platform withScheduler(const Platform& p, Scheduler& scheduler) {
-  return Platform{scheduler, p.events, p.defaults, p.lifecycle, p.accessibility, p.screens, p.process,
-                  p.frameworkStrings, p.pointerServices, p.kernel, p.deviceRegistry, p.hid, p.eventTaps,
-                  p.permissions, p.windowServer, p.workspace, p.screenCapture};
+  return Platform{scheduler,         p.events,      p.defaults,       p.lifecycle,
+                  p.accessibility,   p.screens,     p.process,        p.frameworkStrings,
+                  p.pointerServices, p.kernel,      p.deviceRegistry, p.hid,
+                  p.eventTaps,       p.permissions, p.windowServer,   p.workspace,
+                  p.pasteboard,      p.images,      p.files,          p.screenCapture};
 }
 
 void BM_OpenToPanelContent(benchmark::State& state) {
@@ -184,7 +189,8 @@ void BM_CaptureThumbnail(benchmark::State& state) {
   SimDesktop desktop(scheduler);
   desktop.addDisplay({1, {{0, 0}, {1512, 982}}, {{0, 0}, {1512, 950}}, 2});
   SimApplication app{.pid = 10, .bundleIdentifier = "com.example.editor", .name = "Editor"};
-  app.windows.push_back({.number = 100, .title = "Quarterly report", .frame = {{0, 0}, {756, 491}}});
+  app.windows.push_back(
+      {.number = 100, .title = "Quarterly report", .frame = {{0, 0}, {756, 491}}});
   desktop.addApplication(app);
   desktop.setPermissions({.screenRecording = true});
   ScreenCapture& capture = desktop.platform().screenCapture;
@@ -201,7 +207,8 @@ void BM_CaptureThumbnail(benchmark::State& state) {
     bytes += capture.captureWindow(window, thumbnail)->byteCount();
   }
   benchmark::DoNotOptimize(bytes);
-  state.SetLabel(repaint ? "1512 x 982 painted, then scaled to 640 x 416" : "1512 x 982 kept, scaled to 640 x 416");
+  state.SetLabel(repaint ? "1512 x 982 painted, then scaled to 640 x 416"
+                         : "1512 x 982 kept, scaled to 640 x 416");
 }
 BENCHMARK(BM_CaptureThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -227,7 +234,8 @@ void BM_ThumbnailMemory(benchmark::State& state) {
     for (const auto& [target, image] : switcher.previews().recent().entries) {
       // Shared with a thumbnail: counted once.
       auto held = switcher.previews().images().find(target.id);
-      if (held == switcher.previews().images().end() || held->second != image) bytes += image->byteCount();
+      if (held == switcher.previews().images().end() || held->second != image)
+        bytes += image->byteCount();
     }
     peak = std::max(peak, bytes);
     switcher.dismiss();

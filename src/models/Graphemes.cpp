@@ -55,10 +55,12 @@ std::string_view Graphemes::prefix(std::string_view utf8, std::size_t count) {
       utf8,
       [&](icu::BreakIterator& iterator) {
         std::int32_t boundary = iterator.first();
-        for (std::size_t taken = 0; taken < count && boundary != icu::BreakIterator::DONE; ++taken) {
+        for (std::size_t taken = 0; taken < count && boundary != icu::BreakIterator::DONE;
+             ++taken) {
           boundary = iterator.next();
         }
-        return boundary == icu::BreakIterator::DONE ? utf8.size() : static_cast<std::size_t>(boundary);
+        return boundary == icu::BreakIterator::DONE ? utf8.size()
+                                                    : static_cast<std::size_t>(boundary);
       },
       std::size_t{0});
   return utf8.substr(0, end);
@@ -86,7 +88,8 @@ std::string_view Graphemes::withoutLast(std::string_view utf8) {
       [](icu::BreakIterator& iterator) {
         iterator.last();
         const std::int32_t before = iterator.previous();
-        return before == icu::BreakIterator::DONE ? std::size_t{0} : static_cast<std::size_t>(before);
+        return before == icu::BreakIterator::DONE ? std::size_t{0}
+                                                  : static_cast<std::size_t>(before);
       },
       std::size_t{0});
   return utf8.substr(0, end);

@@ -68,8 +68,8 @@ namespace {
 
 // The application's name is folded only when the title leaves a word short of equality.
 template <typename AppText>
-std::optional<std::int64_t> scoreWords(const std::vector<FoldedSpan>& words, const FoldedText& title,
-                                       AppText&& app) {
+std::optional<std::int64_t> scoreWords(const std::vector<FoldedSpan>& words,
+                                       const FoldedText& title, AppText&& app) {
   if (words.empty()) return 0;
   std::int64_t total = 0;
   for (const auto& word : words) {

@@ -39,7 +39,8 @@ Taps taps(int source, int target) {
       continue;
     }
     // Rounding leftovers go to the heaviest tap, so that every target cell weighs 256 exactly.
-    auto heaviest = std::max_element(made.weight.begin() + static_cast<std::ptrdiff_t>(first), made.weight.end());
+    auto heaviest = std::max_element(made.weight.begin() + static_cast<std::ptrdiff_t>(first),
+                                     made.weight.end());
     *heaviest = *heaviest + 256 - total;
   }
   made.start.push_back(static_cast<std::uint32_t>(made.index.size()));
@@ -73,8 +74,10 @@ Bitmap shrink(const Bitmap& source, int width, int height) {
     }
   }
   // Then down, a whole row at a time.
-  Bitmap result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-  std::vector<std::uint32_t> lo(static_cast<std::size_t>(width)), hi(static_cast<std::size_t>(width));
+  Bitmap result{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  std::vector<std::uint32_t> lo(static_cast<std::size_t>(width)),
+      hi(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
     std::fill(lo.begin(), lo.end(), 0);
     std::fill(hi.begin(), hi.end(), 0);
@@ -97,17 +100,22 @@ Bitmap shrink(const Bitmap& source, int width, int height) {
 Bitmap halve(const Bitmap& source) {
   const int width = source.width / 2;
   const int height = source.height / 2;
-  Bitmap result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  Bitmap result{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t* top = source.pixels.data() + static_cast<std::size_t>(2 * y) * source.width;
+    const std::uint32_t* top = source.pixels.data() +
+                               static_cast<std::size_t>(2 * y) * source.width;
     const std::uint32_t* bottom = top + source.width;
     std::uint32_t* out = result.pixels.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
-      const std::uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
-      const std::uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
-                               ((d >> 8) & 0x00FF00FFu);
-      out[x] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
+      const std::uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x],
+                          d = bottom[2 * x + 1];
+      const std::uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) +
+                               (d & 0x00FF00FFu);
+      const std::uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) +
+                               ((c >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
+      out[x] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) |
+               ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
     }
   }
   return result;
@@ -116,9 +124,11 @@ Bitmap halve(const Bitmap& source) {
 // Nearest source pixel by centre: growing is rare (small windows in large tiles) and a sharp
 // picture of a tiny window reads better than a blurred one.
 Bitmap grow(const Bitmap& source, int width, int height) {
-  Bitmap result{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  Bitmap result{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   for (int y = 0; y < height; ++y) {
-    const int sy = std::min(source.height - 1, static_cast<int>((y + 0.5) * source.height / height));
+    const int sy = std::min(source.height - 1,
+                            static_cast<int>((y + 0.5) * source.height / height));
     for (int x = 0; x < width; ++x) {
       const int sx = std::min(source.width - 1, static_cast<int>((x + 0.5) * source.width / width));
       result.pixels[static_cast<std::size_t>(y) * width + x] =
@@ -133,19 +143,23 @@ Bitmap grow(const Bitmap& source, int width, int height) {
 Bitmap scaledBitmap(const Bitmap& source, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (source.isNull() || source.pixels.size() != static_cast<std::size_t>(source.width) * source.height) {
-    return Bitmap{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  if (source.isNull() ||
+      source.pixels.size() != static_cast<std::size_t>(source.width) * source.height) {
+    return Bitmap{width, height,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   }
   if (width == source.width && height == source.height) return source;
   if (width <= source.width && height <= source.height) {
-    if (source.width < 2 * width || source.height < 2 * height) return shrink(source, width, height);
+    if (source.width < 2 * width || source.height < 2 * height)
+      return shrink(source, width, height);
     Bitmap half = halve(source);
     while (half.width >= 2 * width && half.height >= 2 * height) half = halve(half);
     return shrink(half, width, height);
   }
   if (width >= source.width && height >= source.height) return grow(source, width, height);
   // Shrinking one way and growing the other: grow first, then shrink.
-  return shrink(grow(source, std::max(width, source.width), std::max(height, source.height)), width, height);
+  return shrink(grow(source, std::max(width, source.width), std::max(height, source.height)), width,
+                height);
 }
 
 }  // namespace tarnwick

@@ -43,6 +43,9 @@ class Workspace {
   virtual bool activateApplication(std::int32_t pid) = 0;
   // Shows a hidden application again; false when it cannot be asked.
   virtual bool unhideApplication(std::int32_t pid) = 0;
+  // Where the application with that bundle identifier is installed (the path of its bundle),
+  // running or not; none when there is no such application.
+  virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
 
   using ApplicationHandler = std::function<void(const RunningApplication&)>;
   // An application became the front application.

@@ -17,7 +17,9 @@ struct SelectedWindowPreview::Capture {
 };
 
 SelectedWindowPreview::SelectedWindowPreview(const Platform& platform)
-    : scheduler_(platform.scheduler), permissions_(platform.permissions), screens_(platform.screens) {}
+    : scheduler_(platform.scheduler),
+      permissions_(platform.permissions),
+      screens_(platform.screens) {}
 
 SelectedWindowPreview::~SelectedWindowPreview() {
   if (capture_) capture_->token->cancel();
@@ -30,9 +32,11 @@ Size SelectedWindowPreview::pixelSize(const Rect& frame, double scale) {
 
 void SelectedWindowPreview::show(const SwitchWindow& window, const SwitcherPanel& switcherPanel,
                                  WindowPreviews& previews) {
-  const std::optional<Rect> rect = window.surface ? std::optional<Rect>(window.surface->rect) : window.frame;
+  const std::optional<Rect> rect = window.surface ? std::optional<Rect>(window.surface->rect)
+                                                  : window.frame;
   const auto number = window.windowNumber();
-  if (!rect || window.sharesWindowSurface || !number || !permissions_.preflightScreenCaptureAccess()) {
+  if (!rect || window.sharesWindowSurface || !number ||
+      !permissions_.preflightScreenCaptureAccess()) {
     return clear();
   }
   const std::vector<Screen> screens = screens_.screens();
@@ -54,9 +58,12 @@ void SelectedWindowPreview::show(const SwitchWindow& window, const SwitcherPanel
   }
   if (area(*chosen) <= 0) return clear();  // on no screen
 
-  const bool live = !window.hidden && !window.minimized && (!window.surface || window.surface->onScreen);
+  const bool live = !window.hidden && !window.minimized &&
+                    (!window.surface || window.surface->onScreen);
   const PreviewTarget target{*number, window.app.pid, window.windowTitle};
-  if (selectedID_ == window.id && selectedTarget_ == target && selectedFrame_ == frame && live_ == live) return;
+  if (selectedID_ == window.id && selectedTarget_ == target && selectedFrame_ == frame &&
+      live_ == live)
+    return;
 
   clear();
   selectedID_ = window.id;
@@ -73,15 +80,15 @@ void SelectedWindowPreview::show(const SwitchWindow& window, const SwitcherPanel
   capture->switcherPanel = &switcherPanel;
   capture->previews = &previews;
   capture_ = capture;
-  scheduler_.main().postAfter(kFirstCaptureDelay, lifetime_.guard([this, capture] { captureStep(capture); }));
+  scheduler_.main().postAfter(kFirstCaptureDelay,
+                              lifetime_.guard([this, capture] { captureStep(capture); }));
 }
 
 void SelectedWindowPreview::captureStep(const std::shared_ptr<Capture>& capture) {
   if (capture->token->isCancelled() || !capture->switcherPanel->isVisible()) return;
   if (!permissions_.preflightScreenCaptureAccess()) return clear();
   capture->previews->selectedImage(
-      capture->window, capture->pixels,
-      lifetime_.guard([this, capture](SharedBitmap image) {
+      capture->window, capture->pixels, lifetime_.guard([this, capture](SharedBitmap image) {
         // The selection moved on, or the switcher closed, while capturing.
         if (capture->token->isCancelled() || selectedID_ != capture->window.id) return;
         if (!capture->switcherPanel->isVisible()) return;
@@ -92,12 +99,14 @@ void SelectedWindowPreview::captureStep(const std::shared_ptr<Capture>& capture)
           selectedID_.reset();  // the next show starts over
           return;
         }
-        scheduler_.main().postAfter(kRefreshInterval, lifetime_.guard([this, capture] { captureStep(capture); }));
+        scheduler_.main().postAfter(kRefreshInterval,
+                                    lifetime_.guard([this, capture] { captureStep(capture); }));
       }),
       capture->token);
 }
 
-void SelectedWindowPreview::display(const SharedBitmap& image, const Rect& frame, const SwitcherPanel& switcherPanel) {
+void SelectedWindowPreview::display(const SharedBitmap& image, const Rect& frame,
+                                    const SwitcherPanel& switcherPanel) {
   if (!panel_ && makePanel_) panel_ = makePanel_();
   if (panel_) panel_->display(image, frame, switcherPanel);
 }

@@ -36,7 +36,8 @@ class SelectedWindowPreview final {
   // Starts, keeps or replaces the preview of `window` below `switcherPanel`. A window that cannot
   // be shown (no rectangle or number, a shared window-server window, on no screen, no Screen
   // Recording) clears the preview. The panel and the previews must outlive this object.
-  void show(const SwitchWindow& window, const SwitcherPanel& switcherPanel, WindowPreviews& previews);
+  void show(const SwitchWindow& window, const SwitcherPanel& switcherPanel,
+            WindowPreviews& previews);
   // Stops capturing and hides the preview.
   void clear();
 

@@ -41,8 +41,8 @@ struct SwitcherOverlay {
   std::int64_t selection = 0;         // a position in `items`; outside it: nothing selected
   SwitcherLayout layout{};            // computed for exactly these items
   SwitcherStyle style = SwitcherStyle::thumbnails;
-  std::string query{};     // the typed search; empty when not searching
-  bool showActions = true; // cards offer minimize, full screen and close
+  std::string query{};      // the typed search; empty when not searching
+  bool showActions = true;  // cards offer minimize, full screen and close
   // The thumbnails (thumbnails style); never null while the panel shows this overlay.
   WindowThumbnails* previews = nullptr;
 

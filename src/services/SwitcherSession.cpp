@@ -23,7 +23,9 @@ std::optional<Rect> rectangleOf(const SwitchWindow& window) {
   return window.frame;
 }
 
-std::int64_t wrapped(std::int64_t value, std::int64_t count) { return ((value % count) + count) % count; }
+std::int64_t wrapped(std::int64_t value, std::int64_t count) {
+  return ((value % count) + count) % count;
+}
 
 }  // namespace
 
@@ -31,10 +33,8 @@ bool SwitcherSession::passes(const SwitchWindow& window) const {
   if (window.minimized && !includeMinimized) return false;
   if (window.hidden && !options.includeHidden) return false;
   switch (options.scope) {
-    case WindowScope::all:
-      return true;
-    case WindowScope::application:
-      return frontPID && *frontPID == window.app.pid;
+    case WindowScope::all: return true;
+    case WindowScope::application: return frontPID && *frontPID == window.app.pid;
     case WindowScope::display: {
       const auto rect = rectangleOf(window);
       if (!rect) return oneDisplay;
@@ -46,7 +46,8 @@ bool SwitcherSession::passes(const SwitchWindow& window) const {
 
 void SwitcherSession::receive(std::vector<SwitchWindow> list) {
   const SwitchWindow* previous = selected();
-  const std::optional<Uuid> previousID = previous ? std::optional<Uuid>(previous->id) : std::nullopt;
+  const std::optional<Uuid> previousID = previous ? std::optional<Uuid>(previous->id)
+                                                  : std::nullopt;
   std::vector<Uuid> previousMatches;
   previousMatches.reserve(matches.size());
   for (const SwitchWindow& window : matches) previousMatches.push_back(window.id);
@@ -65,9 +66,10 @@ void SwitcherSession::receive(std::vector<SwitchWindow> list) {
     auto it = positions.find(window.id);
     return it == positions.end() ? std::numeric_limits<std::size_t>::max() : it->second;
   };
-  std::stable_sort(kept.begin(), kept.end(), [&position](const SwitchWindow& a, const SwitchWindow& b) {
-    return position(a) < position(b);
-  });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [&position](const SwitchWindow& a, const SwitchWindow& b) {
+                     return position(a) < position(b);
+                   });
   windows = std::move(kept);
   subjects_.clear();
   updateResults();
@@ -129,7 +131,8 @@ void SwitcherSession::updateResults() {
     const SwitcherSearch::Query prepared(query);
     std::vector<std::pair<std::int64_t, std::size_t>> scored;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-      if (const auto score = SwitcherSearch::score(prepared, subjects_[i])) scored.emplace_back(*score, i);
+      if (const auto score = SwitcherSearch::score(prepared, subjects_[i]))
+        scored.emplace_back(*score, i);
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -175,18 +178,12 @@ void SwitcherSession::navigate(const SwitcherCommand& command) {
       updateResults();
       index = 0;
       return;
-    case SwitcherCommand::Kind::next:
-      index = count == 0 ? 0 : wrapped(index + 1, count);
-      return;
+    case SwitcherCommand::Kind::next: index = count == 0 ? 0 : wrapped(index + 1, count); return;
     case SwitcherCommand::Kind::previous:
       index = count == 0 ? 0 : wrapped(index - 1, count);
       return;
-    case SwitcherCommand::Kind::up:
-      index = layout.vertical(index, -1);
-      return;
-    case SwitcherCommand::Kind::down:
-      index = layout.vertical(index, 1);
-      return;
+    case SwitcherCommand::Kind::up: index = layout.vertical(index, -1); return;
+    case SwitcherCommand::Kind::down: index = layout.vertical(index, 1); return;
     case SwitcherCommand::Kind::erase:
       if (query.empty()) return;
       query = std::string(Graphemes::withoutLast(query));
@@ -195,8 +192,7 @@ void SwitcherSession::navigate(const SwitcherCommand& command) {
       return;
     case SwitcherCommand::Kind::commit:
     case SwitcherCommand::Kind::cancel:
-    case SwitcherCommand::Kind::consume:
-      return;
+    case SwitcherCommand::Kind::consume: return;
   }
 }
 

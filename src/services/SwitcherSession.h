@@ -29,10 +29,11 @@ class SwitcherSession final {
   static constexpr std::size_t kQueryLimit = 120;
 
   SwitcherOptions options{};
-  bool browse = false;  // opened by the settings page: shown at once, first window, no release commit
-  TimePoint opened{};   // the presentation delay counts from here
-  bool reversed = false;                       // opened with Shift held
-  std::optional<std::int32_t> frontPID{};      // the front application when it opened
+  bool browse =
+      false;  // opened by the settings page: shown at once, first window, no release commit
+  TimePoint opened{};                      // the presentation delay counts from here
+  bool reversed = false;                   // opened with Shift held
+  std::optional<std::int32_t> frontPID{};  // the front application when it opened
   bool includeMinimized = true;
   Rect display{};  // the switcher's screen, top-left global coordinates
   bool oneDisplay = true;
@@ -43,8 +44,9 @@ class SwitcherSession final {
   bool ready = false;                      // the first list has arrived; never false again
   bool committed = false;
   std::vector<SwitchWindow> windows{};  // filtered, in session order
-  std::vector<SwitchWindow> matches{};  // shown: all of `windows`, or the query's matches, best first
-  std::int64_t index = 0;               // the selection in `matches`; outside it: none
+  std::vector<SwitchWindow>
+      matches{};           // shown: all of `windows`, or the query's matches, best first
+  std::int64_t index = 0;  // the selection in `matches`; outside it: none
   std::string query{};
   SwitcherLayout layout{};  // for `matches`
 
@@ -61,8 +63,12 @@ class SwitcherSession final {
   void initialSelection();
 
   // Whether `index` names a match.
-  bool hasSelection() const { return index >= 0 && index < static_cast<std::int64_t>(matches.size()); }
-  const SwitchWindow* selected() const { return hasSelection() ? &matches[static_cast<std::size_t>(index)] : nullptr; }
+  bool hasSelection() const {
+    return index >= 0 && index < static_cast<std::int64_t>(matches.size());
+  }
+  const SwitchWindow* selected() const {
+    return hasSelection() ? &matches[static_cast<std::size_t>(index)] : nullptr;
+  }
 
  private:
   bool passes(const SwitchWindow& window) const;

@@ -19,7 +19,8 @@ void WindowFronting::lookUp() const {
   });
 }
 
-std::optional<PlistValue> WindowFronting::description(std::uint32_t window, std::int32_t pid) const {
+std::optional<PlistValue> WindowFronting::description(std::uint32_t window,
+                                                      std::int32_t pid) const {
   const auto list = server_.copyWindowInfo(WindowListOption::includingWindow, window);
   if (!list || !list->array()) return std::nullopt;
   for (const PlistValue& entry : *list->array()) {
@@ -68,18 +69,21 @@ class Activation {
     }
 
     const AXElement app = catalog_.applicationElement(pid);
-    const bool acrossSpaces = window_.fullScreen || (window_.surface && !window_.surface->onScreen) ||
-                              !window_.element;
+    const bool acrossSpaces = window_.fullScreen ||
+                              (window_.surface && !window_.surface->onScreen) || !window_.element;
     const auto startFront = frontmostPID();
     if (!startFront || cancelled()) return false;
     if (!ownsWindow()) return false;
-    if (const auto running = catalog_.workspace().runningApplication(pid); running && running->hidden) {
+    if (const auto running = catalog_.workspace().runningApplication(pid);
+        running && running->hidden) {
       catalog_.workspace().unhideApplication(pid);
     }
     requestFocus(app, acrossSpaces, false);
 
-    const auto polls = acrossSpaces ? std::vector<milliseconds>(kAcrossSpacesPolls.begin(), kAcrossSpacesPolls.end())
-                                    : std::vector<milliseconds>(kSameSpacePolls.begin(), kSameSpacePolls.end());
+    const auto polls =
+        acrossSpaces
+            ? std::vector<milliseconds>(kAcrossSpacesPolls.begin(), kAcrossSpacesPolls.end())
+            : std::vector<milliseconds>(kSameSpacePolls.begin(), kSameSpacePolls.end());
     for (std::size_t i = 0; i < polls.size(); ++i) {
       if (!scheduler.pause(polls[i])) return false;  // the program is quitting
       if (terminated() || cancelled()) return false;
@@ -130,7 +134,8 @@ class Activation {
       const AXAttributeRead read = ax_.copyAttributeValue(app, "AXWindows");
       if (read.error == AXError::success && read.value && read.value->array()) {
         for (const AXValue& value : *read.value->array()) {
-          if (const AXElement* element = value.element(); element && access_.windowNumber(*element) == number_) {
+          if (const AXElement* element = value.element();
+              element && access_.windowNumber(*element) == number_) {
             return *element;
           }
         }
@@ -139,20 +144,24 @@ class Activation {
     return window_.element;
   }
 
-  bool selectMenuEntry() const { return window_.menuEntry && window_.menuEntry->select(catalog_.menus()); }
+  bool selectMenuEntry() const {
+    return window_.menuEntry && window_.menuEntry->select(catalog_.menus());
+  }
 
   // One attempt: unminimize, front the application (through the Window menu, the window server
   // or accessibility), then make the window main and raise it, or choose its Window-menu item.
   void requestFocus(const AXElement& app, bool acrossSpaces, bool retry) {
     if (cancelled()) return;
     const std::optional<AXElement> element = currentElement(app, retry);
-    if (element && readBool(*element, "AXMinimized") == true) ax_.setAttributeValue(*element, "AXMinimized", AXValue(false));
+    if (element && readBool(*element, "AXMinimized") == true)
+      ax_.setAttributeValue(*element, "AXMinimized", AXValue(false));
     if (cancelled()) return;
 
     bool frontedByAccessibility = false;
     bool fronted = false;
     if (acrossSpaces && !retry && window_.menuEntry) {
-      if (readBool(app, "AXFrontmost") != true) ax_.setAttributeValue(app, "AXFrontmost", AXValue(true));
+      if (readBool(app, "AXFrontmost") != true)
+        ax_.setAttributeValue(app, "AXFrontmost", AXValue(true));
       if (!cancelled() && selectMenuEntry()) return;
     }
     if (acrossSpaces || retry) {
@@ -197,10 +206,12 @@ class Activation {
     } else if (window_.element) {
       if (!(*window_.element == *focused)) return false;
     } else {
-      if (access_.windowTitle(*focused, WindowCatalog::names(window_.app)) != window_.windowTitle) return false;
+      if (access_.windowTitle(*focused, WindowCatalog::names(window_.app)) != window_.windowTitle)
+        return false;
       // A title the menu lists twice is this window only when its item is checked.
       if (window_.menuEntry && !window_.menuEntry->uniqueTitle) {
-        const AXAttributeRead mark = ax_.copyAttributeValue(window_.menuEntry->item, "AXMenuItemMarkChar");
+        const AXAttributeRead mark = ax_.copyAttributeValue(window_.menuEntry->item,
+                                                            "AXMenuItemMarkChar");
         if (mark.error != AXError::success || !mark.value || !mark.value->string() ||
             *mark.value->string() != kCheckMark) {
           return false;
@@ -215,7 +226,8 @@ class Activation {
       }
     }
     const AXAttributeRead windows = ax_.copyAttributeValue(app, "AXWindows");
-    if (windows.error != AXError::success || !windows.value || !windows.value->array()) return false;
+    if (windows.error != AXError::success || !windows.value || !windows.value->array())
+      return false;
     const auto& list = *windows.value->array();
     return std::any_of(list.begin(), list.end(), [&focused](const AXValue& value) {
       return value.element() && *value.element() == *focused;

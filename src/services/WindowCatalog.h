@@ -12,8 +12,9 @@ namespace tarnwick {
 
 // What the switcher's window list reads of the system: accessibility (with the window-number
 // entry point and the Window menu's title looked up once), the window server (with its process
-// fronting looked up once), the workspace and the program's own process. The list loader, the focus history and the inventory share one
-// through a std::shared_ptr, so the tasks that read it keep it alive; safe on any thread.
+// fronting looked up once), the workspace and the program's own process. The list loader, the focus
+// history and the inventory share one through a std::shared_ptr, so the tasks that read it keep it
+// alive; safe on any thread.
 class WindowCatalog {
  public:
   // Applications get this long to answer each accessibility message of the switcher.

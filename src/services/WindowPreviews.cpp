@@ -86,7 +86,8 @@ void WindowPreviews::show(const std::vector<SwitchWindow>& windows, Size tile,
   for (const SwitchWindow& window : windows) {
     auto target = PreviewTarget::of(window);
     if (!target) continue;
-    const bool shown = !window.hidden && !window.minimized && !(window.surface && !window.surface->onScreen);
+    const bool shown = !window.hidden && !window.minimized &&
+                       !(window.surface && !window.surface->onScreen);
     if (shown) visible.insert(*target);
     targets.push_back(std::move(*target));
   }
@@ -99,14 +100,17 @@ void WindowPreviews::show(const std::vector<SwitchWindow>& windows, Size tile,
 
   if (task_) task_->token->cancel();
   task_.reset();
-  const bool newWindow = std::any_of(targets.begin(), targets.end(), [this](const PreviewTarget& t) {
-    return std::none_of(targets_.begin(), targets_.end(), [&t](const PreviewTarget& old) { return old.id == t.id; });
-  });
+  const bool newWindow = std::any_of(
+      targets.begin(), targets.end(), [this](const PreviewTarget& t) {
+        return std::none_of(targets_.begin(), targets_.end(),
+                            [&t](const PreviewTarget& old) { return old.id == t.id; });
+      });
   // Fresh shareable content for the next pass, so that it holds the new windows.
   if (newWindow) contentTask_.reset();
   std::unordered_set<std::uint32_t> kept;
   for (const PreviewTarget& target : targets) {
-    if (std::find(targets_.begin(), targets_.end(), target) != targets_.end()) kept.insert(target.id);
+    if (std::find(targets_.begin(), targets_.end(), target) != targets_.end())
+      kept.insert(target.id);
   }
   targets_ = std::move(targets);
   captureSize_ = size;
@@ -161,8 +165,9 @@ void WindowPreviews::runPass(const std::shared_ptr<Loop>& loop) {
     std::vector<PreviewTarget> batch;
     if (loop->firstPass) {
       batch = std::move(candidates);
-      std::stable_partition(batch.begin(), batch.end(),
-                            [this](const PreviewTarget& t) { return selectedID_ && t.id == *selectedID_; });
+      std::stable_partition(batch.begin(), batch.end(), [this](const PreviewTarget& t) {
+        return selectedID_ && t.id == *selectedID_;
+      });
     } else {
       batch = refreshBatch(candidates, selectedID_, loop->cursor);
     }
@@ -190,8 +195,8 @@ void WindowPreviews::shareableWindows(std::function<void(const WindowMap&)> done
   request->waiting.push_back(std::move(done));
   contentTask_ = request;
   // Work in the background reaches nothing of this object's: it may be gone by then.
-  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_, request,
-                                alive = lifetime_.token()] {
+  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_,
+                                request, alive = lifetime_.token()] {
     WindowMap windows;
     if (const auto list = screenCapture.shareableWindows(false)) {
       for (const CapturableWindow& window : *list) windows.emplace(window.windowID, window);
@@ -208,8 +213,9 @@ void WindowPreviews::shareableWindows(std::function<void(const WindowMap&)> done
   });
 }
 
-void WindowPreviews::captureBatch(std::vector<PreviewTarget> batch, const WindowMap& windows, Size size,
-                                  std::shared_ptr<TaskToken> token, std::function<void()> done) {
+void WindowPreviews::captureBatch(std::vector<PreviewTarget> batch, const WindowMap& windows,
+                                  Size size, std::shared_ptr<TaskToken> token,
+                                  std::function<void()> done) {
   auto state = std::make_shared<Batch>();
   state->targets = std::move(batch);
   state->windows = windows;
@@ -226,8 +232,8 @@ void WindowPreviews::enqueue(const std::shared_ptr<Batch>& batch) {
   auto window = batch->windows.find(target.id);
   if (window == batch->windows.end()) return;
   ++batch->running;
-  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_, batch, target,
-                                window = window->second, alive = lifetime_.token()] {
+  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_,
+                                batch, target, window = window->second, alive = lifetime_.token()] {
     SharedBitmap image = capture(screenCapture, window, batch->size, batch->token.get());
     scheduler.main().post([this, alive, batch, target, image = std::move(image)] {
       if (!alive.isAlive() || batch->token->isCancelled()) return;
@@ -244,21 +250,24 @@ void WindowPreviews::enqueue(const std::shared_ptr<Batch>& batch) {
   });
 }
 
-SharedBitmap WindowPreviews::capture(ScreenCapture& screenCapture, const CapturableWindow& window, Size size,
-                                     const TaskToken* token) {
-  if ((token && token->isCancelled()) || !(window.frame.size.width > 0) || !(window.frame.size.height > 0)) {
+SharedBitmap WindowPreviews::capture(ScreenCapture& screenCapture, const CapturableWindow& window,
+                                     Size size, const TaskToken* token) {
+  if ((token && token->isCancelled()) || !(window.frame.size.width > 0) ||
+      !(window.frame.size.height > 0)) {
     return nullptr;
   }
-  const double scale = std::min(size.height / window.frame.size.height, size.width / window.frame.size.width);
+  const double scale = std::min(size.height / window.frame.size.height,
+                                size.width / window.frame.size.width);
   CaptureConfiguration configuration;
   configuration.width = std::max(1, static_cast<int>(std::lround(window.frame.size.width * scale)));
-  configuration.height = std::max(1, static_cast<int>(std::lround(window.frame.size.height * scale)));
+  configuration.height = std::max(1,
+                                  static_cast<int>(std::lround(window.frame.size.height * scale)));
   return screenCapture.captureWindow(window, configuration);
 }
 
-std::vector<PreviewTarget> WindowPreviews::refreshBatch(const std::vector<PreviewTarget>& candidates,
-                                                        std::optional<std::uint32_t> selected,
-                                                        std::size_t& cursor) {
+std::vector<PreviewTarget> WindowPreviews::refreshBatch(
+    const std::vector<PreviewTarget>& candidates, std::optional<std::uint32_t> selected,
+    std::size_t& cursor) {
   std::vector<PreviewTarget> batch;
   std::vector<PreviewTarget> others;
   for (const PreviewTarget& target : candidates) {
@@ -291,7 +300,8 @@ SharedBitmap WindowPreviews::cachedImage(const PreviewTarget& target) const {
   return recent_[target];
 }
 
-void WindowPreviews::selectedImage(const SwitchWindow& window, Size pixels, std::function<void(SharedBitmap)> done,
+void WindowPreviews::selectedImage(const SwitchWindow& window, Size pixels,
+                                   std::function<void(SharedBitmap)> done,
                                    std::shared_ptr<const TaskToken> cancelled) {
   const auto target = PreviewTarget::of(window);
   if (!target || !hasAccess()) {
@@ -303,11 +313,13 @@ void WindowPreviews::selectedImage(const SwitchWindow& window, Size pixels, std:
     if (cancelled && cancelled->isCancelled()) return done(nullptr);
     SharedBitmap cached = cachedImage(target);
     auto found = windows.find(target.id);
-    if (found == windows.end() || found->second.ownerPID != target.pid || (!found->second.onScreen && cached)) {
+    if (found == windows.end() || found->second.ownerPID != target.pid ||
+        (!found->second.onScreen && cached)) {
       return done(cached);
     }
-    scheduler_.background().post([&scheduler = scheduler_, &screenCapture = screenCapture_, window = found->second,
-                                  pixels, cached, done, cancelled, alive = lifetime_.token()] {
+    scheduler_.background().post([&scheduler = scheduler_, &screenCapture = screenCapture_,
+                                  window = found->second, pixels, cached, done, cancelled,
+                                  alive = lifetime_.token()] {
       SharedBitmap image = capture(screenCapture, window, pixels, cancelled.get());
       scheduler.main().post([alive, image = std::move(image), cached, done] {
         if (alive.isAlive()) done(image ? image : cached);
@@ -346,7 +358,8 @@ void WindowPreviews::snapshotFocus(std::int32_t pid, std::shared_ptr<TaskToken> 
   }
   // The program's own windows are read on the main thread, where they live.
   if (catalog_->isOwn(pid)) {
-    if (const auto target = focusedTarget(*catalog_, pid)) captureFocused(*target, std::move(token));
+    if (const auto target = focusedTarget(*catalog_, pid))
+      captureFocused(*target, std::move(token));
     return;
   }
   scheduler_.background().post([this, catalog = catalog_, pid, token, alive = lifetime_.token()] {
@@ -361,14 +374,15 @@ void WindowPreviews::snapshotFocus(std::int32_t pid, std::shared_ptr<TaskToken> 
 
 void WindowPreviews::captureFocused(const PreviewTarget& target, std::shared_ptr<TaskToken> token) {
   // On-screen windows asked for afresh, not through the shared content.
-  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_, target, token,
-                                alive = lifetime_.token()] {
+  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_,
+                                target, token, alive = lifetime_.token()] {
     if (token->isCancelled()) return;
     const auto windows = screenCapture.shareableWindows(true);
     if (!windows || token->isCancelled()) return;
-    auto window = std::find_if(windows->begin(), windows->end(), [&target](const CapturableWindow& w) {
-      return w.windowID == target.id && w.ownerPID == target.pid;
-    });
+    auto window = std::find_if(windows->begin(), windows->end(),
+                               [&target](const CapturableWindow& w) {
+                                 return w.windowID == target.id && w.ownerPID == target.pid;
+                               });
     if (window == windows->end()) return;
     SharedBitmap image = capture(screenCapture, *window, kMaximumCapture, token.get());
     if (!image) return;
@@ -378,7 +392,8 @@ void WindowPreviews::captureFocused(const PreviewTarget& target, std::shared_ptr
   });
 }
 
-std::optional<PreviewTarget> WindowPreviews::focusedTarget(const WindowCatalog& catalog, std::int32_t pid) {
+std::optional<PreviewTarget> WindowPreviews::focusedTarget(const WindowCatalog& catalog,
+                                                           std::int32_t pid) {
   const AXElement app = catalog.applicationElement(pid);
   const WindowAccess& access = catalog.access();
   const auto focused = access.element(app, "AXFocusedWindow");
@@ -387,7 +402,8 @@ std::optional<PreviewTarget> WindowPreviews::focusedTarget(const WindowCatalog& 
   std::vector<WindowSurface> surfaces = WindowSurface::snapshot(catalog.windowServer(), true, {});
   std::erase_if(surfaces, [pid](const WindowSurface& s) { return s.pid != pid; });
   if (const auto number = access.windowNumber(*focused)) {
-    const bool listed = std::any_of(surfaces.begin(), surfaces.end(), [&](const WindowSurface& s) { return s.id == *number; });
+    const bool listed = std::any_of(surfaces.begin(), surfaces.end(),
+                                    [&](const WindowSurface& s) { return s.id == *number; });
     if (!listed) return std::nullopt;
     return PreviewTarget{*number, pid, title};
   }

@@ -78,7 +78,8 @@ class WindowPreviews final : public WindowThumbnails {
 
   // The windows of the overlay, in display order, at their tile size (points), with the selected
   // window's number: starts capturing, or lets a running refresh go on with the new selection.
-  void show(const std::vector<SwitchWindow>& windows, Size tile, std::optional<std::uint32_t> selectedID);
+  void show(const std::vector<SwitchWindow>& windows, Size tile,
+            std::optional<std::uint32_t> selectedID);
   // Stops capturing and forgets the thumbnails; the remembered snapshots stay.
   void clear();
   // The application whose focused window was just recorded: its snapshot is taken 300 ms later,
@@ -98,7 +99,8 @@ class WindowPreviews final : public WindowThumbnails {
   // A fresh capture of the window at that pixel size, or the image held for it, or none; `done`
   // runs on the main thread, later unless the answer is known at once, and never once the
   // previews are gone. The capture is skipped once `cancelled` is.
-  void selectedImage(const SwitchWindow& window, Size pixels, std::function<void(SharedBitmap)> done,
+  void selectedImage(const SwitchWindow& window, Size pixels,
+                     std::function<void(SharedBitmap)> done,
                      std::shared_ptr<const TaskToken> cancelled = nullptr);
 
   // Asks for Screen Recording (the system may prompt); when refused, opens its pane of the
@@ -108,7 +110,8 @@ class WindowPreviews final : public WindowThumbnails {
   // The targets of one later refresh pass: the selected one and others taken in turn from
   // `cursor`, at most four.
   static std::vector<PreviewTarget> refreshBatch(const std::vector<PreviewTarget>& candidates,
-                                                 std::optional<std::uint32_t> selected, std::size_t& cursor);
+                                                 std::optional<std::uint32_t> selected,
+                                                 std::size_t& cursor);
 
   // --- For tests and the views ---
   const std::vector<PreviewTarget>& targets() const { return targets_; }
@@ -135,8 +138,8 @@ class WindowPreviews final : public WindowThumbnails {
   void captureFocused(const PreviewTarget& target, std::shared_ptr<TaskToken> token);
 
   // Blocking, in the background.
-  static SharedBitmap capture(ScreenCapture& screenCapture, const CapturableWindow& window, Size size,
-                              const TaskToken* token);
+  static SharedBitmap capture(ScreenCapture& screenCapture, const CapturableWindow& window,
+                              Size size, const TaskToken* token);
   static std::optional<PreviewTarget> focusedTarget(const WindowCatalog& catalog, std::int32_t pid);
 
   Scheduler& scheduler_;

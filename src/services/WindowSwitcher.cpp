@@ -35,7 +35,8 @@ WindowInventory& WindowSwitcher::inventory() {
   if (!inventory_) {
     WindowFocusHistory& focus = history();
     inventory_ = std::make_unique<WindowInventory>(
-        platform_, focus, lifetime_.guard([this](const std::vector<SwitchWindow>& windows) { publish(windows); }));
+        platform_, focus,
+        lifetime_.guard([this](const std::vector<SwitchWindow>& windows) { publish(windows); }));
   }
   return *inventory_;
 }
@@ -52,8 +53,8 @@ bool WindowSwitcher::isCurrent(const std::weak_ptr<SwitcherSession>& session) co
   return locked && locked == session_;
 }
 
-void WindowSwitcher::cycle(bool reverse, const Configuration& config, std::optional<std::int32_t> frontPID,
-                           bool browse) {
+void WindowSwitcher::cycle(bool reverse, const Configuration& config,
+                           std::optional<std::int32_t> frontPID, bool browse) {
   if (session_ && !session_->committed) {
     session_->navigate(reverse ? SwitcherCommand::previous() : SwitcherCommand::next());
     schedulePresentation();
@@ -66,7 +67,8 @@ void WindowSwitcher::cycle(bool reverse, const Configuration& config, std::optio
   const auto screens = platform_.screens.screens();
   if (screens.empty()) return;
   const Point pointer = pointerLocation();
-  auto under = std::find_if(screens.begin(), screens.end(), [&pointer](const Screen& s) { return s.frame.contains(pointer); });
+  auto under = std::find_if(screens.begin(), screens.end(),
+                            [&pointer](const Screen& s) { return s.frame.contains(pointer); });
   screen_ = under != screens.end() ? *under : screens.front();
 
   auto session = std::make_shared<SwitcherSession>();
@@ -133,13 +135,14 @@ void WindowSwitcher::finish() {
   activationTask_ = token;
   Scheduler& scheduler = platform_.scheduler;
   Workspace& workspace = platform_.workspace;
-  scheduler.background().post([catalog = catalog_, window = std::move(*target), token, &scheduler, &workspace] {
-    const bool activated = window.activate(*catalog, [&token] { return token->isCancelled(); });
-    if (activated || token->isCancelled()) return;
-    scheduler.main().post([token, &workspace] {
-      if (!token->isCancelled()) workspace.beep();
-    });
-  });
+  scheduler.background().post(
+      [catalog = catalog_, window = std::move(*target), token, &scheduler, &workspace] {
+        const bool activated = window.activate(*catalog, [&token] { return token->isCancelled(); });
+        if (activated || token->isCancelled()) return;
+        scheduler.main().post([token, &workspace] {
+          if (!token->isCancelled()) workspace.beep();
+        });
+      });
 }
 
 void WindowSwitcher::dismiss() {
@@ -168,7 +171,8 @@ void WindowSwitcher::clickOutside(Point point) {
 
 void WindowSwitcher::spaceChanged() {
   inventory().invalidate();
-  if (const auto front = platform_.workspace.frontmostApplication()) previews_.focusChanged(front->pid);
+  if (const auto front = platform_.workspace.frontmostApplication())
+    previews_.focusChanged(front->pid);
 }
 
 }  // namespace tarnwick

@@ -47,7 +47,8 @@ class WindowSwitcher final {
 
   // Steps the open switcher (back with `reverse`), or opens a new one on the screen under the
   // pointer, with the configuration's switcher settings, for that front application.
-  void cycle(bool reverse, const Configuration& config, std::optional<std::int32_t> frontPID, bool browse);
+  void cycle(bool reverse, const Configuration& config, std::optional<std::int32_t> frontPID,
+             bool browse);
   // Commits: records the switch, closes, and activates the selected window in the background.
   // Before the first list only marks the session committed.
   void finish();
@@ -91,7 +92,8 @@ class WindowSwitcher final {
   // Overlay callbacks.
   void highlight(const std::shared_ptr<SwitcherSession>& session, const Uuid& id);
   void choose(const std::shared_ptr<SwitcherSession>& session, const Uuid& id);
-  void performAction(const std::shared_ptr<SwitcherSession>& session, const Uuid& id, SwitchWindowAction action);
+  void performAction(const std::shared_ptr<SwitcherSession>& session, const Uuid& id,
+                     SwitchWindowAction action);
   void allowPreviews();
   void clearQuery(const std::shared_ptr<SwitcherSession>& session);
 

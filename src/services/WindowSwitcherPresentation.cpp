@@ -10,7 +10,8 @@ namespace tarnwick {
 namespace {
 
 std::optional<std::int64_t> positionOf(const std::vector<SwitchWindow>& windows, const Uuid& id) {
-  auto found = std::find_if(windows.begin(), windows.end(), [&id](const SwitchWindow& w) { return w.id == id; });
+  auto found = std::find_if(windows.begin(), windows.end(),
+                            [&id](const SwitchWindow& w) { return w.id == id; });
   if (found == windows.end()) return std::nullopt;
   return found - windows.begin();
 }
@@ -22,7 +23,8 @@ void WindowSwitcher::schedulePresentation() {
   // A pending presentation reads the session when it runs, so it covers every later change.
   Duration delay{0};
   if (!session_->browse && !(panel_ && panel_->isVisible())) {
-    delay = std::max(Duration{0}, session_->opened + kPresentationDelay - platform_.scheduler.now());
+    delay = std::max(Duration{0},
+                     session_->opened + kPresentationDelay - platform_.scheduler.now());
   }
   paint_ = platform_.scheduler.main().postAfter(
       delay, lifetime_.guard([this, weak = std::weak_ptr<SwitcherSession>(session_)] {
@@ -72,7 +74,8 @@ void WindowSwitcher::present(const std::shared_ptr<SwitcherSession>& session) {
 
   const SwitchWindow* selected = session->selected();
   if (session->options.style == SwitcherStyle::thumbnails) {
-    previews_.show(session->matches, session->layout.tile, selected ? selected->windowNumber() : std::nullopt);
+    previews_.show(session->matches, session->layout.tile,
+                   selected ? selected->windowNumber() : std::nullopt);
   }
   if (session->options.showsFullSizePreview() && selected) {
     selectedPreview_.show(*selected, *panel_, previews_);
@@ -108,8 +111,8 @@ void WindowSwitcher::performAction(const std::shared_ptr<SwitcherSession>& sessi
   const auto position = positionOf(session->matches, id);
   if (!position) return;
   actionInFlight_ = true;
-  queue_.post([catalog = catalog_, window = session->matches[static_cast<std::size_t>(*position)], action,
-               &scheduler = platform_.scheduler, this, alive = lifetime_.token(),
+  queue_.post([catalog = catalog_, window = session->matches[static_cast<std::size_t>(*position)],
+               action, &scheduler = platform_.scheduler, this, alive = lifetime_.token(),
                weak = std::weak_ptr<SwitcherSession>(session)] {
     const bool done = window.perform(action, *catalog);
     scheduler.main().post([this, alive, weak, done] {

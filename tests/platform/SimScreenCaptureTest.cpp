@@ -43,8 +43,9 @@ class CountingPainter final : public SimWindowPainter {
   Bitmap paint(const SimWindowLook& look, int width, int height) const override {
     ++paintings;
     last = look;
-    return Bitmap{width, height,
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xFF112233u)};
+    return Bitmap{
+        width, height,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xFF112233u)};
   }
   mutable std::atomic<int> paintings{0};
   mutable SimWindowLook last;
@@ -55,7 +56,9 @@ class SimScreenCaptureTest : public ::testing::Test {
   SimScreenCaptureTest() { SimScenario::load(desktop, kWorld); }
 
   SimScreenCapture& capture() { return desktop.screenCapture(); }
-  static CapturableWindow window(std::uint32_t number, std::int32_t pid) { return {number, pid, {}, false}; }
+  static CapturableWindow window(std::uint32_t number, std::int32_t pid) {
+    return {number, pid, {}, false};
+  }
 
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
@@ -66,8 +69,9 @@ TEST_F(SimScreenCaptureTest, ListsEveryWindowOfEverySpaceUnlessOnlyThoseOnScreen
   ASSERT_TRUE(all);
   std::vector<std::pair<std::uint32_t, bool>> seen;
   for (const auto& w : *all) seen.emplace_back(w.windowID, w.onScreen);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, bool>>{
-                      {100, true}, {101, false}, {104, false}, {200, false}, {900, false}, {901, true}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<std::uint32_t, bool>>{
+                {100, true}, {101, false}, {104, false}, {200, false}, {900, false}, {901, true}}));
   EXPECT_EQ(all->front().frame, (Rect{{100, 100}, {600, 400}}));
 
   const auto onScreen = capture().shareableWindows(true);
@@ -100,7 +104,8 @@ TEST_F(SimScreenCaptureTest, ScreenshotsFitThePictureIntoTheConfiguredSize) {
 
 TEST_F(SimScreenCaptureTest, WindowsOfOtherSpacesHiddenAppsAndMinimizedOnesCanBeCaptured) {
   for (auto [number, pid] : {std::pair{101u, 10}, {104u, 10}, {200u, 20}}) {
-    EXPECT_NE(capture().captureWindow(window(number, pid), {.width = 64, .height = 64}), nullptr) << number;
+    EXPECT_NE(capture().captureWindow(window(number, pid), {.width = 64, .height = 64}), nullptr)
+        << number;
   }
   EXPECT_EQ(capture().captureWindow(window(100, 20), {.width = 64, .height = 64}), nullptr)
       << "a window is captured only for its own process";
@@ -112,7 +117,8 @@ TEST_F(SimScreenCaptureTest, WindowsOfOtherSpacesHiddenAppsAndMinimizedOnesCanBe
 TEST_F(SimScreenCaptureTest, PaintsAWindowOncePerLookAndSize) {
   auto painter = std::make_shared<CountingPainter>();
   capture().setPainter(painter);
-  for (int i = 0; i < 3; ++i) (void)capture().captureWindow(window(100, 10), {.width = 64, .height = 64});
+  for (int i = 0; i < 3; ++i)
+    (void)capture().captureWindow(window(100, 10), {.width = 64, .height = 64});
   EXPECT_EQ(painter->paintings, 1);
   EXPECT_EQ(painter->last.title, "Notes");
   EXPECT_EQ(painter->last.application, "Editor");
@@ -172,7 +178,8 @@ TEST_F(SimScreenCaptureTest, FrontingAProcessWithAWindowShowsItsSpaceAndTheAppli
 }
 
 TEST_F(SimScreenCaptureTest, TheWindowListOfOneWindowFindsItOnAnySpace) {
-  const auto list = desktop.platform().windowServer.copyWindowInfo(WindowListOption::includingWindow, 101);
+  const auto list = desktop.platform().windowServer.copyWindowInfo(
+      WindowListOption::includingWindow, 101);
   ASSERT_TRUE(list);
   ASSERT_EQ(list->array()->size(), 1u);
   EXPECT_EQ(list->array()->front().member(WindowKey::number)->integer<std::uint32_t>(), 101u);
@@ -187,7 +194,8 @@ TEST_F(SimScreenCaptureTest, WorkspaceActivatesUnhidesOpensURLsAndBeeps) {
   desktop.terminateApplication(10);
   EXPECT_FALSE(workspace.activateApplication(10));
   EXPECT_FALSE(workspace.unhideApplication(10));
-  EXPECT_TRUE(workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+  EXPECT_TRUE(workspace.openURL(
+      "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
   EXPECT_FALSE(workspace.openURL("not a url"));
   workspace.beep();
   EXPECT_EQ(desktop.workspace().openedURLs().size(), 1u);
@@ -197,7 +205,7 @@ TEST_F(SimScreenCaptureTest, WorkspaceActivatesUnhidesOpensURLsAndBeeps) {
 TEST_F(SimScreenCaptureTest, TheProgramOrdersItsOwnWindowFront) {
   ProcessInfo& process = desktop.platform().process;
   EXPECT_EQ(process.windows(), (std::vector<ProcessInfo::OwnWindow>{{900, "Settings", true, true},
-                                                                     {901, "Panel", false, false}}));
+                                                                    {901, "Panel", false, false}}));
   EXPECT_FALSE(process.orderFrontWindow(5));
   ASSERT_TRUE(process.orderFrontWindow(900));
   EXPECT_EQ(desktop.frontApplication(), 310);
@@ -218,7 +226,8 @@ TEST(BitmapTest, ShrinkingAveragesAndGrowingKeepsPixelsSharp) {
   const Bitmap row{4, 1, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu}};
   const Bitmap third = scaledBitmap(row, 3, 1);
   EXPECT_EQ(third.pixels, (std::vector<std::uint32_t>{0xFF000000u, 0xFF808080u, 0xFFFFFFFFu}));
-  EXPECT_EQ(scaledBitmap(Bitmap{}, 3, 2).pixels.size(), 6u) << "a null picture scales to an empty one";
+  EXPECT_EQ(scaledBitmap(Bitmap{}, 3, 2).pixels.size(), 6u)
+      << "a null picture scales to an empty one";
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ class SwitcherThreadsTest : public ::testing::Test {
   void openOnViewer() {
     switcher->cycle(false, config, kEditor, false);
     ASSERT_TRUE(spinUntil([&] { return shown() && !switcher->previews().images().empty(); }));
-    while (switcher->session()->selected()->app.pid != kViewer) switcher->cycle(false, config, kEditor, false);
+    while (switcher->session()->selected()->app.pid != kViewer)
+      switcher->cycle(false, config, kEditor, false);
   }
 
   std::unique_ptr<QtScheduler> scheduler = std::make_unique<QtScheduler>();
@@ -120,7 +121,8 @@ TEST_F(SwitcherThreadsTest, TheSwitcherGoesWithCapturesActionsAndAnActivationInF
     spinFor(milliseconds(5));
     const auto start = std::chrono::steady_clock::now();
     switcher.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(100)) << "nothing is waited for";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(100))
+        << "nothing is waited for";
     spinFor(milliseconds(100));
     makeSwitcher();
   }
@@ -131,7 +133,8 @@ TEST_F(SwitcherThreadsTest, TheProgramEndsWhileAnActivationWaitsForTheMainThread
   // The program's own window is fronted on the main thread, which never turns again.
   switcher->cycle(false, config, kEditor, false);
   ASSERT_TRUE(spinUntil([&] { return switcher->session() && switcher->session()->ready; }));
-  while (switcher->session()->selected()->app.pid != kSelf) switcher->cycle(false, config, kEditor, false);
+  while (switcher->session()->selected()->app.pid != kSelf)
+    switcher->cycle(false, config, kEditor, false);
   switcher->finish();
   const auto limit = std::chrono::steady_clock::now() + milliseconds(50);
   while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();

@@ -43,7 +43,8 @@ class SelectedWindowPreviewTest : public ::testing::Test {
   SelectedWindowPreviewTest() {
     SimScenario::load(desktop, kWorld);
     WindowCatalog catalog(desktop.platform());
-    list = test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
+    list = test_support::inBackground(scheduler,
+                                      [&] { return SwitchWindow::load(catalog, 10, {}); });
     preview.setMakePanel([this] {
       auto made = std::make_unique<FakeSelectedWindowPanel>();
       panel = made.get();
@@ -78,7 +79,8 @@ TEST_F(SelectedWindowPreviewTest, CapturesAtTheDensityOfTheScreenHoldingMostOfTh
   scheduler.advance(milliseconds(75));
   ASSERT_EQ(shown(), 1u);
   EXPECT_EQ(panel->shown.back().image->width, 1200);
-  EXPECT_EQ(panel->shown.back().frame, (Rect{{1212, 482}, {600, 400}})) << "bottom-left coordinates";
+  EXPECT_EQ(panel->shown.back().frame, (Rect{{1212, 482}, {600, 400}}))
+      << "bottom-left coordinates";
   EXPECT_TRUE(panel->belowVisible);
 }
 

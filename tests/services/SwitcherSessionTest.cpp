@@ -186,7 +186,8 @@ TEST(SwitcherSessionTest, MatchesAreBestFirstKeepingTheSessionOrderOnTies) {
   SwitcherSession s = session();
   s.receive({window("Plan draft"), window("Draft"), window("Old draft"), window("Drafts")});
   s.navigate(SwitcherCommand::type("draft"));
-  EXPECT_EQ(titles(s.matches), (std::vector<std::string>{"Draft", "Drafts", "Plan draft", "Old draft"}));
+  EXPECT_EQ(titles(s.matches),
+            (std::vector<std::string>{"Draft", "Drafts", "Plan draft", "Old draft"}));
   EXPECT_TRUE(s.layout.searchHeight > 0);
 }
 
@@ -200,7 +201,8 @@ TEST(SwitcherSessionTest, StepsWrapAroundTheMatches) {
   s.index = -1;
   s.navigate(SwitcherCommand::previous());
   EXPECT_EQ(s.index, 1) << "always within the matches";
-  for (auto command : {SwitcherCommand::commit(), SwitcherCommand::cancel(), SwitcherCommand::consume()}) {
+  for (auto command :
+       {SwitcherCommand::commit(), SwitcherCommand::cancel(), SwitcherCommand::consume()}) {
     s.navigate(command);
     EXPECT_EQ(s.index, 1);
   }
@@ -228,7 +230,8 @@ TEST(SwitcherSessionTest, FiltersBySettingsAndScope) {
   nowhere.frame.reset();
   SwitchWindow surfaced = window("Surfaced", 30, 2000);
   surfaced.surface = WindowSurface{.id = 7, .pid = 30, .rect = {{10, 10}, {100, 100}}};
-  const std::vector<SwitchWindow> list = {window("Here"), minimized, hidden, elsewhere, nowhere, surfaced};
+  const std::vector<SwitchWindow> list = {window("Here"), minimized, hidden,
+                                          elsewhere,      nowhere,   surfaced};
 
   struct Case {
     const char* name;
@@ -239,14 +242,36 @@ TEST(SwitcherSessionTest, FiltersBySettingsAndScope) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"all", {}, true, 10, true, {"Here", "Minimized", "Hidden", "Elsewhere", "Nowhere", "Surfaced"}},
-      {"no minimized, no hidden", {.includeHidden = false}, false, 10, true,
+      {"all",
+       {},
+       true,
+       10,
+       true,
+       {"Here", "Minimized", "Hidden", "Elsewhere", "Nowhere", "Surfaced"}},
+      {"no minimized, no hidden",
+       {.includeHidden = false},
+       false,
+       10,
+       true,
        {"Here", "Elsewhere", "Nowhere", "Surfaced"}},
-      {"front application", {.scope = WindowScope::application}, true, 20, true, {"Hidden", "Elsewhere"}},
+      {"front application",
+       {.scope = WindowScope::application},
+       true,
+       20,
+       true,
+       {"Hidden", "Elsewhere"}},
       {"no front application", {.scope = WindowScope::application}, true, std::nullopt, true, {}},
-      {"display, one screen", {.scope = WindowScope::display}, true, 10, true,
+      {"display, one screen",
+       {.scope = WindowScope::display},
+       true,
+       10,
+       true,
        {"Here", "Minimized", "Hidden", "Nowhere", "Surfaced"}},
-      {"display, several screens", {.scope = WindowScope::display}, true, 10, false,
+      {"display, several screens",
+       {.scope = WindowScope::display},
+       true,
+       10,
+       false,
        {"Here", "Minimized", "Hidden", "Surfaced"}},
   };
   for (const Case& c : cases) {

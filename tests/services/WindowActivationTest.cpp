@@ -46,8 +46,10 @@ constexpr const char* kWorld = R"({
 struct World {
   explicit World(bool frontingFunctions = true) {
     SimScenario::load(desktop, kWorld);
-    desktop.windowServer().setFunctionAvailable("_SLPSSetFrontProcessWithOptions", frontingFunctions);
-    list = test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, 20, {}); });
+    desktop.windowServer().setFunctionAvailable("_SLPSSetFrontProcessWithOptions",
+                                                frontingFunctions);
+    list = test_support::inBackground(scheduler,
+                                      [&] { return SwitchWindow::load(catalog, 20, {}); });
   }
 
   const SwitchWindow& titled(const std::string& title, std::int32_t pid = 10) const {
@@ -119,7 +121,8 @@ TEST(WindowActivationRoads, AWindowOnAnotherSpaceIsReachedThroughItsMenuOrTheWin
     World world(c.frontingFunctions);
     const auto [activated, took] = world.activate(world.titled(c.title, c.pid));
     EXPECT_EQ(activated, c.activated) << c.name;
-    EXPECT_EQ(took, c.activated ? milliseconds(180) : milliseconds(180 + 240 + 430 + 450)) << c.name;
+    EXPECT_EQ(took, c.activated ? milliseconds(180) : milliseconds(180 + 240 + 430 + 450))
+        << c.name;
     EXPECT_EQ(world.desktop.windowServer().frontings().size(), c.frontings) << c.name;
     EXPECT_EQ(world.desktop.displays().front().currentSpace, c.activated ? 12u : 11u) << c.name;
   }
@@ -134,12 +137,12 @@ TEST(WindowActivationRoads, AnotherApplicationComingForwardOnItsOwnEndsIt) {
     Duration took;
     int raises;
   };
-  for (const Case& c : {Case{40, false, milliseconds(180), 1}, Case{20, true, milliseconds(400), 2}}) {
+  for (const Case& c :
+       {Case{40, false, milliseconds(180), 1}, Case{20, true, milliseconds(400), 2}}) {
     World world;
     world.desktop.accessibility().clearCalls();
-    world.scheduler.main().postAfter(milliseconds(30), [&world, pid = c.interloper] {
-      world.desktop.setFrontApplication(pid);
-    });
+    world.scheduler.main().postAfter(
+        milliseconds(30), [&world, pid = c.interloper] { world.desktop.setFrontApplication(pid); });
     const auto [activated, took] = world.activate(world.titled("Doc"));
     EXPECT_EQ(activated, c.activated) << c.interloper;
     EXPECT_EQ(took, c.took) << c.interloper;
@@ -157,13 +160,16 @@ TEST_F(WindowActivationTest, CancellingEndsItAtTheNextCheck) {
 }
 
 TEST_F(WindowActivationTest, AWindowClosedSinceTheListWasLoadedIsNotTouched) {
-  desktop.updateApplication(10, [](SimApplication& app) { std::erase_if(app.windows, [](const SimWindow& w) { return w.number == 103; }); });
+  desktop.updateApplication(10, [](SimApplication& app) {
+    std::erase_if(app.windows, [](const SimWindow& w) { return w.number == 103; });
+  });
   desktop.accessibility().clearCalls();
   const auto [activated, took] = activate(titled("Doc"));
   EXPECT_FALSE(activated);
   EXPECT_EQ(took, Duration::zero());
   EXPECT_EQ(desktop.frontApplication(), 20);
-  for (const SimAXCall& call : desktop.accessibility().calls()) EXPECT_NE(call.kind, SimAXCall::Kind::write);
+  for (const SimAXCall& call : desktop.accessibility().calls())
+    EXPECT_NE(call.kind, SimAXCall::Kind::write);
 }
 
 TEST_F(WindowActivationTest, AMenuOnlyWindowOfATwiceListedTitleMustCarryTheCheckMark) {
@@ -172,11 +178,13 @@ TEST_F(WindowActivationTest, AMenuOnlyWindowOfATwiceListedTitleMustCarryTheCheck
   const auto entries = test_support::inBackground(scheduler, [&] {
     return WindowMenuEntry::entries(catalog.menus(), catalog.applicationElement(10));
   });
-  auto firstDoc = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.title == "Doc"; });
+  auto firstDoc = std::find_if(entries.begin(), entries.end(),
+                               [](const auto& e) { return e.title == "Doc"; });
   ASSERT_NE(firstDoc, entries.end());
   for (bool itemExists : {true, false}) {
     desktop.updateApplication(10, [](SimApplication& app) {
-      auto second = std::find_if(app.windows.begin(), app.windows.end(), [](const SimWindow& w) { return w.number == 104; });
+      auto second = std::find_if(app.windows.begin(), app.windows.end(),
+                                 [](const SimWindow& w) { return w.number == 104; });
       std::rotate(app.windows.begin(), second, second + 1);
     });
     desktop.setFrontApplication(10);

@@ -44,7 +44,8 @@ class WindowPreviewsTest : public ::testing::Test {
   WindowPreviewsTest() {
     SimScenario::load(desktop, kWorld);
     WindowCatalog catalog(desktop.platform());
-    list = test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
+    list = test_support::inBackground(scheduler,
+                                      [&] { return SwitchWindow::load(catalog, 10, {}); });
   }
 
   const SwitchWindow& titled(const std::string& title) const {
@@ -76,7 +77,8 @@ TEST_F(WindowPreviewsTest, CaptureSizeIsTwiceTheTileCappedAt640By420) {
     Size tile;
     Size expected;
   };
-  for (const Case& c : {Case{{200, 150}, {400, 300}}, Case{{400, 300}, {640, 420}}, Case{{99.2, 40.1}, {199, 81}}}) {
+  for (const Case& c : {Case{{200, 150}, {400, 300}}, Case{{400, 300}, {640, 420}},
+                        Case{{99.2, 40.1}, {199, 81}}}) {
     previews.show(windows({"Notes"}), c.tile, std::nullopt);
     EXPECT_EQ(previews.captureSize(), c.expected);
   }
@@ -113,20 +115,25 @@ TEST_F(WindowPreviewsTest, ShowingTheSameListOnlyMovesTheSelection) {
 }
 
 TEST_F(WindowPreviewsTest, LaterPassesTakeTheSelectedWindowAndUpToThreeOthersInTurn) {
-  const std::vector<PreviewTarget> six = {{1, 9, "a"}, {2, 9, "b"}, {3, 9, "c"}, {4, 9, "d"}, {5, 9, "e"}, {6, 9, "f"}};
+  const std::vector<PreviewTarget> six = {{1, 9, "a"}, {2, 9, "b"}, {3, 9, "c"},
+                                          {4, 9, "d"}, {5, 9, "e"}, {6, 9, "f"}};
   auto ids = [](const std::vector<PreviewTarget>& batch) {
     std::vector<std::uint32_t> list;
     for (const auto& t : batch) list.push_back(t.id);
     return list;
   };
   std::size_t cursor = 0;
-  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 3, cursor)), (std::vector<std::uint32_t>{3, 1, 2, 4}));
+  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 3, cursor)),
+            (std::vector<std::uint32_t>{3, 1, 2, 4}));
   EXPECT_EQ(cursor, 3u);
-  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 3, cursor)), (std::vector<std::uint32_t>{3, 5, 6, 1}));
+  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 3, cursor)),
+            (std::vector<std::uint32_t>{3, 5, 6, 1}));
   EXPECT_EQ(cursor, 1u);
-  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 99, cursor)), (std::vector<std::uint32_t>{2, 3, 4, 5}));
+  EXPECT_EQ(ids(WindowPreviews::refreshBatch(six, 99, cursor)),
+            (std::vector<std::uint32_t>{2, 3, 4, 5}));
   cursor = 2;
-  EXPECT_EQ(ids(WindowPreviews::refreshBatch({{3, 9, "c"}}, 3, cursor)), (std::vector<std::uint32_t>{3}));
+  EXPECT_EQ(ids(WindowPreviews::refreshBatch({{3, 9, "c"}}, 3, cursor)),
+            (std::vector<std::uint32_t>{3}));
   EXPECT_EQ(cursor, 2u);
 }
 
@@ -148,7 +155,8 @@ TEST_F(WindowPreviewsTest, WindowsWithoutAThumbnailOfTheirOwnAreNeverCaptured) {
 TEST_F(WindowPreviewsTest, AWindowOfNoWidthGivesNoImage) {
   desktop.updateApplication(40, [](SimApplication& app) { app.windows[0].frame.size.width = 0; });
   WindowCatalog catalog(desktop.platform());
-  const auto fresh = test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
+  const auto fresh = test_support::inBackground(
+      scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
   for (const SwitchWindow& w : fresh) {
     if (w.windowTitle == "Inbox") previews.show({w}, {200, 150}, std::nullopt);
   }
@@ -167,7 +175,8 @@ TEST_F(WindowPreviewsTest, ARenamedWindowLosesItsThumbnailUntilRecapturedOrRemem
   previews.show({titled("Notes"), renamed}, {200, 150}, std::nullopt);
   EXPECT_EQ(imageNumbers(), (std::set<std::uint32_t>{100})) << "only exact targets keep theirs";
   scheduler.runUntilIdle();
-  EXPECT_EQ(imageNumbers(), (std::set<std::uint32_t>{100, 400})) << "the first pass of the new list";
+  EXPECT_EQ(imageNumbers(), (std::set<std::uint32_t>{100, 400}))
+      << "the first pass of the new list";
 
   // Renamed again and focused: its snapshot under the new title is there at once.
   previews.setRemembersWindows(true);
@@ -265,7 +274,8 @@ class CountingCapture final : public ScreenCapture {
   std::optional<std::vector<CapturableWindow>> shareableWindows(bool onScreenOnly) override {
     return world_.shareableWindows(onScreenOnly);
   }
-  SharedBitmap captureWindow(const CapturableWindow& window, const CaptureConfiguration& configuration) override {
+  SharedBitmap captureWindow(const CapturableWindow& window,
+                             const CaptureConfiguration& configuration) override {
     most = std::max(most, ++running);
     SharedBitmap image = world_.captureWindow(window, configuration);
     --running;
@@ -283,10 +293,12 @@ TEST_F(WindowPreviewsTest, AtMostThreeCapturesRunAtOnce) {
   desktop.screenCapture().setAnswerDelay(0.1);
   CountingCapture counting(desktop.screenCapture());
   const Platform world = desktop.platform();
-  const Platform platform{world.scheduler, world.events, world.defaults, world.lifecycle,
-                          world.accessibility, world.screens, world.process, world.frameworkStrings,
-                          world.pointerServices, world.kernel, world.deviceRegistry, world.hid,
-                          world.eventTaps, world.permissions, world.windowServer, world.workspace, counting};
+  const Platform platform{
+      world.scheduler,       world.events,      world.defaults,       world.lifecycle,
+      world.accessibility,   world.screens,     world.process,        world.frameworkStrings,
+      world.pointerServices, world.kernel,      world.deviceRegistry, world.hid,
+      world.eventTaps,       world.permissions, world.windowServer,   world.workspace,
+      world.pasteboard,      world.images,      world.files,          counting};
   WindowPreviews counted(platform);
   counted.show(windows({"Notes", "Away", "Old", "Photo", "Inbox"}), {200, 150}, std::nullopt);
   scheduler.advance(milliseconds(900));
@@ -321,7 +333,8 @@ TEST_F(WindowPreviewsTest, RequestingAccessOpensThePaneWhenRefused) {
   Platform platform = desktop.platform();
   desktop.setPermissions({.screenRecording = false});
   EXPECT_FALSE(WindowPreviews::requestAccess(platform.permissions, platform.workspace));
-  EXPECT_EQ(desktop.workspace().openedURLs(), (std::vector<std::string>{WindowPreviews::kPrivacyPaneURL}));
+  EXPECT_EQ(desktop.workspace().openedURLs(),
+            (std::vector<std::string>{WindowPreviews::kPrivacyPaneURL}));
   desktop.setPermissions({.screenRecording = false, .grantedWhenAsked = true});
   EXPECT_TRUE(WindowPreviews::requestAccess(platform.permissions, platform.workspace));
   EXPECT_EQ(desktop.workspace().openedURLs().size(), 1u);
@@ -347,13 +360,15 @@ TEST(WindowPreviewsLifetime, WorkInFlightFindsThePreviewsGone) {
   SimScenario::load(desktop, kWorld);
   desktop.screenCapture().setAnswerDelay(0.1);
   WindowCatalog catalog(desktop.platform());
-  const auto list = test_support::inBackground(scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
+  const auto list = test_support::inBackground(scheduler,
+                                               [&] { return SwitchWindow::load(catalog, 10, {}); });
   bool answered = false;
   {
     WindowPreviews previews(desktop.platform());
     previews.setRemembersWindows(true);
     previews.show(list, {200, 150}, std::nullopt);
-    previews.selectedImage(list.front(), {100, 100}, [&answered](SharedBitmap) { answered = true; });
+    previews.selectedImage(list.front(), {100, 100},
+                           [&answered](SharedBitmap) { answered = true; });
     scheduler.advance(milliseconds(350));
   }
   scheduler.advance(milliseconds(5000));

@@ -69,7 +69,9 @@ class WindowSwitcherTest : public ::testing::Test {
     for (const SwitchWindow& w : windows) list.push_back(w.windowTitle);
     return list;
   }
-  std::uint32_t keyWindow(std::int32_t pid) { return desktop.accessibility().focusedWindow(pid).value_or(0); }
+  std::uint32_t keyWindow(std::int32_t pid) {
+    return desktop.accessibility().focusedWindow(pid).value_or(0);
+  }
   const SwitchWindow& match(const std::string& title) const {
     for (const SwitchWindow& w : switcher.session()->matches) {
       if (w.windowTitle == title) return w;
@@ -91,7 +93,8 @@ TEST_F(WindowSwitcherTest, OpensOnTheScreenUnderThePointerAndShowsAfter85ms) {
   EXPECT_TRUE(switcher.inventory().switcherOpen());
   scheduler.runUntilIdle();
   ASSERT_TRUE(switcher.session()->ready);
-  EXPECT_EQ(titles(switcher.session()->windows), (std::vector<std::string>{"Notes", "Draft", "Photo", "Inbox", "Old"}));
+  EXPECT_EQ(titles(switcher.session()->windows),
+            (std::vector<std::string>{"Notes", "Draft", "Photo", "Inbox", "Old"}));
   EXPECT_EQ(selectedTitle(), "Draft") << "the window behind the focused one";
   EXPECT_EQ(switcher.session()->display, (Rect{{0, 0}, {1440, 900}}));
   EXPECT_EQ(switcher.session()->availableSize, (Size{1440, 875}));
@@ -112,8 +115,8 @@ TEST_F(WindowSwitcherTest, OpensOnTheScreenUnderThePointerAndShowsAfter85ms) {
 
 TEST_F(WindowSwitcherTest, StepsAndCommitsTheSelectedWindow) {
   openWithList();
-  open();                // Tab again
-  open(true);            // Shift+Tab
+  open();      // Tab again
+  open(true);  // Shift+Tab
   open();
   EXPECT_EQ(selectedTitle(), "Photo");
   scheduler.advance(milliseconds(85));
@@ -326,7 +329,8 @@ TEST_F(WindowSwitcherTest, TheBannerButtonClosesTheSwitcherBeforeAskingForScreen
   panel()->current().allowPreviews();
   EXPECT_EQ(switcher.session(), nullptr);
   EXPECT_EQ(desktop.permissionChecks().screenCapturePrompts(), 1);
-  EXPECT_EQ(desktop.workspace().openedURLs(), (std::vector<std::string>{WindowPreviews::kPrivacyPaneURL}));
+  EXPECT_EQ(desktop.workspace().openedURLs(),
+            (std::vector<std::string>{WindowPreviews::kPrivacyPaneURL}));
 }
 
 TEST_F(WindowSwitcherTest, WithoutScreenRecordingEverythingButThePicturesWorks) {

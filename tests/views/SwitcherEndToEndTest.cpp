@@ -23,6 +23,7 @@
 #include "platform/sim/SimWorkspace.h"
 #include "services/WindowSwitcher.h"
 #include "views/switcher/EntryActionPill.h"
+#include "views/kit/SymbolButton.h"
 #include "views/switcher/PlateControls.h"
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"

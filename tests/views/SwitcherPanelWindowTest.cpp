@@ -18,6 +18,7 @@
 #include "platform/ManualScheduler.h"
 #include "platform/qt/ScreenMapping.h"
 #include "views/switcher/EntryActionPill.h"
+#include "views/kit/SymbolButton.h"
 #include "views/switcher/PlateControls.h"
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"

@@ -59,6 +59,9 @@ Platform SimDesktop::platform() {
       .permissions = permissionChecks_,
       .windowServer = *windowServer_,
       .workspace = *workspace_,
+      .pasteboard = *pasteboardInUse_,
+      .images = *imagesInUse_,
+      .files = *filesInUse_,
       .screenCapture = *screenCapture_,
   };
 }

@@ -41,4 +41,8 @@ std::optional<std::string> SimEventSystem::characters(const Event& event, std::u
 
 Point SimEventSystem::mouseLocation() { return desktop_.pointer(); }
 
+void SimEventSystem::postToPid(std::int32_t pid, const Event& event) {
+  desktop_.eventTaps().postToProcess(pid, event);
+}
+
 }  // namespace tarnwick

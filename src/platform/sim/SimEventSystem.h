@@ -16,6 +16,7 @@ class SimEventSystem final : public EventSystem {
                                            bool keyDown) override;
   std::optional<std::string> characters(const Event& event, std::uint64_t flags) override;
   Point mouseLocation() override;
+  void postToPid(std::int32_t pid, const Event& event) override;
 
  private:
   SimDesktop& desktop_;

@@ -6,7 +6,11 @@ namespace tarnwick {
 
 bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
 
-bool SimPermissionChecks::preflightScreenCaptureAccess() { return desktop_.permissions().screenRecording; }
+bool SimPermissionChecks::isProcessTrusted() { return desktop_.permissions().accessibility; }
+
+bool SimPermissionChecks::preflightScreenCaptureAccess() {
+  return desktop_.permissions().screenRecording;
+}
 
 bool SimPermissionChecks::requestScreenCaptureAccess() {
   const auto locked = desktop_.lock();

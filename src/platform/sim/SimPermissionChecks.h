@@ -12,6 +12,7 @@ class SimPermissionChecks final : public Permissions {
   explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
 
   bool preflightListenEventAccess() override;
+  bool isProcessTrusted() override;
   bool preflightScreenCaptureAccess() override;
   // Shows the system's prompt when access is missing: the world counts it, and grants access
   // when its person approves (SimPermissions::grantedWhenAsked).

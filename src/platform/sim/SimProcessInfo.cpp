@@ -34,7 +34,8 @@ std::vector<ProcessInfo::OwnWindow> SimProcessInfo::windows() const {
   if (offMain) ++offMain_;
   std::vector<OwnWindow> list;
   if (const SimApplication* own = desktop_.application(locked, pid_)) {
-    for (const SimWindow& w : own->windows) list.push_back({w.number, w.title, w.minimized, w.canBecomeMain});
+    for (const SimWindow& w : own->windows)
+      list.push_back({w.number, w.title, w.minimized, w.canBecomeMain});
   }
   return list;
 }

@@ -28,7 +28,8 @@ class PlainPainter final : public SimWindowPainter {
   Bitmap paint(const SimWindowLook& look, int width, int height) const override {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    Bitmap picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    Bitmap picture{width, height,
+                   std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
     const int bar = look.fullScreen ? 0 : std::max(1, height / 12);
     const std::uint32_t barColour = opaque(look.colour);
     const std::uint32_t body = opaque(mix(look.colour, 0xFFFFFF, 88));
@@ -83,9 +84,11 @@ Bitmap fitted(const Bitmap& picture, const CaptureConfiguration& configuration) 
                                 static_cast<double>(height) / picture.height);
   const int w = std::min(width, pixels(picture.width * scale));
   const int h = std::min(height, pixels(picture.height * scale));
-  if (std::abs(w - width) <= 1 && std::abs(h - height) <= 1) return scaledBitmap(picture, width, height);
+  if (std::abs(w - width) <= 1 && std::abs(h - height) <= 1)
+    return scaledBitmap(picture, width, height);
   const Bitmap content = scaledBitmap(picture, w, h);
-  Bitmap canvas{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  Bitmap canvas{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   const int left = (width - w) / 2;
   const int top = (height - h) / 2;
   for (int y = 0; y < h; ++y) {
@@ -131,7 +134,8 @@ std::optional<std::vector<CapturableWindow>> SimScreenCapture::shareableWindows(
     });
   }
   Scheduler& scheduler = desktop_.scheduler();
-  if (delay > 0 && !scheduler.isMainThread() && !scheduler.pause(seconds(delay))) return std::nullopt;
+  if (delay > 0 && !scheduler.isMainThread() && !scheduler.pause(seconds(delay)))
+    return std::nullopt;
   return list;
 }
 
@@ -153,7 +157,8 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
     if (found == app->windows.end() || captureFails_.count(window.windowID)) return nullptr;
     if (captures_.size() >= 4096) captures_.erase(captures_.begin(), captures_.begin() + 2048);
     captures_.push_back(window.windowID);
-    look = {found->number, found->title, app->name, colourFor(app->bundleIdentifier), found->fullScreen};
+    look = {found->number, found->title, app->name, colourFor(app->bundleIdentifier),
+            found->fullScreen};
     const double scale = scaleOf(found->frame, desktop_.displays(locked));
     width = pixels(found->frame.size.width * scale);
     height = pixels(found->frame.size.height * scale);
@@ -189,7 +194,8 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
 void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painter) {
   std::shared_ptr<const SimWindowPainter> replaced;  // released after the lock
   const auto locked = desktop_.lock();
-  replaced = std::exchange(painter_, painter ? std::move(painter) : std::make_shared<PlainPainter>());
+  replaced = std::exchange(painter_,
+                           painter ? std::move(painter) : std::make_shared<PlainPainter>());
   backings_.clear();
   backingBytes_ = 0;
 }

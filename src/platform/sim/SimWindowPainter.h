@@ -11,8 +11,8 @@ namespace tarnwick {
 struct SimWindowLook {
   std::uint32_t number = 0;
   std::string title{};
-  std::string application{};   // the application's name
-  std::uint32_t colour = 0;    // the application's own colour, 0xRRGGBB
+  std::string application{};  // the application's name
+  std::uint32_t colour = 0;   // the application's own colour, 0xRRGGBB
   bool fullScreen = false;
 
   friend bool operator==(const SimWindowLook&, const SimWindowLook&) = default;

@@ -58,7 +58,7 @@ PlistValue spaceDescription(const SimDisplay::Space& space) {
 }  // namespace
 
 std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options,
-                                                         std::uint32_t relativeToWindow) {
+                                                          std::uint32_t relativeToWindow) {
   const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
   const auto locked = desktop_.lock();
   ++windowListRequests_;
@@ -192,7 +192,8 @@ WindowServer::GetProcessForPID SimWindowServer::lookupGetProcessForPID() {
 
 WindowServer::SetFrontProcessWithOptions SimWindowServer::lookupSetFrontProcessWithOptions() {
   if (!lookUp(kSetFrontProcessWithOptions)) return {};
-  return [this](const std::uint64_t* psn, std::uint32_t window, std::uint32_t options) -> std::int32_t {
+  return [this](const std::uint64_t* psn, std::uint32_t window,
+                std::uint32_t options) -> std::int32_t {
     if (!psn || (*psn & ~std::uint64_t{0xFFFFFFFF}) != kSerialBase) return kProcNotFound;
     const auto pid = static_cast<std::int32_t>(*psn & 0xFFFFFFFF);
     {

@@ -80,6 +80,17 @@ int SimWorkspace::beeps() const {
   return beeps_;
 }
 
+std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
+  const auto locked = desktop_.lock();
+  std::optional<std::string> path;
+  desktop_.forEachApplication(locked, [&](const SimApplication& app) {
+    if (!path && !bundleIdentifier.empty() && app.bundleIdentifier == bundleIdentifier) {
+      path = "/Applications/" + app.name + ".app";
+    }
+  });
+  return path;
+}
+
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
   return activated_.add(std::move(handler));
 }

@@ -28,6 +28,8 @@ class SimWorkspace final : public Workspace {
   // for an application that is not running.
   bool activateApplication(std::int32_t pid) override;
   bool unhideApplication(std::int32_t pid) override;
+  // "/Applications/<name>.app" for each application of the world.
+  std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;

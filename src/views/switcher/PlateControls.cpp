@@ -8,6 +8,7 @@
 
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
+#include "views/kit/SymbolButton.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
@@ -67,27 +68,10 @@ void PlateButton::paintEvent(QPaintEvent*) {
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-SymbolButton::SymbolButton(std::string symbol, int size, const QString& accessibleName, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)), size_(size) {
-  setAccessibleName(accessibleName);
-  setFocusPolicy(Qt::NoFocus);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SymbolButton::sizeHint() const {
-  const int side = static_cast<int>(std::ceil(symbolExtent(size_)));
-  return {side, side};
-}
-
-void SymbolButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const Appearance appearance = Theme::appearance(*this);
-  paintSymbol(painter, rect(), symbol_, size_, QFont::Normal,
-              isDown() ? Theme::primaryText(appearance) : Theme::secondaryText(appearance));
-}
-
 SwitcherSearchBar::SwitcherSearchBar(QWidget* parent)
-    : QWidget(parent), clear_(new SymbolButton("xmark.circle.fill", kSearchFontSize, "Clear search", this)) {
+    : QWidget(parent),
+      clear_(new SymbolButton("xmark.circle.fill", kSearchFontSize, &Theme::secondaryText, "Clear search", this)) {
+  clear_->setFocusPolicy(Qt::NoFocus);  // the panel never takes the keyboard
   setFont(Fonts::system(kSearchFontSize));
 }
 

@@ -7,6 +7,8 @@
 
 namespace tarnwick {
 
+class SymbolButton;
+
 // The small push button of the switcher plate ("Allow previews…"): its title in the caption font
 // on a rounded, lightly filled shape. Never takes the keyboard focus.
 class PlateButton : public QAbstractButton {
@@ -21,22 +23,6 @@ class PlateButton : public QAbstractButton {
 
  private:
   QString help_;
-};
-
-// A system symbol that is a button ("xmark.circle.fill" clearing the search).
-class SymbolButton : public QAbstractButton {
- public:
-  SymbolButton(std::string symbol, int size, const QString& accessibleName,
-               QWidget* parent = nullptr);
-
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::string symbol_;
-  int size_;
 };
 
 // The search bar of the switcher: a capsule with the magnifying glass, the query (cut at its

@@ -8,6 +8,7 @@
 
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
+#include "views/kit/SymbolButton.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
 #include "views/switcher/PlateControls.h"
