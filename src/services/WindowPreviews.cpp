@@ -195,13 +195,13 @@ void WindowPreviews::shareableWindows(std::function<void(const WindowMap&)> done
   request->waiting.push_back(std::move(done));
   contentTask_ = request;
   // Work in the background reaches nothing of this object's: it may be gone by then.
-  scheduler_.background().post([this, &scheduler = scheduler_, &screenCapture = screenCapture_,
-                                request, alive = lifetime_.token()] {
+  scheduler_.background().post([&scheduler = scheduler_, &screenCapture = screenCapture_, request,
+                                alive = lifetime_.token()] {
     WindowMap windows;
     if (const auto list = screenCapture.shareableWindows(false)) {
       for (const CapturableWindow& window : *list) windows.emplace(window.windowID, window);
     }
-    scheduler.main().post([this, alive, request, windows = std::move(windows)]() mutable {
+    scheduler.main().post([alive, request, windows = std::move(windows)]() mutable {
       if (!alive.isAlive()) return;
       request->answered = true;
       request->windows = std::move(windows);
