@@ -12,6 +12,7 @@
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
+#include "desktop/QtSimWindowPainter.h"
 #include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
@@ -23,6 +24,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
 
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
     return 1;
   }
+  // The simulated windows' pictures, as screenshots hand them out, drawn with Qt.
+  desktop.screenCapture().setPainter(std::make_shared<tarnwick::QtSimWindowPainter>());
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
   // This machine's clipboard, image reader and folders do the real job.

@@ -41,6 +41,10 @@ class Workspace {
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   // The application with that process id as it is now; none when there is none.
   virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  // Asks the application to come to the front (no options); false when it cannot be asked.
+  virtual bool activateApplication(std::int32_t pid) = 0;
+  // Shows a hidden application again; false when it cannot be asked.
+  virtual bool unhideApplication(std::int32_t pid) = 0;
   // Where the application with that bundle identifier is installed (the path of its bundle),
   // running or not; none when there is no such application.
   virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
@@ -73,6 +77,8 @@ class Workspace {
   // `completion` later on the main thread. Main thread.
   virtual void openApplication(const std::string& location, const OpenConfiguration& configuration,
                                OpenCompletion completion) = 0;
+  // Plays the system's alert sound.
+  virtual void beep() = 0;
 };
 
 }  // namespace tarnwick

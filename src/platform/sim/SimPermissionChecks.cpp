@@ -1,5 +1,7 @@
 #include "platform/sim/SimPermissionChecks.h"
 
+#include <algorithm>
+
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
@@ -39,6 +41,11 @@ bool SimPermissionChecks::requestScreenCaptureAccess() { return check(SimPermiss
 std::vector<SimPermission> SimPermissionChecks::prompts() const {
   const auto locked = desktop_.lock();
   return prompts_;
+}
+
+int SimPermissionChecks::screenCapturePrompts() const {
+  const auto locked = desktop_.lock();
+  return static_cast<int>(std::count(prompts_.begin(), prompts_.end(), SimPermission::screenRecording));
 }
 
 }  // namespace tarnwick

@@ -18,7 +18,6 @@ class SimPermissionChecks final : public Permissions {
 
   bool preflightListenEventAccess() override;
   bool isProcessTrusted() override;
-
   bool isProcessTrustedWithPrompt() override;
   bool requestListenEventAccess() override;
   bool preflightScreenCaptureAccess() override;
@@ -26,6 +25,7 @@ class SimPermissionChecks final : public Permissions {
 
   // The prompts the system has shown, oldest first.
   std::vector<SimPermission> prompts() const;
+  int screenCapturePrompts() const;
 
  private:
   // Whether the permission is granted now; when it is not and `ask`, the prompt shows.

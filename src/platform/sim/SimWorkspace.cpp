@@ -44,6 +44,36 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return describe(*app);
 }
 
+bool SimWorkspace::activateApplication(std::int32_t pid) {
+  {
+    const auto locked = desktop_.lock();
+    const SimApplication* app = desktop_.application(locked, pid);
+    if (!app || app->terminated) return false;
+  }
+  unhideApplication(pid);
+  desktop_.setFrontApplication(pid);
+  return true;
+}
+
+bool SimWorkspace::unhideApplication(std::int32_t pid) {
+  bool running = false;
+  desktop_.updateApplication(pid, [&running](SimApplication& app) {
+    running = !app.terminated;
+    if (running) app.hidden = false;
+  });
+  return running;
+}
+
+void SimWorkspace::beep() {
+  const auto locked = desktop_.lock();
+  ++beeps_;
+}
+
+int SimWorkspace::beeps() const {
+  const auto locked = desktop_.lock();
+  return beeps_;
+}
+
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
   if (bundleIdentifier.empty()) return std::nullopt;
   const auto locked = desktop_.lock();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/HandlerList.h"
 #include "platform/Lifetime.h"
 #include "platform/Workspace.h"
@@ -21,6 +24,10 @@ class SimWorkspace final : public Workspace {
   std::vector<RunningApplication> runningApplications() override;
   std::optional<RunningApplication> frontmostApplication() override;
   std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  // Activating brings the application to the front and shows it, as the system does; both fail
+  // for an application that is not running.
+  bool activateApplication(std::int32_t pid) override;
+  bool unhideApplication(std::int32_t pid) override;
   // "/Applications/<name>.app" for each application of the world.
   std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
@@ -46,6 +53,9 @@ class SimWorkspace final : public Workspace {
   std::vector<OpenedApplication> openedApplications() const;
   // The selections the file browser was asked to show, oldest first.
   std::vector<std::vector<std::string>> revealedInFileViewer() const;
+  // Beeps are counted.
+  void beep() override;
+  int beeps() const;
 
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
@@ -65,6 +75,7 @@ class SimWorkspace final : public Workspace {
   std::vector<std::string> openedURLs_;
   std::vector<OpenedApplication> openedApplications_;
   std::vector<std::vector<std::string>> revealed_;
+  int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };

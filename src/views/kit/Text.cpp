@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QTextDocument>
 #include <cmath>
 
 namespace tarnwick {
@@ -40,6 +41,10 @@ void TintedText::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.setPen(tint_(Theme::appearance(*this)));
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}
+
+QString plainToolTip(const QString& text) {
+  return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
 }
 
 QString qtText(std::string_view text) {

@@ -43,6 +43,10 @@ class TintedText : public QWidget {
   std::function<QColor(Appearance)> tint_;
 };
 
+// A tooltip showing `text` verbatim. Tooltips read markup when a text looks like it, so an outside
+// text goes in escaped, as one line.
+QString plainToolTip(const QString& text);
+
 // A UTF-8 text of the program as a Qt string.
 QString qtText(std::string_view text);
 
