@@ -66,26 +66,12 @@ QColor Theme::systemOrange(Appearance appearance) {
   return isDark(appearance) ? rgb8(255, 159, 10) : rgb8(255, 149, 0);
 }
 
-QColor Theme::systemRed(Appearance appearance) {
-  return isDark(appearance) ? rgb8(255, 69, 58) : rgb8(255, 59, 48);
-}
-
-QColor Theme::systemGreen(Appearance appearance) {
-  return isDark(appearance) ? rgb8(48, 209, 88) : rgb8(52, 199, 89);
-}
-
 QColor Theme::systemBrown(Appearance appearance) {
   return isDark(appearance) ? rgb8(172, 142, 104) : rgb8(162, 132, 94);
 }
 
-QColor Theme::controlAccent(Appearance appearance) { return systemBlue(appearance); }
-
 QColor Theme::sidebarMaterial(Appearance appearance) {
   return isDark(appearance) ? rgb8(40, 40, 40) : rgb8(236, 236, 234);
-}
-
-QColor Theme::regularMaterial(Appearance appearance) {
-  return isDark(appearance) ? rgb8(52, 52, 52) : rgb8(242, 242, 240);
 }
 
 QColor Theme::tint(FeatureTint tint, Appearance appearance) {
