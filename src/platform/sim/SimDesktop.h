@@ -11,6 +11,7 @@
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimInput.h"
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
@@ -110,6 +111,8 @@ class SimDesktop {
   SimHidSystem& hid() { return hid_; }
   // The event stream with its taps; typing on a keyboard of the world.
   SimEventTaps& eventTaps() { return eventTaps_; }
+  // The user's hands: keys, buttons and wheels that make the live event stream.
+  SimInput& input() { return input_; }
   // The HID event-system client: the mice as its services.
   PointerServices& pointerServices();
 
@@ -129,6 +132,11 @@ class SimDesktop {
   void setPermissions(SimPermissions permissions);
 
   // --- Event stream ---
+  // The system's natural-scrolling setting (on, as on a new Mac): wheel events report their
+  // deltas inverted from the device.
+  bool naturalScrolling() const;
+  bool naturalScrolling(const SimLocked&) const { return naturalScrolling_; }
+  void setNaturalScrolling(bool on);
   // Stamps events the world makes; nanoseconds of the scheduler's clock.
   std::uint64_t eventTimestamp() const;
   // Whether the platform refuses to make events (a knob for failure paths).
@@ -162,12 +170,14 @@ class SimDesktop {
   Point pointer_;
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
+  bool naturalScrolling_ = true;
 
   // The device side of the world; declared last, so they go first.
   SimDevices devices_{*this};
   SimDeviceRegistry deviceRegistry_{*this};
   SimHidSystem hid_{*this};
   SimEventTaps eventTaps_{*this};
+  SimInput input_{*this};
   SimPermissionChecks permissionChecks_{*this};
 };
 

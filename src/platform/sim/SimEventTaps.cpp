@@ -127,6 +127,21 @@ std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional
   return std::make_unique<TapHandle>(*this, std::move(tap));
 }
 
+Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down,
+                            std::uint64_t flags, std::uint64_t ticks) {
+  Event event(isModifierKey(keyCode) ? EventType::flagsChanged
+                                     : (down ? EventType::keyDown : EventType::keyUp));
+  event.setTimestamp(desktop_.hid().nanoseconds(ticks));
+  event.setFlags(flags);
+  event.setLocation(desktop_.pointer());
+  event.setIntegerField(EventField::keyboardKeycode, keyCode);
+  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
+  if (keyboard.stampsSender) {
+    event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard.registryID + 2));
+  }
+  return event;
+}
+
 bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode, bool down,
                                   std::uint64_t flags) {
   const auto keyboard = desktop_.devices().keyboard(keyboardID);
@@ -135,17 +150,16 @@ bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyC
   auto& hid = desktop_.hid();
   const auto ticks = hid.ticksNow();
   hid.keyboardReport(*keyboard, ticks, keyCode, down);
+  post(keyEvent(*keyboard, keyCode, down, flags, ticks));
+  return true;
+}
 
-  Event event(isModifierKey(keyCode) ? EventType::flagsChanged
-                                     : (down ? EventType::keyDown : EventType::keyUp));
-  event.setTimestamp(hid.nanoseconds(ticks));
-  event.setFlags(flags);
-  event.setLocation(desktop_.pointer());
-  event.setIntegerField(EventField::keyboardKeycode, keyCode);
-  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
-  if (keyboard->stampsSender) {
-    event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard->registryID + 2));
-  }
+bool SimEventTaps::repeatOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode,
+                                    std::uint64_t flags) {
+  const auto keyboard = desktop_.devices().keyboard(keyboardID);
+  if (!keyboard) return false;
+  Event event = keyEvent(*keyboard, keyCode, true, flags, desktop_.hid().ticksNow());
+  event.setIntegerField(EventField::keyboardAutorepeat, 1);
   post(event);
   return true;
 }
@@ -221,6 +235,7 @@ void SimEventTaps::run(Journey journey) {
   }
   if (!journey.target) return;
   const auto locked = desktop_.lock();
+  inputs_.deliver(locked, *journey.target, event);
   delivered_.emplace_back(*journey.target, event);
   if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
 }
@@ -264,9 +279,15 @@ std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
   return events;
 }
 
+SimReceivedInput SimEventTaps::received(std::optional<std::int32_t> pid) const {
+  const auto locked = desktop_.lock();
+  return inputs_.of(locked, pid);
+}
+
 void SimEventTaps::clearDelivered() {
   const auto locked = desktop_.lock();
   delivered_.clear();
+  inputs_.clear(locked);
 }
 
 void SimEventTaps::setTapCreationFails(bool fails) {

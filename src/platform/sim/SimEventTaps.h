@@ -9,10 +9,12 @@
 
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
+#include "platform/sim/SimReceivedInput.h"
 
 namespace tarnwick {
 
 class SimDesktop;
+struct SimKeyboard;
 
 // A live event tap as the world sees it.
 struct SimTapInfo {
@@ -49,10 +51,14 @@ class SimEventTaps final : public EventTaps {
   // taps. False when the world has no such keyboard.
   bool typeOnKeyboard(RegistryEntryID keyboard, std::uint16_t keyCode, bool down,
                       std::uint64_t flags = 0);
+  // An auto-repeat of a key held on that keyboard: a key down with the repeat field set, stamped
+  // like typed keys but without a HID report (the window server makes repeats). False when the
+  // world has no such keyboard.
+  bool repeatOnKeyboard(RegistryEntryID keyboard, std::uint16_t keyCode, std::uint64_t flags = 0);
   // An event entering the stream: through every tap, to the front application.
   void post(const Event& event);
   // An event posted straight to a process: through that process's taps only.
-  void postToProcess(std::int32_t pid, const Event& event);
+  void postToProcess(std::int32_t pid, const Event& event) override;
 
   // The system disables a tap (time-out, or user input) and tells its callback; false when
   // there is no such live tap.
@@ -61,6 +67,9 @@ class SimEventTaps final : public EventTaps {
   std::vector<SimTapInfo> taps() const;
   // The events delivered to a process, oldest first (the last 1000).
   std::vector<Event> delivered(std::int32_t pid) const;
+  // What an application made of the events delivered to it; none: all applications together.
+  SimReceivedInput received(std::optional<std::int32_t> pid) const;
+  // Forgets the delivered events and what the applications made of them.
   void clearDelivered();
 
   // Taps cannot be made even with Accessibility granted.
@@ -90,6 +99,8 @@ class SimEventTaps final : public EventTaps {
   class TapHandle;
   class SourceHandle;
 
+  Event keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down, std::uint64_t flags,
+                 std::uint64_t ticks);
   std::unique_ptr<EventTap> make(TapLocation location, std::optional<std::int32_t> pid,
                                  TapPlacement placement, TapOptions options, EventMask mask,
                                  EventTapCallback callback);
@@ -103,6 +114,7 @@ class SimEventTaps final : public EventTaps {
   std::deque<Journey> journeys_;
   bool dispatching_ = false;
   std::deque<std::pair<std::int32_t, Event>> delivered_;
+  SimApplicationInputs inputs_;
 };
 
 }  // namespace tarnwick
