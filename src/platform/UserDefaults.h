@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
+
+#include "platform/Data.h"
 
 namespace tarnwick {
-
-using Data = std::vector<std::uint8_t>;
 
 // One stored value: the property-list kinds the program keeps.
 using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data>;
