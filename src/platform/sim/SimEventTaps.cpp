@@ -240,7 +240,7 @@ void SimEventTaps::run(Journey journey) {
   if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
 }
 
-bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
+bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells) {
   std::shared_ptr<Tap> tap;
   EventTapCallback callback;
   {
@@ -249,7 +249,7 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
     if (it == taps_.end()) return false;
     tap = *it;
     tap->enabled = false;
-    if (tap->inRunLoop) callback = tap->callback;
+    if (tap->inRunLoop && tells) callback = tap->callback;
   }
   if (callback) {
     SimTapProxy proxy([this](const Event& posted) { post(posted); });

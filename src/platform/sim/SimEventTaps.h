@@ -60,9 +60,10 @@ class SimEventTaps final : public EventTaps {
   // An event posted straight to a process: through that process's taps only.
   void postToProcess(std::int32_t pid, const Event& event) override;
 
-  // The system disables a tap (time-out, or user input) and tells its callback; false when
+  // The system disables a tap (time-out, or user input) and tells its callback, unless
+  // `tells` is false: the notice is then still on its way (its run loop is busy). False when
   // there is no such live tap.
-  bool disableBySystem(std::uint64_t tapID, bool byUserInput);
+  bool disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells = true);
 
   std::vector<SimTapInfo> taps() const;
   // The events delivered to a process, oldest first (the last 1000).
