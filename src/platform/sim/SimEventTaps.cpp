@@ -260,6 +260,46 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput, bool t
   return true;
 }
 
+// The proxy of callTap: it finds the taps after the calling one only when something is posted,
+// so that calling a tap costs no more than the tap itself.
+class SimEventTaps::LaterTapsProxy final : public EventTapProxy {
+ public:
+  LaterTapsProxy(SimEventTaps& taps, std::uint64_t tapID) : taps_(taps), tapID_(tapID) {}
+  void postEvent(const Event& event) override { taps_.postAfter(tapID_, event); }
+
+ private:
+  SimEventTaps& taps_;
+  std::uint64_t tapID_;
+};
+
+TapAnswer SimEventTaps::callTap(std::uint64_t tapID, Event& event) {
+  std::shared_ptr<Tap> tap;
+  {
+    const auto locked = desktop_.lock();
+    for (const auto& candidate : taps_) {
+      if (candidate->id == tapID) tap = candidate;
+    }
+  }
+  if (!tap) return TapAnswer::pass();
+  LaterTapsProxy proxy(*this, tapID);
+  return tap->callback(proxy, event.type(), event);
+}
+
+void SimEventTaps::postAfter(std::uint64_t tapID, const Event& event) {
+  std::optional<std::int32_t> target;
+  auto chain = std::make_shared<Chain>();
+  {
+    const auto locked = desktop_.lock();
+    target = desktop_.frontApplication(locked);
+    bool after = false;
+    for (const auto& tap : taps_) {
+      if (after && (!tap->pid || tap->pid == target)) chain->push_back(tap);
+      if (tap->id == tapID) after = true;
+    }
+  }
+  enqueue({event, std::move(chain), 0, target});
+}
+
 std::vector<SimTapInfo> SimEventTaps::taps() const {
   const auto locked = desktop_.lock();
   std::vector<SimTapInfo> infos;

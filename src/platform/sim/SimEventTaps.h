@@ -65,6 +65,11 @@ class SimEventTaps final : public EventTaps {
   // there is no such live tap.
   bool disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells = true);
 
+  // Hands one event to one live tap alone, as the stream does on that tap's turn, and answers
+  // what the tap answered; events it posts go on through the taps after it. For measuring and
+  // testing one tap: the event itself goes no further. A pass answer when there is no such tap.
+  TapAnswer callTap(std::uint64_t tapID, Event& event);
+
   std::vector<SimTapInfo> taps() const;
   // The events delivered to a process, oldest first (the last 1000).
   std::vector<Event> delivered(std::int32_t pid) const;
@@ -99,6 +104,7 @@ class SimEventTaps final : public EventTaps {
  private:
   class TapHandle;
   class SourceHandle;
+  class LaterTapsProxy;
 
   Event keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down, std::uint64_t flags,
                  std::uint64_t ticks);
@@ -107,6 +113,9 @@ class SimEventTaps final : public EventTaps {
                                  EventTapCallback callback);
   void enqueue(Journey journey);
   void run(Journey journey);
+  // An event posted by the tap `tapID` on its way: through the taps after it, to the front
+  // application.
+  void postAfter(std::uint64_t tapID, const Event& event);
 
   SimDesktop& desktop_;
   std::vector<std::shared_ptr<Tap>> taps_;  // in stream order
