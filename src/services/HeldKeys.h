@@ -30,17 +30,19 @@ class HeldKeys {
   // Null when the press is not held.
   const Held* find(const Press& press) const {
     const auto it = position(press);
-    return it == entries_.end() ? nullptr : &it->second;
+    return it == entries_.end() ? nullptr : &it->held;
   }
   bool contains(const Press& press) const { return find(press) != nullptr; }
 
   // Records a press, or overwrites the record of a press held already (its key up was lost).
-  void set(const Press& press, Held held) {
+  // `senderless`: the pressing event carried no sender field.
+  void set(const Press& press, Held held, bool senderless = false) {
     const auto it = position(press);
     if (it != entries_.end()) {
-      it->second = std::move(held);
+      it->held = std::move(held);
+      it->senderless = senderless;
     } else {
-      entries_.emplace_back(press, std::move(held));
+      entries_.push_back({press, std::move(held), senderless});
     }
   }
 
@@ -48,24 +50,35 @@ class HeldKeys {
   std::optional<Held> take(const Press& press) {
     const auto it = position(press);
     if (it == entries_.end()) return std::nullopt;
-    std::optional<Held> held = std::move(it->second);
+    std::optional<Held> held = std::move(it->held);
     entries_.erase(it);
     return held;
   }
 
-  // The one held press of this key code; none when none or several keyboards hold it.
+  // The press a release or repeat of `key` without a sender belongs to: the one press of the key
+  // made by an event without a sender too, as keyboards that stamp their events never send
+  // one without; else the one press of the key. None when that is ambiguous or nothing is held.
   std::optional<Press> onlyPressOf(std::uint16_t key) const {
-    std::optional<Press> found;
-    for (const auto& [press, held] : entries_) {
-      if (press.key != key) continue;
-      if (found) return std::nullopt;
-      found = press;
+    std::optional<Press> senderless;
+    std::optional<Press> any;
+    int senderlessCount = 0;
+    int anyCount = 0;
+    for (const Entry& entry : entries_) {
+      if (entry.press.key != key) continue;
+      ++anyCount;
+      any = entry.press;
+      if (entry.senderless) {
+        ++senderlessCount;
+        senderless = entry.press;
+      }
     }
-    return found;
+    if (senderlessCount == 1) return senderless;
+    if (senderlessCount == 0 && anyCount == 1) return any;
+    return std::nullopt;
   }
 
   void removeSender(std::uint64_t sender) {
-    std::erase_if(entries_, [sender](const auto& entry) { return entry.first.sender == sender; });
+    std::erase_if(entries_, [sender](const Entry& entry) { return entry.press.sender == sender; });
   }
   void clear() { entries_.clear(); }
   std::size_t size() const { return entries_.size(); }
@@ -74,14 +87,19 @@ class HeldKeys {
  private:
   static constexpr std::size_t kReserved = 32;
 
-  using Entries = std::vector<std::pair<Press, Held>>;
+  struct Entry {
+    Press press;
+    Held held;
+    bool senderless = false;
+  };
+  using Entries = std::vector<Entry>;
   Entries::iterator position(const Press& press) {
     return std::find_if(entries_.begin(), entries_.end(),
-                        [&press](const auto& entry) { return entry.first == press; });
+                        [&press](const Entry& entry) { return entry.press == press; });
   }
   Entries::const_iterator position(const Press& press) const {
     return std::find_if(entries_.begin(), entries_.end(),
-                        [&press](const auto& entry) { return entry.first == press; });
+                        [&press](const Entry& entry) { return entry.press == press; });
   }
 
   Entries entries_;

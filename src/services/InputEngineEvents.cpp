@@ -184,11 +184,13 @@ TapAnswer InputEngine::handleKey(std::uint32_t type, Event& event, const Keyboar
 
 TapAnswer InputEngine::freshKeyDown(Event& event, const KeyboardSource& source,
                                     const HeldKeys::Press& press, Modifiers mods) {
-  held_.set(press, std::nullopt);
+  const bool senderless = event.integerField(KeyboardSourceResolver::senderField) == 0;
+  const auto record = [&](HeldKeys::Held held) { held_.set(press, std::move(held), senderless); };
+  record(std::nullopt);
 
   if (switcherHasUncommittedSession()) {
     if (auto command = overlayCommand(event, press.key, mods, switcherTrigger_, platform_.events)) {
-      held_.set(press, KeyAction::switcherCommand(*command));
+      record(KeyAction::switcherCommand(*command));
       switch (command->kind()) {
         case SwitcherCommand::Kind::cancel: closeSwitcher(); break;
         case SwitcherCommand::Kind::commit: switcherFinish(); break;
@@ -215,12 +217,12 @@ TapAnswer InputEngine::freshKeyDown(Event& event, const KeyboardSource& source,
       auto made = replacement(event, shortcut);
       // Without a replacement the key passes as it is, and so must its release.
       if (!made) return TapAnswer::pass();
-      held_.set(press, std::move(action));
+      record(std::move(action));
       return TapAnswer::replace(*made);
     }
     case KeyAction::Kind::cycle: {
       const bool reverse = action->reverse();
-      held_.set(press, std::move(action));
+      record(std::move(action));
       switcherSource_ = source;
       switcherTrigger_ = switchModifiers(resolved.switchKey);
       switcherCycle(reverse, false);
@@ -228,16 +230,16 @@ TapAnswer InputEngine::freshKeyDown(Event& event, const KeyboardSource& source,
     }
     case KeyAction::Kind::snap: {
       const SnapAction snap = *action->snapAction();
-      held_.set(press, std::move(action));
+      record(std::move(action));
       if (front_) snapper_->perform(snap, front_->pid);
       return TapAnswer::swallow();
     }
     case KeyAction::Kind::showDesktop:
-      held_.set(press, std::move(action));
+      record(std::move(action));
       showDesktop_();
       return TapAnswer::swallow();
     case KeyAction::Kind::clipboardHistory:
-      held_.set(press, std::move(action));
+      record(std::move(action));
       // After the tap callback has returned, so that the picker opens outside it.
       platform_.scheduler.main().post(lifetime_.guard([this] {
         if (clipboardRequested) clipboardRequested();

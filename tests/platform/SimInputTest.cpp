@@ -71,10 +71,10 @@ TEST_F(SimInputTest, KeysAreHeldOncePerKeyboardAndRepeatOnlyWhileHeld) {
   const auto events = desktop.eventTaps().delivered(kEditor);
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[2].integerField(EventField::keyboardAutorepeat), 1);
-  // The application sees one key code pressed on two keyboards: the second press is a press of
-  // a key already down.
+  // The application sees one key pressed on two keyboards: down until both let go.
   EXPECT_EQ(editor().typed, "aaa");
-  EXPECT_EQ(editor().faults, (std::vector<std::string>{"key down 0 while it is down"}));
+  EXPECT_EQ(editor().keysDown, (std::multiset<std::uint16_t>{kA}));
+  EXPECT_TRUE(editor().faults.empty());
 }
 
 TEST_F(SimInputTest, ApplicationsNoteStreamFaultsAndTheSessionSeesThemAllTogether) {
@@ -83,7 +83,7 @@ TEST_F(SimInputTest, ApplicationsNoteStreamFaultsAndTheSessionSeesThemAllTogethe
   input.releaseKey(external, kA);  // the release goes to the new front application
   desktop.eventTaps().typeOnKeyboard(external, kC, false);
 
-  EXPECT_EQ(editor().keysDown, (std::set<std::uint16_t>{kA}));
+  EXPECT_EQ(editor().keysDown, (std::multiset<std::uint16_t>{kA}));
   EXPECT_EQ(desktop.eventTaps().received(kMail).faults,
             (std::vector<std::string>{"key up 0 without its key down", "key up 8 without its key down"}));
   const auto session = desktop.eventTaps().received(std::nullopt);
@@ -105,7 +105,7 @@ TEST_F(SimInputTest, UnpluggingAKeyboardReleasesItsKeysFirst) {
   EXPECT_EQ(events[3].type(), EventType::keyUp);
   EXPECT_EQ(events[4].integerField(EventField::keyboardKeycode), kLeftControl);
   EXPECT_EQ(events[4].flags(), EventFlag::shift | 0x2);  // the built-in keyboard still holds Shift
-  EXPECT_EQ(editor().keysDown, (std::set<std::uint16_t>{kLeftShift}));
+  EXPECT_EQ(editor().keysDown, (std::multiset<std::uint16_t>{kLeftShift}));
   EXPECT_TRUE(input.keysHeld(external).empty());
 }
 

@@ -258,6 +258,30 @@ TEST_F(InputEngineTest, APressRecordedUnattributedIsReleasedWhenTheReleaseIsAttr
   EXPECT_EQ(engine.heldKeyCount(), 0u);
 }
 
+TEST_F(InputEngineTest, ARepeatWithoutSenderBelongsToThePressMadeWithoutOne) {
+  // Known only by its reports, which auto-repeats do not have: its repeat comes unattributed
+  // while the PC keyboard, whose events always name it, holds the same key.
+  desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
+  engine.stop();
+  engine.start();
+  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
+  silent.stampsSender = false;
+  const auto reported = desktop.addKeyboard(silent);
+  input.pressKey(reported, kHome);
+  scheduler.advance(milliseconds(5));
+  input.pressKey(pc, kHome);
+  scheduler.advance(milliseconds(5));
+  input.repeatKey(reported, kHome);
+  input.releaseKey(reported, kHome);
+  input.releaseKey(pc, kHome);
+
+  const auto got = received();
+  EXPECT_TRUE(got.faults.empty()) << got.faults.at(0);
+  ASSERT_EQ(got.keyDowns.size(), 3u);
+  EXPECT_EQ(got.keyDowns[2], (SimKeyStroke{kLeft, EventFlag::command, true, 0}));
+  EXPECT_TRUE(got.keysDown.empty());
+}
+
 TEST_F(InputEngineTest, WithoutAReplacementAKeyPassesWholeAndARemappedReleaseIsRewrittenInPlace) {
   // The press cannot be replaced: Home passes, and so does its release.
   desktop.setEventCreationFails(true);

@@ -57,10 +57,11 @@ void note(SimReceivedInput& input, const Event& event) {
   switch (event.type()) {
     case EventType::keyDown: {
       const bool repeat = event.integerField(EventField::keyboardAutorepeat) != 0;
-      const bool down = input.keysDown.count(key) != 0;
-      if (!repeat && down) input.faults.push_back("key down " + std::to_string(code) + " while it is down");
-      if (repeat && !down) input.faults.push_back("repeat of key " + std::to_string(code) + " that is up");
-      input.keysDown.insert(key);
+      if (!repeat) {
+        input.keysDown.insert(key);
+      } else if (input.keysDown.count(key) == 0) {
+        input.faults.push_back("repeat of key " + std::to_string(code) + " that is up");
+      }
       input.keyDowns.push_back({key, event.flags() & kModifiers, repeat,
                                 event.integerField(EventField::sourceUserData)});
       if ((event.flags() & kShortcutModifiers) == 0) {
@@ -70,7 +71,9 @@ void note(SimReceivedInput& input, const Event& event) {
       break;
     }
     case EventType::keyUp:
-      if (input.keysDown.erase(key) == 0) {
+      if (const auto held = input.keysDown.find(key); held != input.keysDown.end()) {
+        input.keysDown.erase(held);
+      } else {
         input.faults.push_back("key up " + std::to_string(code) + " without its key down");
       }
       break;
@@ -80,7 +83,7 @@ void note(SimReceivedInput& input, const Event& event) {
         const bool down = (event.flags() & bits->bothSides) ? (event.flags() & bits->device) != 0
                                                             : (event.flags() & bits->general) != 0;
         if (down) {
-          input.keysDown.insert(key);
+          if (input.keysDown.count(key) == 0) input.keysDown.insert(key);
         } else {
           input.keysDown.erase(key);
         }

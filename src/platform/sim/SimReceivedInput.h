@@ -43,14 +43,16 @@ struct SimClick {
 // What an application received from the event stream, as it would show it: the text typed
 // (key layout US ANSI), every key down with its modifiers (shortcuts included), scrolls and
 // clicks, which keys and buttons it believes held, and the faults of the stream it got: a key
-// or button released that it never saw pressed, or pressed again while held.
+// or button released that it never saw pressed, a repeat of a key that is up, a button pressed
+// again while held. A key pressed on two keyboards is down twice and needs two releases.
 struct SimReceivedInput {
   // Printable characters of key downs (repeats included) without Command, Control or Option.
   std::string typed;
   std::vector<SimKeyStroke> keyDowns;
   std::vector<SimScroll> scrolls;
   std::vector<SimClick> clicks;
-  std::set<std::uint16_t> keysDown;  // modifier keys included, by their flags-changed events
+  // Keys down, once per press; modifier keys once, by their flags-changed events.
+  std::multiset<std::uint16_t> keysDown;
   std::set<std::int64_t> buttonsDown;
   std::uint64_t modifierFlags = 0;  // of the last flags-changed event
   std::vector<std::string> faults;
