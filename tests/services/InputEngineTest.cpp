@@ -267,13 +267,13 @@ TEST_F(InputEngineTest, ARepeatWithoutSenderBelongsToThePressMadeWithoutOne) {
   SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
   silent.stampsSender = false;
   const auto reported = desktop.addKeyboard(silent);
-  input.pressKey(reported, kHome);
-  scheduler.advance(milliseconds(5));
-  input.pressKey(pc, kHome);
-  scheduler.advance(milliseconds(5));
-  input.repeatKey(reported, kHome);
-  input.releaseKey(reported, kHome);
-  input.releaseKey(pc, kHome);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { input.pressKey(reported, kHome); }, [&] { input.pressKey(pc, kHome); },
+           [&] { input.repeatKey(reported, kHome); }, [&] { input.releaseKey(reported, kHome); },
+           [&] { input.releaseKey(pc, kHome); }}) {
+    scheduler.advance(milliseconds(5));  // no two reports at one instant
+    step();
+  }
 
   const auto got = received();
   EXPECT_TRUE(got.faults.empty()) << got.faults.at(0);
