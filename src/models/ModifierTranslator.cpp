@@ -44,11 +44,35 @@ bool ModifierTranslator::isHeld(std::uint16_t code) const {
   return first != held_.end() && first->code == code;
 }
 
+std::uint64_t ModifierTranslator::holderOf(std::uint16_t code, std::uint64_t sender,
+                                           bool senderless) const {
+  if (!senderless) return sender;
+  const Holder* unnamed = nullptr;
+  int unnamedCount = 0;
+  bool unattributedHolds = false;
+  for (auto it = firstHolder(code); it != held_.end() && it->code == code; ++it) {
+    if (it->sender == sender) return sender;
+    if (it->sender == 0) unattributedHolds = true;
+    if (it->senderless) {
+      unnamed = &*it;
+      ++unnamedCount;
+    }
+  }
+  // Only a keyboard that does not name itself sends events without a sender. Told apart by its
+  // reports, it may be attributed at the press and not at the release, or the other way round:
+  // such an event belongs to the press made without a sender.
+  if (sender != 0 && unattributedHolds) return 0;
+  if (sender == 0 && unnamedCount == 1) return unnamed->sender;
+  return sender;
+}
+
 std::uint64_t ModifierTranslator::trackModifierKey(Event& event, std::uint16_t code,
-                                                   std::uint64_t flags, std::uint64_t sender,
+                                                   std::uint64_t flags, std::uint64_t attributed,
                                                    const ModifierLayout::Assignments& layout) {
   const std::optional<PhysicalModifierKey> physical = physicalModifierKey(code);
   if (!physical) return 0;  // caps lock, the function key and other keys
+  const bool senderless = event.integerField(EventField::senderID) == 0;
+  const std::uint64_t sender = holderOf(code, attributed, senderless);
   const ModifierKeyInfo& own = modifierKeyInfo(physical->role);
   const KeySide side = physical->side;
 
@@ -79,7 +103,7 @@ std::uint64_t ModifierTranslator::trackModifierKey(Event& event, std::uint16_t c
   } else if (heldHere) {
     mine->role = role;
   } else {
-    held_.insert(mine, Holder{code, sender, role});
+    held_.insert(mine, Holder{code, sender, role, senderless});
   }
 
   event.setIntegerField(EventField::keyboardKeycode, modifierKeyInfo(role).keyCode(side));

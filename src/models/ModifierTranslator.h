@@ -47,6 +47,7 @@ class ModifierTranslator {
     std::uint16_t code = 0;
     std::uint64_t sender = 0;
     ModifierKey role = ModifierKey::control;
+    bool senderless = false;  // the press event carried no sender field
     friend bool operator==(const Holder&, const Holder&) = default;
   };
 
@@ -60,6 +61,8 @@ class ModifierTranslator {
   // The holders of one key code, as a range of held_.
   std::vector<Holder>::const_iterator firstHolder(std::uint16_t code) const;
   bool isHeld(std::uint16_t code) const;
+  // The keyboard an event of a held key belongs to (see trackModifierKey).
+  std::uint64_t holderOf(std::uint16_t code, std::uint64_t sender, bool senderless) const;
 
   std::vector<Holder> held_;
 };
