@@ -144,8 +144,11 @@ const KeyboardSource& InputEngine::sourceOfSessionEvent(std::uint32_t type, cons
   if (!isKeyEvent(type)) return kEmptySource;
   const std::int64_t sender = event.integerField(KeyboardSourceResolver::senderField);
   if (sender != 0) return keyboardSources_.lookup(static_cast<std::uint64_t>(sender));
-  // From hardware without a sender: the keyboard whose report has the event's time.
-  if (event.integerField(EventField::sourceUnixProcessID) == 0) {
+  // From hardware without a sender: the keyboard whose report has the event's time. Auto-repeats
+  // come from the window server, never with a report of their own: a report of another keyboard
+  // at the same moment would only name the wrong one.
+  if (event.integerField(EventField::sourceUnixProcessID) == 0 &&
+      event.integerField(EventField::keyboardAutorepeat) == 0) {
     if (const KeyboardSource* found = keyboardSources_.reports().find(event.timestamp())) {
       return *found;
     }

@@ -282,6 +282,27 @@ TEST_F(InputEngineTest, ARepeatWithoutSenderBelongsToThePressMadeWithoutOne) {
   EXPECT_TRUE(got.keysDown.empty());
 }
 
+TEST_F(InputEngineTest, AnAutoRepeatIsNeverAttributedByAnotherKeyboardsReport) {
+  // Repeats have no report of their own: one made while another keyboard reports names nothing.
+  desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
+  engine.stop();
+  engine.start();
+  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
+  silent.stampsSender = false;
+  const auto reported = desktop.addKeyboard(silent);
+  scheduler.advance(milliseconds(5));
+  input.pressKey(reported, kHome);
+  scheduler.advance(milliseconds(5));
+  input.typeShortcut(pc, kA);
+  input.repeatKey(reported, kHome);  // the same instant as the PC keyboard's reports
+  scheduler.advance(milliseconds(5));
+  input.releaseKey(reported, kHome);
+
+  const auto got = received();
+  EXPECT_TRUE(got.faults.empty()) << got.faults.at(0);
+  EXPECT_EQ(got.keyDowns.back(), (SimKeyStroke{kLeft, EventFlag::command, true, 0}));
+}
+
 TEST_F(InputEngineTest, WithoutAReplacementAKeyPassesWholeAndARemappedReleaseIsRewrittenInPlace) {
   // The press cannot be replaced: Home passes, and so does its release.
   desktop.setEventCreationFails(true);
