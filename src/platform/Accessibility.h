@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/RunLoopSource.h"
 
 namespace tarnwick {
 
@@ -109,6 +111,27 @@ struct AXAttributeRead {
   std::optional<AXValue> value;
 };
 
+// Runs for each notification an observer registered for, on the run loop its source was added
+// to: the element it concerns and the notification's name ("AXFocusedWindowChanged"). It stands
+// in for the platform's callback and its context: whatever it needs it captures, and it must
+// stay safe to call after its owner is gone, as a notification already on its way when the
+// observer goes is still delivered.
+using AXObserverCallback =
+    std::function<void(const AXElement& element, const std::string& notification)>;
+
+// Hears the notifications of one application's elements. Its callbacks run only while its
+// run-loop source is in the main run loop. It may be used and destroyed on any thread;
+// destroying it ends its notifications.
+class AXObserver {
+ public:
+  virtual ~AXObserver() = default;
+
+  // Registers for a notification of an element of the observed application. Like every call to
+  // that application it may time out (the element's messaging time-out).
+  virtual AXError addNotification(const AXElement& element, const std::string& notification) = 0;
+  virtual RunLoopSource& runLoopSource() = 0;
+};
+
 // The platform's accessibility interface: elements, their attributes and actions by the
 // platform's own names ("AXFocusedWindow", "AXPress"), and the optional window-number entry
 // point. Calls are synchronous and may be made from any thread; a call to an application that
@@ -125,6 +148,13 @@ class Accessibility {
   virtual AXError setAttributeValue(const AXElement& element, const std::string& attribute,
                                     const AXValue& value) = 0;
   virtual AXError performAction(const AXElement& element, const std::string& action) = 0;
+  // Whether the attribute can be written; `settable` is set only with success.
+  virtual AXError isAttributeSettable(const AXElement& element, const std::string& attribute,
+                                      bool& settable) = 0;
+
+  // An observer of the application with that process id; none when one cannot be made.
+  virtual std::unique_ptr<AXObserver> createObserver(std::int32_t pid,
+                                                     AXObserverCallback callback) = 0;
 
   // The system's "_AXUIElementGetWindow", looked up by name among the images already loaded:
   // writes the window-server number of a window element. Empty when the system has none.

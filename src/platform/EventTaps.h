@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Event.h"
+#include "platform/RunLoopSource.h"
 
 namespace tarnwick {
 
@@ -70,15 +71,6 @@ class EventTapProxy {
 // EventType::tapDisabledByUserInput (and a null event) when the system disabled the tap; the
 // answer to those is ignored. Always on the main thread.
 using EventTapCallback = std::function<TapAnswer(EventTapProxy& proxy, std::uint32_t type, Event& event)>;
-
-// A tap's run-loop source. Destroying it removes it from the run loop.
-class RunLoopSource {
- public:
-  virtual ~RunLoopSource() = default;
-  // In the main run loop's common modes.
-  virtual void addToMainRunLoop() = 0;
-  virtual void removeFromMainRunLoop() = 0;
-};
 
 // An event tap. It receives events only while it is enabled and its run-loop source is in the
 // main run loop. The system may disable it (time-out, user input); the callback then hears so,

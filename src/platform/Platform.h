@@ -14,6 +14,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
 
 namespace tarnwick {
 
@@ -34,6 +36,8 @@ struct Platform {
   HidSystem& hid;
   EventTaps& eventTaps;
   Permissions& permissions;
+  WindowServer& windowServer;
+  Workspace& workspace;
 };
 
 }  // namespace tarnwick

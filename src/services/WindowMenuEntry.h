@@ -44,6 +44,8 @@ struct WindowMenuEntry {
   bool checked = false;      // marked "✓"
   bool uniqueTitle = false;  // set by the window-list merge; always false as read
 
+  friend bool operator==(const WindowMenuEntry&, const WindowMenuEntry&) = default;
+
   // The command a window's item sends.
   static constexpr const char* windowSelector = "makeKeyAndOrderFront:";
 

@@ -2,15 +2,26 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimSpaces.h"
 
 namespace tarnwick {
 
 namespace {
 
 // What an element token names: its kind in the top byte, the rest locates it in the application.
-enum class Kind : std::uint64_t { application = 0, window, menuBar, barItem, menu, menuItem, windowItem };
+enum class Kind : std::uint64_t {
+  application = 0,
+  window,
+  menuBar,
+  barItem,
+  menu,
+  menuItem,
+  windowItem,
+  closeButton
+};
 
 constexpr std::uint64_t kLowMask = (std::uint64_t{1} << 56) - 1;
 
@@ -29,6 +40,7 @@ std::uint64_t windowItemLow(std::size_t menu, std::uint32_t number) {
 
 constexpr const char* kWindowCommand = "makeKeyAndOrderFront:";
 constexpr const char* kFillCommand = "_zoomFill:";
+constexpr const char* kFocusedWindowChanged = "AXFocusedWindowChanged";
 
 const SimWindow* findWindow(const SimApplication& app, std::uint32_t number) {
   auto it = std::find_if(app.windows.begin(), app.windows.end(),
@@ -40,13 +52,22 @@ SimWindow* findWindow(SimApplication& app, std::uint32_t number) {
   return const_cast<SimWindow*>(findWindow(std::as_const(app), number));
 }
 
-// The key window: the frontmost one that is not minimized.
-const SimWindow* focusedWindow(const SimApplication& app) {
+// The key window: the frontmost one that is not minimized, of those accessibility knows on the
+// Spaces shown now.
+const SimWindow* keyWindow(const SimApplication& app, const std::vector<SimDisplay>& displays) {
   for (const SimWindow& window : app.windows) {
-    if (!window.minimized) return &window;
+    if (!window.minimized && window.inAccessibility && SimSpaces::isShown(window, displays))
+      return &window;
   }
   return nullptr;
 }
+
+// What a window answers to; writable are those accessibility writes unless the window says not.
+const std::set<std::string> kWindowAttributes = {
+    "AXRole",      "AXSubrole",    "AXTitle", "AXPosition", "AXSize",
+    "AXMinimized", "AXFullScreen", "AXMain",  "AXFocused",  "AXCloseButton"};
+const std::set<std::string> kWritableWindowAttributes = {"AXPosition", "AXSize", "AXMinimized",
+                                                         "AXFullScreen", "AXMain"};
 
 // Displays in top-left global coordinates, as accessibility places windows.
 struct TopLeftDisplay {
@@ -82,17 +103,103 @@ constexpr std::size_t kCallLogLimit = 10000;
 
 }  // namespace
 
-// An element resolved against a copy of its application and of what else it answers from, all
-// taken at one moment of the world.
+// An element resolved against the world, pointing into it: good while the world's lock is held.
 struct SimAccessibility::Target {
   Kind kind = Kind::application;
-  SimApplication app;
-  bool frontmost = false;
-  std::vector<SimDisplay> displays;
-  const SimWindow* window = nullptr;      // windows and window items
+  const SimApplication* app = nullptr;
+  const SimWindow* window = nullptr;      // windows, window items and close buttons
   const SimMenu* menu = nullptr;          // bar items, menus and their items
   std::size_t menuIndex = 0;
   const SimMenuItem* item = nullptr;      // menu items
+};
+
+// Where the fill command puts the focused window.
+struct SimAccessibility::FillPlan {
+  std::uint32_t number = 0;
+  Rect frame;
+  double settleDelay = 0;
+};
+
+// An observer as the world keeps it. Guarded by the world's lock.
+struct SimAccessibility::Observer {
+  std::int32_t pid = 0;
+  std::shared_ptr<const AXObserverCallback> callback;
+  std::vector<std::pair<AXElement, std::string>> registrations;
+  bool inRunLoop = false;
+  bool ended = false;
+};
+
+// An observer's run-loop source. It shares the world's lock and may outlive the world.
+class SimAccessibility::ObserverSource final : public RunLoopSource {
+ public:
+  ObserverSource(std::shared_ptr<SimWorldLock> lock, std::shared_ptr<Observer> observer)
+      : lock_(std::move(lock)), observer_(std::move(observer)) {}
+
+  void addToMainRunLoop() override {
+    SimLocked locked(*lock_);
+    if (!observer_->ended) observer_->inRunLoop = true;
+  }
+  void removeFromMainRunLoop() override {
+    SimLocked locked(*lock_);
+    observer_->inRunLoop = false;
+  }
+
+ private:
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Observer> observer_;
+};
+
+// The client's observer. It shares the world's lock and may outlive the world; destroying it
+// ends its notifications, except those already posted to the main queue.
+class SimAccessibility::ObserverHandle final : public AXObserver {
+ public:
+  ObserverHandle(SimAccessibility& accessibility, std::shared_ptr<Observer> observer)
+      : accessibility_(accessibility),
+        lock_(accessibility.desktop_.worldLock()),
+        observer_(observer),
+        source_(lock_, std::move(observer)) {}
+
+  ~ObserverHandle() override {
+    std::shared_ptr<Observer> gone;  // released after the lock, with its callback
+    SimLocked locked(*lock_);
+    observer_->ended = true;
+    observer_->inRunLoop = false;
+    if (!lock_->worldAlive(locked)) return;
+    auto& observers = accessibility_.observers_;
+    auto it = std::find(observers.begin(), observers.end(), observer_);
+    if (it != observers.end()) {
+      gone = std::move(*it);
+      observers.erase(it);
+    }
+  }
+
+  AXError addNotification(const AXElement& element, const std::string& notification) override {
+    {
+      SimLocked locked(*lock_);
+      if (!lock_->worldAlive(locked) || observer_->ended) return AXError::invalidUIElement;
+    }
+    if (element.pid() != observer_->pid) return AXError::illegalArgument;
+    const TimePoint start = accessibility_.desktop_.scheduler().now();
+    AXError result = accessibility_.deliver(element);
+    if (result == AXError::success) {
+      const auto locked = accessibility_.desktop_.lock();
+      if (!accessibility_.resolve(locked, element)) {
+        result = AXError::invalidUIElement;
+      } else {
+        observer_->registrations.emplace_back(element, notification);
+      }
+    }
+    accessibility_.record(start, SimAXCall::Kind::observe, element, notification, result);
+    return result;
+  }
+
+  RunLoopSource& runLoopSource() override { return source_; }
+
+ private:
+  SimAccessibility& accessibility_;  // only while the world is alive
+  std::shared_ptr<SimWorldLock> lock_;
+  std::shared_ptr<Observer> observer_;
+  ObserverSource source_;
 };
 
 SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
@@ -171,26 +278,26 @@ AXError SimAccessibility::performAction(const AXElement& element, const std::str
   return result;
 }
 
-std::optional<SimAccessibility::Target> SimAccessibility::resolve(const AXElement& element) const {
+std::optional<SimAccessibility::Target> SimAccessibility::resolve(const SimLocked& locked,
+                                                                  const AXElement& element) const {
   Target target;
-  {
-    const auto locked = desktop_.lock();
-    const SimApplication* app = liveApplication(desktop_, locked, element.pid());
-    if (!app) return std::nullopt;
-    target.app = *app;
-    target.frontmost = desktop_.frontApplication(locked) == element.pid();
-    target.displays = desktop_.displays(locked);
-  }
+  target.app = liveApplication(desktop_, locked, element.pid());
+  if (!target.app) return std::nullopt;
   target.kind = kindOf(element.token());
   const std::uint64_t low = lowOf(element.token());
-  const auto& menus = target.app.menus;
+  const auto& menus = target.app->menus;
   switch (target.kind) {
     case Kind::application:
       if (low != 0) return std::nullopt;
       break;
     case Kind::window:
-      target.window = findWindow(target.app, static_cast<std::uint32_t>(low));
-      if (!target.window) return std::nullopt;
+    case Kind::closeButton:
+      target.window = findWindow(*target.app, static_cast<std::uint32_t>(low));
+      if (!target.window || !target.window->inAccessibility) return std::nullopt;
+      if (target.kind == Kind::closeButton &&
+          target.window->unsupportedAttributes.count("AXCloseButton")) {
+        return std::nullopt;
+      }
       break;
     case Kind::menuBar:
       if (low != 0 || menus.empty()) return std::nullopt;
@@ -215,7 +322,7 @@ std::optional<SimAccessibility::Target> SimAccessibility::resolve(const AXElemen
       if (menu >= menus.size() || !menus[menu].listsWindows) return std::nullopt;
       target.menuIndex = menu;
       target.menu = &menus[menu];
-      target.window = findWindow(target.app, static_cast<std::uint32_t>(low & 0xFFFFFFFF));
+      target.window = findWindow(*target.app, static_cast<std::uint32_t>(low & 0xFFFFFFFF));
       if (!target.window) return std::nullopt;
       break;
     }
@@ -233,25 +340,32 @@ AXAttributeRead failed(AXError error) { return {error, std::nullopt}; }
 }  // namespace
 
 AXAttributeRead SimAccessibility::read(const AXElement& element, const std::string& attribute) {
-  const auto target = resolve(element);
+  // Answered under one hold of the lock, from the world as it is: nothing of the caller's runs.
+  const auto locked = desktop_.lock();
+  const auto target = resolve(locked, element);
   if (!target) return failed(AXError::invalidUIElement);
   const std::int32_t pid = element.pid();
-  const SimApplication& app = target->app;
-  const SimWindow* focused = focusedWindow(app);
+  const SimApplication& app = *target->app;
+  const SimWindow* focused = keyWindow(app, desktop_.displays(locked));
   auto windowValue = [&](const SimWindow& w) { return AXValue(windowElement(pid, w.number)); };
 
   switch (target->kind) {
     case Kind::application:
       if (attribute == "AXRole") return value("AXApplication");
       if (attribute == "AXTitle") return value(app.name);
-      if (attribute == "AXFrontmost") return value(target->frontmost);
+      if (attribute == "AXFrontmost") return value(desktop_.frontApplication(locked) == pid);
       if (attribute == "AXHidden") return value(app.hidden);
       if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
         return focused ? value(windowValue(*focused)) : failed(AXError::noValue);
       }
       if (attribute == "AXWindows") {
+        // The windows of the Spaces shown now, and the minimized ones.
+        const auto& displays = desktop_.displays(locked);
         AXValue::Array windows;
-        for (const SimWindow& w : app.windows) windows.push_back(windowValue(w));
+        for (const SimWindow& w : app.windows) {
+          if (w.inAccessibility && (w.minimized || SimSpaces::isShown(w, displays)))
+            windows.push_back(windowValue(w));
+        }
         return value(std::move(windows));
       }
       if (attribute == "AXMenuBar") {
@@ -271,8 +385,15 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
       if (attribute == "AXMinimized") return value(w.minimized);
       if (attribute == "AXFullScreen") return value(w.fullScreen);
       if (attribute == "AXMain" || attribute == "AXFocused") return value(focused == &w);
+      if (attribute == "AXCloseButton")
+        return value(AXElement(pid, token(Kind::closeButton, w.number)));
       return failed(AXError::attributeUnsupported);
     }
+
+    case Kind::closeButton:
+      if (attribute == "AXRole") return value("AXButton");
+      if (attribute == "AXSubrole") return value("AXCloseButton");
+      return failed(AXError::attributeUnsupported);
 
     case Kind::menuBar:
       if (attribute == "AXRole") return value("AXMenuBar");
@@ -342,23 +463,37 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
   return failed(AXError::attributeUnsupported);
 }
 
-AXError SimAccessibility::write(const AXElement& element, const std::string& attribute, const AXValue& v) {
-  const auto target = resolve(element);
-  if (!target) return AXError::invalidUIElement;
+AXError SimAccessibility::write(const AXElement& element, const std::string& attribute,
+                                const AXValue& v) {
   const std::int32_t pid = element.pid();
+  Kind kind = Kind::application;
+  std::optional<SimWindow> target;  // a copy: the write acts after the lock is released
+  std::vector<SimDisplay> displays;
+  {
+    const auto locked = desktop_.lock();
+    const auto resolved = resolve(locked, element);
+    if (!resolved) return AXError::invalidUIElement;
+    kind = resolved->kind;
+    if (kind == Kind::window) {
+      target = *resolved->window;
+      if (attribute == "AXFullScreen") displays = desktop_.displays(locked);
+    }
+  }
 
-  if (target->kind == Kind::application) {
+  if (kind == Kind::application) {
     if (attribute != "AXFrontmost") return AXError::attributeUnsupported;
     const auto front = v.boolean();
     if (!front) return AXError::illegalArgument;
     if (*front) desktop_.setFrontApplication(pid);
     return AXError::success;
   }
-  if (target->kind != Kind::window) return AXError::attributeUnsupported;
+  if (kind != Kind::window) return AXError::attributeUnsupported;
 
-  const SimWindow& w = *target->window;
+  const SimWindow& w = *target;
   const std::uint32_t number = w.number;
-  if (w.unsupportedAttributes.count(attribute)) return AXError::attributeUnsupported;
+  if (w.unsupportedAttributes.count(attribute) || w.readOnlyAttributes.count(attribute)) {
+    return AXError::attributeUnsupported;
+  }
 
   if (attribute == "AXPosition" || attribute == "AXSize") {
     const auto origin = attribute == "AXPosition" ? v.point() : std::nullopt;
@@ -384,7 +519,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   if (attribute == "AXFullScreen") {
     const auto fullScreen = v.boolean();
     if (!fullScreen) return AXError::illegalArgument;
-    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number, target->displays);
+    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number, displays);
     if (!*fullScreen && w.fullScreen && !w.keepsFullScreen) {
       later(w.fullScreenExitDelay, [this, pid, number] { leaveFullScreen(pid, number); });
     }
@@ -400,28 +535,73 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
 }
 
 AXError SimAccessibility::act(const AXElement& element, const std::string& action) {
-  const auto target = resolve(element);
-  if (!target) return AXError::invalidUIElement;
   const std::int32_t pid = element.pid();
-  switch (target->kind) {
+  Kind kind = Kind::application;
+  std::uint32_t number = 0;
+  bool pressable = false;
+  std::optional<FillPlan> fill;
+  {
+    const auto locked = desktop_.lock();
+    const auto target = resolve(locked, element);
+    if (!target) return AXError::invalidUIElement;
+    kind = target->kind;
+    if (target->window) number = target->window->number;
+    if (kind == Kind::menuItem) {
+      pressable = target->item->enabled && !target->item->pressFails;
+      if (pressable && target->item->identifier == kFillCommand)
+        fill = fillPlan(locked, *target->app);
+    }
+  }
+  switch (kind) {
     case Kind::window:
       if (action != "AXRaise") return AXError::actionUnsupported;
-      raise(pid, target->window->number);
+      raise(pid, number);
       return AXError::success;
-    case Kind::menuItem: {
+    case Kind::menuItem:
       if (action != "AXPress") return AXError::actionUnsupported;
-      const SimMenuItem& item = *target->item;
-      if (!item.enabled || item.pressFails) return AXError::cannotComplete;
-      if (item.identifier == kFillCommand) fill(*target);
+      if (!pressable) return AXError::cannotComplete;
+      if (fill) {
+        later(fill->settleDelay, [this, pid, plan = *fill] {
+          moveWindow(pid, plan.number, plan.frame.origin, plan.frame.size);
+        });
+      }
       return AXError::success;
-    }
     case Kind::windowItem:
       if (action != "AXPress") return AXError::actionUnsupported;
-      raise(pid, target->window->number);
+      raise(pid, number);
+      return AXError::success;
+    case Kind::closeButton:
+      if (action != "AXPress") return AXError::actionUnsupported;
+      closeWindow(pid, number);
       return AXError::success;
     default:
       return AXError::actionUnsupported;
   }
+}
+
+AXError SimAccessibility::isAttributeSettable(const AXElement& element,
+                                              const std::string& attribute, bool& settable) {
+  const TimePoint start = desktop_.scheduler().now();
+  AXError result = deliver(element);
+  if (result == AXError::success) {
+    const auto locked = desktop_.lock();
+    const auto target = resolve(locked, element);
+    if (!target) {
+      result = AXError::invalidUIElement;
+    } else if (target->kind == Kind::window) {
+      const SimWindow& w = *target->window;
+      if (w.unsupportedAttributes.count(attribute) || !kWindowAttributes.count(attribute)) {
+        result = AXError::attributeUnsupported;
+      } else {
+        settable = kWritableWindowAttributes.count(attribute) &&
+                   !w.readOnlyAttributes.count(attribute);
+      }
+    } else {
+      settable = target->kind == Kind::application && attribute == "AXFrontmost";
+    }
+  }
+  record(start, SimAXCall::Kind::settable, element, attribute, result);
+  return result;
 }
 
 void SimAccessibility::later(double delaySeconds, std::function<void()> change) {
@@ -446,20 +626,23 @@ void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::o
   });
 }
 
-void SimAccessibility::fill(const Target& pressed) {
-  const SimApplication& app = pressed.app;
-  const std::int32_t pid = app.pid;
-  const SimWindow* w = focusedWindow(app);
-  if (!w || w->fullScreen) return;
+std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(
+    const SimLocked& locked, const SimApplication& app) const {
+  const SimWindow* w = keyWindow(app, desktop_.displays(locked));
+  if (!w || w->fullScreen) return std::nullopt;
   std::optional<Rect> target = app.fillFrame;
   if (!target) {
-    const auto display = displayOf(w->frame, pressed.displays);
-    if (!display) return;
+    const auto display = displayOf(w->frame, desktop_.displays(locked));
+    if (!display) return std::nullopt;
     target = display->usable;
   }
-  const std::uint32_t number = w->number;
-  const Rect frame = *target;
-  later(w->settleDelay, [this, pid, number, frame] { moveWindow(pid, number, frame.origin, frame.size); });
+  return FillPlan{w->number, *target, w->settleDelay};
+}
+
+void SimAccessibility::closeWindow(std::int32_t pid, std::uint32_t number) {
+  desktop_.updateApplication(pid, [number](SimApplication& app) {
+    std::erase_if(app.windows, [number](const SimWindow& w) { return w.number == number; });
+  });
 }
 
 void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number,
@@ -499,11 +682,76 @@ Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
   if (!getWindowAvailable_) return {};
   return [this](const AXElement& element, std::uint32_t* window) {
     if (!window || kindOf(element.token()) != Kind::window) return AXError::illegalArgument;
-    const auto target = resolve(element);
+    const auto locked = desktop_.lock();
+    const auto target = resolve(locked, element);
     if (!target) return AXError::invalidUIElement;
     *window = target->window->reportedNumber.value_or(target->window->number);
     return AXError::success;
   };
+}
+
+std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid,
+                                                             AXObserverCallback callback) {
+  if (!callback) return nullptr;
+  auto observer = std::make_shared<Observer>();
+  observer->pid = pid;
+  observer->callback = std::make_shared<const AXObserverCallback>(std::move(callback));
+  {
+    const auto locked = desktop_.lock();
+    if (!desktop_.permissions(locked).accessibility || !liveApplication(desktop_, locked, pid))
+      return nullptr;
+    observers_.push_back(observer);
+  }
+  return std::make_unique<ObserverHandle>(*this, std::move(observer));
+}
+
+std::optional<std::uint32_t> SimAccessibility::focusedWindow(std::int32_t pid) const {
+  const auto locked = desktop_.lock();
+  const SimApplication* app = liveApplication(desktop_, locked, pid);
+  const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
+  if (!focused) return std::nullopt;
+  return focused->number;
+}
+
+void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::uint32_t> before) {
+  std::vector<std::shared_ptr<const AXObserverCallback>> due;
+  std::uint32_t now = 0;
+  {
+    const auto locked = desktop_.lock();
+    const SimApplication* app = liveApplication(desktop_, locked, pid);
+    const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
+    if (!focused || focused->number == before) return;
+    now = focused->number;
+    const AXElement appElement = application(pid);
+    for (const auto& observer : observers_) {
+      if (observer->pid != pid || !observer->inRunLoop || observer->ended) continue;
+      const bool registered = std::any_of(
+          observer->registrations.begin(), observer->registrations.end(),
+          [&appElement](const auto& registration) {
+            return registration.first == appElement && registration.second == kFocusedWindowChanged;
+          });
+      if (registered) due.push_back(observer->callback);
+    }
+  }
+  // Posted now, delivered on the main run loop: a notification on its way reaches its callback
+  // even if the observer goes meanwhile.
+  const AXElement window = windowElement(pid, now);
+  for (auto& callback : due) {
+    desktop_.scheduler().main().post(lifetime_.guard(
+        [callback = std::move(callback), window] { (*callback)(window, kFocusedWindowChanged); }));
+  }
+}
+
+std::size_t SimAccessibility::observerCount() const {
+  const auto locked = desktop_.lock();
+  return observers_.size();
+}
+
+std::size_t SimAccessibility::observersInRunLoop() const {
+  const auto locked = desktop_.lock();
+  return static_cast<std::size_t>(
+      std::count_if(observers_.begin(), observers_.end(),
+                    [](const auto& observer) { return observer->inRunLoop; }));
 }
 
 void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {

@@ -11,19 +11,20 @@
 namespace tarnwick {
 
 class SimDesktop;
+class SimLocked;
 struct SimApplication;
 struct SimDisplay;
 
 // One call that reached the simulated accessibility interface, kept so tests can tell what was
 // asked, when and on which thread.
 struct SimAXCall {
-  enum class Kind { read, write, action };
+  enum class Kind { read, write, action, settable, observe };
 
   TimePoint time;  // when the call was made
   Kind kind = Kind::read;
   AXElement element{0, 0};
   std::optional<std::uint32_t> window;  // the window's number when the element is a window
-  std::string name;                     // the attribute or the action
+  std::string name;                     // the attribute, the action or the notification
   bool onMainThread = false;
   AXError result = AXError::success;
 };
@@ -49,13 +50,28 @@ class SimAccessibility final : public Accessibility {
   AXError setAttributeValue(const AXElement& element, const std::string& attribute,
                             const AXValue& value) override;
   AXError performAction(const AXElement& element, const std::string& action) override;
+  AXError isAttributeSettable(const AXElement& element, const std::string& attribute,
+                              bool& settable) override;
+  std::unique_ptr<AXObserver> createObserver(std::int32_t pid,
+                                             AXObserverCallback callback) override;
   GetWindowFunction lookupGetWindow() override;
+
+  // --- The world's side ---
+  // The number of the application's focused window; none without one.
+  std::optional<std::uint32_t> focusedWindow(std::int32_t pid) const;
+  // After a change of the application: when its focused window is another than `before`, the
+  // observers registered for "AXFocusedWindowChanged" on it, with their source in the main run
+  // loop, hear of it in a main-queue task each. Never with the world's lock held.
+  void focusMayHaveMoved(std::int32_t pid, std::optional<std::uint32_t> before);
 
   // --- Knobs and inspection ---
   // Whether the system has "_AXUIElementGetWindow" (it has unless a world says otherwise).
   void setWindowNumberFunctionAvailable(bool available);
   // How often the entry point was looked up by name.
   int windowNumberLookups() const;
+  // How many observers exist and how many of them have their source in the main run loop.
+  std::size_t observerCount() const;
+  std::size_t observersInRunLoop() const;
   // The element of a window, as the platform would give it.
   AXElement windowElement(std::int32_t pid, std::uint32_t number) const;
   std::vector<SimAXCall> calls() const;
@@ -63,9 +79,14 @@ class SimAccessibility final : public Accessibility {
 
  private:
   struct Target;
+  struct Observer;
+  class ObserverHandle;
+  class ObserverSource;
+  struct FillPlan;
 
-  // Resolves an element against one moment of the world; none when what it named is gone.
-  std::optional<Target> resolve(const AXElement& element) const;
+  // Resolves an element against the world while its lock is held; none when what it named is
+  // gone. The target points into the world and is good only while the lock is held.
+  std::optional<Target> resolve(const SimLocked& locked, const AXElement& element) const;
   // Waits as the application takes to answer; an error when it does not answer in time.
   AXError deliver(const AXElement& element);
   void record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
@@ -79,7 +100,8 @@ class SimAccessibility final : public Accessibility {
   void later(double delaySeconds, std::function<void()> change);
   void moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
                   std::optional<Size> size);
-  void fill(const Target& pressed);
+  std::optional<FillPlan> fillPlan(const SimLocked& locked, const SimApplication& app) const;
+  void closeWindow(std::int32_t pid, std::uint32_t number);
   void leaveFullScreen(std::int32_t pid, std::uint32_t number);
   void enterFullScreen(std::int32_t pid, std::uint32_t number, const std::vector<SimDisplay>& displays);
   void raise(std::int32_t pid, std::uint32_t number);
@@ -89,6 +111,7 @@ class SimAccessibility final : public Accessibility {
   bool getWindowAvailable_ = true;
   int getWindowLookups_ = 0;
   std::vector<SimAXCall> calls_;
+  std::vector<std::shared_ptr<Observer>> observers_;
   // Delayed changes wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };

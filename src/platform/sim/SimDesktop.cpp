@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/RandomUUID.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimEventSystem.h"
 #include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimKernelState.h"
 #include "platform/sim/SimLifecycle.h"
+#include "platform/sim/SimPointerServices.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScreens.h"
-#include "platform/sim/SimKernelState.h"
-#include "platform/sim/SimPointerServices.h"
-#include "platform/RandomUUID.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace tarnwick {
 
@@ -24,8 +26,10 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
       kernel_(std::make_unique<SimKernelState>(*this)) {
   accessibility_ = std::make_unique<SimAccessibility>(*this);
   screens_ = std::make_unique<SimScreens>(*this);
-  process_ = std::make_unique<SimProcessInfo>(*worldLock_);
+  process_ = std::make_unique<SimProcessInfo>(*this);
   frameworkStrings_ = std::make_unique<SimFrameworkStrings>(*worldLock_);
+  windowServer_ = std::make_unique<SimWindowServer>(*this);
+  workspace_ = std::make_unique<SimWorkspace>(*this);
 }
 
 SimDesktop::~SimDesktop() {
@@ -50,6 +54,8 @@ Platform SimDesktop::platform() {
       .hid = hid_,
       .eventTaps = eventTaps_,
       .permissions = permissionChecks_,
+      .windowServer = *windowServer_,
+      .workspace = *workspace_,
   };
 }
 
@@ -59,6 +65,8 @@ SimAccessibility& SimDesktop::accessibility() { return *accessibility_; }
 Screens& SimDesktop::screens() { return *screens_; }
 SimProcessInfo& SimDesktop::process() { return *process_; }
 SimFrameworkStrings& SimDesktop::frameworkStrings() { return *frameworkStrings_; }
+SimWindowServer& SimDesktop::windowServer() { return *windowServer_; }
+SimWorkspace& SimDesktop::workspace() { return *workspace_; }
 
 void SimDesktop::addDisplay(SimDisplay display) {
   const auto locked = lock();
@@ -68,6 +76,22 @@ void SimDesktop::addDisplay(SimDisplay display) {
 std::vector<SimDisplay> SimDesktop::displays() const {
   const auto locked = lock();
   return displays_;
+}
+
+bool SimDesktop::showSpace(std::uint32_t displayID, std::uint64_t spaceID) {
+  {
+    const auto locked = lock();
+    auto display = std::find_if(displays_.begin(), displays_.end(),
+                                [displayID](const SimDisplay& d) { return d.id == displayID; });
+    if (display == displays_.end()) return false;
+    if (std::none_of(display->spaces.begin(), display->spaces.end(),
+                     [spaceID](const SimDisplay::Space& space) { return space.id == spaceID; })) {
+      return false;
+    }
+    display->currentSpace = spaceID;
+  }
+  workspace_->notifySpaceChanged();
+  return true;
 }
 
 void SimDesktop::addApplication(SimApplication application) {
@@ -93,7 +117,10 @@ const SimApplication* SimDesktop::application(const SimLocked& locked, std::int3
 
 bool SimDesktop::updateApplication(std::int32_t pid,
                                    const std::function<void(SimApplication&)>& change) {
-  return applications_.update(pid, change);
+  const auto focused = accessibility_->focusedWindow(pid);
+  if (!applications_.update(pid, change)) return false;
+  accessibility_->focusMayHaveMoved(pid, focused);
+  return true;
 }
 
 std::optional<std::int32_t> SimDesktop::frontApplication() const {
@@ -102,8 +129,33 @@ std::optional<std::int32_t> SimDesktop::frontApplication() const {
 }
 
 void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid) {
-  const auto locked = lock();
-  front_ = pid;
+  std::optional<RunningApplication> activated;
+  {
+    const auto locked = lock();
+    if (front_ == pid) return;
+    front_ = pid;
+    const SimApplication* app = pid ? applications_.find(locked, *pid) : nullptr;
+    if (app) activated = SimWorkspace::describe(*app);
+  }
+  if (activated) workspace_->notifyActivated(*activated);
+}
+
+bool SimDesktop::terminateApplication(std::int32_t pid) {
+  bool quit = false;
+  updateApplication(pid, [&quit](SimApplication& app) {
+    quit = !app.terminated;
+    app.terminated = true;
+  });
+  if (!quit) return false;
+  std::optional<RunningApplication> terminated;
+  {
+    const auto locked = lock();
+    if (front_ == pid) front_.reset();
+    if (const SimApplication* app = applications_.find(locked, pid))
+      terminated = SimWorkspace::describe(*app);
+  }
+  if (terminated) workspace_->notifyTerminated(*terminated);
+  return true;
 }
 
 PointerServices& SimDesktop::pointerServices() { return *pointerServices_; }

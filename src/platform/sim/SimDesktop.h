@@ -28,6 +28,8 @@ class SimProcessInfo;
 class SimFrameworkStrings;
 class SimPointerServices;
 class SimKernelState;
+class SimWindowServer;
+class SimWorkspace;
 
 // The simulated Mac: one world of displays, applications and their windows, input devices,
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
@@ -73,23 +75,38 @@ class SimDesktop {
   SimProcessInfo& process();
   // The window framework's strings in the user's language ("Window" in "MenuCommands").
   SimFrameworkStrings& frameworkStrings();
+  // The window list and the Spaces functions; the running applications and their notifications.
+  SimWindowServer& windowServer();
+  SimWorkspace& workspace();
 
   // --- Displays ---
   void addDisplay(SimDisplay display);
   std::vector<SimDisplay> displays() const;
   const std::vector<SimDisplay>& displays(const SimLocked&) const { return displays_; }
+  // Shows one of a display's Spaces and tells the workspace's observers; false when the display
+  // has no such Space.
+  bool showSpace(std::uint32_t displayID, std::uint64_t spaceID);
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
   std::vector<SimApplication> applications() const;
   std::optional<SimApplication> application(std::int32_t pid) const;
   const SimApplication* application(const SimLocked&, std::int32_t pid) const;
+  // Visits the applications in the order they were added, without copying them.
+  template <typename Visit>
+  void forEachApplication(const SimLocked& locked, Visit visit) const {
+    applications_.forEach(locked, visit);
+  }
   // Changes one application: `change` runs outside the world's lock and may read or change the
   // world itself (see SimObjects::update). False when there is none with that pid.
   bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
   std::optional<std::int32_t> frontApplication() const;
   std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
+  // Tells the workspace's observers of an application that became the front one.
   void setFrontApplication(std::optional<std::int32_t> pid);
+  // The application quits: it stays listed, terminated, until the world goes. False when there
+  // is none with that pid or it had quit already.
+  bool terminateApplication(std::int32_t pid);
 
   // --- Input devices ---
   // The keyboards and mice. The shorthands below build worlds in tests and scenarios.
@@ -160,6 +177,8 @@ class SimDesktop {
   std::unique_ptr<SimScreens> screens_;
   std::unique_ptr<SimProcessInfo> process_;
   std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
+  std::unique_ptr<SimWindowServer> windowServer_;
+  std::unique_ptr<SimWorkspace> workspace_;
 
   std::vector<SimDisplay> displays_;
   SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};

@@ -47,6 +47,11 @@ class SimObjects {
     for (const Entry& entry : entries_) objects.push_back(entry.object);
     return objects;
   }
+  // Visits each object in order, without copying.
+  template <typename Visit>
+  void forEach(const SimLocked&, Visit visit) const {
+    for (const Entry& entry : entries_) visit(entry.object);
+  }
   std::vector<Key> keys(const SimLocked&) const {
     std::vector<Key> keys;
     keys.reserve(entries_.size());

@@ -3,28 +3,30 @@
 #include <unistd.h>
 
 #include "platform/ProcessInfo.h"
-#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
+
+class SimDesktop;
 
 // The program's own process in the simulated desktop. Its id starts as the real one; a world
 // that holds the program's own application and windows sets the pid it gave them.
 class SimProcessInfo final : public ProcessInfo {
  public:
-  explicit SimProcessInfo(SimWorldLock& lock) : lock_(lock) {}
+  explicit SimProcessInfo(SimDesktop& desktop) : desktop_(desktop) {}
 
-  std::int32_t processIdentifier() const override {
-    SimLocked locked(lock_);
-    return pid_;
-  }
-  void setProcessIdentifier(std::int32_t pid) {
-    SimLocked locked(lock_);
-    pid_ = pid;
-  }
+  std::int32_t processIdentifier() const override;
+  void setProcessIdentifier(std::int32_t pid);
+  // The program's application in the world, its window of that number (SimWindow::canBecomeMain).
+  bool windowCanBecomeMain(std::uint32_t windowNumber) const override;
+
+  // How many window questions were asked off the main thread, where they must not be.
+  int readsOffMainThread() const;
 
  private:
-  SimWorldLock& lock_;
+  SimDesktop& desktop_;
+  // Guarded by the world's lock.
   std::int32_t pid_ = static_cast<std::int32_t>(::getpid());
+  mutable int offMain_ = 0;
 };
 
 }  // namespace tarnwick

@@ -1,13 +1,16 @@
 #include "platform/sim/SimScenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFrameworkStrings.h"
 #include "platform/sim/SimProcessInfo.h"
+#include "platform/sim/SimWindowServer.h"
 
 namespace tarnwick {
 
@@ -127,6 +130,48 @@ void readWindowAccess(SimWindow& w, const json& value, const std::string& path) 
     const auto listPath = path + ".unsupportedAttributes";
     for (const json& name : array(*it, listPath)) w.unsupportedAttributes.insert(text(name, listPath));
   }
+  if (auto it = value.find("readOnlyAttributes"); it != value.end()) {
+    const auto listPath = path + ".readOnlyAttributes";
+    for (const json& name : array(*it, listPath)) w.readOnlyAttributes.insert(text(name, listPath));
+  }
+}
+
+// Where a window is and who knows of it: its Spaces, accessibility, the window server.
+void readWindowPlace(SimWindow& w, const json& value, const std::string& path) {
+  if (auto it = value.find("spaces"); it != value.end()) {
+    const auto listPath = path + ".spaces";
+    for (const json& id : array(*it, listPath))
+      w.spaces.push_back(integer<std::uint64_t>(id, listPath));
+  }
+  w.inAccessibility = optional(value, "inAccessibility", path, true, flag);
+  w.canBecomeMain = optional(value, "canBecomeMain", path, true, flag);
+  if (auto it = value.find("alpha"); it != value.end()) {
+    w.alpha = number(*it, path + ".alpha");
+    if (!(w.alpha >= 0 && w.alpha <= 1)) fail(path + ".alpha", "expected a number from 0 to 1");
+  }
+}
+
+// A display's Spaces and the one it shows.
+void readDisplaySpaces(SimDisplay& display, const json& value, const std::string& path) {
+  if (auto it = value.find("spaces"); it != value.end()) {
+    const auto listPath = path + ".spaces";
+    for (std::size_t i = 0; i < array(*it, listPath).size(); ++i) {
+      const json& item = (*it)[i];
+      const auto spacePath = listPath + "[" + std::to_string(i) + "]";
+      if (!item.is_object()) fail(spacePath, "expected an object");
+      display.spaces.push_back(
+          {integer<std::uint64_t>(member(item, "id", spacePath), spacePath + ".id"),
+           optional(item, "fullScreen", spacePath, false, flag)});
+    }
+  }
+  if (auto it = value.find("currentSpace"); it != value.end()) {
+    const auto id = integer<std::uint64_t>(*it, path + ".currentSpace");
+    if (std::none_of(display.spaces.begin(), display.spaces.end(),
+                     [id](const SimDisplay::Space& space) { return space.id == id; })) {
+      fail(path + ".currentSpace", "not one of the display's spaces");
+    }
+    display.currentSpace = id;
+  }
 }
 
 SimMenu menu(const json& value, const std::string& path) {
@@ -177,6 +222,7 @@ SimWindow window(const json& value, const std::string& path) {
   w.layer = optional(value, "layer", path, 0, integer<int>);
   w.onScreen = optional(value, "onScreen", path, !w.minimized, flag);
   readWindowAccess(w, value, path);
+  readWindowPlace(w, value, path);
   return w;
 }
 
@@ -264,6 +310,7 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     display.frame = rect(member(item, "frame", path), path + ".frame");
     display.visibleFrame = optional(item, "visibleFrame", path, display.frame, rect);
     display.scale = optional(item, "scale", path, 1.0, number);
+    readDisplaySpaces(display, item, path);
     desktop.addDisplay(display);
   });
   forEach(root, "applications", [&](const json& item, const std::string& path) {
@@ -314,6 +361,17 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
   }
   if (auto it = root.find("windowNumberFunction"); it != root.end()) {
     desktop.accessibility().setWindowNumberFunctionAvailable(flag(*it, "windowNumberFunction"));
+  }
+  if (auto it = root.find("windowServerFunctions"); it != root.end()) {
+    if (!it->is_object()) fail("windowServerFunctions", "expected an object");
+    static const std::set<std::string> kNames = {
+        "CGSMainConnectionID", "CGSCopyManagedDisplaySpaces", "CGSCopySpacesForWindows",
+        "CGSCopyWindowsWithOptionsAndTags"};
+    for (const auto& [name, available] : it->items()) {
+      const auto functionPath = "windowServerFunctions." + name;
+      if (!kNames.count(name)) fail(functionPath, "unknown function");
+      desktop.windowServer().setFunctionAvailable(name, flag(available, functionPath));
+    }
   }
   if (auto it = root.find("frameworkStrings"); it != root.end()) {
     if (!it->is_object()) fail("frameworkStrings", "expected an object");

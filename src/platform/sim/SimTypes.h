@@ -10,6 +10,7 @@
 
 #include "platform/DeviceRegistry.h"
 #include "platform/Geometry.h"
+#include "platform/Workspace.h"
 
 namespace tarnwick {
 
@@ -23,6 +24,15 @@ struct SimDisplay {
   Rect frame;
   Rect visibleFrame;
   double scale = 1;
+
+  // Its Spaces, left to right, and the one it shows. A display that lists none has one desktop
+  // (see docs/simulated-desktop.md).
+  struct Space {
+    std::uint64_t id = 0;
+    bool fullScreen = false;  // a full-screen Space rather than a desktop
+  };
+  std::vector<Space> spaces{};
+  std::optional<std::uint64_t> currentSpace{};  // none: the first of `spaces`
 };
 
 // One window of an application. `frame` is in top-left global coordinates.
@@ -47,6 +57,13 @@ struct SimWindow {
   // What "_AXUIElementGetWindow" reports for it instead of `number` (0 stands for "no number").
   std::optional<std::uint32_t> reportedNumber{};
   std::set<std::string> unsupportedAttributes{};  // attributes it does not answer at all
+  std::set<std::string> readOnlyAttributes{};     // attributes it answers but refuses to write
+
+  // Where it is and who knows of it (see docs/simulated-desktop.md).
+  std::vector<std::uint64_t> spaces{};  // the Spaces it is on; none: the Space its display shows
+  bool inAccessibility = true;          // false: only its Window menu and the window server list it
+  double alpha = 1;
+  bool canBecomeMain = true;  // false for panels (read for the program's own windows)
 };
 
 // One item of an application's menu, as accessibility shows it.
@@ -65,8 +82,6 @@ struct SimMenu {
   std::vector<SimMenuItem> items{};
   bool listsWindows = false;
 };
-
-enum class ActivationPolicy { regular, accessory, prohibited };
 
 struct SimApplication {
   std::int32_t pid = 0;

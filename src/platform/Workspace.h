@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Subscription.h"
+
+namespace tarnwick {
+
+// Whether an application shows in the Dock and may own windows the user switches to.
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+// A running application as the workspace reports it at the moment it was asked.
+struct RunningApplication {
+  std::int32_t pid = 0;
+  std::optional<std::string> bundleIdentifier{};
+  std::optional<std::string> localizedName{};
+  ActivationPolicy activationPolicy = ActivationPolicy::regular;
+  bool hidden = false;
+  bool terminated = false;
+
+  friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
+};
+
+// The workspace: the running applications, the front one, and what happens to them. Reads may
+// be made from any thread; notifications arrive on the main thread while their subscription
+// lasts.
+class Workspace {
+ public:
+  virtual ~Workspace() = default;
+
+  // In the workspace's own order. An application that has just quit may still be listed, with
+  // `terminated` set.
+  virtual std::vector<RunningApplication> runningApplications() = 0;
+  // The application that receives key events; none when there is none.
+  virtual std::optional<RunningApplication> frontmostApplication() = 0;
+  // The application with that process id as it is now; none when there is none.
+  virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+
+  using ApplicationHandler = std::function<void(const RunningApplication&)>;
+  // An application became the front application.
+  virtual Subscription onDidActivateApplication(ApplicationHandler handler) = 0;
+  // An application quit.
+  virtual Subscription onDidTerminateApplication(ApplicationHandler handler) = 0;
+  // The Space shown on some display changed.
+  virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
+};
+
+}  // namespace tarnwick

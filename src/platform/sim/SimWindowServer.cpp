@@ -1,0 +1,185 @@
+#include "platform/sim/SimWindowServer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimSpaces.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr const char* kMainConnectionID = "CGSMainConnectionID";
+constexpr const char* kCopyManagedDisplaySpaces = "CGSCopyManagedDisplaySpaces";
+constexpr const char* kCopySpacesForWindows = "CGSCopySpacesForWindows";
+constexpr const char* kCopyWindowsWithOptionsAndTags = "CGSCopyWindowsWithOptionsAndTags";
+
+PlistValue describe(const SimApplication& app, const SimWindow& window, bool onScreen) {
+  PlistValue::Dictionary description{
+      {std::string(WindowKey::number), window.number},
+      {std::string(WindowKey::ownerPID), app.pid},
+      {std::string(WindowKey::bounds), dictionaryFromRect(window.frame)},
+      {std::string(WindowKey::layer), window.layer},
+      {std::string(WindowKey::alpha), window.alpha},
+  };
+  if (!window.title.empty()) description.emplace_back(std::string(WindowKey::name), window.title);
+  if (onScreen) description.emplace_back(std::string(WindowKey::isOnscreen), true);
+  return description;
+}
+
+// Visits every window of the running applications in stacking order: the front application's
+// first, then the others in the order they were added, each front to back.
+template <typename Visit>
+void forEachWindow(const SimDesktop& desktop, const SimLocked& locked, Visit visit) {
+  const auto front = desktop.frontApplication(locked);
+  const SimApplication* frontApp = front ? desktop.application(locked, *front) : nullptr;
+  auto visitApp = [&](const SimApplication& app) {
+    if (app.terminated) return;
+    for (const SimWindow& window : app.windows) visit(app, window);
+  };
+  if (frontApp) visitApp(*frontApp);
+  desktop.forEachApplication(locked, [&](const SimApplication& app) {
+    if (&app != frontApp) visitApp(app);
+  });
+}
+
+PlistValue spaceDescription(const SimDisplay::Space& space) {
+  const auto id = static_cast<std::int64_t>(space.id);
+  return PlistValue::Dictionary{
+      {"id64", id}, {"ManagedSpaceID", id}, {"type", space.fullScreen ? 4 : 0}};
+}
+
+}  // namespace
+
+std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options, std::uint32_t) {
+  const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
+  const auto locked = desktop_.lock();
+  ++windowListRequests_;
+  const auto& displays = desktop_.displays(locked);
+  PlistValue::Array list;
+  forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
+    const bool onScreen = SimSpaces::isOnScreen(window, app, displays);
+    // Windows on Spaces no display shows are left out; minimized and hidden ones are listed.
+    const bool listed = onScreenOnly ? onScreen
+                                     : SimSpaces::isShown(window, displays) || window.minimized ||
+                                           app.hidden;
+    if (listed) list.push_back(describe(app, window, onScreen));
+  });
+  return list;
+}
+
+std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
+    const std::vector<std::uint32_t>& windows) {
+  const auto locked = desktop_.lock();
+  const auto& displays = desktop_.displays(locked);
+  PlistValue::Array list;
+  for (std::uint32_t number : windows) {
+    forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
+      if (window.number == number)
+        list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
+    });
+  }
+  return list;
+}
+
+bool SimWindowServer::lookUp(const char* name) {
+  const auto locked = desktop_.lock();
+  ++lookups_[name];
+  auto it = unavailable_.find(name);
+  return it == unavailable_.end() || !it->second;
+}
+
+WindowServer::MainConnectionID SimWindowServer::lookupMainConnectionID() {
+  if (!lookUp(kMainConnectionID)) return {};
+  return [] { return kConnection; };
+}
+
+WindowServer::CopyManagedDisplaySpaces SimWindowServer::lookupCopyManagedDisplaySpaces() {
+  if (!lookUp(kCopyManagedDisplaySpaces)) return {};
+  return [this](std::int32_t connection) -> std::optional<PlistValue> {
+    if (connection != kConnection) return std::nullopt;
+    const auto locked = desktop_.lock();
+    PlistValue::Array list;
+    for (const SimDisplay& display : desktop_.displays(locked)) {
+      const auto spaces = SimSpaces::spacesOf(display);
+      const std::uint64_t shown = SimSpaces::shownSpace(display);
+      PlistValue::Array described;
+      std::optional<PlistValue> current;
+      for (const auto& space : spaces) {
+        described.push_back(spaceDescription(space));
+        if (space.id == shown) current = spaceDescription(space);
+      }
+      PlistValue::Dictionary entry{{"Display Identifier", std::to_string(display.id)},
+                                   {"Spaces", std::move(described)}};
+      if (current) entry.emplace_back("Current Space", std::move(*current));
+      list.push_back(std::move(entry));
+    }
+    return list;
+  };
+}
+
+WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows() {
+  if (!lookUp(kCopySpacesForWindows)) return {};
+  return [this](std::int32_t connection, std::int32_t,
+                const PlistValue& windows) -> std::optional<PlistValue> {
+    if (connection != kConnection || !windows.array()) return std::nullopt;
+    std::set<std::uint32_t> asked;
+    for (const PlistValue& number : *windows.array()) {
+      if (const auto n = number.integer<std::uint32_t>()) asked.insert(*n);
+    }
+    const auto locked = desktop_.lock();
+    const auto& displays = desktop_.displays(locked);
+    PlistValue::Array spaces;
+    forEachWindow(desktop_, locked, [&](const SimApplication&, const SimWindow& window) {
+      if (!asked.count(window.number)) return;
+      for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
+        PlistValue value(static_cast<std::int64_t>(id));
+        if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
+          spaces.push_back(std::move(value));
+      }
+    });
+    return spaces;
+  };
+}
+
+WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWithOptionsAndTags() {
+  if (!lookUp(kCopyWindowsWithOptionsAndTags)) return {};
+  return [this](std::int32_t connection, std::int32_t, const PlistValue& spaces, std::int32_t,
+                std::uint64_t*, std::uint64_t*) -> std::optional<PlistValue> {
+    if (connection != kConnection || !spaces.array()) return std::nullopt;
+    std::set<std::uint64_t> asked;
+    for (const PlistValue& id : *spaces.array()) {
+      if (const auto n = id.integer<std::uint64_t>()) asked.insert(*n);
+    }
+    const auto locked = desktop_.lock();
+    const auto& displays = desktop_.displays(locked);
+    PlistValue::Array windows;
+    forEachWindow(desktop_, locked, [&](const SimApplication&, const SimWindow& window) {
+      const auto on = SimSpaces::spacesOf(window, displays);
+      if (std::any_of(on.begin(), on.end(),
+                      [&](std::uint64_t id) { return asked.count(id) != 0; })) {
+        windows.emplace_back(window.number);
+      }
+    });
+    return windows;
+  };
+}
+
+void SimWindowServer::setFunctionAvailable(const std::string& name, bool available) {
+  const auto locked = desktop_.lock();
+  unavailable_[name] = !available;
+}
+
+int SimWindowServer::lookups(const std::string& name) const {
+  const auto locked = desktop_.lock();
+  auto it = lookups_.find(name);
+  return it == lookups_.end() ? 0 : it->second;
+}
+
+int SimWindowServer::windowListRequests() const {
+  const auto locked = desktop_.lock();
+  return windowListRequests_;
+}
+
+}  // namespace tarnwick

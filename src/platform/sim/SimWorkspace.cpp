@@ -1,0 +1,64 @@
+#include "platform/sim/SimWorkspace.h"
+
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+RunningApplication SimWorkspace::describe(const SimApplication& app) {
+  RunningApplication running{.pid = app.pid,
+                             .activationPolicy = app.policy,
+                             .hidden = app.hidden,
+                             .terminated = app.terminated};
+  if (!app.bundleIdentifier.empty()) running.bundleIdentifier = app.bundleIdentifier;
+  if (!app.name.empty()) running.localizedName = app.name;
+  return running;
+}
+
+std::vector<RunningApplication> SimWorkspace::runningApplications() {
+  const auto locked = desktop_.lock();
+  std::vector<RunningApplication> list;
+  desktop_.forEachApplication(
+      locked, [&list](const SimApplication& app) { list.push_back(describe(app)); });
+  return list;
+}
+
+std::optional<RunningApplication> SimWorkspace::frontmostApplication() {
+  const auto locked = desktop_.lock();
+  const auto front = desktop_.frontApplication(locked);
+  const SimApplication* app = front ? desktop_.application(locked, *front) : nullptr;
+  if (!app) return std::nullopt;
+  return describe(*app);
+}
+
+std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t pid) {
+  const auto locked = desktop_.lock();
+  const SimApplication* app = desktop_.application(locked, pid);
+  if (!app) return std::nullopt;
+  return describe(*app);
+}
+
+Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
+  return activated_.add(std::move(handler));
+}
+
+Subscription SimWorkspace::onDidTerminateApplication(ApplicationHandler handler) {
+  return terminated_.add(std::move(handler));
+}
+
+Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler) {
+  return spaceChanged_.add(std::move(handler));
+}
+
+void SimWorkspace::notifyActivated(const RunningApplication& app) {
+  desktop_.scheduler().main().post(lifetime_.guard([this, app] { activated_.notify(app); }));
+}
+
+void SimWorkspace::notifyTerminated(const RunningApplication& app) {
+  desktop_.scheduler().main().post(lifetime_.guard([this, app] { terminated_.notify(app); }));
+}
+
+void SimWorkspace::notifySpaceChanged() {
+  desktop_.scheduler().main().post(lifetime_.guard([this] { spaceChanged_.notify(); }));
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/HandlerList.h"
+#include "platform/Lifetime.h"
+#include "platform/Workspace.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+class SimLocked;
+struct SimApplication;
+
+// The workspace as a view of the simulated world: its applications in the order they were added,
+// the front one, and notifications of activation, termination and Space changes, delivered as
+// main-queue tasks. The world's changes that cause them (SimDesktop::setFrontApplication,
+// terminateApplication, showSpace) call the notify functions after releasing the world's lock.
+class SimWorkspace final : public Workspace {
+ public:
+  explicit SimWorkspace(SimDesktop& desktop) : desktop_(desktop) {}
+
+  std::vector<RunningApplication> runningApplications() override;
+  std::optional<RunningApplication> frontmostApplication() override;
+  std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+
+  Subscription onDidActivateApplication(ApplicationHandler handler) override;
+  Subscription onDidTerminateApplication(ApplicationHandler handler) override;
+  Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
+
+  // --- The world's side; never with the world's lock held ---
+  void notifyActivated(const RunningApplication& app);
+  void notifyTerminated(const RunningApplication& app);
+  void notifySpaceChanged();
+
+  static RunningApplication describe(const SimApplication& app);
+
+ private:
+  SimDesktop& desktop_;
+  HandlerList<const RunningApplication&> activated_;
+  HandlerList<const RunningApplication&> terminated_;
+  HandlerList<> spaceChanged_;
+  // Notifications wait on the main queue; they do nothing once the world is gone. Last.
+  Lifetime lifetime_;
+};
+
+}  // namespace tarnwick
