@@ -47,6 +47,21 @@ class Workspace {
   virtual Subscription onDidTerminateApplication(ApplicationHandler handler) = 0;
   // The Space shown on some display changed.
   virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
+
+  // How an application is opened.
+  struct OpenConfiguration {
+    std::vector<std::string> arguments{};
+    bool activates = true;
+    bool createsNewApplicationInstance = false;
+    friend bool operator==(const OpenConfiguration&, const OpenConfiguration&) = default;
+  };
+  // Called once, on any thread: the system's error text, or none when the application opened.
+  using OpenCompletion = std::function<void(const std::optional<std::string>& error)>;
+  // Opens the application bundle at a path (a file URL on the system).
+  virtual void openApplication(const std::string& path, const OpenConfiguration& configuration,
+                               OpenCompletion completion) = 0;
+  // Plays the system's alert sound.
+  virtual void beep() = 0;
 };
 
 }  // namespace tarnwick

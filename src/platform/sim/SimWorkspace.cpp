@@ -49,6 +49,38 @@ Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler)
   return spaceChanged_.add(std::move(handler));
 }
 
+void SimWorkspace::openApplication(const std::string& path, const OpenConfiguration& configuration,
+                                   OpenCompletion completion) {
+  std::optional<std::string> error;
+  {
+    const auto locked = desktop_.lock();
+    opened_.push_back({path, configuration});
+    error = openError_;
+  }
+  desktop_.scheduler().background().post(
+      lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
+}
+
+void SimWorkspace::beep() {
+  const auto locked = desktop_.lock();
+  ++beeps_;
+}
+
+std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
+  const auto locked = desktop_.lock();
+  return opened_;
+}
+
+void SimWorkspace::setOpenApplicationError(std::optional<std::string> error) {
+  const auto locked = desktop_.lock();
+  openError_ = std::move(error);
+}
+
+int SimWorkspace::beeps() const {
+  const auto locked = desktop_.lock();
+  return beeps_;
+}
+
 void SimWorkspace::notifyActivated(const RunningApplication& app) {
   desktop_.scheduler().main().post(lifetime_.guard([this, app] { activated_.notify(app); }));
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/HandlerList.h"
 #include "platform/Lifetime.h"
 #include "platform/Workspace.h"
@@ -26,6 +30,19 @@ class SimWorkspace final : public Workspace {
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
 
+  // Opening is recorded; the completion comes as a background task, with the error set by
+  // setOpenApplicationError, if any. Beeps are counted.
+  void openApplication(const std::string& path, const OpenConfiguration& configuration,
+                       OpenCompletion completion) override;
+  void beep() override;
+  struct OpenedApplication {
+    std::string path;
+    OpenConfiguration configuration;
+  };
+  std::vector<OpenedApplication> openedApplications() const;
+  void setOpenApplicationError(std::optional<std::string> error);
+  int beeps() const;
+
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
   void notifyTerminated(const RunningApplication& app);
@@ -38,6 +55,10 @@ class SimWorkspace final : public Workspace {
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
   HandlerList<> spaceChanged_;
+  // Guarded by the world's lock.
+  std::vector<OpenedApplication> opened_;
+  std::optional<std::string> openError_;
+  int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
 };
