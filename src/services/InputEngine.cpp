@@ -52,6 +52,8 @@ bool isKeyEvent(std::uint32_t type) {
 
 const KeyboardSource kEmptySource;
 
+constexpr const char* kMissionControl = "/System/Applications/Mission Control.app";
+
 }  // namespace
 
 std::uint64_t InputEngine::outputFlags(const Shortcut& shortcut) {
@@ -67,9 +69,20 @@ InputEngine::InputEngine(const Platform& platform, ShowDesktop showDesktop)
       showDesktop_(std::move(showDesktop)),
       keyboardSources_(platform.deviceRegistry, platform.hid, platform.permissions) {
   if (!showDesktop_) showDesktop_ = [this] { toggleDesktop(); };
+  if (auto front = platform.workspace.frontmostApplication()) {
+    front_ = FrontApplication{front->pid, front->bundleIdentifier};
+  }
   keyboardSources_.didDisconnect = lifetime_.guard([this](std::uint64_t sender) {
     keyboardDisconnected(sender);
   });
+  activationObserver_ = platform.workspace.onDidActivateApplication(
+      lifetime_.guard([this](const RunningApplication& app) {
+        front_ = FrontApplication{app.pid, app.bundleIdentifier};
+        updateFocusTracking();
+      }));
+  spaceObserver_ = platform.workspace.onActiveSpaceDidChange(lifetime_.guard([this] {
+    switcherSpaceChanged();
+  }));
 }
 
 InputEngine::~InputEngine() {
@@ -250,6 +263,22 @@ void InputEngine::browseWindows() {
   switcherCycle(false, true);
 }
 
-void InputEngine::toggleDesktop() {}
+void InputEngine::toggleDesktop() {
+  // Mission Control with the argument "1" reveals the desktop, or brings the windows back.
+  const Workspace::OpenConfiguration configuration{
+      .arguments = {"1"}, .activates = false, .createsNewApplicationInstance = true};
+  // The completion may come on any thread, after the engine went: it reaches only the platform,
+  // which outlives the engine, and beeps on the main queue while the engine is there.
+  Scheduler& scheduler = platform_.scheduler;
+  Workspace& workspace = platform_.workspace;
+  workspace.openApplication(
+      kMissionControl, configuration,
+      [&scheduler, &workspace, token = lifetime_.token()](const std::optional<std::string>& error) {
+        if (!error) return;
+        scheduler.main().post([&workspace, token] {
+          if (token.isAlive()) workspace.beep();
+        });
+      });
+}
 
 }  // namespace tarnwick
