@@ -10,7 +10,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 42;
+constexpr std::int32_t kEditor = 42, kTerminal = 43;
 constexpr std::uint16_t kA = 0, kC = 8, kD = 2, kLeft = 123, kHome = 115, kTab = 48;
 constexpr std::uint16_t kLeftControl = 59, kLeftCommand = 55, kLeftShift = 56, kLeftOption = 58;
 
@@ -20,13 +20,33 @@ class InputEngineTest : public ::testing::Test {
  protected:
   InputEngineTest() {
     desktop.addApplication({.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+    desktop.addApplication({.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
     desktop.setFrontApplication(kEditor);
     pc = desktop.addKeyboard(test_support::keyboard("PC Keyboard", SimTransport::usb, 0x46D));
     builtIn = desktop.addKeyboard(test_support::keyboard("Built-in Keyboard", SimTransport::builtIn, 0x5AC, true));
     engine.start();
+    scheduler.runUntilIdle();  // the engine hears that the editor is in front
   }
 
-  SimReceivedInput received() { return desktop.eventTaps().received(kEditor); }
+  SimReceivedInput received(std::optional<std::int32_t> pid = kEditor) { return desktop.eventTaps().received(pid); }
+  std::optional<std::int32_t> watchedProcess() {
+    for (const auto& tap : desktop.eventTaps().taps()) {
+      if (tap.pid) return tap.pid;
+    }
+    return std::nullopt;
+  }
+  void bringToFront(std::int32_t pid) {
+    desktop.setFrontApplication(pid);
+    scheduler.runUntilIdle();
+  }
+  // A key event a program posts straight to the front application, past the session tap.
+  void postToEditor(std::uint32_t type, std::uint16_t key, std::uint64_t flags = 0) {
+    Event event(type);
+    event.setFlags(flags);
+    event.setIntegerField(EventField::keyboardKeycode, key);
+    event.setIntegerField(EventField::sourceUnixProcessID, 900);
+    desktop.eventTaps().postToProcess(kEditor, event);
+  }
   std::vector<Event> delivered() { return desktop.eventTaps().delivered(kEditor); }
   std::uint64_t sessionTapID() { return desktop.eventTaps().taps().at(0).id; }
   void disableTap(bool byUserInput = false) {
@@ -52,7 +72,8 @@ class InputEngineTest : public ::testing::Test {
 TEST_F(InputEngineTest, StartInstallsOneEnabledSessionTapAndStopRemovesIt) {
   engine.start();
   const auto taps = desktop.eventTaps().taps();
-  ASSERT_EQ(taps.size(), 1u);
+  ASSERT_EQ(taps.size(), 2u);  // the session tap, then the editor's
+  EXPECT_EQ(taps[1].pid, kEditor);
   EXPECT_EQ(taps[0].location, TapLocation::session);
   EXPECT_EQ(taps[0].mask, 0xE401CDEu);
   EXPECT_TRUE(taps[0].enabled && taps[0].inRunLoop);
@@ -71,6 +92,64 @@ TEST_F(InputEngineTest, NoTapWithoutAccessibility) {
   engine.start();
   EXPECT_FALSE(engine.hasTap());
   EXPECT_TRUE(desktop.eventTaps().taps().empty());
+}
+
+TEST_F(InputEngineTest, TheApplicationTapFollowsTheFrontApplicationWhileTheSessionTapRuns) {
+  EXPECT_EQ(watchedProcess(), kEditor);
+  bringToFront(kTerminal);
+  EXPECT_EQ(watchedProcess(), kTerminal);
+  disableTap();  // re-enabled at once: the application tap stays
+  EXPECT_EQ(watchedProcess(), kTerminal);
+  engine.stop();
+  EXPECT_EQ(watchedProcess(), std::nullopt);
+  EXPECT_TRUE(desktop.eventTaps().taps().empty());
+  engine.start();
+  EXPECT_EQ(watchedProcess(), kTerminal);
+}
+
+TEST_F(InputEngineTest, InAnExcludedApplicationRulesAndLayoutsRestButHeldModifiersKeepTheirRole) {
+  engine.setConfig(swappedControlAndCommand());
+  input.pressKey(pc, kLeftControl);  // held as Command in the editor
+  bringToFront(kTerminal);           // excluded by default
+  input.pressKey(pc, kA);
+  input.releaseKey(pc, kA);
+  input.releaseKey(pc, kLeftControl);
+  input.typeShortcut(pc, kC, {kLeftControl});
+  using Strokes = std::vector<SimKeyStroke>;
+  EXPECT_EQ(received(kTerminal).shortcuts(),
+            (Strokes{{kA, EventFlag::command, false, 0}, {kC, EventFlag::control, false, 0}}));
+  EXPECT_TRUE(received(std::nullopt).keysDown.empty());
+  EXPECT_TRUE(received(std::nullopt).faults.empty());
+}
+
+TEST_F(InputEngineTest, KeysPostedPastTheSessionTapAreHandledButNeverTakenForAKeyboardsPress) {
+  postToEditor(EventType::keyDown, kC, EventFlag::control);
+  postToEditor(EventType::keyUp, kC, EventFlag::control);
+  EXPECT_EQ(received().shortcuts(), (std::vector<SimKeyStroke>{{kC, EventFlag::command, false, 0}}));
+
+  // The PC keyboard holds Home (Command+Left); a posted release of Home without a sender is the
+  // posting program's, not the keyboard's.
+  input.pressKey(pc, kHome);
+  postToEditor(EventType::keyUp, kHome);
+  EXPECT_EQ(delivered().back().integerField(EventField::keyboardKeycode), kHome);
+  input.releaseKey(pc, kHome);
+  EXPECT_EQ(delivered().back().integerField(EventField::keyboardKeycode), kLeft);
+}
+
+TEST_F(InputEngineTest, PausingLetsGoOfButtonPressesWithoutActing) {
+  Configuration config;
+  MouseOptions mouse;
+  mouse.enabled = true;
+  config.setMouse(mouse);
+  engine.setConfig(config);
+  input.pressButton(3);  // back
+  EXPECT_EQ(engine.pressedButtonCount(), 1u);
+  config.paused = true;
+  engine.setConfig(config);
+  input.releaseButton(3);
+  EXPECT_TRUE(received().keyDowns.empty());
+  EXPECT_TRUE(received().clicks.empty());
+  EXPECT_EQ(engine.pressedButtonCount(), 0u);
 }
 
 TEST_F(InputEngineTest, ARemappedKeyIsReplacedAtItsPressRepeatsAndRelease) {
@@ -346,7 +425,7 @@ TEST_F(InputEngineTest, StartRecoversATapTheSystemDisabledWhoseNoticeHasNotArriv
 
   engine.start();
   EXPECT_TRUE(engine.isTapEnabled());
-  EXPECT_EQ(desktop.eventTaps().taps().size(), 1u);
+  EXPECT_EQ(desktop.eventTaps().taps().size(), 2u);  // still one session tap
   input.releaseKey(pc, kHome);
   EXPECT_EQ(delivered().back().integerField(EventField::keyboardKeycode), kLeft);
   EXPECT_TRUE(received().faults.empty());
