@@ -127,7 +127,10 @@ struct World {
         });
     passThroughSource = passThrough->createRunLoopSource();
     passThroughSource->addToMainRunLoop();
-    passThroughTap = desktop.eventTaps().taps().back().id;
+    // The last session tap; the taps of the front application come after the session's.
+    for (const auto& tap : desktop.eventTaps().taps()) {
+      if (!tap.pid) passThroughTap = tap.id;
+    }
   }
 
   // A key event as the PC keyboard sends it.
@@ -190,8 +193,8 @@ void measurePath(benchmark::State& state, World& world, const std::vector<Event>
   }
   const std::size_t allocations = gAllocations.load() - before;
   // Whole rounds of the sequence for the ratio, so that every press meets its release.
-  const double engine = nanosecondsPerEvent(world, world.engineTap, events, 2000);
   const double pass = nanosecondsPerEvent(world, world.passThroughTap, events, 2000);
+  const double engine = nanosecondsPerEvent(world, world.engineTap, events, 2000);
   state.counters["allocations"] = static_cast<double>(allocations);
   state.counters["engine_ns"] = engine;
   state.counters["pass_through_ns"] = pass;
