@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "models/BinaryPlistWriter.h"
 #include "models/FileURL.h"
 #include "models/RtfText.h"
 #include "models/Utf8.h"
@@ -47,17 +48,10 @@ struct PlistFree {
 };
 using Plist = std::unique_ptr<void, PlistFree>;
 
-Plist formatNode(const Format& format) {
+void checkType(const Format& format) {
   if (!isValidUtf8(format.type) || format.type.find('\0') != std::string::npos) {
     throw CodingError("a pasteboard type must be UTF-8 text without NUL characters");
   }
-  Plist node(plist_new_dict());
-  plist_dict_set_item(node.get(), "type", plist_new_string(format.type.c_str()));
-  // An empty vector may have no storage; the writer copies from the pointer all the same.
-  static const char none = 0;
-  const char* bytes = format.data.empty() ? &none : reinterpret_cast<const char*>(format.data.data());
-  plist_dict_set_item(node.get(), "data", plist_new_data(bytes, format.data.size()));
-  return node;
 }
 
 plist_t member(plist_t dictionary, const char* key, plist_type type) {
@@ -138,23 +132,23 @@ std::optional<std::span<const std::uint8_t>> ClipboardPayload::image() const {
   return std::nullopt;
 }
 
+// Written by our own writer, not libplist's: the digest that tells copies apart covers these
+// bytes, and libplist shares equal data objects only when their addresses happen to hash alike.
 Data ClipboardPayload::encode() const {
-  Plist list(plist_new_array());
+  BinaryPlistWriter writer;
+  std::vector<BinaryPlistWriter::Ref> list;
+  list.reserve(items.size());
   for (const auto& item : items) {
-    Plist formats(plist_new_array());
-    for (const auto& f : item) plist_array_append_item(formats.get(), formatNode(f).release());
-    plist_array_append_item(list.get(), formats.release());
+    std::vector<BinaryPlistWriter::Ref> formats;
+    formats.reserve(item.size());
+    for (const auto& f : item) {
+      checkType(f);
+      formats.push_back(writer.dictionary({{writer.string("type"), writer.string(f.type)},
+                                           {writer.string("data"), writer.data(f.data)}}));
+    }
+    list.push_back(writer.array(formats));
   }
-  Plist root(plist_new_dict());
-  plist_dict_set_item(root.get(), "items", list.release());
-
-  char* bytes = nullptr;
-  std::uint32_t length = 0;
-  plist_to_bin(root.get(), &bytes, &length);
-  if (!bytes) throw CodingError("the property list could not be written");
-  Data stored(reinterpret_cast<const std::uint8_t*>(bytes), reinterpret_cast<const std::uint8_t*>(bytes) + length);
-  plist_to_bin_free(bytes);
-  return stored;
+  return writer.finish(writer.dictionary({{writer.string("items"), writer.array(list)}}));
 }
 
 ClipboardPayload ClipboardPayload::decode(std::span<const std::uint8_t> stored) {

@@ -23,7 +23,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& allowedBelow
       {"models", {"platform"}},
       {"services", {"platform", "models"}},
       {"app", {"platform", "models", "services"}},
-      {"views", {"platform", "models", "services", "app"}},
+      // Views place their panels through the Qt platform's screen mapping.
+      {"views", {"platform", "platform/qt", "models", "services", "app"}},
       {"desktop", {"platform", "platform/sim"}},
   };
   return table;

@@ -61,6 +61,7 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/app/Down.cpp", "\"services/S.h\"", nullptr},
       {"src/views/Down.cpp", "\"app/A.h\"", nullptr},
       {"src/views/settings/Down.cpp", "\"platform/P.h\"", nullptr},
+      {"src/views/clipboard/Panel.cpp", "\"platform/qt/Q.h\"", nullptr},
       {"src/models/Beside.cpp", "\"M.h\"", nullptr},
       {"src/models/Bracketed.cpp", "<models/M.h>", nullptr},
       // Implementations of the platform, and what may use them.

@@ -71,6 +71,46 @@ TEST(ClipboardPayloadTest, StoredFormRoundTripsToTheSameBytes) {
   EXPECT_EQ(ClipboardPayload::decode(handBuilt).encode(), ClipboardPayload::decode(handBuilt).encode());
 }
 
+// Equal data in several formats, the case where a writer that shares objects by their address
+// would give different bytes from one call to the next. Other allocations in between move the
+// data around, as a long-running program's do.
+TEST(ClipboardPayloadTest, EqualDataInSeveralFormatsGivesTheSameBytesEveryTime) {
+  ClipboardPayload payload;
+  for (int i = 0; i < 256; ++i) {
+    payload.items.push_back({Format{"public.png", Data(40, 0x5A)}, Format{"public.tiff", Data(40, 0x5A)}});
+  }
+  const Data first = payload.encode();
+  std::vector<Data> churn;
+  for (int round = 0; round < 200; ++round) {
+    churn.emplace_back(static_cast<std::size_t>(round * 7 % 97 + 1), 0);
+    const ClipboardPayload copy = payload;
+    ASSERT_EQ(copy.encode(), first) << "round " << round;
+  }
+  EXPECT_EQ(ClipboardPayload::decode(first), payload);
+}
+
+// A type outside ASCII is stored as UTF-16, which other readers expect.
+TEST(ClipboardPayloadTest, StoresTheExactBinaryPropertyList) {
+  const ClipboardPayload payload{{{Format{"zoë", Data{'h', 'i'}}}}};
+  const Data expected = {
+      'b', 'p', 'l', 'i', 's', 't', '0', '0',
+      0x54, 't', 'y', 'p', 'e',                // 0: "type"
+      0x63, 0, 'z', 0, 'o', 0, 0xEB,           // 1: "zoë" in UTF-16
+      0x54, 'd', 'a', 't', 'a',                // 2: "data"
+      0x42, 'h', 'i',                          // 3: 2 bytes of data
+      0xD2, 0x00, 0x02, 0x01, 0x03,            // 4: dictionary: "type" = 1, "data" = 3
+      0xA1, 0x04,                              // 5: array of object 4
+      0x55, 'i', 't', 'e', 'm', 's',           // 6: "items"
+      0xA1, 0x05,                              // 7: array of object 5
+      0xD1, 0x06, 0x07,                        // 8: dictionary: "items" = 7
+      // offsets of the 9 objects
+      0x08, 0x0D, 0x14, 0x19, 0x1C, 0x21, 0x23, 0x29, 0x2B,
+      // trailer: 1-byte offsets and references, 9 objects, top object 8, offset table at 46
+      0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 46};
+  EXPECT_EQ(payload.encode(), expected);
+  EXPECT_EQ(ClipboardPayload::decode(expected), payload);
+}
+
 TEST(ClipboardPayloadTest, TypesThatCannotBeStoredAreRefused) {
   for (const std::string& bad : {std::string("public\0text", 11), std::string("caf\xe9")}) {
     const ClipboardPayload payload{{{Format{bad, bytes("x")}}}};

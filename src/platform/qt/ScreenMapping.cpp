@@ -1,0 +1,40 @@
+#include "platform/qt/ScreenMapping.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick {
+
+ScreenMapping::ScreenMapping(Rect simulatedMain, QRect real) : simulated_(simulatedMain), real_(real) {}
+
+ScreenMapping ScreenMapping::onPrimaryScreen(Rect simulatedMain) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return ScreenMapping(simulatedMain, screen ? screen->availableGeometry() : QRect());
+}
+
+double ScreenMapping::scale() const {
+  if (simulated_.isEmpty() || real_.isEmpty()) return 1;
+  return std::min(real_.width() / simulated_.size.width, real_.height() / simulated_.size.height);
+}
+
+QPointF ScreenMapping::toReal(Point simulated) const {
+  const double factor = scale();
+  // The fitted display, centred in the real area.
+  const double left = real_.x() + (real_.width() - simulated_.size.width * factor) / 2;
+  const double top = real_.y() + (real_.height() - simulated_.size.height * factor) / 2;
+  return QPointF(left + (simulated.x - simulated_.minX()) * factor,
+                 top + (simulated_.maxY() - simulated.y) * factor);
+}
+
+QRect ScreenMapping::panelGeometry(const Rect& frame) const {
+  const QPointF centre = toReal({frame.midX(), frame.midY()});
+  const int width = static_cast<int>(std::lround(frame.size.width));
+  const int height = static_cast<int>(std::lround(frame.size.height));
+  return QRect(static_cast<int>(std::lround(centre.x() - width / 2.0)),
+               static_cast<int>(std::lround(centre.y() - height / 2.0)), width, height);
+}
+
+}  // namespace tarnwick
