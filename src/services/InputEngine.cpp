@@ -237,7 +237,9 @@ void InputEngine::updateFocusTracking() {
   const SwitcherOptions options = config_.switcher();
   const bool fullSizePreview =
       options.style == SwitcherStyle::thumbnails || options.showsFullSizePreview();
-  switcherTrackFocus(tracking && fullSizePreview && options.remembersPreviews(), tracking);
+  switcherRememberPreviews(tracking && fullSizePreview && options.remembersPreviews());
+  switcherWatchFocus(tracking ? frontPID() : std::nullopt);
+  switcherTrackInventory(tracking, frontPID());
 }
 
 void InputEngine::setLastKeyboard(const KeyboardSource& source) {

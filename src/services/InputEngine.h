@@ -126,7 +126,9 @@ class InputEngine final {
   void switcherDismiss();
   void switcherClickOutside(Point location);
   void switcherSpaceChanged();
-  void switcherTrackFocus(bool remembersWindows, bool tracking);
+  void switcherRememberPreviews(bool remembers);
+  void switcherWatchFocus(std::optional<std::int32_t> pid);
+  void switcherTrackInventory(bool enabled, std::optional<std::int32_t> frontPID);
   void closeSwitcher() {
     switcherCancelActivation();
     switcherDismiss();

@@ -30,6 +30,10 @@ void InputEngine::switcherClickOutside(Point) {}
 
 void InputEngine::switcherSpaceChanged() {}
 
-void InputEngine::switcherTrackFocus(bool, bool) {}
+void InputEngine::switcherRememberPreviews(bool) {}
+
+void InputEngine::switcherWatchFocus(std::optional<std::int32_t>) {}
+
+void InputEngine::switcherTrackInventory(bool, std::optional<std::int32_t>) {}
 
 }  // namespace tarnwick
