@@ -58,8 +58,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocateAligned(size, alignment);
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
@@ -108,7 +112,8 @@ Configuration benchConfiguration() {
 struct World {
   World() {
     for (int i = 0; i < kProfiles; ++i) {
-      desktop.addApplication({.pid = kFirstPID + i, .bundleIdentifier = bundleOf(i), .name = bundleOf(i)});
+      desktop.addApplication(
+          {.pid = kFirstPID + i, .bundleIdentifier = bundleOf(i), .name = bundleOf(i)});
     }
     desktop.setFrontApplication(kFirstPID + 7);
     SimKeyboard pc;
@@ -119,12 +124,12 @@ struct World {
     engine.start();
     scheduler.runUntilIdle();
     engineTap = desktop.eventTaps().taps().at(0).id;
-    passThrough = desktop.eventTaps().create(
-        TapLocation::session, TapPlacement::tailAppend, TapOptions::filter, ~EventMask{0},
-        [](EventTapProxy&, std::uint32_t, Event& event) {
-          Event copy = event;
-          return TapAnswer::replace(copy);
-        });
+    passThrough = desktop.eventTaps().create(TapLocation::session, TapPlacement::tailAppend,
+                                             TapOptions::filter, ~EventMask{0},
+                                             [](EventTapProxy&, std::uint32_t, Event& event) {
+                                               Event copy = event;
+                                               return TapAnswer::replace(copy);
+                                             });
     passThroughSource = passThrough->createRunLoopSource();
     passThroughSource->addToMainRunLoop();
     // The last session tap; the taps of the front application come after the session's.
@@ -168,7 +173,8 @@ double nanosecondsPerEvent(World& world, std::uint64_t tap, const std::vector<Ev
       }
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    best = std::min(best, spent.count() / (static_cast<double>(rounds) * static_cast<double>(events.size())));
+    best = std::min(
+        best, spent.count() / (static_cast<double>(rounds) * static_cast<double>(events.size())));
   }
   return best;
 }
@@ -218,7 +224,8 @@ BENCHMARK(BM_RemappedKey);
 // A letter without modifiers: no rule matches, so every rule of the front application is read.
 void BM_UnmappedKey(benchmark::State& state) {
   World world;
-  measurePath(state, world, {world.key(EventType::keyDown, 0, 0), world.key(EventType::keyUp, 0, 0)});
+  measurePath(state, world,
+              {world.key(EventType::keyDown, 0, 0), world.key(EventType::keyUp, 0, 0)});
 }
 BENCHMARK(BM_UnmappedKey);
 
@@ -280,8 +287,8 @@ std::vector<Event> recordMix() {
   SimInput& hands = world.desktop.input();
   const std::uint64_t pc = world.keyboard;
   const std::string sentence = "the quick brown fox jumps over the lazy dog";
-  static const std::uint16_t letterCodes[26] = {0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
-                                                45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
+  static const std::uint16_t letterCodes[26] = {0,  11, 8,  2,  14, 3, 5,  4,  34, 38, 40, 37, 46,
+                                                45, 31, 35, 12, 15, 1, 17, 32, 9,  13, 7,  16, 6};
   unsigned step = 0;
   while (recorded.size() < 10'000) {
     world.scheduler.advance(std::chrono::milliseconds(40));

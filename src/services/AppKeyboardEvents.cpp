@@ -62,9 +62,7 @@ void AppKeyboardEvents::watch(std::optional<std::int32_t> pid) {
   tap_->enable(true);
 }
 
-void AppKeyboardEvents::noteForwarded(const Event& event) {
-  forwarded_.push(stampOf(event));
-}
+void AppKeyboardEvents::noteForwarded(const Event& event) { forwarded_.push(stampOf(event)); }
 
 TapAnswer AppKeyboardEvents::tapCallback(std::uint32_t type, Event& event) {
   if (type == EventType::tapDisabledByTimeout || type == EventType::tapDisabledByUserInput) {

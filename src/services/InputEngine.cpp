@@ -72,17 +72,15 @@ InputEngine::InputEngine(const Platform& platform, ShowDesktop showDesktop)
   if (auto front = platform.workspace.frontmostApplication()) {
     front_ = FrontApplication{front->pid, front->bundleIdentifier};
   }
-  keyboardSources_.didDisconnect = lifetime_.guard([this](std::uint64_t sender) {
-    keyboardDisconnected(sender);
-  });
+  keyboardSources_.didDisconnect = lifetime_.guard(
+      [this](std::uint64_t sender) { keyboardDisconnected(sender); });
   activationObserver_ = platform.workspace.onDidActivateApplication(
       lifetime_.guard([this](const RunningApplication& app) {
         front_ = FrontApplication{app.pid, app.bundleIdentifier};
         updateFocusTracking();
       }));
-  spaceObserver_ = platform.workspace.onActiveSpaceDidChange(lifetime_.guard([this] {
-    switcherSpaceChanged();
-  }));
+  spaceObserver_ = platform.workspace.onActiveSpaceDidChange(
+      lifetime_.guard([this] { switcherSpaceChanged(); }));
 }
 
 InputEngine::~InputEngine() {
@@ -148,7 +146,8 @@ TapAnswer InputEngine::tapCallback(EventTapProxy& proxy, std::uint32_t type, Eve
   const KeyboardSource& source = sourceOfSessionEvent(type, event);
   TapAnswer answer = handle(type, event, source, &proxy, true);
   if (isKeyEvent(type)) {
-    if (const Event* forwarded = answer.outgoing(event)) appKeyboardEvents().noteForwarded(*forwarded);
+    if (const Event* forwarded = answer.outgoing(event))
+      appKeyboardEvents().noteForwarded(*forwarded);
   }
   return answer;
 }
@@ -172,8 +171,9 @@ const KeyboardSource& InputEngine::sourceOfSessionEvent(std::uint32_t type, cons
 TapAnswer InputEngine::applicationCallback(std::uint32_t type, Event& event, std::int32_t pid) {
   if (!front_ || front_->pid != pid) return TapAnswer::pass();
   const std::int64_t sender = event.integerField(KeyboardSourceResolver::senderField);
-  const KeyboardSource& source =
-      sender != 0 ? keyboardSources_.lookup(static_cast<std::uint64_t>(sender)) : kEmptySource;
+  const KeyboardSource& source = sender != 0
+                                     ? keyboardSources_.lookup(static_cast<std::uint64_t>(sender))
+                                     : kEmptySource;
   return handle(type, event, source, nullptr, false);
 }
 
@@ -226,7 +226,8 @@ void InputEngine::updateFocusTracking() {
 
   // A switcher opened with one modifier cannot go on when that keyboard now uses another.
   if (switcherHasUncommittedSession()) {
-    const Configuration& resolved = settings(switcherSource_ ? switcherSource_->kind : std::nullopt);
+    const Configuration& resolved = settings(switcherSource_ ? switcherSource_->kind
+                                                             : std::nullopt);
     if (switchModifiers(resolved.switchKey) != switcherTrigger_) closeSwitcher();
   }
 
@@ -235,8 +236,8 @@ void InputEngine::updateFocusTracking() {
 
   const bool tracking = running && config_.switcherOn && !config_.paused;
   const SwitcherOptions options = config_.switcher();
-  const bool fullSizePreview =
-      options.style == SwitcherStyle::thumbnails || options.showsFullSizePreview();
+  const bool fullSizePreview = options.style == SwitcherStyle::thumbnails ||
+                               options.showsFullSizePreview();
   switcherRememberPreviews(tracking && fullSizePreview && options.remembersPreviews());
   switcherWatchFocus(tracking ? frontPID() : std::nullopt);
   switcherTrackInventory(tracking, frontPID());

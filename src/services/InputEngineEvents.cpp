@@ -63,8 +63,8 @@ bool isSearchText(const std::string& text) {
 }
 
 // The fields a replacement keeps from the pressed event: auto-repeat, keyboard type, user data.
-constexpr std::uint32_t kCopiedFields[] = {EventField::keyboardAutorepeat,
-                                           EventField::keyboardType, EventField::sourceUserData};
+constexpr std::uint32_t kCopiedFields[] = {EventField::keyboardAutorepeat, EventField::keyboardType,
+                                           EventField::sourceUserData};
 
 }  // namespace
 
@@ -120,8 +120,8 @@ TapAnswer InputEngine::handle(std::uint32_t type, Event& event, const KeyboardSo
 HeldKeys::Press InputEngine::pressOf(std::uint32_t type, const Event& event, std::uint64_t sender,
                                      bool localDelivery) const {
   const auto key = static_cast<std::uint16_t>(event.integerField(EventField::keyboardKeycode));
-  const bool fresh =
-      type == EventType::keyDown && event.integerField(EventField::keyboardAutorepeat) == 0;
+  const bool fresh = type == EventType::keyDown &&
+                     event.integerField(EventField::keyboardAutorepeat) == 0;
   const HeldKeys::Press unattributed{0, key};
   if (!localDelivery) return {sender, key};
   if (sender != 0) {
@@ -278,7 +278,9 @@ std::optional<SwitcherCommand> InputEngine::overlayCommand(const Event& event, s
   switch (key) {
     case 36:
     case 76: return SwitcherCommand::commit();
-    case 48: return mods.contains(Modifiers::shift) ? SwitcherCommand::previous() : SwitcherCommand::next();
+    case 48:
+      return mods.contains(Modifiers::shift) ? SwitcherCommand::previous()
+                                             : SwitcherCommand::next();
     case 51:
     case 117: return SwitcherCommand::erase();
     case 53: return SwitcherCommand::cancel();
@@ -288,8 +290,8 @@ std::optional<SwitcherCommand> InputEngine::overlayCommand(const Event& event, s
     case 126: return SwitcherCommand::up();
     default: break;
   }
-  const auto text =
-      events.characters(event, event.flags() & (EventFlag::shift | EventFlag::capsLock));
+  const auto text = events.characters(event,
+                                      event.flags() & (EventFlag::shift | EventFlag::capsLock));
   if (!text || !isSearchText(*text)) return SwitcherCommand::consume();
   return SwitcherCommand::type(*text);
 }

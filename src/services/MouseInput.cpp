@@ -51,8 +51,9 @@ struct WheelAxis {
       return;
     }
     const double stepCount = std::abs(event.doubleField(steps));
-    const std::int64_t multiplier =
-        stepCount >= 1 && stepCount <= 32 ? static_cast<std::int64_t>(std::round(stepCount)) : 1;
+    const std::int64_t multiplier = stepCount >= 1 && stepCount <= 32
+                                        ? static_cast<std::int64_t>(std::round(stepCount))
+                                        : 1;
     const std::int64_t sign = reverse != (current < 0) ? -1 : 1;
     const std::int64_t value = *lines * multiplier * sign;
     double pixels = 10;
@@ -62,9 +63,10 @@ struct WheelAxis {
     }
     event.setIntegerField(lineDelta, value);
     event.setDoubleField(fixedDelta, static_cast<double>(value));
-    event.setIntegerField(pointDelta,
-                          static_cast<std::int64_t>(std::round(pixels * static_cast<double>(value))));
-    if (event.doubleField(additional) != 0) event.setDoubleField(additional, static_cast<double>(value));
+    event.setIntegerField(
+        pointDelta, static_cast<std::int64_t>(std::round(pixels * static_cast<double>(value))));
+    if (event.doubleField(additional) != 0)
+      event.setDoubleField(additional, static_cast<double>(value));
   }
 };
 
@@ -98,8 +100,8 @@ bool MouseInput::wheel(Event& event, const MouseOptions& options, EventSystem& e
   const double delta = kVertical.delta(event);
 
   const std::uint64_t flags = event.flags();
-  const bool onlyControl =
-      (flags & (EventFlag::shift | EventFlag::control | EventFlag::option)) == EventFlag::control;
+  const bool onlyControl = (flags & (EventFlag::shift | EventFlag::control | EventFlag::option)) ==
+                           EventFlag::control;
   if (options.controlZoom && onlyControl && !(flags & EventFlag::command) && delta != 0) {
     // With natural scrolling the system reports the wheel turned up as a negative delta.
     const bool up = inverted ? delta < 0 : delta > 0;
@@ -129,7 +131,8 @@ std::optional<MouseInput::Press>* MouseInput::slot(std::int64_t button) {
   return &pressed_[static_cast<std::size_t>(button - kFirstBound)];
 }
 
-MouseInput::Outcome MouseInput::handle(std::uint32_t type, Event& event, const MouseOptions* options,
+MouseInput::Outcome MouseInput::handle(std::uint32_t type, Event& event,
+                                       const MouseOptions* options,
                                        std::optional<std::int32_t> front, EventSystem& events,
                                        const ChordSender& send) {
   switch (type) {

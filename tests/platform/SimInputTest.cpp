@@ -15,7 +15,8 @@ constexpr std::int32_t kEditor = 42, kMail = 43;
 class SimInputTest : public ::testing::Test {
  protected:
   SimInputTest() {
-    desktop.addApplication({.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+    desktop.addApplication(
+        {.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
     desktop.addApplication({.pid = kMail, .bundleIdentifier = "com.example.Mail", .name = "Mail"});
     desktop.setFrontApplication(kEditor);
     SimKeyboard usb;
@@ -84,8 +85,9 @@ TEST_F(SimInputTest, ApplicationsNoteStreamFaultsAndTheSessionSeesThemAllTogethe
   desktop.eventTaps().typeOnKeyboard(external, kC, false);
 
   EXPECT_EQ(editor().keysDown, (std::multiset<std::uint16_t>{kA}));
-  EXPECT_EQ(desktop.eventTaps().received(kMail).faults,
-            (std::vector<std::string>{"key up 0 without its key down", "key up 8 without its key down"}));
+  EXPECT_EQ(
+      desktop.eventTaps().received(kMail).faults,
+      (std::vector<std::string>{"key up 0 without its key down", "key up 8 without its key down"}));
   const auto session = desktop.eventTaps().received(std::nullopt);
   EXPECT_TRUE(session.keysDown.empty());
   EXPECT_EQ(session.faults, (std::vector<std::string>{"key up 8 without its key down"}));
@@ -127,7 +129,8 @@ TEST_F(SimInputTest, WheelDeltasFollowNaturalScrollingAndTrackpadsScrollContinuo
     EXPECT_EQ(desktop.events().isDirectionInvertedFromDevice(event), c.natural);
   }
   desktop.setEventCreationFails(true);
-  EXPECT_EQ(desktop.events().isDirectionInvertedFromDevice(Event(EventType::scrollWheel)), std::nullopt);
+  EXPECT_EQ(desktop.events().isDirectionInvertedFromDevice(Event(EventType::scrollWheel)),
+            std::nullopt);
   desktop.setEventCreationFails(false);
 
   desktop.eventTaps().clearDelivered();
@@ -153,12 +156,12 @@ TEST_F(SimInputTest, ButtonsClickAndDragAtThePointerWithTheModifiersHeld) {
   std::vector<std::uint32_t> types;
   for (const auto& event : desktop.eventTaps().delivered(kEditor)) types.push_back(event.type());
   EXPECT_EQ(types, (std::vector<std::uint32_t>{EventType::flagsChanged, EventType::otherMouseDown,
-                                               EventType::otherMouseDragged, EventType::otherMouseUp,
-                                               EventType::flagsChanged, EventType::leftMouseDown,
-                                               EventType::leftMouseUp}));
+                                               EventType::otherMouseDragged,
+                                               EventType::otherMouseUp, EventType::flagsChanged,
+                                               EventType::leftMouseDown, EventType::leftMouseUp}));
   const auto got = editor();
-  EXPECT_EQ(got.clicks, (std::vector<SimClick>{{3, {100, 200}, EventFlag::command},
-                                               {0, {110, 210}, 0}}));
+  EXPECT_EQ(got.clicks,
+            (std::vector<SimClick>{{3, {100, 200}, EventFlag::command}, {0, {110, 210}, 0}}));
   EXPECT_TRUE(got.buttonsDown.empty());
   EXPECT_TRUE(got.faults.empty());
 }

@@ -116,7 +116,8 @@ TEST_F(AppKeyboardEventsTest, AStampMatchesTimeTypeAndKeyOnce) {
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 7, 500));
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 8, 500));
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 8, 500));  // used up
-  EXPECT_EQ(handled, (std::vector<std::pair<std::int32_t, std::int64_t>>{{kEditor, 8}, {kEditor, 7}, {kEditor, 8}}));
+  EXPECT_EQ(handled, (std::vector<std::pair<std::int32_t, std::int64_t>>{
+                         {kEditor, 8}, {kEditor, 7}, {kEditor, 8}}));
 }
 
 TEST_F(AppKeyboardEventsTest, The65thNotePushesOutTheOldest) {

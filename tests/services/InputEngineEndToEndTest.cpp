@@ -55,11 +55,14 @@ class InputEngineEndToEndTest : public ::testing::Test {
     desktop.setFrontApplication(pid);
     scheduler.runUntilIdle();
   }
-  SimReceivedInput received(std::int32_t pid = kEditor) { return desktop.eventTaps().received(pid); }
+  SimReceivedInput received(std::int32_t pid = kEditor) {
+    return desktop.eventTaps().received(pid);
+  }
   // The shortcuts an application got, as (key, modifier flags).
   std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(std::int32_t pid = kEditor) {
     std::vector<std::pair<std::uint16_t, std::uint64_t>> found;
-    for (const auto& stroke : received(pid).shortcuts()) found.emplace_back(stroke.key, stroke.modifiers);
+    for (const auto& stroke : received(pid).shortcuts())
+      found.emplace_back(stroke.key, stroke.modifiers);
     return found;
   }
   static Configuration withMouse(MouseOptions mouse) {
@@ -78,19 +81,21 @@ class InputEngineEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(InputEngineEndToEndTest, TypingThroughThePcPresetOnAPcKeyboard) {
-  for (std::uint16_t key : {17, 4, 14}) input.typeShortcut(pc, key);          // t h e
-  input.typeShortcut(pc, 49);                                                   // space
-  input.typeShortcut(pc, kA, {kLeftShift});                                     // A
-  input.typeShortcut(pc, kC, {kLeftControl});                                   // copy
-  input.typeShortcut(pc, kV, {kLeftControl});                                   // paste
-  input.typeShortcut(pc, kS, {kLeftControl});                                   // save
-  input.typeShortcut(pc, 115);                                                  // Home
+  for (std::uint16_t key : {17, 4, 14}) input.typeShortcut(pc, key);  // t h e
+  input.typeShortcut(pc, 49);                                         // space
+  input.typeShortcut(pc, kA, {kLeftShift});                           // A
+  input.typeShortcut(pc, kC, {kLeftControl});                         // copy
+  input.typeShortcut(pc, kV, {kLeftControl});                         // paste
+  input.typeShortcut(pc, kS, {kLeftControl});                         // save
+  input.typeShortcut(pc, 115);                                        // Home
 
   const auto got = received();
   EXPECT_EQ(got.typed, "the A");
-  EXPECT_EQ(shortcuts(), (std::vector<std::pair<std::uint16_t, std::uint64_t>>{
-                             {kC, EventFlag::command}, {kV, EventFlag::command},
-                             {kS, EventFlag::command}, {kLeft, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kC, EventFlag::command},
+                                                                  {kV, EventFlag::command},
+                                                                  {kS, EventFlag::command},
+                                                                  {kLeft, EventFlag::command}}));
   EXPECT_TRUE(got.keysDown.empty());
   EXPECT_EQ(got.modifierFlags, 0u);
   EXPECT_TRUE(got.faults.empty());
@@ -99,8 +104,11 @@ TEST_F(InputEngineEndToEndTest, TypingThroughThePcPresetOnAPcKeyboard) {
 TEST_F(InputEngineEndToEndTest, ARulePerApplicationAndPerKeyboardKind) {
   Configuration config;
   AppKeyboardProfile browser;  // Control+Option+A selects the address bar in the browser only
-  browser.rules.push_back({"browser.a", "Address bar", {kA, {Modifiers::control, Modifiers::option}},
-                           Shortcut{37, Modifiers::command}, true});
+  browser.rules.push_back({"browser.a",
+                           "Address bar",
+                           {kA, {Modifiers::control, Modifiers::option}},
+                           Shortcut{37, Modifiers::command},
+                           true});
   config.setAppProfile("com.example.Browser", browser);
   AppKeyboardProfile builtInKeyboards;  // the built-in keyboard swaps Control and Command
   ModifierLayout swapped;
@@ -109,11 +117,11 @@ TEST_F(InputEngineEndToEndTest, ARulePerApplicationAndPerKeyboardKind) {
   config.setProfile({std::nullopt, KeyboardKind::builtIn}, builtInKeyboards);
   setConfig(config);
 
-  input.typeShortcut(pc, kA, {kLeftControl, kLeftOption});       // no rule in the editor
-  input.typeShortcut(builtIn, kC, {kLeftControl});               // Control acts as Command
-  input.typeShortcut(pc, kC, {kLeftControl});                    // the preset: Command+C
+  input.typeShortcut(pc, kA, {kLeftControl, kLeftOption});  // no rule in the editor
+  input.typeShortcut(builtIn, kC, {kLeftControl});          // Control acts as Command
+  input.typeShortcut(pc, kC, {kLeftControl});               // the preset: Command+C
   bringToFront(kBrowser);
-  input.typeShortcut(pc, kA, {kLeftControl, kLeftOption});       // the browser's rule
+  input.typeShortcut(pc, kA, {kLeftControl, kLeftOption});  // the browser's rule
 
   using Strokes = std::vector<std::pair<std::uint16_t, std::uint64_t>>;
   EXPECT_EQ(shortcuts(kEditor), (Strokes{{kA, EventFlag::control | EventFlag::option},
@@ -121,7 +129,8 @@ TEST_F(InputEngineEndToEndTest, ARulePerApplicationAndPerKeyboardKind) {
                                          {kC, EventFlag::command}}));
   EXPECT_EQ(shortcuts(kBrowser), (Strokes{{37, EventFlag::command}}));
   const auto editorEvents = desktop.eventTaps().delivered(kEditor);
-  EXPECT_EQ(editorEvents.at(6).integerField(EventField::keyboardKeycode), kLeftCommand);  // built-in Control
+  EXPECT_EQ(editorEvents.at(6).integerField(EventField::keyboardKeycode),
+            kLeftCommand);  // built-in Control
   EXPECT_TRUE(received(kEditor).faults.empty());
 }
 
@@ -136,11 +145,12 @@ TEST_F(InputEngineEndToEndTest, ASnapShortcutMovesTheFocusedWindow) {
 TEST_F(InputEngineEndToEndTest, TheClipboardShortcutCallsItsCallback) {
   int requests = 0;
   engine.clipboardRequested = [&requests] { ++requests; };
-  input.typeShortcut(pc, kV, {kLeftCommand});      // Win+V on a PC keyboard
-  input.typeShortcut(builtIn, kV, {kLeftCommand}); // Command+V on a Mac keyboard pastes
+  input.typeShortcut(pc, kV, {kLeftCommand});       // Win+V on a PC keyboard
+  input.typeShortcut(builtIn, kV, {kLeftCommand});  // Command+V on a Mac keyboard pastes
   scheduler.runUntilIdle();
   EXPECT_EQ(requests, 1);
-  EXPECT_EQ(shortcuts(), (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kV, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kV, EventFlag::command}}));
 }
 
 TEST_F(InputEngineEndToEndTest, ShowDesktopOpensMissionControlOnceAndSwallowsItsKeys) {
@@ -155,7 +165,8 @@ TEST_F(InputEngineEndToEndTest, ShowDesktopOpensMissionControlOnceAndSwallowsIts
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].path, "/System/Applications/Mission Control.app");
   EXPECT_EQ(opened[0].configuration,
-            (Workspace::OpenConfiguration{.arguments = {"1"}, .activates = false, .createsNewApplicationInstance = true}));
+            (Workspace::OpenConfiguration{
+                .arguments = {"1"}, .activates = false, .createsNewApplicationInstance = true}));
   EXPECT_EQ(desktop.workspace().beeps(), 0);
   EXPECT_TRUE(received().keyDowns.empty());
   EXPECT_TRUE(received().faults.empty());
@@ -226,8 +237,10 @@ TEST_F(InputEngineEndToEndTest, ControlWheelZoomsInAndOut) {
     input.releaseKey(pc, kLeftControl);
   }
   using Strokes = std::vector<std::pair<std::uint16_t, std::uint64_t>>;
-  EXPECT_EQ(shortcuts(), (Strokes{{24, EventFlag::command}, {27, EventFlag::command},
-                                  {24, EventFlag::command}, {27, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(), (Strokes{{24, EventFlag::command},
+                                  {27, EventFlag::command},
+                                  {24, EventFlag::command},
+                                  {27, EventFlag::command}}));
   EXPECT_TRUE(received().scrolls.empty());
   EXPECT_TRUE(received().faults.empty());
 }
@@ -238,17 +251,20 @@ TEST_F(InputEngineEndToEndTest, ExtraButtonsSendTheirShortcutsPastTheApplication
   setConfig(withMouse(mouse));
   // The per-application tap watches the editor, and lets the program's own shortcuts pass.
   const auto taps = desktop.eventTaps().taps();
-  ASSERT_TRUE(std::any_of(taps.begin(), taps.end(), [](const SimTapInfo& tap) { return tap.pid == kEditor; }));
+  ASSERT_TRUE(std::any_of(taps.begin(), taps.end(),
+                          [](const SimTapInfo& tap) { return tap.pid == kEditor; }));
   input.click(3);  // back
   input.pressButton(2);
   input.moveTo({420, 310});
   input.releaseButton(2);  // close tab
-  input.click(4);  // forward
+  input.click(4);          // forward
   input.click(0);
 
   const auto got = received();
   using Strokes = std::vector<std::pair<std::uint16_t, std::uint64_t>>;
-  EXPECT_EQ(shortcuts(), (Strokes{{33, EventFlag::command}, {13, EventFlag::command}, {30, EventFlag::command}}));
+  EXPECT_EQ(
+      shortcuts(),
+      (Strokes{{33, EventFlag::command}, {13, EventFlag::command}, {30, EventFlag::command}}));
   for (const auto& stroke : got.keyDowns) EXPECT_EQ(stroke.userData, kOwnEventMarker);
   EXPECT_EQ(got.clicks.size(), 1u);  // only the left click
   EXPECT_TRUE(got.keysDown.empty());
@@ -264,7 +280,8 @@ TEST_F(InputEngineEndToEndTest, KeysPostedStraightToTheApplicationAreRemappedThe
     event.setIntegerField(EventField::sourceUnixProcessID, 900);
     desktop.eventTaps().postToProcess(kEditor, event);
   }
-  EXPECT_EQ(shortcuts(), (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kC, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kC, EventFlag::command}}));
   EXPECT_TRUE(received().faults.empty());
 }
 

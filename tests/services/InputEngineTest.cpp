@@ -19,16 +19,21 @@ constexpr std::uint16_t kLeftControl = 59, kLeftCommand = 55, kLeftShift = 56, k
 class InputEngineTest : public ::testing::Test {
  protected:
   InputEngineTest() {
-    desktop.addApplication({.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
-    desktop.addApplication({.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
+    desktop.addApplication(
+        {.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+    desktop.addApplication(
+        {.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
     desktop.setFrontApplication(kEditor);
     pc = desktop.addKeyboard(test_support::keyboard("PC Keyboard", SimTransport::usb, 0x46D));
-    builtIn = desktop.addKeyboard(test_support::keyboard("Built-in Keyboard", SimTransport::builtIn, 0x5AC, true));
+    builtIn = desktop.addKeyboard(
+        test_support::keyboard("Built-in Keyboard", SimTransport::builtIn, 0x5AC, true));
     engine.start();
     scheduler.runUntilIdle();  // the engine hears that the editor is in front
   }
 
-  SimReceivedInput received(std::optional<std::int32_t> pid = kEditor) { return desktop.eventTaps().received(pid); }
+  SimReceivedInput received(std::optional<std::int32_t> pid = kEditor) {
+    return desktop.eventTaps().received(pid);
+  }
   std::optional<std::int32_t> watchedProcess() {
     for (const auto& tap : desktop.eventTaps().taps()) {
       if (tap.pid) return tap.pid;
@@ -125,7 +130,8 @@ TEST_F(InputEngineTest, InAnExcludedApplicationRulesAndLayoutsRestButHeldModifie
 TEST_F(InputEngineTest, KeysPostedPastTheSessionTapAreHandledButNeverTakenForAKeyboardsPress) {
   postToEditor(EventType::keyDown, kC, EventFlag::control);
   postToEditor(EventType::keyUp, kC, EventFlag::control);
-  EXPECT_EQ(received().shortcuts(), (std::vector<SimKeyStroke>{{kC, EventFlag::command, false, 0}}));
+  EXPECT_EQ(received().shortcuts(),
+            (std::vector<SimKeyStroke>{{kC, EventFlag::command, false, 0}}));
 
   // The PC keyboard holds Home (Command+Left); a posted release of Home without a sender is the
   // posting program's, not the keyboard's.
@@ -160,14 +166,17 @@ TEST_F(InputEngineTest, ARemappedKeyIsReplacedAtItsPressRepeatsAndRelease) {
   input.repeatKey(pc, kC);
   // The rule goes meanwhile: the release is still answered from the press.
   Configuration without;
-  std::erase_if(without.rules, [](const Mapping& rule) { return rule.input == Shortcut{kC, Modifiers::control}; });
+  std::erase_if(without.rules, [](const Mapping& rule) {
+    return rule.input == Shortcut{kC, Modifiers::control};
+  });
   engine.setConfig(without);
   input.releaseKey(pc, kC);
   input.releaseKey(pc, kLeftControl);
 
   std::vector<Event> keys;
   for (const auto& event : delivered()) {
-    if (event.type() == EventType::keyDown || event.type() == EventType::keyUp) keys.push_back(event);
+    if (event.type() == EventType::keyDown || event.type() == EventType::keyUp)
+      keys.push_back(event);
   }
   ASSERT_EQ(keys.size(), 3u);
   for (const auto& event : keys) {
@@ -274,7 +283,9 @@ TEST_F(InputEngineTest, TheClipboardShortcutCallsItsCallbackAfterTheTapReturns) 
 
 TEST_F(InputEngineTest, TheKeyboardTypedOnIsReportedWhenItChanges) {
   std::vector<std::optional<KeyboardSource>> reports;
-  engine.keyboardChanged = [&reports](const std::optional<KeyboardSource>& source) { reports.push_back(source); };
+  engine.keyboardChanged = [&reports](const std::optional<KeyboardSource>& source) {
+    reports.push_back(source);
+  };
   input.typeShortcut(pc, kA);
   input.typeShortcut(pc, kC);
   input.pressKey(builtIn, kLeftShift);  // a modifier press counts
@@ -395,18 +406,19 @@ TEST_F(InputEngineTest, WithoutAReplacementAKeyPassesWholeAndARemappedReleaseIsR
   desktop.setEventCreationFails(false);
 
   std::vector<std::int64_t> codes;
-  for (const auto& event : delivered()) codes.push_back(event.integerField(EventField::keyboardKeycode));
+  for (const auto& event : delivered())
+    codes.push_back(event.integerField(EventField::keyboardKeycode));
   EXPECT_EQ(codes, (std::vector<std::int64_t>{kHome, kHome, kLeft, kLeft}));
   EXPECT_EQ(delivered().back().flags() & EventFlag::command, EventFlag::command);
   EXPECT_TRUE(received().faults.empty());
 }
 
 TEST_F(InputEngineTest, ATapTheSystemDisabledComesBackAndLetsGoOfNothingHalfway) {
-  input.pressKey(pc, kHome);              // replaced by Command+Left
+  input.pressKey(pc, kHome);  // replaced by Command+Left
   input.pressKey(pc, kLeftCommand);
-  input.pressKey(pc, kD);                 // show desktop: swallowed
+  input.pressKey(pc, kD);  // show desktop: swallowed
   disableTap();
-  EXPECT_TRUE(engine.isTapEnabled());     // its own notification re-enabled it
+  EXPECT_TRUE(engine.isTapEnabled());  // its own notification re-enabled it
   input.releaseKey(pc, kD);
   input.releaseKey(pc, kLeftCommand);
   disableTap(true);

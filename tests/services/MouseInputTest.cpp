@@ -42,7 +42,8 @@ struct Deltas {
 };
 
 std::ostream& operator<<(std::ostream& out, const Deltas& d) {
-  return out << "{" << d.lines << ", " << d.fixed << ", " << d.points << ", " << d.additional << "}";
+  return out << "{" << d.lines << ", " << d.fixed << ", " << d.points << ", " << d.additional
+             << "}";
 }
 
 Deltas vertical(const Event& event) {
@@ -67,10 +68,11 @@ class MouseInputTest : public ::testing::Test {
 
   // The wheel handling of one event; the posted chords land in `proxy`.
   bool wheel(Event& event) {
-    return MouseInput::wheel(event, options, desktop.events(), ChordSender(desktop.events(), &proxy));
+    return MouseInput::wheel(event, options, desktop.events(),
+                             ChordSender(desktop.events(), &proxy));
   }
-  MouseInput::Outcome button(std::uint32_t type, std::int64_t number, std::optional<std::int32_t> front,
-                             bool withOptions = true) {
+  MouseInput::Outcome button(std::uint32_t type, std::int64_t number,
+                             std::optional<std::int32_t> front, bool withOptions = true) {
     Event event = buttonEvent(type, number);
     return mouse.handle(type, event, withOptions ? &options : nullptr, front, desktop.events(),
                         ChordSender(desktop.events(), &proxy));
@@ -94,8 +96,8 @@ TEST_F(MouseInputTest, TrackpadsGesturesAndMomentumNeverChange) {
   options.vertical = WheelDirection::classic;
   options.fixedSteps = true;
   options.controlZoom = true;
-  for (std::uint32_t field : {EventField::scrollIsContinuous, EventField::scrollPhase,
-                              EventField::scrollMomentumPhase}) {
+  for (std::uint32_t field :
+       {EventField::scrollIsContinuous, EventField::scrollPhase, EventField::scrollMomentumPhase}) {
     Event event = wheelEvent(2, 1, true, EventFlag::control);
     event.setIntegerField(field, 1);
     const Event before = event;
@@ -134,22 +136,22 @@ TEST_F(MouseInputTest, DirectionPerAxisReversesAllFourDeltasOnlyWhenTheSystemScr
 
 TEST_F(MouseInputTest, FixedStepsScrollLinesTimesNotchesInTheWheelsDirection) {
   struct Case {
-    std::int64_t lines;     // the option
-    std::int64_t delta;     // lines the event carries
-    std::int64_t steps;     // notches it reports
-    bool additional;        // whether it carries the additional delta
+    std::int64_t lines;  // the option
+    std::int64_t delta;  // lines the event carries
+    std::int64_t steps;  // notches it reports
+    bool additional;     // whether it carries the additional delta
     WheelDirection direction;
     Deltas expected;
   };
   desktop.setNaturalScrolling(true);
   const Case cases[] = {
       {3, 1, 1, true, WheelDirection::system, {3, 3, 30, 3}},
-      {0, 1, 1, true, WheelDirection::system, {1, 1, 10, 1}},       // at least one line
+      {0, 1, 1, true, WheelDirection::system, {1, 1, 10, 1}},            // at least one line
       {20, -1, 1, true, WheelDirection::system, {-12, -12, -120, -12}},  // at most twelve
-      {3, 5, 3, true, WheelDirection::system, {9, 9, 90, 9}},       // a fast spin of 3 notches
-      {3, 1, -3, true, WheelDirection::system, {9, 9, 90, 9}},      // the count's sign is no direction
-      {3, 1, 40, true, WheelDirection::system, {3, 3, 30, 3}},      // above 32 counts as one
-      {3, 1, 1, false, WheelDirection::system, {3, 3, 30, 0}},      // no additional delta: none made
+      {3, 5, 3, true, WheelDirection::system, {9, 9, 90, 9}},            // a fast spin of 3 notches
+      {3, 1, -3, true, WheelDirection::system, {9, 9, 90, 9}},  // the count's sign is no direction
+      {3, 1, 40, true, WheelDirection::system, {3, 3, 30, 3}},  // above 32 counts as one
+      {3, 1, 1, false, WheelDirection::system, {3, 3, 30, 0}},  // no additional delta: none made
       {2, 1, 1, true, WheelDirection::classic, {-2, -2, -20, -2}},  // reversed with natural on
   };
   for (const Case& c : cases) {
@@ -158,7 +160,8 @@ TEST_F(MouseInputTest, FixedStepsScrollLinesTimesNotchesInTheWheelsDirection) {
     options.vertical = c.direction;
     Event event = wheelEvent(c.delta, c.steps, c.additional);
     ASSERT_TRUE(wheel(event));
-    EXPECT_EQ(vertical(event), c.expected) << c.lines << " lines, delta " << c.delta << ", steps " << c.steps;
+    EXPECT_EQ(vertical(event), c.expected)
+        << c.lines << " lines, delta " << c.delta << ", steps " << c.steps;
   }
 }
 
@@ -170,7 +173,8 @@ TEST_F(MouseInputTest, ControlWheelZoomsInWhenTurnedUpAndOutWhenTurnedDownWhatev
     std::int64_t delta;
     std::uint16_t key;
   };
-  for (const Case c : {Case{false, 1, 24}, Case{false, -1, 27}, Case{true, -1, 24}, Case{true, 1, 27}}) {
+  for (const Case c :
+       {Case{false, 1, 24}, Case{false, -1, 27}, Case{true, -1, 24}, Case{true, 1, 27}}) {
     desktop.setNaturalScrolling(c.natural);
     proxy.posted.clear();
     Event event = wheelEvent(c.delta, 1, true, EventFlag::control | 0x1);
@@ -189,8 +193,9 @@ TEST_F(MouseInputTest, OnlyControlAloneZoomsAndAFailedChordScrollsInstead) {
   options.controlZoom = true;
   options.fixedSteps = true;
   options.lines = 3;
-  for (std::uint64_t flags : {EventFlag::control | EventFlag::shift, EventFlag::control | EventFlag::command,
-                              EventFlag::control | EventFlag::option, std::uint64_t{0}}) {
+  for (std::uint64_t flags :
+       {EventFlag::control | EventFlag::shift, EventFlag::control | EventFlag::command,
+        EventFlag::control | EventFlag::option, std::uint64_t{0}}) {
     Event event = wheelEvent(1, 1, true, flags);
     EXPECT_TRUE(wheel(event));
     EXPECT_EQ(event.integerField(EventField::scrollDeltaAxis1), 3);
@@ -229,9 +234,9 @@ TEST_F(MouseInputTest, EachActionSendsItsShortcut) {
     std::vector<std::uint16_t> keys;
   };
   const Case cases[] = {
-      {MouseButtonAction::back, {33, 33}},    {MouseButtonAction::forward, {30, 30}},
-      {MouseButtonAction::newTab, {17, 17}},  {MouseButtonAction::closeTab, {13, 13}},
-      {MouseButtonAction::custom, {14, 14}},  {MouseButtonAction::ignore, {}},
+      {MouseButtonAction::back, {33, 33}},   {MouseButtonAction::forward, {30, 30}},
+      {MouseButtonAction::newTab, {17, 17}}, {MouseButtonAction::closeTab, {13, 13}},
+      {MouseButtonAction::custom, {14, 14}}, {MouseButtonAction::ignore, {}},
   };
   for (const Case& c : cases) {
     proxy.posted.clear();

@@ -95,8 +95,8 @@ namespace event_stream {
 constexpr std::int32_t kEditor = 101, kTerminal = 102, kMail = 103;
 // Keys the hands press: letters with preset rules, Tab, arrows, Home (remapped to another key),
 // F4, Delete, Escape, Return, and the eight modifier keys.
-constexpr std::uint16_t kKeys[] = {0,   8,   9,  2,  6,  1,  48, 123, 124, 125, 126, 115, 118,
-                                   51,  53,  36, 59, 62, 58, 61, 55,  54,  56,  60};
+constexpr std::uint16_t kKeys[] = {0,   8,  9,  2,  6,  1,  48, 123, 124, 125, 126, 115,
+                                   118, 51, 53, 36, 59, 62, 58, 61,  55,  54,  56,  60};
 // Keys only programs post, so that a posted press never meets a press held on a keyboard.
 constexpr std::uint16_t kPostedKeys[] = {7, 119, 17};
 
@@ -105,7 +105,8 @@ inline bool isModifierKey(std::uint16_t key) { return key >= 54 && key <= 62 && 
 inline ModifierLayout randomLayout(ByteChoices& choices) {
   ModifierLayout layout;
   for (std::size_t swaps = 1 + choices.pick(2); swaps > 0; --swaps) {
-    layout.assign(static_cast<ModifierKey>(choices.pick(4)), static_cast<ModifierKey>(choices.pick(4)));
+    layout.assign(static_cast<ModifierKey>(choices.pick(4)),
+                  static_cast<ModifierKey>(choices.pick(4)));
   }
   return layout;
 }
@@ -118,8 +119,10 @@ inline MouseButtonBinding randomBinding(ByteChoices& choices) {
 
 inline EventStreamWorld::EventStreamWorld(bool inputMonitoring) {
   using namespace event_stream;
-  desktop_.addApplication({.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
-  desktop_.addApplication({.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
+  desktop_.addApplication(
+      {.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+  desktop_.addApplication(
+      {.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
   desktop_.addApplication({.pid = kMail, .bundleIdentifier = "com.example.Mail", .name = "Mail"});
   desktop_.setFrontApplication(kEditor);
   desktop_.setPermissions({.accessibility = true, .inputMonitoring = inputMonitoring});
@@ -222,7 +225,8 @@ inline void EventStreamWorld::changeConfiguration(ByteChoices& choices) {
   if (choices.pick(3) == 0) {
     AppKeyboardProfile editor;
     editor.modifierLayout = randomLayout(choices);
-    editor.rules.push_back({"editor.a", "A to End", {0, {}}, Shortcut{124, Modifiers::command}, true});
+    editor.rules.push_back(
+        {"editor.a", "A to End", {0, {}}, Shortcut{124, Modifiers::command}, true});
     config.setAppProfile("com.example.Editor", editor);
   }
   if (choices.pick(4) == 0) config.excludedApps.push_back("com.example.Editor");
@@ -248,7 +252,7 @@ inline void EventStreamWorld::changeConfiguration(ByteChoices& choices) {
 
 inline void EventStreamWorld::switchApplication(ByteChoices& choices) {
   static constexpr std::int32_t kApplications[] = {event_stream::kEditor, event_stream::kTerminal,
-                                                    event_stream::kMail};
+                                                   event_stream::kMail};
   const std::int32_t pid = kApplications[choices.pick(3)];
   desktop_.setFrontApplication(pid);
   // The activation is heard on the main queue, now or after some more events.
@@ -293,7 +297,8 @@ inline void EventStreamWorld::useMouse(ByteChoices& choices) {
       break;
     }
     case 2:
-      hands.moveTo({static_cast<double>(choices.pick(200)), static_cast<double>(choices.pick(200))});
+      hands.moveTo(
+          {static_cast<double>(choices.pick(200)), static_cast<double>(choices.pick(200))});
       trace_.push_back("move");
       break;
     case 3: {
@@ -313,7 +318,8 @@ inline void EventStreamWorld::useMouse(ByteChoices& choices) {
 inline void EventStreamWorld::postToFrontApplication(ByteChoices& choices) {
   const auto front = desktop_.frontApplication();
   if (!front) return;
-  const std::uint16_t key = event_stream::kPostedKeys[choices.pick(std::size(event_stream::kPostedKeys))];
+  const std::uint16_t key =
+      event_stream::kPostedKeys[choices.pick(std::size(event_stream::kPostedKeys))];
   const std::uint64_t flags = choices.pick(2) ? EventFlag::control : 0;
   for (bool down : {true, false}) {
     Event event(down ? EventType::keyDown : EventType::keyUp);
@@ -335,13 +341,16 @@ inline void EventStreamWorld::releaseEverything() {
 
 inline std::vector<std::string> EventStreamWorld::violations() {
   std::vector<std::string> found;
-  if (engine_->heldKeyCount() != 0) found.push_back("the engine holds " + std::to_string(engine_->heldKeyCount()) + " keys");
+  if (engine_->heldKeyCount() != 0)
+    found.push_back("the engine holds " + std::to_string(engine_->heldKeyCount()) + " keys");
   if (engine_->holdsModifiers()) found.push_back("the engine holds modifier keys");
   if (engine_->pressedButtonCount() != 0) found.push_back("the engine holds buttons");
   const SimReceivedInput session = desktop_.eventTaps().received(std::nullopt);
   for (const auto& fault : session.faults) found.push_back("applications got " + fault);
-  for (std::uint16_t key : session.keysDown) found.push_back("key " + std::to_string(key) + " stays down");
-  for (std::int64_t button : session.buttonsDown) found.push_back("button " + std::to_string(button) + " stays down");
+  for (std::uint16_t key : session.keysDown)
+    found.push_back("key " + std::to_string(key) + " stays down");
+  for (std::int64_t button : session.buttonsDown)
+    found.push_back("button " + std::to_string(button) + " stays down");
   if (session.modifierFlags != 0) found.push_back("modifier flags stay set");
   if (!found.empty()) {
     found.push_back("after:");

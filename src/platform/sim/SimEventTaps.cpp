@@ -128,7 +128,7 @@ std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional
 }
 
 Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down,
-                            std::uint64_t flags, std::uint64_t ticks) {
+                             std::uint64_t flags, std::uint64_t ticks) {
   Event event(isModifierKey(keyCode) ? EventType::flagsChanged
                                      : (down ? EventType::keyDown : EventType::keyUp));
   event.setTimestamp(desktop_.hid().nanoseconds(ticks));

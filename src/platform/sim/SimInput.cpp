@@ -189,7 +189,9 @@ void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::
   event.setTimestamp(desktop_.eventTimestamp());
   const std::int64_t dy = sign * vertical;
   const std::int64_t dx = sign * horizontal;
-  const auto stepsOf = [steps](std::int64_t delta) { return delta == 0 ? 0 : (delta < 0 ? -steps : steps); };
+  const auto stepsOf = [steps](std::int64_t delta) {
+    return delta == 0 ? 0 : (delta < 0 ? -steps : steps);
+  };
   event.setIntegerField(EventField::scrollDeltaAxis1, dy);
   event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, static_cast<double>(dy));
   event.setIntegerField(EventField::scrollPointDeltaAxis1, dy * kPixelsPerLine);
@@ -218,10 +220,12 @@ void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t p
   event.setTimestamp(desktop_.eventTimestamp());
   const double dy = sign * vertical;
   const double dx = sign * horizontal;
-  event.setIntegerField(EventField::scrollDeltaAxis1, static_cast<std::int64_t>(std::lround(dy / kPixelsPerLine)));
+  event.setIntegerField(EventField::scrollDeltaAxis1,
+                        static_cast<std::int64_t>(std::lround(dy / kPixelsPerLine)));
   event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, dy / kPixelsPerLine);
   event.setIntegerField(EventField::scrollPointDeltaAxis1, std::llround(dy));
-  event.setIntegerField(EventField::scrollDeltaAxis2, static_cast<std::int64_t>(std::lround(dx / kPixelsPerLine)));
+  event.setIntegerField(EventField::scrollDeltaAxis2,
+                        static_cast<std::int64_t>(std::lround(dx / kPixelsPerLine)));
   event.setDoubleField(EventField::scrollFixedPtDeltaAxis2, dx / kPixelsPerLine);
   event.setIntegerField(EventField::scrollPointDeltaAxis2, std::llround(dx));
   event.setIntegerField(EventField::scrollIsContinuous, 1);

@@ -7,9 +7,10 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::uint64_t kModifiers =
-    EventFlag::control | EventFlag::option | EventFlag::shift | EventFlag::command;
-constexpr std::uint64_t kShortcutModifiers = EventFlag::command | EventFlag::control | EventFlag::option;
+constexpr std::uint64_t kModifiers = EventFlag::control | EventFlag::option | EventFlag::shift |
+                                     EventFlag::command;
+constexpr std::uint64_t kShortcutModifiers = EventFlag::command | EventFlag::control |
+                                             EventFlag::option;
 // Every modifier bit of the flags: device bits and general flags.
 constexpr std::uint64_t kModifierBits = 0x1E207F;
 
