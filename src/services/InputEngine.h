@@ -70,6 +70,8 @@ class InputEngine final {
   std::size_t pressedButtonCount() const { return mouse_.pressedCount(); }
 
   WindowSnapper& snapper() { return *snapper_; }
+  // The application model retries report matching through it when the program becomes active.
+  KeyboardSourceResolver& keyboardSources() { return keyboardSources_; }
 
   // The event flags a key event synthesized for `shortcut` carries: its modifiers, plus the
   // numeric-pad and secondary-function flags that the system itself sets on arrow, navigation,
