@@ -2,6 +2,7 @@
 // services Qt provides for real on this machine) and the program on top of them.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QSocketNotifier>
 #include <csignal>
@@ -10,7 +11,10 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "platform/qt/QtFileLocations.h"
+#include "platform/qt/QtImages.h"
 #include "platform/qt/QtLifecycle.h"
+#include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
@@ -64,9 +68,16 @@ int main(int argc, char* argv[]) {
   }
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
+  // This machine's clipboard, image reader and folders do the real job.
+  tarnwick::QtPasteboard pasteboard(scheduler, *QApplication::clipboard());
+  tarnwick::QtImages images;
+  tarnwick::QtFileLocations files;
 
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
+  desktop.servePasteboardFrom(pasteboard);
+  desktop.serveImagesFrom(images);
+  desktop.serveFilesFrom(files);
 
   int status = 0;
   {

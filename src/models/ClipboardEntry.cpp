@@ -3,20 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "models/ClipboardSearch.h"
 #include "models/FoldedText.h"
 
 namespace tarnwick {
-
-namespace {
-
-bool contains(const FoldedText& field, const FoldedSpan& word) {
-  for (std::size_t at = 0; at + word.count <= field.clusters(); ++at) {
-    if (matchesAt(field, at, word)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool ClipboardEntry::matches(std::string_view query) const {
   const FoldedText folded = foldText(query);
@@ -25,7 +15,7 @@ bool ClipboardEntry::matches(std::string_view query) const {
   const std::array<FoldedText, 4> fields = {foldText(title), foldText(source), foldText(appName), foldText(kind)};
   for (const auto& word : words) {
     bool found = false;
-    for (const auto& field : fields) found = found || contains(field, word);
+    for (const auto& field : fields) found = found || containsWord(field, word);
     if (!found) return false;
   }
   return true;

@@ -37,6 +37,9 @@ class EventSystem {
 
   // The pointer, in global top-left coordinates.
   virtual Point mouseLocation() = 0;
+
+  // Posts an event straight to one process: it passes only that process's taps.
+  virtual void postToPid(std::int32_t pid, const Event& event) = 0;
 };
 
 }  // namespace tarnwick

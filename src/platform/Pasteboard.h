@@ -32,14 +32,22 @@ struct PasteboardItem {
   friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
 };
 
+// Whether the system lets this program read the pasteboard without asking; newer systems let the
+// user deny it for good. Raw values are the system's.
+enum class PasteboardAccessBehavior { systemDefault = 0, ask = 1, alwaysAllow = 2, alwaysDeny = 3 };
+
 // The general pasteboard. Every copy by any application raises the change count; contents are
 // read item by item, each item offering its data under one or more types. Other applications
 // may change it at any moment, so a reader checks the change count around what it reads.
+// Reading may be done from any thread; writing on the main thread.
 class Pasteboard {
  public:
   virtual ~Pasteboard() = default;
 
   virtual std::int64_t changeCount() const = 0;
+
+  // Reading the change count needs no access; reading the contents does.
+  virtual PasteboardAccessBehavior accessBehavior() const = 0;
 
   // The types the pasteboard as a whole declares (markers may sit here and on no item).
   virtual std::vector<std::string> types() const = 0;

@@ -9,6 +9,8 @@ class Permissions {
 
   // Whether listening to input events (Input Monitoring) is granted; never asks the user.
   virtual bool preflightListenEventAccess() = 0;
+  // Whether the program is trusted for Accessibility (which posting events to others needs).
+  virtual bool isProcessTrusted() = 0;
 };
 
 }  // namespace tarnwick

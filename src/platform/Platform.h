@@ -5,9 +5,12 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
 #include "platform/EventSystem.h"
+#include "platform/FileLocations.h"
 #include "platform/FrameworkStrings.h"
 #include "platform/HidManager.h"
+#include "platform/Images.h"
 #include "platform/KernelState.h"
+#include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
@@ -38,6 +41,9 @@ struct Platform {
   Permissions& permissions;
   WindowServer& windowServer;
   Workspace& workspace;
+  Pasteboard& pasteboard;
+  Images& images;
+  FileLocations& files;
 };
 
 }  // namespace tarnwick

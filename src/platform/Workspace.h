@@ -39,6 +39,9 @@ class Workspace {
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   // The application with that process id as it is now; none when there is none.
   virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  // Where the application with that bundle identifier is installed (the path of its bundle),
+  // running or not; none when there is no such application.
+  virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
 
   using ApplicationHandler = std::function<void(const RunningApplication&)>;
   // An application became the front application.

@@ -145,6 +145,12 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images, Appli
     auto db = std::make_unique<SqliteConnection>(file.string());
     db->setBusyTimeout(2000);
     db->execute("PRAGMA secure_delete=ON");
+    // Listing reads every row's thumbnail, which lies after the payload: through the mapped
+    // file, walking the payloads' overflow pages costs no copying, so the listing does not
+    // grow with the payloads' size. The cache holds the listing's sort of up to 500 rows with
+    // their thumbnails in memory; with the default 2 MB it spills to a temporary file.
+    db->execute("PRAGMA mmap_size=268435456");
+    db->execute("PRAGMA cache_size=-16384");
     db->execute(createTable);
     return db;
   });

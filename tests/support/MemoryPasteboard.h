@@ -27,6 +27,7 @@ class MemoryPasteboard final : public Pasteboard {
   std::function<void()> onDataRead;  // runs before each data read, as another copy might
 
   std::int64_t changeCount() const override { return changeCount_; }
+  PasteboardAccessBehavior accessBehavior() const override { return PasteboardAccessBehavior::systemDefault; }
 
   std::vector<std::string> types() const override {
     std::vector<std::string> all = boardTypes_;

@@ -56,6 +56,9 @@ Platform SimDesktop::platform() {
       .permissions = permissionChecks_,
       .windowServer = *windowServer_,
       .workspace = *workspace_,
+      .pasteboard = *pasteboardInUse_,
+      .images = *imagesInUse_,
+      .files = *filesInUse_,
   };
 }
 

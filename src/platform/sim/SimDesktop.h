@@ -10,9 +10,12 @@
 #include "platform/sim/SimDeviceRegistry.h"
 #include "platform/sim/SimDevices.h"
 #include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimFileLocations.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimImages.h"
 #include "platform/sim/SimInput.h"
 #include "platform/sim/SimObjects.h"
+#include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissionChecks.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
@@ -59,6 +62,10 @@ class SimDesktop {
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
   void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
+  // ... and the real clipboard, image reader and folders.
+  void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
+  void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
+  void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
@@ -78,6 +85,10 @@ class SimDesktop {
   // The window list and the Spaces functions; the running applications and their notifications.
   SimWindowServer& windowServer();
   SimWorkspace& workspace();
+
+  // The general pasteboard, and the applications' copies and pastes.
+  SimPasteboard& pasteboard() { return pasteboard_; }
+  SimFileLocations& files() { return files_; }
 
   // --- Displays ---
   void addDisplay(SimDisplay display);
@@ -190,6 +201,12 @@ class SimDesktop {
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
   bool naturalScrolling_ = true;
+  SimPasteboard pasteboard_{*this};
+  SimImages images_;
+  SimFileLocations files_{*worldLock_};
+  Pasteboard* pasteboardInUse_ = &pasteboard_;
+  Images* imagesInUse_ = &images_;
+  FileLocations* filesInUse_ = &files_;
 
   // The device side of the world; declared last, so they go first.
   SimDevices devices_{*this};

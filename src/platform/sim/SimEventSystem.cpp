@@ -47,4 +47,8 @@ std::optional<bool> SimEventSystem::isDirectionInvertedFromDevice(const Event&) 
 
 Point SimEventSystem::mouseLocation() { return desktop_.pointer(); }
 
+void SimEventSystem::postToPid(std::int32_t pid, const Event& event) {
+  desktop_.eventTaps().postToProcess(pid, event);
+}
+
 }  // namespace tarnwick

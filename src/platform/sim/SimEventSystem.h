@@ -17,6 +17,7 @@ class SimEventSystem final : public EventSystem {
   std::optional<std::string> characters(const Event& event, std::uint64_t flags) override;
   std::optional<bool> isDirectionInvertedFromDevice(const Event& event) override;
   Point mouseLocation() override;
+  void postToPid(std::int32_t pid, const Event& event) override;
 
  private:
   SimDesktop& desktop_;

@@ -234,10 +234,14 @@ void SimEventTaps::run(Journey journey) {
     if (answer.kind() == TapAnswer::Kind::replace) event = answer.replacement();
   }
   if (!journey.target) return;
-  const auto locked = desktop_.lock();
-  inputs_.deliver(locked, *journey.target, event);
-  delivered_.emplace_back(*journey.target, event);
-  if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
+  {
+    const auto locked = desktop_.lock();
+    inputs_.deliver(locked, *journey.target, event);
+    delivered_.emplace_back(*journey.target, event);
+    if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
+  }
+  // The application acts on what reached it (Command+V pastes).
+  desktop_.pasteboard().applicationReceived(*journey.target, event);
 }
 
 bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells) {

@@ -6,4 +6,6 @@ namespace tarnwick {
 
 bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
 
+bool SimPermissionChecks::isProcessTrusted() { return desktop_.permissions().accessibility; }
+
 }  // namespace tarnwick

@@ -12,6 +12,7 @@ class SimPermissionChecks final : public Permissions {
   explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
 
   bool preflightListenEventAccess() override;
+  bool isProcessTrusted() override;
 
  private:
   SimDesktop& desktop_;

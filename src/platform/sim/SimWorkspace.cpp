@@ -37,6 +37,17 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return describe(*app);
 }
 
+std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
+  const auto locked = desktop_.lock();
+  std::optional<std::string> path;
+  desktop_.forEachApplication(locked, [&](const SimApplication& app) {
+    if (!path && !bundleIdentifier.empty() && app.bundleIdentifier == bundleIdentifier) {
+      path = "/Applications/" + app.name + ".app";
+    }
+  });
+  return path;
+}
+
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
   return activated_.add(std::move(handler));
 }

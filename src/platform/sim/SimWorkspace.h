@@ -25,6 +25,8 @@ class SimWorkspace final : public Workspace {
   std::vector<RunningApplication> runningApplications() override;
   std::optional<RunningApplication> frontmostApplication() override;
   std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  // "/Applications/<name>.app" for each application of the world.
+  std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;

@@ -91,7 +91,13 @@ QFont Fonts::symbols(int size, QFont::Weight weight) {
   return sized(font, static_cast<int>(std::lround(size * kSymbolScale)), weight, 0);
 }
 
+QFont Fonts::title2() { return system(17); }
+
+QFont Fonts::title3() { return system(15); }
+
 QFont Fonts::headline() { return system(13, QFont::Bold); }
+
+QFont Fonts::body() { return system(13); }
 
 QFont Fonts::callout() { return system(12); }
 

@@ -24,7 +24,10 @@ class Fonts {
   static QFont symbols(int size, QFont::Weight weight = QFont::Normal);
 
   // The platform's text styles.
+  static QFont title2();    // 17
+  static QFont title3();    // 15
   static QFont headline();  // 13, bold
+  static QFont body();      // 13
   static QFont callout();   // 12
   static QFont caption();   // 10
   static QFont caption2();  // 10, medium

@@ -1,0 +1,191 @@
+// The clipboard picker over a history of 500 entries, drawn on Qt's offscreen platform.
+// Targets: opening the picker (panel, view, list, first paint) under 50 ms of CPU; a search
+// keystroke (filter 500 entries, refresh the list, repaint) under 8 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleFactory>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ManualScheduler.h"
+#include "platform/qt/QtImages.h"
+#include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimDesktop.h"
+#include "services/ClipboardDatabase.h"
+#include "services/ClipboardHistory.h"
+#include "services/ClipboardPicker.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/clipboard/ClipboardPickerView.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Theme.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEntries = 500;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(Fonts::system(13));
+    QApplication::setPalette(Theme::palette(Appearance::light));
+    return made;
+  }();
+  return *app;
+}
+
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Data png(int n) {
+  QImage image(80, 60, QImage::Format_RGB32);
+  image.fill(QColor::fromHsv((n * 37) % 360, 160, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return Data(bytes.begin(), bytes.end());
+}
+
+// A world with a history of 500 entries of every kind, listed and ready.
+struct PickerWorld {
+  // Text copies are `textLength` characters long (their titles too).
+  explicit PickerWorld(std::size_t textLength = 60) {
+    application();
+    std::string pattern = (fs::temp_directory_path() / "picker-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    folder = pattern;
+    desktop.addDisplay({.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 70}, {1440, 805}}});
+    desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Notes", .name = "Notes"});
+    desktop.setFrontApplication(42);
+    desktop.serveImagesFrom(images);
+    {
+      ClipboardDatabase database(folder / "history.sqlite", images);
+      const char* sources[] = {"com.example.Notes", "com.example.Mail", "", "com.example.Browser"};
+      for (int n = 0; n < kEntries; ++n) {
+        ClipboardPayload payload;
+        std::string text = "Copied text number " + std::to_string(n) + " from the quarterly report";
+        while (text.size() < textLength) text += " and the paragraphs that follow it";
+        if (n % 10 == 3) {
+          payload.items = {{{std::string(PasteboardType::png), png(n)}}};
+        } else if (n % 10 == 7) {
+          const std::string link = "https://example.com/page/" + std::to_string(n);
+          payload.items = {{{std::string(PasteboardType::url), Data(link.begin(), link.end())}}};
+        } else {
+          payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
+        }
+        database.save(payload, sources[n % 4], kEntries);
+      }
+    }
+    history = std::make_unique<ClipboardHistory>(desktop.platform(), folder / "history.sqlite");
+    scheduler.runUntilIdle();
+    picker = std::make_unique<ClipboardPicker>(*history, desktop.platform(), [this] {
+      auto made = std::make_unique<ClipboardPickerPanel>(mapping);
+      panel = made.get();
+      return made;
+    });
+  }
+  ~PickerWorld() {
+    picker.reset();
+    history.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scheduler.shutdown();
+    fs::remove_all(folder);
+  }
+
+  fs::path folder;
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  QtImages images;
+  ScreenMapping mapping{{{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900)};
+  std::unique_ptr<ClipboardHistory> history;
+  std::unique_ptr<ClipboardPicker> picker;
+  ClipboardPickerPanel* panel = nullptr;
+};
+
+void report(benchmark::State& state, std::vector<double> seconds, const char* name) {
+  std::sort(seconds.begin(), seconds.end());
+  if (seconds.empty()) return;
+  const auto at = [&](double share) { return seconds[static_cast<std::size_t>(share * (seconds.size() - 1))] * 1e3; };
+  state.counters[std::string(name) + "_median_ms"] = at(0.5);
+  state.counters[std::string(name) + "_p90_ms"] = at(0.9);
+}
+
+void BM_OpenPickerWith500Entries(benchmark::State& state) {
+  PickerWorld world;
+  std::vector<double> cpu;
+  for (auto _ : state) {
+    const double start = cpuSeconds();
+    world.picker->show(false, nullptr);
+    QCoreApplication::processEvents();  // exposes the window
+    world.panel->repaint();  // lays out and draws the panel, its list and the visible rows
+    const double used = cpuSeconds() - start;
+    state.SetIterationTime(used);
+    cpu.push_back(used);
+    state.PauseTiming();
+    world.picker->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  report(state, cpu, "cpu");
+  state.SetLabel("CPU time: show, lay out, first paint");
+}
+BENCHMARK(BM_OpenPickerWith500Entries)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystrokeOver500Entries(benchmark::State& state) {
+  PickerWorld world(static_cast<std::size_t>(state.range(0)));
+  world.picker->show(false, nullptr);
+  QCoreApplication::processEvents();  // the window is exposed: repaints really draw
+  world.panel->repaint();
+  QLineEdit& search = world.panel->view()->searchField();
+  const std::string query = "quarterly 4";
+  std::vector<double> wall, filtering, painting;
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    // Type the query one character at a time, then start again.
+    const QString text = QString::fromStdString(query.substr(0, typed % query.size() + 1));
+    const auto start = std::chrono::steady_clock::now();
+    search.setText(text);  // filters, refreshes the list and the footer
+    const auto filtered = std::chrono::steady_clock::now();
+    world.panel->repaint();
+    const auto painted = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> elapsed = painted - start;
+    state.SetIterationTime(elapsed.count());
+    wall.push_back(elapsed.count());
+    filtering.push_back(std::chrono::duration<double>(filtered - start).count());
+    painting.push_back(std::chrono::duration<double>(painted - filtered).count());
+    ++typed;
+  }
+  report(state, filtering, "filter");
+  report(state, painting, "paint");
+  report(state, wall, "wall");
+  state.SetLabel("filter 500 entries of " + std::to_string(state.range(0)) + "-character texts, refresh the list, repaint");
+}
+// Short copies, and long ones (a copied page of text is its own title).
+BENCHMARK(BM_SearchKeystrokeOver500Entries)->Arg(60)->Arg(4096)->Arg(65536)->Iterations(200)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnwick

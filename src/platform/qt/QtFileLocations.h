@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/FileLocations.h"
+
+namespace tarnwick {
+
+// The folders of this desktop, as Qt's standard paths name them: application support is the
+// user's data folder ($XDG_DATA_HOME, usually ~/.local/share).
+class QtFileLocations final : public FileLocations {
+ public:
+  std::optional<std::filesystem::path> applicationSupportDirectory() const override;
+  // The program runs without a bundle here.
+  std::optional<std::string> mainBundleIdentifier() const override { return std::nullopt; }
+};
+
+}  // namespace tarnwick

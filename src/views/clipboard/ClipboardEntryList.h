@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QListView>
+#include <QPixmap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "models/ClipboardEntry.h"
+#include "services/ClipSelection.h"
+
+namespace tarnwick {
+
+// The rows of the picker's list: some of the history's entries, by index. The rows are drawn
+// by the list's delegate, so only those scrolled into view cost anything.
+class ClipboardRowsModel final : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  // `entries` is the history's published list; it stays valid until the next call.
+  void setRows(const std::vector<ClipboardEntry>& entries, std::vector<std::size_t> rows);
+  const ClipboardEntry& entry(int row) const { return (*entries_)[rows_[static_cast<std::size_t>(row)]]; }
+  // The row of the entry with that id; -1 when it is not listed.
+  int rowOf(std::int64_t id) const;
+  // The entry's thumbnail, decoded once; a null pixmap when it has none or it is no image.
+  const QPixmap& thumbnail(int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  const std::vector<ClipboardEntry>* entries_ = nullptr;
+  std::vector<std::size_t> rows_;
+  mutable QHash<qint64, QPixmap> thumbnails_;
+};
+
+// The picker's list of entries: rows 45 points high with a thumbnail or symbol, the title and
+// the source application, and a pin button; the selected row is tinted. A click chooses the
+// entry (the modifiers held decide how), the pin button pins it, a secondary click opens its
+// menu. The keyboard stays with the search field.
+class ClipboardEntryList final : public QListView {
+ public:
+  struct Actions {
+    std::function<void(const ClipboardEntry&, ClipboardChoice)> choose;
+    std::function<void(const ClipboardEntry&)> pin;
+    std::function<void(const ClipboardEntry&)> remove;
+  };
+
+  explicit ClipboardEntryList(Actions actions, bool pasteByDefault, QWidget* parent = nullptr);
+
+  ClipboardRowsModel& rows() { return *model_; }
+  void setSelectedID(std::optional<std::int64_t> id);
+  std::optional<std::int64_t> selectedID() const { return selected_; }
+  // Where a row's pin button is, in the viewport's coordinates.
+  QRect pinButtonRect(int row) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void styleScrollBar();
+
+  class Delegate;
+
+  Actions actions_;
+  bool pasteByDefault_;
+  ClipboardRowsModel* model_;
+  std::optional<std::int64_t> selected_;
+  int pressedRow_ = -1;
+};
+
+}  // namespace tarnwick
