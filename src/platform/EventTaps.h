@@ -101,9 +101,6 @@ class EventTaps {
   virtual std::unique_ptr<EventTap> createForProcess(std::int32_t pid, TapPlacement placement,
                                                      TapOptions options, EventMask mask,
                                                      EventTapCallback callback) = 0;
-
-  // Posts an event straight to one process: it passes only that process's taps.
-  virtual void postToProcess(std::int32_t pid, const Event& event) = 0;
 };
 
 }  // namespace tarnwick

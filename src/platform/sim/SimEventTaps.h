@@ -58,7 +58,7 @@ class SimEventTaps final : public EventTaps {
   // An event entering the stream: through every tap, to the front application.
   void post(const Event& event);
   // An event posted straight to a process: through that process's taps only.
-  void postToProcess(std::int32_t pid, const Event& event) override;
+  void postToProcess(std::int32_t pid, const Event& event);
 
   // The system disables a tap (time-out, or user input) and tells its callback, unless
   // `tells` is false: the notice is then still on its way (its run loop is busy). False when
