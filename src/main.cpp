@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "desktop/QtSimWindowPainter.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/QtLifecycle.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreenCapture.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
     return 1;
   }
+  // The simulated windows' pictures, as screenshots hand them out, drawn with Qt.
+  desktop.screenCapture().setPainter(std::make_shared<tarnwick::QtSimWindowPainter>());
   tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
   tarnwick::QtLifecycle lifecycle;
   // This machine's clipboard, image reader and folders do the real job.

@@ -12,5 +12,11 @@ namespace Graphemes {
 // accented letter or a family emoji is never cut apart.
 std::string_view prefix(std::string_view utf8, std::size_t count);
 
+// How many user-perceived characters `utf8` holds.
+std::size_t count(std::string_view utf8);
+
+// `utf8` without its last user-perceived character (empty stays empty).
+std::string_view withoutLast(std::string_view utf8);
+
 }  // namespace Graphemes
 }  // namespace tarnwick

@@ -49,9 +49,9 @@ struct SwitcherOptions {
   bool includeHidden = true;
   bool switchOnRelease = true;
   bool windowActions = true;
-  std::optional<bool> fullSizePreviewEnabled;
-  std::optional<bool> autoSizeEnabled;
-  std::optional<bool> rememberWindowPreviews;
+  std::optional<bool> fullSizePreviewEnabled{};
+  std::optional<bool> autoSizeEnabled{};
+  std::optional<bool> rememberWindowPreviews{};
 
   bool showsFullSizePreview() const { return fullSizePreviewEnabled.value_or(true); }
   bool autoSize() const { return autoSizeEnabled.value_or(true); }

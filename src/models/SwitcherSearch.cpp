@@ -34,15 +34,17 @@ bool initialsBeginWith(const FoldedText& field, const FoldedSpan& token) {
 int fieldScore(const FoldedSpan& token, const FoldedText& field) {
   const bool prefix = matchesAt(field, 0, token);
   if (prefix) return token.count == field.clusters() ? 5 : 4;
-  // A word begins with the token only when the whole token lies inside that word.
-  if (token.wordOnly) {
-    for (std::size_t at = 1; at + token.count <= field.clusters(); ++at) {
-      if (startsWord(field, at) && matchesAt(field, at, token)) return 3;
-    }
-  }
+  // One pass finds both a match at a word's start (only when the whole token lies inside that
+  // word) and one anywhere; the first code point rules out most places cheaply.
+  const char32_t head = token.data()[0];
+  bool contained = false;
   for (std::size_t at = 1; at + token.count <= field.clusters(); ++at) {
-    if (matchesAt(field, at, token)) return 2;
+    if (field.first(at) != head || !matchesAt(field, at, token)) continue;
+    if (!token.wordOnly) return 2;
+    if (startsWord(field, at)) return 3;
+    contained = true;
   }
+  if (contained) return 2;
   if (token.count < 2) return 0;
   return initialsBeginWith(field, token) ? 1 : 0;
 }
@@ -62,24 +64,40 @@ SwitcherSearch::Query::Query(std::string_view text) {
   prepared_ = std::move(prepared);
 }
 
-std::optional<std::int64_t> SwitcherSearch::score(const Query& query, std::string_view title,
-                                                  std::string_view app) {
-  const auto& words = query.prepared_->words;
+namespace {
+
+// The application's name is folded only when the title leaves a word short of equality.
+template <typename AppText>
+std::optional<std::int64_t> scoreWords(const std::vector<FoldedSpan>& words,
+                                       const FoldedText& title, AppText&& app) {
   if (words.empty()) return 0;
-  const FoldedText foldedTitle = foldText(title);
-  // The application's name is folded only when the title leaves a word short of equality.
-  std::optional<FoldedText> foldedApp;
   std::int64_t total = 0;
   for (const auto& word : words) {
-    int best = fieldScore(word, foldedTitle);
-    if (best < 5) {
-      if (!foldedApp) foldedApp = foldText(app);
-      best = std::max(best, fieldScore(word, *foldedApp));
-    }
+    int best = fieldScore(word, title);
+    if (best < 5) best = std::max(best, fieldScore(word, app()));
     if (best == 0) return std::nullopt;
     total += best;
   }
   return total;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> SwitcherSearch::score(const Query& query, std::string_view title,
+                                                  std::string_view app) {
+  const auto& words = query.prepared_->words;
+  if (words.empty()) return 0;
+  std::optional<FoldedText> foldedApp;
+  return scoreWords(words, foldText(title), [&]() -> const FoldedText& {
+    if (!foldedApp) foldedApp = foldText(app);
+    return *foldedApp;
+  });
+}
+
+std::optional<std::int64_t> SwitcherSearch::score(const Query& query, const Subject& subject) {
+  static const FoldedText kNoName;
+  return scoreWords(query.prepared_->words, subject.title,
+                    [&]() -> const FoldedText& { return subject.app ? *subject.app : kNoName; });
 }
 
 std::optional<std::int64_t> SwitcherSearch::score(std::string_view query, std::string_view title,

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "models/FoldedText.h"
 
 namespace tarnwick {
 
@@ -18,6 +21,8 @@ namespace SwitcherSearch {
 // query without words.
 std::optional<std::int64_t> score(std::string_view query, std::string_view title, std::string_view app);
 
+struct Subject;
+
 // A query folded and split into words once, for scoring a whole window list on each keystroke.
 class Query {
  public:
@@ -26,11 +31,25 @@ class Query {
 
  private:
   friend std::optional<std::int64_t> score(const Query&, std::string_view, std::string_view);
+  friend std::optional<std::int64_t> score(const Query&, const Subject&);
   std::shared_ptr<const Prepared> prepared_;
 };
 
 // The same score as above, for a prepared query.
 std::optional<std::int64_t> score(const Query& query, std::string_view title, std::string_view app);
+
+// One window's title and application name folded once, so that a list is folded when it arrives
+// rather than on every keystroke. Windows of one application share its folded name.
+struct Subject {
+  FoldedText title;
+  std::shared_ptr<const FoldedText> app;
+
+  Subject(std::string_view title, std::shared_ptr<const FoldedText> app)
+      : title(foldText(title)), app(std::move(app)) {}
+};
+
+// The same score as above, for a prepared query and a folded window.
+std::optional<std::int64_t> score(const Query& query, const Subject& subject);
 
 }  // namespace SwitcherSearch
 }  // namespace tarnwick

@@ -11,6 +11,11 @@ class Permissions {
   virtual bool preflightListenEventAccess() = 0;
   // Whether the program is trusted for Accessibility (which posting events to others needs).
   virtual bool isProcessTrusted() = 0;
+  // Whether screen capture (Screen Recording) is granted; never asks the user.
+  virtual bool preflightScreenCaptureAccess() = 0;
+  // The same check; when access is missing, the system shows its prompt. Whether access is
+  // granted now: a grant the user gives later in the system settings shows in a later check.
+  virtual bool requestScreenCaptureAccess() = 0;
 };
 
 }  // namespace tarnwick

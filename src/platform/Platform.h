@@ -14,6 +14,7 @@
 #include "platform/Permissions.h"
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
@@ -44,6 +45,7 @@ struct Platform {
   Pasteboard& pasteboard;
   Images& images;
   FileLocations& files;
+  ScreenCapture& screenCapture;
 };
 
 }  // namespace tarnwick

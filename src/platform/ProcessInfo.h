@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -12,6 +14,20 @@ class ProcessInfo {
   // Whether the program has a window with that window-server number that can become the main
   // window (its panels cannot). Main thread only.
   virtual bool windowCanBecomeMain(std::uint32_t windowNumber) const = 0;
+
+  // One of the program's own windows, as its window framework knows it.
+  struct OwnWindow {
+    std::uint32_t number = 0;  // the window-server number
+    std::string title{};
+    bool miniaturized = false;
+    bool canBecomeMain = true;  // false for panels
+    friend bool operator==(const OwnWindow&, const OwnWindow&) = default;
+  };
+  // The program's windows, front to back. Main thread only.
+  virtual std::vector<OwnWindow> windows() const = 0;
+  // Deminiaturizes the window, activates the program ignoring other applications, and makes the
+  // window key and orders it front; false when the program has no such window. Main thread only.
+  virtual bool orderFrontWindow(std::uint32_t windowNumber) = 0;
 };
 
 }  // namespace tarnwick

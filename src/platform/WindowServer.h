@@ -14,6 +14,7 @@ namespace tarnwick {
 // Options of a window-list request, with the window server's values.
 namespace WindowListOption {
 inline constexpr std::uint32_t onScreenOnly = 1;
+inline constexpr std::uint32_t includingWindow = 8;  // only the window given as relative
 inline constexpr std::uint32_t excludeDesktopElements = 16;
 }  // namespace WindowListOption
 
@@ -69,6 +70,16 @@ class WindowServer {
   virtual CopyManagedDisplaySpaces lookupCopyManagedDisplaySpaces() = 0;
   virtual CopySpacesForWindows lookupCopySpacesForWindows() = 0;
   virtual CopyWindowsWithOptionsAndTags lookupCopyWindowsWithOptionsAndTags() = 0;
+
+  // Process fronting, looked up by name like the Spaces functions; either may be missing.
+  // "GetProcessForPID": the process serial number of a process id; 0 on success.
+  using GetProcessForPID = std::function<std::int32_t(std::int32_t pid, std::uint64_t* psn)>;
+  // "_SLPSSetFrontProcessWithOptions": brings the process to the front with one of its windows
+  // (on its Space); the switcher passes the options 0x200. 0 on success.
+  using SetFrontProcessWithOptions = std::function<std::int32_t(
+      const std::uint64_t* psn, std::uint32_t window, std::uint32_t options)>;
+  virtual GetProcessForPID lookupGetProcessForPID() = 0;
+  virtual SetFrontProcessWithOptions lookupSetFrontProcessWithOptions() = 0;
 };
 
 }  // namespace tarnwick

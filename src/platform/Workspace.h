@@ -39,6 +39,10 @@ class Workspace {
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   // The application with that process id as it is now; none when there is none.
   virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  // Asks the application to come to the front (no options); false when it cannot be asked.
+  virtual bool activateApplication(std::int32_t pid) = 0;
+  // Shows a hidden application again; false when it cannot be asked.
+  virtual bool unhideApplication(std::int32_t pid) = 0;
   // Where the application with that bundle identifier is installed (the path of its bundle),
   // running or not; none when there is no such application.
   virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
@@ -63,6 +67,9 @@ class Workspace {
   // Opens the application bundle at a path (a file URL on the system).
   virtual void openApplication(const std::string& path, const OpenConfiguration& configuration,
                                OpenCompletion completion) = 0;
+  // Opens `url` with what handles it (a pane of the system settings, a page, a file); false when
+  // the text is no URL or nothing opens it. Main thread.
+  virtual bool openURL(const std::string& url) = 0;
   // Plays the system's alert sound.
   virtual void beep() = 0;
 };

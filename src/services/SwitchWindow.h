@@ -59,6 +59,12 @@ struct SwitchWindow {
   // not updated: the caller reloads the list.
   bool perform(SwitchWindowAction action, const WindowCatalog& catalog) const;
 
+  // Brings the window to the front, across applications and Spaces, and checks with timed polls
+  // that it got there: whether it ended up focused and on screen. Blocking, off the main thread
+  // (it hops there to read the front application and for the program's own windows); it gives
+  // up, answering false, at the first check after `cancelled` answers true.
+  bool activate(const WindowCatalog& catalog, const CancelCheck& cancelled = {}) const;
+
   // Merges one application's accessibility windows (in scan order), Window-menu entries (in menu
   // order) and window-server surfaces (in snapshot order) into its part of the list:
   // accessibility windows first, then the windows only the menu knows. No system calls.

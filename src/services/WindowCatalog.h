@@ -5,14 +5,16 @@
 
 #include "platform/Platform.h"
 #include "services/WindowAccess.h"
+#include "services/WindowActivation.h"
 #include "services/WindowMenuEntry.h"
 
 namespace tarnwick {
 
 // What the switcher's window list reads of the system: accessibility (with the window-number
-// entry point and the Window menu's title looked up once), the window server, the workspace and
-// the program's own process. The list loader, the focus history and the inventory share one
-// through a std::shared_ptr, so the tasks that read it keep it alive; safe on any thread.
+// entry point and the Window menu's title looked up once), the window server (with its process
+// fronting looked up once), the workspace and the program's own process. The list loader, the focus
+// history and the inventory share one through a std::shared_ptr, so the tasks that read it keep it
+// alive; safe on any thread.
 class WindowCatalog {
  public:
   // Applications get this long to answer each accessibility message of the switcher.
@@ -23,7 +25,8 @@ class WindowCatalog {
         windowServer_(platform.windowServer),
         workspace_(platform.workspace),
         process_(platform.process),
-        menus_(platform.accessibility, platform.frameworkStrings) {}
+        menus_(platform.accessibility, platform.frameworkStrings),
+        fronting_(platform.windowServer) {}
   WindowCatalog(const WindowCatalog&) = delete;
   WindowCatalog& operator=(const WindowCatalog&) = delete;
 
@@ -34,6 +37,7 @@ class WindowCatalog {
   ProcessInfo& process() const { return process_; }
   const WindowAccess& access() const { return menus_.access(); }
   const WindowMenuReader& menus() const { return menus_; }
+  const WindowFronting& fronting() const { return fronting_; }
 
   // Whether the process is the program itself, whose windows are only touched on the main thread.
   bool isOwn(std::int32_t pid) const { return pid == process_.processIdentifier(); }
@@ -61,6 +65,7 @@ class WindowCatalog {
   Workspace& workspace_;
   ProcessInfo& process_;
   WindowMenuReader menus_;
+  WindowFronting fronting_;
 };
 
 }  // namespace tarnwick

@@ -96,6 +96,9 @@ TEST(SwitcherSearchTest, PreparedQueryScoresAWholeListLikeTheTextItself) {
       const auto expected = SwitcherSearch::score(std::string_view(text), title, app);
       EXPECT_EQ(SwitcherSearch::score(query, title, app), expected) << text << " / " << title;
       EXPECT_EQ(SwitcherSearch::score(copy, title, app), expected) << text << " / " << title;
+      const SwitcherSearch::Subject folded(title,
+                                           std::make_shared<const FoldedText>(foldText(app)));
+      EXPECT_EQ(SwitcherSearch::score(query, folded), expected) << text << " / " << title;
     }
   }
 }

@@ -568,6 +568,8 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
       return AXError::success;
     case Kind::windowItem:
       if (action != "AXPress") return AXError::actionUnsupported;
+      // The system goes to the window's Space when its Window-menu item is chosen.
+      desktop_.showWindowSpace(pid, number);
       raise(pid, number);
       return AXError::success;
     case Kind::closeButton:

@@ -10,7 +10,9 @@
 #include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimPointerServices.h"
 #include "platform/sim/SimProcessInfo.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScreens.h"
+#include "platform/sim/SimSpaces.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -30,6 +32,7 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
   frameworkStrings_ = std::make_unique<SimFrameworkStrings>(*worldLock_);
   windowServer_ = std::make_unique<SimWindowServer>(*this);
   workspace_ = std::make_unique<SimWorkspace>(*this);
+  screenCapture_ = std::make_unique<SimScreenCapture>(*this);
 }
 
 SimDesktop::~SimDesktop() {
@@ -59,6 +62,7 @@ Platform SimDesktop::platform() {
       .pasteboard = *pasteboardInUse_,
       .images = *imagesInUse_,
       .files = *filesInUse_,
+      .screenCapture = *screenCapture_,
   };
 }
 
@@ -70,6 +74,7 @@ SimProcessInfo& SimDesktop::process() { return *process_; }
 SimFrameworkStrings& SimDesktop::frameworkStrings() { return *frameworkStrings_; }
 SimWindowServer& SimDesktop::windowServer() { return *windowServer_; }
 SimWorkspace& SimDesktop::workspace() { return *workspace_; }
+SimScreenCapture& SimDesktop::screenCapture() { return *screenCapture_; }
 
 void SimDesktop::addDisplay(SimDisplay display) {
   const auto locked = lock();
@@ -92,6 +97,34 @@ bool SimDesktop::showSpace(std::uint32_t displayID, std::uint64_t spaceID) {
       return false;
     }
     display->currentSpace = spaceID;
+  }
+  workspace_->notifySpaceChanged();
+  return true;
+}
+
+bool SimDesktop::showWindowSpace(std::int32_t pid, std::uint32_t number) {
+  {
+    const auto locked = lock();
+    const SimApplication* app = applications_.find(locked, pid);
+    if (!app) return false;
+    auto window = std::find_if(app->windows.begin(), app->windows.end(),
+                               [number](const SimWindow& w) { return w.number == number; });
+    if (window == app->windows.end() || SimSpaces::isShown(*window, displays_)) return false;
+    // The first of its Spaces that some display has.
+    bool shown = false;
+    for (std::uint64_t space : window->spaces) {
+      for (SimDisplay& display : displays_) {
+        const auto spaces = SimSpaces::spacesOf(display);
+        if (std::any_of(spaces.begin(), spaces.end(),
+                        [space](const SimDisplay::Space& s) { return s.id == space; })) {
+          display.currentSpace = space;
+          shown = true;
+          break;
+        }
+      }
+      if (shown) break;
+    }
+    if (!shown) return false;
   }
   workspace_->notifySpaceChanged();
   return true;

@@ -33,6 +33,7 @@ class SimPointerServices;
 class SimKernelState;
 class SimWindowServer;
 class SimWorkspace;
+class SimScreenCapture;
 
 // The simulated Mac: one world of displays, applications and their windows, input devices,
 // permissions, user defaults, the pointer and the event stream. Every platform interface it
@@ -85,6 +86,8 @@ class SimDesktop {
   // The window list and the Spaces functions; the running applications and their notifications.
   SimWindowServer& windowServer();
   SimWorkspace& workspace();
+  // Screenshots of the windows, with their painter.
+  SimScreenCapture& screenCapture();
 
   // The general pasteboard, and the applications' copies and pastes.
   SimPasteboard& pasteboard() { return pasteboard_; }
@@ -97,6 +100,9 @@ class SimDesktop {
   // Shows one of a display's Spaces and tells the workspace's observers; false when the display
   // has no such Space.
   bool showSpace(std::uint32_t displayID, std::uint64_t spaceID);
+  // Shows a Space the window is on when no display shows one, as bringing it forward does;
+  // false when nothing changed.
+  bool showWindowSpace(std::int32_t pid, std::uint32_t number);
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
@@ -158,6 +164,9 @@ class SimDesktop {
   SimPermissions permissions() const;
   SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
+  void setPermissions(const SimLocked&, SimPermissions permissions) { permissions_ = permissions; }
+  // The permission checks, with the prompts they showed.
+  SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 
   // --- Event stream ---
   // The system's natural-scrolling setting (on, as on a new Mac): wheel events report their
@@ -190,6 +199,7 @@ class SimDesktop {
   std::unique_ptr<SimFrameworkStrings> frameworkStrings_;
   std::unique_ptr<SimWindowServer> windowServer_;
   std::unique_ptr<SimWorkspace> workspace_;
+  std::unique_ptr<SimScreenCapture> screenCapture_;
 
   std::vector<SimDisplay> displays_;
   SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};

@@ -28,6 +28,42 @@ bool SimProcessInfo::windowCanBecomeMain(std::uint32_t windowNumber) const {
   return window != own->windows.end() && window->canBecomeMain;
 }
 
+std::vector<ProcessInfo::OwnWindow> SimProcessInfo::windows() const {
+  const bool offMain = !desktop_.scheduler().isMainThread();
+  const auto locked = desktop_.lock();
+  if (offMain) ++offMain_;
+  std::vector<OwnWindow> list;
+  if (const SimApplication* own = desktop_.application(locked, pid_)) {
+    for (const SimWindow& w : own->windows)
+      list.push_back({w.number, w.title, w.minimized, w.canBecomeMain});
+  }
+  return list;
+}
+
+bool SimProcessInfo::orderFrontWindow(std::uint32_t windowNumber) {
+  std::int32_t pid = 0;
+  {
+    const bool offMain = !desktop_.scheduler().isMainThread();
+    const auto locked = desktop_.lock();
+    if (offMain) ++offMain_;
+    pid = pid_;
+  }
+  bool found = false;
+  desktop_.updateApplication(pid, [&found, windowNumber](SimApplication& app) {
+    auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                           [windowNumber](const SimWindow& w) { return w.number == windowNumber; });
+    found = it != app.windows.end();
+    if (!found) return;
+    it->minimized = false;
+    it->onScreen = true;
+    std::rotate(app.windows.begin(), it, it + 1);
+  });
+  if (!found) return false;
+  desktop_.showWindowSpace(pid, windowNumber);
+  desktop_.setFrontApplication(pid);
+  return true;
+}
+
 int SimProcessInfo::readsOffMainThread() const {
   const auto locked = desktop_.lock();
   return offMain_;

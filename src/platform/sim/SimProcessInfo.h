@@ -18,6 +18,10 @@ class SimProcessInfo final : public ProcessInfo {
   void setProcessIdentifier(std::int32_t pid);
   // The program's application in the world, its window of that number (SimWindow::canBecomeMain).
   bool windowCanBecomeMain(std::uint32_t windowNumber) const override;
+  // The windows of the program's application in the world. Ordering one front also shows its
+  // Space and makes the program the front application.
+  std::vector<OwnWindow> windows() const override;
+  bool orderFrontWindow(std::uint32_t windowNumber) override;
 
   // How many window questions were asked off the main thread, where they must not be.
   int readsOffMainThread() const;

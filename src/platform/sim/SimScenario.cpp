@@ -393,6 +393,7 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     granted.accessibility = optional(*it, "accessibility", "permissions", true, flag);
     granted.screenRecording = optional(*it, "screenRecording", "permissions", false, flag);
     granted.inputMonitoring = optional(*it, "inputMonitoring", "permissions", false, flag);
+    granted.grantedWhenAsked = optional(*it, "grantedWhenAsked", "permissions", false, flag);
     desktop.setPermissions(granted);
   }
 }

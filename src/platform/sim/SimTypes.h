@@ -159,6 +159,9 @@ struct SimPermissions {
   bool accessibility = true;
   bool screenRecording = false;
   bool inputMonitoring = false;
+  // The person approves what the system's prompt asks for, at once; otherwise a prompt only
+  // shows and the permission stays as it is.
+  bool grantedWhenAsked = false;
 };
 
 }  // namespace tarnwick

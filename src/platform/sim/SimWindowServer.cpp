@@ -14,6 +14,11 @@ constexpr const char* kMainConnectionID = "CGSMainConnectionID";
 constexpr const char* kCopyManagedDisplaySpaces = "CGSCopyManagedDisplaySpaces";
 constexpr const char* kCopySpacesForWindows = "CGSCopySpacesForWindows";
 constexpr const char* kCopyWindowsWithOptionsAndTags = "CGSCopyWindowsWithOptionsAndTags";
+constexpr const char* kGetProcessForPID = "GetProcessForPID";
+constexpr const char* kSetFrontProcessWithOptions = "_SLPSSetFrontProcessWithOptions";
+constexpr std::int32_t kProcNotFound = -600;
+constexpr std::int32_t kParamErr = -50;
+constexpr std::uint64_t kSerialBase = std::uint64_t{1} << 32;
 
 PlistValue describe(const SimApplication& app, const SimWindow& window, bool onScreen) {
   PlistValue::Dictionary description{
@@ -52,13 +57,20 @@ PlistValue spaceDescription(const SimDisplay::Space& space) {
 
 }  // namespace
 
-std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options, std::uint32_t) {
+std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options,
+                                                          std::uint32_t relativeToWindow) {
   const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
   const auto locked = desktop_.lock();
   ++windowListRequests_;
   const auto& displays = desktop_.displays(locked);
   PlistValue::Array list;
   forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
+    if (options & WindowListOption::includingWindow) {
+      // Only that window, wherever it is.
+      if (window.number == relativeToWindow)
+        list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
+      return;
+    }
     const bool onScreen = SimSpaces::isOnScreen(window, app, displays);
     // Windows on Spaces no display shows are left out; minimized and hidden ones are listed.
     const bool listed = onScreenOnly ? onScreen
@@ -164,6 +176,49 @@ WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWi
     });
     return windows;
   };
+}
+
+WindowServer::GetProcessForPID SimWindowServer::lookupGetProcessForPID() {
+  if (!lookUp(kGetProcessForPID)) return {};
+  return [this](std::int32_t pid, std::uint64_t* psn) -> std::int32_t {
+    if (!psn) return kParamErr;
+    const auto locked = desktop_.lock();
+    const SimApplication* app = desktop_.application(locked, pid);
+    if (!app || app->terminated || pid < 0) return kProcNotFound;
+    *psn = kSerialBase | static_cast<std::uint32_t>(pid);
+    return 0;
+  };
+}
+
+WindowServer::SetFrontProcessWithOptions SimWindowServer::lookupSetFrontProcessWithOptions() {
+  if (!lookUp(kSetFrontProcessWithOptions)) return {};
+  return [this](const std::uint64_t* psn, std::uint32_t window,
+                std::uint32_t options) -> std::int32_t {
+    if (!psn || (*psn & ~std::uint64_t{0xFFFFFFFF}) != kSerialBase) return kProcNotFound;
+    const auto pid = static_cast<std::int32_t>(*psn & 0xFFFFFFFF);
+    {
+      const auto locked = desktop_.lock();
+      const SimApplication* app = desktop_.application(locked, pid);
+      if (!app || app->terminated) return kProcNotFound;
+      const bool has = std::any_of(app->windows.begin(), app->windows.end(),
+                                   [window](const SimWindow& w) { return w.number == window; });
+      if (!has) return kParamErr;
+      frontings_.push_back({pid, window, options});
+    }
+    desktop_.showWindowSpace(pid, window);
+    desktop_.updateApplication(pid, [window](SimApplication& app) {
+      auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                             [window](const SimWindow& w) { return w.number == window; });
+      if (it != app.windows.end()) std::rotate(app.windows.begin(), it, it + 1);
+    });
+    desktop_.setFrontApplication(pid);
+    return 0;
+  };
+}
+
+std::vector<SimWindowServer::Fronting> SimWindowServer::frontings() const {
+  const auto locked = desktop_.lock();
+  return frontings_;
 }
 
 void SimWindowServer::setFunctionAvailable(const std::string& name, bool available) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/WindowServer.h"
 
@@ -26,15 +27,29 @@ class SimWindowServer final : public WindowServer {
   CopyManagedDisplaySpaces lookupCopyManagedDisplaySpaces() override;
   CopySpacesForWindows lookupCopySpacesForWindows() override;
   CopyWindowsWithOptionsAndTags lookupCopyWindowsWithOptionsAndTags() override;
+  // The process serial number is the pid above 2^32; fronting a process with one of its windows
+  // shows that window's Space, brings the window before the application's others (leaving it
+  // minimized if it is) and makes the application the front one. "procNotFound" (-600) for a
+  // process that is not running, -50 for a window it does not have.
+  GetProcessForPID lookupGetProcessForPID() override;
+  SetFrontProcessWithOptions lookupSetFrontProcessWithOptions() override;
 
   // --- Knobs and inspection ---
-  // Whether the system has the named Spaces function ("CGSCopySpacesForWindows", ...); all
-  // four are there unless a world says otherwise.
+  // Whether the system has the named function ("CGSCopySpacesForWindows", "GetProcessForPID",
+  // ...); all are there unless a world says otherwise.
   void setFunctionAvailable(const std::string& name, bool available);
   // How often a function was looked up by name.
   int lookups(const std::string& name) const;
   // How many window lists were asked for.
   int windowListRequests() const;
+  // The processes fronted through "_SLPSSetFrontProcessWithOptions": (pid, window, options).
+  struct Fronting {
+    std::int32_t pid = 0;
+    std::uint32_t window = 0;
+    std::uint32_t options = 0;
+    friend bool operator==(const Fronting&, const Fronting&) = default;
+  };
+  std::vector<Fronting> frontings() const;
 
   static constexpr std::int32_t kConnection = 0x5D03;
 
@@ -46,6 +61,7 @@ class SimWindowServer final : public WindowServer {
   std::map<std::string, bool> unavailable_;
   std::map<std::string, int> lookups_;
   int windowListRequests_ = 0;
+  std::vector<Fronting> frontings_;
 };
 
 }  // namespace tarnwick

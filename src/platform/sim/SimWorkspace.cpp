@@ -37,6 +37,49 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return describe(*app);
 }
 
+bool SimWorkspace::activateApplication(std::int32_t pid) {
+  {
+    const auto locked = desktop_.lock();
+    const SimApplication* app = desktop_.application(locked, pid);
+    if (!app || app->terminated) return false;
+  }
+  unhideApplication(pid);
+  desktop_.setFrontApplication(pid);
+  return true;
+}
+
+bool SimWorkspace::unhideApplication(std::int32_t pid) {
+  bool running = false;
+  desktop_.updateApplication(pid, [&running](SimApplication& app) {
+    running = !app.terminated;
+    if (running) app.hidden = false;
+  });
+  return running;
+}
+
+bool SimWorkspace::openURL(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0 || url.find(' ') != std::string::npos) return false;
+  const auto locked = desktop_.lock();
+  openedURLs_.push_back(url);
+  return true;
+}
+
+void SimWorkspace::beep() {
+  const auto locked = desktop_.lock();
+  ++beeps_;
+}
+
+std::vector<std::string> SimWorkspace::openedURLs() const {
+  const auto locked = desktop_.lock();
+  return openedURLs_;
+}
+
+int SimWorkspace::beeps() const {
+  const auto locked = desktop_.lock();
+  return beeps_;
+}
+
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
   const auto locked = desktop_.lock();
   std::optional<std::string> path;
@@ -72,11 +115,6 @@ void SimWorkspace::openApplication(const std::string& path, const OpenConfigurat
       lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
-void SimWorkspace::beep() {
-  const auto locked = desktop_.lock();
-  ++beeps_;
-}
-
 std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
   const auto locked = desktop_.lock();
   return opened_;
@@ -85,11 +123,6 @@ std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() 
 void SimWorkspace::setOpenApplicationError(std::optional<std::string> error) {
   const auto locked = desktop_.lock();
   openError_ = std::move(error);
-}
-
-int SimWorkspace::beeps() const {
-  const auto locked = desktop_.lock();
-  return beeps_;
 }
 
 void SimWorkspace::notifyActivated(const RunningApplication& app) {

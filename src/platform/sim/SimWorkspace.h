@@ -25,6 +25,10 @@ class SimWorkspace final : public Workspace {
   std::vector<RunningApplication> runningApplications() override;
   std::optional<RunningApplication> frontmostApplication() override;
   std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  // Activating brings the application to the front and shows it, as the system does; both fail
+  // for an application that is not running.
+  bool activateApplication(std::int32_t pid) override;
+  bool unhideApplication(std::int32_t pid) override;
   // "/Applications/<name>.app" for each application of the world.
   std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
@@ -33,16 +37,20 @@ class SimWorkspace final : public Workspace {
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
 
   // Opening is recorded; the completion comes as a background task, with the error set by
-  // setOpenApplicationError, if any. Beeps are counted.
+  // setOpenApplicationError, if any.
   void openApplication(const std::string& path, const OpenConfiguration& configuration,
                        OpenCompletion completion) override;
-  void beep() override;
   struct OpenedApplication {
     std::string path;
     OpenConfiguration configuration;
   };
   std::vector<OpenedApplication> openedApplications() const;
   void setOpenApplicationError(std::optional<std::string> error);
+  // Takes any text with a scheme and no spaces, and notes it.
+  bool openURL(const std::string& url) override;
+  std::vector<std::string> openedURLs() const;
+  // Beeps are counted.
+  void beep() override;
   int beeps() const;
 
   // --- The world's side; never with the world's lock held ---
@@ -60,6 +68,7 @@ class SimWorkspace final : public Workspace {
   // Guarded by the world's lock.
   std::vector<OpenedApplication> opened_;
   std::optional<std::string> openError_;
+  std::vector<std::string> openedURLs_;
   int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;

@@ -1,6 +1,7 @@
 #include "views/kit/Text.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace tarnwick {
 
@@ -16,6 +17,10 @@ QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone, QWidge
 void setTone(QWidget& widget, TextTone tone) {
   widget.setForegroundRole(tone == TextTone::secondary ? QPalette::PlaceholderText
                                                        : QPalette::WindowText);
+}
+
+QString plainToolTip(const QString& text) {
+  return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
 }
 
 QString qtText(std::string_view text) {

@@ -20,6 +20,10 @@ QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone = TextT
 
 void setTone(QWidget& widget, TextTone tone);
 
+// A tooltip showing `text` verbatim. Tooltips read markup when a text looks like it, so an outside
+// text goes in escaped, as one line.
+QString plainToolTip(const QString& text);
+
 // A UTF-8 text of the program as a Qt string.
 QString qtText(std::string_view text);
 

@@ -76,6 +76,36 @@ QColor Theme::tint(FeatureTint tint, Appearance appearance) {
   return accent(appearance);
 }
 
+QColor Theme::controlAccent(Appearance appearance) { return systemBlue(appearance); }
+
+QColor Theme::systemRed(Appearance appearance) {
+  return isDark(appearance) ? rgb8(255, 69, 58) : rgb8(255, 59, 48);
+}
+
+QColor Theme::systemYellow(Appearance appearance) {
+  return isDark(appearance) ? rgb8(255, 214, 10) : rgb8(255, 204, 0);
+}
+
+QColor Theme::systemGreen(Appearance appearance) {
+  return isDark(appearance) ? rgb8(48, 209, 88) : rgb8(52, 199, 89);
+}
+
+QColor Theme::windowBackground(Appearance appearance) {
+  return isDark(appearance) ? rgb8(50, 50, 50) : rgb8(236, 236, 236);
+}
+
+QColor Theme::panelMaterial(Appearance appearance) {
+  return isDark(appearance) ? rgb(0.16, 0.16, 0.17, 0.93) : rgb(0.965, 0.965, 0.965, 0.93);
+}
+
+QColor Theme::panelOutline(Appearance appearance) {
+  return isDark(appearance) ? rgb(1, 1, 1, 0.14) : rgb(0, 0, 0, 0.12);
+}
+
+QColor Theme::regularMaterial(Appearance appearance) {
+  return isDark(appearance) ? rgb(0.24, 0.24, 0.25, 0.86) : rgb(1, 1, 1, 0.82);
+}
+
 const KeyboardPreviewColours& Theme::keyboardPreview() {
   static const KeyboardPreviewColours colours = [] {
     const auto white = [](qreal opacity) { return rgb(1, 1, 1, opacity); };

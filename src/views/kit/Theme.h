@@ -67,6 +67,21 @@ class Theme {
 
   static QColor tint(FeatureTint tint, Appearance appearance);
 
+  // What the panels (the window switcher) are drawn with.
+  // The user's accent colour of the platform, its default blue: selections in panels.
+  static QColor controlAccent(Appearance appearance);
+  static QColor systemRed(Appearance appearance);
+  static QColor systemYellow(Appearance appearance);
+  static QColor systemGreen(Appearance appearance);
+  // The opaque background of windows, for a user who asked to reduce transparency.
+  static QColor windowBackground(Appearance appearance);
+  // The translucent plate of a panel, as the popover material looks over an average desktop (this
+  // machine cannot blur what lies behind a window), and the hairline around it.
+  static QColor panelMaterial(Appearance appearance);
+  static QColor panelOutline(Appearance appearance);
+  // The regular material of small controls laid over content (the switcher cards' action pill).
+  static QColor regularMaterial(Appearance appearance);
+
   static const KeyboardPreviewColours& keyboardPreview();
 
   // Dark when the palette's window colour is dark, light otherwise.

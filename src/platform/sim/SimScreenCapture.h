@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/ScreenCapture.h"
+#include "platform/sim/SimWindowPainter.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+
+// Screen capture as a view of the simulated world: every window of a running application that
+// is not a desktop window is shareable; a screenshot is the window's picture (its "backing
+// store", drawn by the painter once per look and size, then kept) fitted into the configured
+// size. Without the Screen Recording permission both calls fail.
+class SimScreenCapture final : public ScreenCapture {
+ public:
+  explicit SimScreenCapture(SimDesktop& desktop);
+  ~SimScreenCapture() override;
+
+  std::optional<std::vector<CapturableWindow>> shareableWindows(bool onScreenOnly) override;
+  SharedBitmap captureWindow(const CapturableWindow& window,
+                             const CaptureConfiguration& configuration) override;
+
+  // --- Knobs and inspection ---
+  // Draws the windows' pictures from now on; none: the world's own plain painter.
+  void setPainter(std::shared_ptr<const SimWindowPainter> painter);
+  // Every answer takes this long (seconds) off the main thread.
+  void setAnswerDelay(double seconds);
+  // Shareable-content requests fail.
+  void setContentFails(bool fails);
+  // Screenshots of these windows fail.
+  void setCaptureFails(std::set<std::uint32_t> windows);
+  // Requests made so far, and screenshots taken (numbers of the windows, oldest first).
+  int contentRequests() const;
+  std::vector<std::uint32_t> captures() const;
+
+  // A colour of its own for each application, made from its bundle identifier.
+  static std::uint32_t colourFor(const std::string& bundleIdentifier);
+
+ private:
+  struct Backing {
+    SimWindowLook look;
+    int width = 0;
+    int height = 0;
+    SharedBitmap picture;
+  };
+
+  SimDesktop& desktop_;
+  // Guarded by the world's lock.
+  std::shared_ptr<const SimWindowPainter> painter_;
+  double answerDelay_ = 0;
+  bool contentFails_ = false;
+  std::set<std::uint32_t> captureFails_;
+  int contentRequests_ = 0;
+  std::vector<std::uint32_t> captures_;
+  std::map<std::uint32_t, Backing> backings_;
+  std::size_t backingBytes_ = 0;
+  static constexpr std::size_t kBackingBudget = std::size_t{256} << 20;
+};
+
+}  // namespace tarnwick

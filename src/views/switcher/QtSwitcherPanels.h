@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/SwitcherPanel.h"
+#include "views/switcher/SwitcherOverlayView.h"
+
+namespace tarnwick {
+
+class ScreenMapping;
+
+// Makes the switcher's panels as real windows placed through `mapping`, their large thumbnails
+// scaled on `scheduler`'s background executor; both outlive the panels.
+class QtSwitcherPanels final : public SwitcherPanels {
+ public:
+  QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon = {});
+
+  std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
+  std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
+
+ private:
+  const ScreenMapping& mapping_;
+  Scheduler& scheduler_;
+  ApplicationIcon icon_;
+};
+
+}  // namespace tarnwick

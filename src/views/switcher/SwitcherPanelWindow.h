@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "services/SwitcherPanel.h"
+#include "views/switcher/SwitcherOverlayView.h"
+
+namespace tarnwick {
+
+class ScreenMapping;
+
+// The switcher's panel as a real window: frameless, above every other window, never activated and
+// never given the keyboard focus, translucent around its plate. It holds one SwitcherOverlayView
+// while it shows; closing hides it at once and lets go of that view on the next turn of the event
+// loop, since the close may come from a click handler of that very view. Placed through the
+// screen mapping: the simulated frame's centre mapped onto the real screen, its size kept.
+class SwitcherPanelWindow final : public SwitcherPanel {
+ public:
+  // Thumbnails are scaled on `scheduler`'s background executor when there is one (it outlives the
+  // panel).
+  SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler = nullptr, ApplicationIcon icon = {});
+  ~SwitcherPanelWindow() override;
+
+  void present(SwitcherOverlay overlay, const Rect& frame) override;
+  void close() override;
+  bool isVisible() const override;
+  Rect frame() const override { return frame_; }
+  bool contains(Point point) const override;
+
+  // The real window, and the view it shows (none while closed).
+  QWidget& window() const { return *window_; }
+  SwitcherOverlayView* content() const { return content_; }
+
+ private:
+  const ScreenMapping& mapping_;
+  Scheduler* scheduler_;
+  ApplicationIcon icon_;
+  std::unique_ptr<QWidget> window_;
+  QPointer<SwitcherOverlayView> content_;
+  Rect frame_;
+};
+
+}  // namespace tarnwick

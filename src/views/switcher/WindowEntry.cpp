@@ -1,0 +1,585 @@
+#include "views/switcher/WindowEntry.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "views/kit/ContinuousCorners.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Symbols.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+#include "views/switcher/BitmapImage.h"
+#include "views/switcher/EntryActionPill.h"
+#include "views/switcher/ThumbnailScaler.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr qreal kMarkOpacity = 0.65;
+constexpr qreal kShadowOpacity = 0.23;
+// The room between the title and what ends its row: the row's spacing on both sides of the
+// flexible space between them.
+constexpr qreal kTrailingGaps = 2;
+
+// The interface font at a size in points, rounded to whole points. Made once per size and weight:
+// the cards of a large panel ask for the same few fonts on every paint.
+const QFont& sizedFont(double size, QFont::Weight weight = QFont::Normal) {
+  static std::map<std::pair<int, int>, QFont> fonts;
+  const int points = std::max(1, static_cast<int>(std::lround(size)));
+  auto found = fonts.find({points, weight});
+  if (found == fonts.end()) found = fonts.emplace(std::pair{points, static_cast<int>(weight)}, Fonts::system(points, weight)).first;
+  return found->second;
+}
+
+// Icons scaled once per picture and size for all cards: a panel shows many windows of few
+// applications. Main thread only; forgotten wholesale when it grows large.
+QPixmap scaledIcon(const QImage& icon, QSize pixels, qreal density) {
+  static std::map<std::pair<qint64, std::pair<int, int>>, QPixmap> icons;
+  constexpr std::size_t kMostIcons = 256;
+  const auto key = std::pair{icon.cacheKey(), std::pair{pixels.width(), pixels.height()}};
+  if (auto found = icons.find(key); found != icons.end()) return found->second;
+  if (icons.size() >= kMostIcons) icons.clear();
+  QPixmap pixmap = QPixmap::fromImage(icon.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  pixmap.setDevicePixelRatio(density);
+  icons.emplace(key, pixmap);
+  return pixmap;
+}
+
+// A system symbol drawn once per name, size, colour and density for all cards.
+QPixmap symbolPixmap(std::string_view name, int size, const QColor& colour, qreal density) {
+  static std::map<std::tuple<std::string, int, QRgb, qreal>, QPixmap> symbols;
+  const auto key = std::tuple{std::string(name), size, colour.rgba(), density};
+  if (auto found = symbols.find(key); found != symbols.end()) return found->second;
+  const qreal side = symbolExtent(size);
+  QPixmap pixmap((QSizeF(side, side) * density).toSize());
+  pixmap.setDevicePixelRatio(density);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&pixmap);
+    paintSymbol(painter, QRectF(0, 0, side, side), name, size, QFont::Normal, colour);
+  }
+  symbols.emplace(key, pixmap);
+  return pixmap;
+}
+
+// A point moved onto the device's pixel grid, so that a picture drawn there is copied, not
+// resampled.
+QPointF onPixels(QPointF point, qreal density) {
+  return QPointF(std::round(point.x() * density) / density, std::round(point.y() * density) / density);
+}
+
+// A thumbnail up to this many times the size it is drawn at is scaled while painting; a larger
+// one (a remembered snapshot in a small card) by a worker thread, so that a panel of many windows
+// shows at once and the main thread stays free.
+constexpr qreal kInlineScaling = 2.5;
+
+// The thumbnail scaled with a good filter to `pixels`, with its rounded corners on its soft
+// shadow, in a margin of `margin` points. Pure: runs on any thread.
+QImage sharpThumbnail(const QImage& source, QSize pixels, qreal density, qreal radius, qreal shadowRadius,
+                      qreal shadowOffset, qreal margin) {
+  const QSizeF points = QSizeF(pixels) / density;
+  QImage picture((QSizeF(pixels) + QSizeF(2 * margin, 2 * margin) * density).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(density);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF image(QPointF(margin, margin), points);
+  // A soft shadow under the image: rings of fading black, lower by the offset.
+  const QRectF shadow = image.translated(0, shadowOffset);
+  constexpr int kRings = 3;
+  for (int ring = kRings; ring >= 1; --ring) {
+    const qreal grow = shadowRadius * ring / kRings;
+    QColor colour(0, 0, 0);
+    colour.setAlphaF(static_cast<float>(kShadowOpacity / kRings));
+    fillContinuous(painter, shadow.adjusted(-grow, -grow, grow, grow), radius + grow, colour);
+  }
+  painter.setClipPath(continuousRoundedRect(image, radius));
+  QImage scaled = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  scaled.setDevicePixelRatio(density);
+  painter.drawImage(image.topLeft(), scaled);
+  painter.end();
+  return picture;
+}
+
+int symbolSizeFor(qreal side) { return std::max(1, static_cast<int>(std::lround(side / 1.2))); }
+
+// Menu texts read "&" as a shortcut marker.
+QString menuText(const std::string& text) { return qtText(text).replace("&", "&&"); }
+
+// A rectangle of `size` scaled to fit `area`, centred in it.
+QRectF fitted(QSizeF size, const QRectF& area) {
+  if (size.isEmpty() || area.isEmpty()) return {};
+  size.scale(area.size(), Qt::KeepAspectRatio);
+  return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
+                size.width(), size.height());
+}
+
+// A card reads out as a button with its title and application, its badges as its value, its
+// tooltip as its description, and says when it is the selection.
+class WindowEntryAccessible : public QAccessibleWidget {
+ public:
+  explicit WindowEntryAccessible(WindowEntry* entry)
+      : QAccessibleWidget(entry, QAccessible::Button) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const auto* entry = static_cast<const WindowEntry*>(widget());
+    switch (kind) {
+      case QAccessible::Value: return entry->accessibleValue();
+      case QAccessible::Description: return entry->helpText();
+      default: return QAccessibleWidget::text(kind);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = static_cast<const WindowEntry*>(widget())->isSelectedCard();
+    return state;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) static_cast<WindowEntry*>(widget())->click();
+  }
+};
+
+QAccessibleInterface* entryAccessibility(const QString& className, QObject* object) {
+  if (className == QLatin1String("tarnwick::WindowEntry") && object && object->isWidgetType()) {
+    return new WindowEntryAccessible(static_cast<WindowEntry*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+WindowEntry::WindowEntry(WindowEntryCallbacks callbacks, ThumbnailScaler* scaler, QWidget* parent)
+    : QAbstractButton(parent), callbacks_(std::move(callbacks)), scaler_(scaler) {
+  static const bool installed = [] {
+    QAccessible::installFactory(entryAccessibility);
+    return true;
+  }();
+  (void)installed;
+  setFocusPolicy(Qt::NoFocus);  // keys reach the switcher through the event tap, never the panel
+  setMouseTracking(true);
+  setAttribute(Qt::WA_Hover);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (callbacks_.choose) callbacks_.choose(window_.id);
+  });
+}
+
+WindowEntry::~WindowEntry() = default;
+
+void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& fields) {
+  if (window == window_ && fields == fields_ && !title_.isEmpty()) return;
+  const bool textChanged = window.windowTitle != window_.windowTitle || window.app != window_.app ||
+                           fields.query != fields_.query || title_.isEmpty();
+  window_ = window;
+  fields_ = fields;
+  if (textChanged) {
+    const std::string title = entryTitle(window_);
+    title_ = qtText(title);
+    marks_ = fields_.query.empty() ? QList<TextMark>{} : qtMarks(title, markedRanges(title, fields_.query));
+    setAccessibleName(qtText(entryAccessibleLabel(window_)));
+  }
+  badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  badgesChanged_ = true;
+  if (hovered_ || pill_) updatePill();
+  update();
+}
+
+void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
+  if (bitmap == thumbnailBitmap_) return;
+  thumbnailBitmap_ = bitmap;
+  thumbnail_ = bitmapImage(bitmap);
+  sharp_ = {};
+  requested_ = {};
+  scaledThumbnail_ = QPixmap();
+  update();
+}
+
+void WindowEntry::setIcon(const QImage& image) {
+  if (image.cacheKey() == icon_.cacheKey()) return;
+  icon_ = image;
+  update();
+}
+
+EntryLook WindowEntry::look() const {
+  return entryLook(window_, {.style = fields_.style,
+                             .scale = fields_.scale,
+                             .width = static_cast<double>(width()),
+                             .height = static_cast<double>(height()),
+                             .selected = fields_.selected,
+                             .hovered = hovered_,
+                             .showActions = fields_.showActions});
+}
+
+QMenu* WindowEntry::openMenu() const { return menu_ && menu_->isVisible() ? menu_ : nullptr; }
+
+EntryActionPill* WindowEntry::actionPill() const { return pill_ && pill_->isVisible() ? pill_ : nullptr; }
+
+QString WindowEntry::accessibleValue() const { return qtText(entryAccessibleValue(window_)); }
+
+QString WindowEntry::helpText() const { return qtText(entryHelp(window_)); }
+
+void WindowEntry::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  badgesChanged_ = true;
+  if (pill_) updatePill();
+}
+
+void WindowEntry::hover() {
+  if (!hovered_) {
+    hovered_ = true;
+    updatePill();
+    update();
+  }
+  if (callbacks_.highlight) callbacks_.highlight(window_.id);
+}
+
+void WindowEntry::enterEvent(QEnterEvent* event) {
+  QAbstractButton::enterEvent(event);
+  hover();
+}
+
+void WindowEntry::mouseMoveEvent(QMouseEvent* event) {
+  QAbstractButton::mouseMoveEvent(event);
+  hover();
+}
+
+void WindowEntry::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  clearHover();
+}
+
+void WindowEntry::clearHover() {
+  if (!hovered_) return;
+  hovered_ = false;
+  updatePill();
+  update();
+}
+
+void WindowEntry::updatePill() {
+  const EntryLook look = this->look();
+  if (!look.actionsAvailable) {
+    if (pill_) pill_->hide();
+    return;
+  }
+  if (!pill_) {
+    pill_ = new EntryActionPill(
+        [this](SwitchWindowAction action) {
+          if (callbacks_.performAction) callbacks_.performAction(window_.id, action);
+        },
+        this);
+  }
+  pill_->setActions(entryActions(window_), look);
+  const qreal margin = look.pillMargin;
+  QPointF at(margin, margin + look.pillTop);
+  if (fields_.style == SwitcherStyle::list) {
+    at = QPointF(width() - margin - pill_->width(), (height() - pill_->height()) / 2.0);
+  }
+  pill_->move(at.toPoint());
+  pill_->show();
+  pill_->raise();
+}
+
+void WindowEntry::contextMenuEvent(QContextMenuEvent* event) {
+  const auto items = entryMenu(window_, fields_.showActions);
+  if (items.empty()) {
+    event->ignore();
+    return;
+  }
+  if (menu_) menu_->close();
+  // A child of the card, so that it goes with the card and the panel knows it as its own.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const EntryMenuItem& item : items) {
+    QAction* action = menu->addAction(menuText(item.text));
+    const Uuid id = window_.id;
+    const SwitchWindowAction chosen = item.action;
+    connect(action, &QAction::triggered, this, [this, id, chosen] {
+      if (callbacks_.performAction) callbacks_.performAction(id, chosen);
+    });
+  }
+  menu_ = menu;
+  connect(menu, &QObject::destroyed, this, [this, menu] {
+    if (menu_ == menu) menu_ = nullptr;
+  });
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+bool WindowEntry::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text = badgeHelpAt(help->pos());
+    if (text.isEmpty()) text = helpText();
+    // Tooltips read markup: the window's title is set as plain text inside it.
+    QToolTip::showText(help->globalPos(), plainToolTip(text), this);
+    return true;
+  }
+  return QAbstractButton::event(event);
+}
+
+QString WindowEntry::badgeHelpAt(QPoint position) const {
+  for (const auto& [box, help] : badgeHelp_) {
+    if (box.contains(position)) return help;
+  }
+  return {};
+}
+
+void WindowEntry::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const Appearance appearance = Theme::appearance(*this);
+  const EntryLook look = this->look();
+  const QRectF frame(rect());
+  const QRectF selection = frame.adjusted(look.iconInset, 0, -look.iconInset, 0);
+  const QColor accent = Theme::controlAccent(appearance);
+
+  // The content stays inside the padding, well within the rounded corners: no clipping needed.
+  if (look.fillOpacity > 0) {
+    QColor fill = accent;
+    fill.setAlphaF(static_cast<float>(look.fillOpacity));
+    fillContinuous(painter, selection, look.cornerRadius, fill);
+  }
+
+  badgeHelp_.clear();
+  const QRectF content = frame.adjusted(look.padding, look.padding, -look.padding, -look.padding);
+  switch (fields_.style) {
+    case SwitcherStyle::thumbnails: paintThumbnailCard(painter, look, content); break;
+    case SwitcherStyle::icons: paintIconTile(painter, look, content); break;
+    case SwitcherStyle::list: {
+      const qreal height = titleRowHeight(look);
+      paintTitleRow(painter, look,
+                    QRectF(content.left(), content.center().y() - height / 2, content.width(), height));
+      break;
+    }
+  }
+
+  if (look.borderOpacity > 0) {
+    QColor border = accent;
+    border.setAlphaF(static_cast<float>(look.borderOpacity));
+    strokeContinuousInside(painter, selection, look.cornerRadius, border, look.borderWidth);
+  }
+}
+
+qreal WindowEntry::titleRowHeight(const EntryLook& look) const {
+  return std::max<qreal>(look.titleIconSide, QFontMetricsF(sizedFont(look.titleFontSize, QFont::Medium)).height());
+}
+
+void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look, const QRectF& content) {
+  qreal top = content.top();
+  qreal bottom = content.bottom();
+  if (look.titleRow) {
+    const qreal height = titleRowHeight(look);
+    paintTitleRow(painter, look, QRectF(content.left(), top, content.width(), height));
+    top += height + look.spacing;
+  }
+  if (look.badges == BadgePlace::belowPreview) {
+    const qreal height = QFontMetricsF(sizedFont(look.badgeFontSize)).height();
+    const qreal width = paintBadges(painter, look, {}, false);
+    paintBadges(painter, look, QPointF(content.center().x() - width / 2, bottom - height / 2));
+    bottom -= height + look.spacing;
+  }
+  paintPreview(painter, look, QRectF(content.left(), top, content.width(), std::max<qreal>(bottom - top, 0)));
+}
+
+void WindowEntry::paintIconTile(QPainter& painter, const EntryLook& look, const QRectF& content) {
+  const bool badges = look.badges == BadgePlace::belowIcon;
+  const qreal badgeHeight = badges ? QFontMetricsF(sizedFont(look.badgeFontSize)).height() : 0;
+  const qreal stack = look.iconSide + (badges ? look.spacing + badgeHeight : 0);
+  const qreal top = content.center().y() - stack / 2;
+  paintIcon(painter, QRectF(content.center().x() - look.iconSide / 2, top, look.iconSide, look.iconSide));
+  if (badges) {
+    const qreal width = paintBadges(painter, look, {}, false);
+    paintBadges(painter, look,
+                QPointF(content.center().x() - width / 2, top + look.iconSide + look.spacing + badgeHeight / 2));
+  }
+}
+
+void WindowEntry::paintTitleRow(QPainter& painter, const EntryLook& look, const QRectF& row) {
+  const Appearance appearance = Theme::appearance(*this);
+  const qreal gap = 4 * fields_.scale;
+  const qreal side = look.titleIconSide;
+  paintIcon(painter, QRectF(row.left(), row.center().y() - side / 2, side, side));
+
+  qreal trailing = 0;
+  if (look.badges == BadgePlace::titleRow) trailing = paintBadges(painter, look, {}, false);
+  if (look.actionsPlaceholder > 0) trailing = look.actionsPlaceholder;
+  const qreal titleLeft = row.left() + side + gap;
+  const qreal titleRight = row.right() - (trailing > 0 ? trailing + kTrailingGaps * gap : 0);
+  if (look.badges == BadgePlace::titleRow) paintBadges(painter, look, QPointF(row.right() - trailing, row.center().y()));
+
+  QColor mark = Theme::systemYellow(appearance);
+  mark.setAlphaF(static_cast<float>(kMarkOpacity));
+  const QRectF titleBox(titleLeft, row.top(), titleRight - titleLeft, row.height());
+  titleLine_.prepare(title_, marks_, sizedFont(look.titleFontSize, QFont::Medium),
+                     {.markBackground = mark, .markText = Qt::black}, titleBox.width());
+  titleLine_.draw(painter, titleBox, Theme::primaryText(appearance));
+}
+
+void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
+  if (!icon_.isNull()) {
+    const QRectF place = fitted(icon_.size(), box);
+    const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels = (place.size() * density).toSize();
+    if (!pixels.isEmpty()) painter.drawPixmap(onPixels(place.topLeft(), density), scaledIcon(icon_, pixels, density));
+    return;
+  }
+  paintSymbol(painter, box, "macwindow", symbolSizeFor(box.width()), QFont::Normal,
+              Theme::primaryText(Theme::appearance(*this)));
+}
+
+void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const QRectF& area) {
+  if (thumbnail_.isNull()) {
+    const qreal side = 52 * fields_.scale;
+    paintIcon(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
+    return;
+  }
+  const QRectF image = fitted(thumbnail_.size(), area);
+  if (image.isEmpty()) return;
+
+  // Drawn from a copy scaled with a good filter to the pixels it covers, with its rounded corners
+  // and its shadow, so that repainting it costs one copy.
+  const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+  const QSize pixels = (image.size() * density).toSize();
+  if (pixels.isEmpty()) return;
+  const PreviewShape shape{look.previewRadius, look.previewShadowRadius, look.previewShadowOffset};
+  const qreal margin = shadowMargin(shape);
+  const Sharp wanted{thumbnailBitmap_.get(), pixels, density, shape};
+  if (!(sharp_ == wanted)) {
+    if (thumbnail_.width() <= kInlineScaling * pixels.width()) {
+      takeSharp(wanted, sharpThumbnail(thumbnail_, pixels, density, shape.radius, shape.shadowRadius,
+                                       shape.shadowOffset, margin));
+    } else {
+      requestSharp(wanted);
+      // Until it comes: the picture the card showed before, stretched, or the icon.
+      if (scaledThumbnail_.isNull()) {
+        const qreal side = 52 * fields_.scale;
+        paintIcon(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
+      } else {
+        painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_, scaledThumbnail_.rect());
+      }
+      return;
+    }
+  }
+  painter.drawPixmap(onPixels(image.topLeft() - QPointF(margin, margin), density), scaledThumbnail_);
+}
+
+qreal WindowEntry::shadowMargin(const PreviewShape& shape) {
+  return std::ceil(shape.shadowRadius + shape.shadowOffset);
+}
+
+void WindowEntry::takeSharp(const Sharp& sharp, QImage picture) {
+  scaledThumbnail_ = QPixmap::fromImage(std::move(picture));
+  sharp_ = sharp;
+}
+
+void WindowEntry::requestSharp(const Sharp& sharp) {
+  if (requested_ == sharp) return;
+  requested_ = sharp;
+  const QImage source = thumbnail_;
+  const qreal margin = shadowMargin(sharp.shape);
+  auto work = [source, sharp, margin] {
+    return sharpThumbnail(source, sharp.pixels, sharp.density, sharp.shape.radius, sharp.shape.shadowRadius,
+                          sharp.shape.shadowOffset, margin);
+  };
+  if (!scaler_) {
+    takeSharp(sharp, work());
+    return;
+  }
+  // The worker shares the thumbnail's pixels; the picture is dropped when the card wants another
+  // one by the time it comes.
+  scaler_->request(this, std::move(work), [this, sharp](QImage picture) {
+    if (!(requested_ == sharp) || thumbnailBitmap_.get() != sharp.bitmap) return;
+    takeSharp(sharp, std::move(picture));
+    update();
+  });
+}
+
+const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look) {
+  if (badgeRow_.fontSize == look.badgeFontSize && badgeRow_.scale == fields_.scale && !badgesChanged_) return badgeRow_;
+  badgesChanged_ = false;
+  BadgeRow row;
+  row.fontSize = look.badgeFontSize;
+  row.scale = fields_.scale;
+  const QFontMetricsF metrics(sizedFont(look.badgeFontSize));
+  const QFontMetricsF framedMetrics(sizedFont(look.badgeFontSize, QFont::DemiBold));
+  row.height = metrics.height();
+  const qreal symbolSide = symbolExtent(std::max(1, static_cast<int>(std::lround(look.badgeFontSize))));
+  qreal x = 0;
+  for (std::size_t i = 0; i < badges_.size(); ++i) {
+    const EntryBadge& badge = badges_[i];
+    if (i > 0) x += look.badgeSpacing;
+    BadgeRow::Item item;
+    item.start = x;
+    item.text = qtText(badge.text);
+    item.help = qtText(badge.help);
+    if (badge.framed) {
+      x += framedMetrics.horizontalAdvance(item.text) + 6 * fields_.scale;
+    } else {
+      x += symbolSide;
+      if (!item.text.isEmpty()) {
+        x += 3 * fields_.scale;
+        item.textStart = x;
+        x += metrics.horizontalAdvance(item.text);
+      }
+    }
+    item.end = x;
+    row.items.push_back(std::move(item));
+  }
+  row.width = x;
+  badgeRow_ = std::move(row);
+  return badgeRow_;
+}
+
+qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw) {
+  const BadgeRow& row = badgeRow(look);
+  if (!draw) return row.width;
+  const QColor colour = Theme::secondaryText(Theme::appearance(*this));
+  const int symbolSize = std::max(1, static_cast<int>(std::lround(look.badgeFontSize)));
+  const qreal symbolSide = symbolExtent(symbolSize);
+  const qreal top = origin.y() - row.height / 2;
+  painter.setPen(colour);
+  for (std::size_t i = 0; i < row.items.size() && i < badges_.size(); ++i) {
+    const EntryBadge& badge = badges_[i];
+    const BadgeRow::Item& item = row.items[i];
+    const qreal left = origin.x() + item.start;
+    if (badge.framed) {
+      const QRectF box(left, top, item.end - item.start, row.height);
+      painter.setFont(sizedFont(look.badgeFontSize, QFont::DemiBold));
+      painter.setPen(colour);
+      painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+      strokeContinuousInside(painter, box, 2, colour, 1);
+    } else {
+      const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+      painter.drawPixmap(onPixels(QPointF(left, origin.y() - symbolSide / 2), density),
+                         symbolPixmap(badge.symbol, symbolSize, colour, density));
+      if (!item.text.isEmpty()) {
+        painter.setFont(sizedFont(look.badgeFontSize));
+        painter.setPen(colour);
+        painter.drawText(QRectF(origin.x() + item.textStart, top, item.end - item.textStart + 1, row.height),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+      }
+    }
+    if (!item.help.isEmpty()) badgeHelp_.emplace_back(QRectF(left, top, item.end - item.start, row.height), item.help);
+  }
+  return row.width;
+}
+
+}  // namespace tarnwick

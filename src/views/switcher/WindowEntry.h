@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
+#include <functional>
+
+#include "platform/Bitmap.h"
+#include "services/SwitchWindow.h"
+#include "views/switcher/MarkedText.h"
+#include "views/switcher/WindowEntryModel.h"
+
+class QMenu;
+
+namespace tarnwick {
+
+class EntryActionPill;
+class ThumbnailScaler;
+
+// What a card reports: the pointer moved over it, it was clicked, an action was chosen.
+struct WindowEntryCallbacks {
+  std::function<void(const Uuid&)> highlight;
+  std::function<void(const Uuid&)> choose;
+  std::function<void(const Uuid&, SwitchWindowAction)> performAction;
+};
+
+// The fields of a card that the overlay sets on every presentation besides the window.
+struct WindowEntryFields {
+  SwitcherStyle style = SwitcherStyle::thumbnails;
+  std::string query{};
+  double scale = 1;
+  bool selected = false;
+  bool showActions = false;
+  friend bool operator==(const WindowEntryFields&, const WindowEntryFields&) = default;
+};
+
+// One card of the switcher overlay: a thumbnail card, an icon tile or a list row. Painted whole
+// (title, icon, badges, image, selection) so that a panel of hundreds of cards stays light; the
+// action pill is a child made on first hover. A click chooses the window; the pointer moving
+// over it highlights it; the context menu and the pill act on it. Its size is set by the overlay.
+class WindowEntry : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  // Large thumbnails are scaled by `scaler` when there is one (it outlives the card), else at once.
+  WindowEntry(WindowEntryCallbacks callbacks, ThumbnailScaler* scaler, QWidget* parent = nullptr);
+  ~WindowEntry() override;
+
+  // Shows `window` with `fields`; repaints only what changed.
+  void setEntry(const SwitchWindow& window, const WindowEntryFields& fields);
+  // The window's latest thumbnail (thumbnail cards), none to show its icon instead.
+  void setThumbnail(const SharedBitmap& bitmap);
+  // The application's icon; none for the generic window symbol.
+  void setIcon(const QImage& image);
+
+  const SwitchWindow& window() const { return window_; }
+  const SharedBitmap& thumbnail() const { return thumbnailBitmap_; }
+  const WindowEntryFields& fields() const { return fields_; }
+  bool isHovered() const { return hovered_; }
+  // Forgets the hovering of a card that is hidden while the pointer is over it.
+  void clearHover();
+  EntryLook look() const;
+
+  // The card's open context menu, if any (a window of the panel that lies outside it).
+  QMenu* openMenu() const;
+  // The action pill while it shows, else none.
+  EntryActionPill* actionPill() const;
+
+  // For the accessibility interface.
+  QString accessibleValue() const;
+  QString helpText() const;
+  bool isSelectedCard() const { return fields_.selected; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+ private:
+  void hover();
+  void updatePill();
+  void paintThumbnailCard(QPainter& painter, const EntryLook& look, const QRectF& content);
+  void paintIconTile(QPainter& painter, const EntryLook& look, const QRectF& content);
+  void paintTitleRow(QPainter& painter, const EntryLook& look, const QRectF& row);
+  qreal titleRowHeight(const EntryLook& look) const;
+  void paintIcon(QPainter& painter, const QRectF& box);
+  void paintPreview(QPainter& painter, const EntryLook& look, const QRectF& area);
+  // The thumbnail's corners and shadow, in points.
+  struct PreviewShape {
+    qreal radius = 0;
+    qreal shadowRadius = 0;
+    qreal shadowOffset = 0;
+    friend bool operator==(const PreviewShape&, const PreviewShape&) = default;
+  };
+  static qreal shadowMargin(const PreviewShape& shape);
+  // Which picture a scaled thumbnail is: of which bitmap, at what size and density, in what shape.
+  struct Sharp {
+    const Bitmap* bitmap = nullptr;
+    QSize pixels;
+    qreal density = 0;
+    PreviewShape shape;
+    friend bool operator==(const Sharp&, const Sharp&) = default;
+  };
+  void takeSharp(const Sharp& sharp, QImage picture);
+  // Has the scaler's workers scale the thumbnail; the card repaints when it is done.
+  void requestSharp(const Sharp& sharp);
+  // The badges laid out in a row from 0, measured once per set of badges and size.
+  struct BadgeRow {
+    struct Item {
+      qreal start = 0;
+      qreal textStart = 0;
+      qreal end = 0;
+      QString text;
+      QString help;
+    };
+    qreal fontSize = -1;
+    qreal scale = -1;
+    qreal height = 0;
+    qreal width = 0;
+    std::vector<Item> items;
+  };
+  const BadgeRow& badgeRow(const EntryLook& look);
+  // The badges drawn from `origin` (left, vertically centred on it); returns their width.
+  qreal paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw = true);
+  QString badgeHelpAt(QPoint position) const;
+
+  WindowEntryCallbacks callbacks_;
+  ThumbnailScaler* scaler_;
+  SwitchWindow window_;
+  WindowEntryFields fields_;
+  bool hovered_ = false;
+  QString title_;
+  MarkedLine titleLine_;  // the title laid out for its width
+  QList<TextMark> marks_;
+  std::vector<EntryBadge> badges_;
+  bool badgesChanged_ = true;
+  BadgeRow badgeRow_;
+  SharedBitmap thumbnailBitmap_;
+  QImage thumbnail_;  // the same pixels
+  QImage icon_;
+  QPixmap scaledThumbnail_;  // the thumbnail as last drawn, with its margin for the shadow
+  Sharp sharp_;              // what scaledThumbnail_ shows
+  Sharp requested_;          // what a worker is scaling
+  std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
+  EntryActionPill* pill_ = nullptr;
+  QMenu* menu_ = nullptr;
+};
+
+}  // namespace tarnwick

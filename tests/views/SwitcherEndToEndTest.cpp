@@ -1,0 +1,294 @@
+// The window switcher end to end on the simulated desktop, shown in its real panel: the
+// controller driven as the input engine drives it (Option+Tab is cycle, Tab again is cycle, a typed
+// key is a type command), the panel's widgets driven as a person would, on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+#include "ViewTestSupport.h"
+#include "desktop/QtSimWindowPainter.h"
+#include "desktop/SimApplicationIcons.h"
+#include "platform/ManualScheduler.h"
+#include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimPermissionChecks.h"
+#include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreenCapture.h"
+#include "platform/sim/SimWorkspace.h"
+#include "services/WindowSwitcher.h"
+#include "views/switcher/EntryActionPill.h"
+#include "views/kit/SymbolButton.h"
+#include "views/switcher/PlateControls.h"
+#include "views/switcher/QtSwitcherPanels.h"
+#include "views/switcher/SelectedWindowPanelWindow.h"
+#include "views/switcher/SwitcherPanelWindow.h"
+#include "views/switcher/WindowEntry.h"
+
+namespace tarnwick {
+namespace {
+
+using std::chrono::milliseconds;
+using namespace viewtest;
+
+// One display (1440 by 900, 875 usable) with two desktops. The editor in front: Notes (focused),
+// Draft, Old (minimized). The viewer: Photo. Mail: Inbox on the second desktop.
+constexpr const char* kWorld = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875],
+                "spaces": [{"id": 11}, {"id": 12}]}],
+  "applications": [
+    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
+     "windows": [
+       {"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]},
+       {"number": 101, "title": "Draft", "frame": [150, 150, 600, 400]},
+       {"number": 102, "title": "Old", "frame": [200, 200, 600, 400], "minimized": true}
+     ],
+     "menus": [{"title": "Window", "listsWindows": true}]},
+    {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
+     "windows": [{"number": 200, "title": "Photo", "frame": [300, 300, 600, 400]}]},
+    {"pid": 40, "bundle": "com.example.mail", "name": "Mail",
+     "windows": [{"number": 400, "title": "Inbox", "frame": [400, 100, 700, 500], "spaces": [12]}]}
+  ],
+  "front": 10,
+  "pointer": [720, 450],
+  "permissions": {"screenRecording": true}
+})";
+
+// The views' panels, remembered for the test to look at.
+class RecordingPanels final : public SwitcherPanels {
+ public:
+  RecordingPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon)
+      : panels_(mapping, scheduler, std::move(icon)) {}
+  std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override { return panels_.makeSwitcherPanel(); }
+  std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
+    auto made = panels_.makeSelectedWindowPanel();
+    preview = dynamic_cast<SelectedWindowPanelWindow*>(made.get());
+    return made;
+  }
+  SelectedWindowPanelWindow* preview = nullptr;
+
+ private:
+  QtSwitcherPanels panels_;
+};
+
+class SwitcherEndToEndTest : public ::testing::Test {
+ protected:
+  SwitcherEndToEndTest() {
+    application();
+    SimScenario::load(desktop, kWorld);
+    desktop.screenCapture().setPainter(std::make_shared<QtSimWindowPainter>());
+    switcher.setPanels(panels);
+  }
+  ~SwitcherEndToEndTest() override {
+    switcher.dismiss();
+    settle();
+  }
+
+  // Option+Tab, or Tab while open.
+  void tab() { switcher.cycle(false, config, desktop.frontApplication(), false); }
+  // A key typed into the open switcher, as the engine forwards it.
+  void type(const std::string& text) {
+    switcher.session()->navigate(SwitcherCommand::type(text));
+    switcher.schedulePresentation();
+  }
+  // Runs what is due now on every executor (scaled thumbnails among it), then what Qt posted
+  // (deferred deletes).
+  void settle() {
+    scheduler.advance(milliseconds(0));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Opens the switcher and lets it present itself.
+  void openAndShow() {
+    tab();
+    scheduler.advance(milliseconds(85));
+    settle();
+    ASSERT_TRUE(panelWindow() && panelWindow()->isVisible());
+  }
+
+  SwitcherPanelWindow* panelWindow() const { return dynamic_cast<SwitcherPanelWindow*>(switcher.panel()); }
+  std::vector<WindowEntry*> cards() const { return panelWindow()->content()->cards(); }
+  WindowEntry* card(const std::string& title) const {
+    for (WindowEntry* entry : cards()) {
+      if (entry->window().windowTitle == title) return entry;
+    }
+    return nullptr;
+  }
+  std::string selectedTitle() const {
+    for (WindowEntry* entry : cards()) {
+      if (entry->isSelectedCard()) return entry->window().windowTitle;
+    }
+    return "(none)";
+  }
+  std::uint32_t keyWindow(std::int32_t pid) { return desktop.accessibility().focusedWindow(pid).value_or(0); }
+
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
+  SimApplicationIcons icons;
+  std::shared_ptr<RecordingPanels> panels = std::make_shared<RecordingPanels>(
+      mapping, scheduler, [this](const RunningApplication& app) { return icons.icon(app); });
+  Configuration config;
+  WindowSwitcher switcher{desktop.platform()};
+};
+
+TEST_F(SwitcherEndToEndTest, OptionTabShowsThePanelAfter85msThenTabStepsAndTypingFilters) {
+  tab();
+  scheduler.advance(milliseconds(84));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(switcher.panel() == nullptr || !switcher.panel()->isVisible()) << "nothing at 84 ms";
+  scheduler.advance(milliseconds(1));
+  settle();
+  ASSERT_NE(panelWindow(), nullptr);
+  EXPECT_TRUE(panelWindow()->window().isVisible()) << "shown at 85 ms";
+  EXPECT_EQ(cards().size(), 5u);
+  EXPECT_EQ(selectedTitle(), "Draft") << "the window behind the focused one";
+  // The panel sits where the screen mapping puts the frame the switcher chose.
+  EXPECT_EQ(panelWindow()->window().geometry(), mapping.panelGeometry(panelWindow()->frame()));
+
+  tab();
+  settle();
+  EXPECT_EQ(selectedTitle(), "Photo");
+
+  type("in");
+  settle();
+  EXPECT_EQ(cards().size(), 1u);
+  EXPECT_EQ(cards()[0]->window().windowTitle, "Inbox");
+  EXPECT_EQ(panelWindow()->content()->searchBar()->query(), "in");
+  EXPECT_EQ(panelWindow()->content()->searchBar()->count(), "1 of 5 windows");
+
+  type("zz");
+  settle();
+  EXPECT_TRUE(cards().empty()) << "no match";
+
+  // The clear button brings the whole list back with its starting selection.
+  SymbolButton* clear = panelWindow()->content()->searchBar()->clearButton();
+  QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+  settle();
+  EXPECT_EQ(cards().size(), 5u);
+  EXPECT_EQ(selectedTitle(), "Draft");
+}
+
+TEST_F(SwitcherEndToEndTest, ClickingACardActivatesItsWindowOnTheDesktop) {
+  openAndShow();
+  QPointer<WindowEntry> photo = card("Photo");
+  ASSERT_TRUE(photo);
+  QPointer<SwitcherOverlayView> content = panelWindow()->content();
+  QTest::mouseClick(photo, Qt::LeftButton, {}, photo->rect().center());
+  EXPECT_FALSE(panelWindow()->window().isVisible()) << "closed at once";
+  EXPECT_EQ(switcher.session(), nullptr);
+  EXPECT_TRUE(photo) << "the card that was clicked outlives its click";
+  settle();
+  EXPECT_FALSE(content) << "the panel's content is let go on a later turn";
+  scheduler.advance(milliseconds(300));
+  EXPECT_EQ(desktop.frontApplication(), 20);
+  EXPECT_EQ(keyWindow(20), 200u);
+  EXPECT_EQ(desktop.workspace().beeps(), 0);
+}
+
+TEST_F(SwitcherEndToEndTest, TheHoverActionClosesTheWindowOnTheDesktop) {
+  openAndShow();
+  WindowEntry* draft = card("Draft");
+  ASSERT_NE(draft, nullptr);
+  QTest::mouseMove(draft, draft->rect().center());
+  EntryActionPill* pill = draft->actionPill();
+  ASSERT_NE(pill, nullptr) << "the hovered card offers its actions";
+  EntryActionButton* close = pill->buttons().front();
+  ASSERT_EQ(close->action(), SwitchWindowAction::close);
+  QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+  EXPECT_TRUE(switcher.actionInFlight());
+
+  scheduler.advance(milliseconds(1500));  // the action on its queue, then the rescan
+  settle();
+  const auto editor = desktop.application(10);
+  ASSERT_TRUE(editor);
+  for (const SimWindow& window : editor->windows) EXPECT_NE(window.title, "Draft");
+  ASSERT_NE(switcher.session(), nullptr) << "the switcher stays open";
+  EXPECT_FALSE(switcher.actionInFlight());
+  EXPECT_EQ(card("Draft"), nullptr) << "the rescan took the closed window off the panel";
+  EXPECT_EQ(cards().size(), 4u);
+}
+
+TEST_F(SwitcherEndToEndTest, AClickOnACardsMenuCountsAsInsideAndItsItemActs) {
+  openAndShow();
+  WindowEntry* photo = card("Photo");
+  ASSERT_NE(photo, nullptr);
+  const QPoint at(photo->width() - 3, photo->height() / 2);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, photo->mapToGlobal(at));
+  QCoreApplication::sendEvent(photo, &menuEvent);
+  QMenu* menu = photo->openMenu();
+  ASSERT_NE(menu, nullptr);
+
+  // The engine reports the mouse-down on the menu's item in the simulated display's coordinates.
+  const QPointF itemReal = menu->actionGeometry(menu->actions().front()).center() + menu->geometry().topLeft();
+  const QPointF origin = mapping.toReal({0, 900});
+  const Point itemSimulated{(itemReal.x() - origin.x()) / mapping.scale(), 900 - (itemReal.y() - origin.y()) / mapping.scale()};
+  switcher.clickOutside(itemSimulated);
+  ASSERT_NE(switcher.session(), nullptr) << "a click on the panel's own menu is no click outside";
+
+  menu->actions().front()->trigger();  // "Minimize"
+  scheduler.advance(milliseconds(1500));
+  settle();
+  ASSERT_TRUE(desktop.application(20));
+  EXPECT_TRUE(desktop.application(20)->windows.front().minimized);
+
+  // The display's top-right corner: far from the panel, which shows at its own size on the
+  // real screen however small the display is drawn there.
+  switcher.clickOutside({1439, 899});
+  EXPECT_EQ(switcher.session(), nullptr) << "a click elsewhere closes the switcher";
+}
+
+TEST_F(SwitcherEndToEndTest, ThumbnailsAndTheSelectedWindowsFullSizePreviewComeFromTheDesktop) {
+  openAndShow();
+  scheduler.advance(milliseconds(100));  // the captures, and the full-size preview's 75 ms
+  settle();
+  for (WindowEntry* entry : cards()) {
+    if (entry->window().windowTitle == "Inbox" || entry->window().windowTitle == "Old") continue;
+    EXPECT_TRUE(entry->thumbnail()) << entry->window().windowTitle;
+  }
+  ASSERT_NE(card("Draft")->thumbnail(), nullptr);
+  EXPECT_GT(card("Draft")->thumbnail()->width, 0);
+
+  // The full-size preview of Draft (150, 150, 600 by 400, top-left) covers its place.
+  SelectedWindowPanelWindow* preview = panels->preview;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isVisible());
+  const QPointF topLeft = mapping.toReal({150, 900 - 150});
+  EXPECT_EQ(preview->window().geometry().topLeft(), topLeft.toPoint());
+  EXPECT_NEAR(preview->window().width(), 600 * mapping.scale(), 1);
+  for (Appearance appearance : kAppearances) {
+    saveScreenshot(*panelWindow()->content(), "switcher-desktop", appearance, panelWindow()->content()->width());
+  }
+
+  switcher.dismiss();
+  settle();
+  EXPECT_FALSE(preview->isVisible()) << "closing the switcher clears the preview";
+}
+
+TEST_F(SwitcherEndToEndTest, WithoutScreenRecordingTheBannerAsksForItAndEverythingElseWorks) {
+  desktop.setPermissions({.accessibility = true, .screenRecording = false});
+  openAndShow();
+  PlateButton* allow = panelWindow()->content()->allowButton();
+  ASSERT_TRUE(allow->isVisible());
+  scheduler.advance(milliseconds(200));
+  settle();
+  for (WindowEntry* entry : cards()) EXPECT_FALSE(entry->thumbnail()) << entry->window().windowTitle;
+
+  tab();
+  settle();
+  EXPECT_EQ(selectedTitle(), "Photo") << "stepping works without previews";
+
+  QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
+  EXPECT_EQ(switcher.session(), nullptr) << "the switcher closes first";
+  EXPECT_FALSE(panelWindow()->window().isVisible());
+  settle();
+  EXPECT_EQ(desktop.permissionChecks().screenCapturePrompts(), 1);
+}
+
+}  // namespace
+}  // namespace tarnwick

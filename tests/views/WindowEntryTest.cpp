@@ -1,0 +1,107 @@
+// One card drawn on its own: where its thumbnail comes from and what it paints.
+
+#include "views/switcher/WindowEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "ViewTestSupport.h"
+#include "platform/ManualScheduler.h"
+#include "views/kit/Theme.h"
+#include "views/switcher/ThumbnailScaler.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace viewtest;
+
+// A thumbnail of one colour.
+SharedBitmap plainBitmap(int width, int height, QRgb colour) {
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+  return std::make_shared<const Bitmap>(std::move(bitmap));
+}
+
+SwitchWindow window() {
+  return {.id = Uuid{1, 2}, .element = AXElement(7, 1), .app = {.pid = 7, .localizedName = "Editor"}, .windowTitle = "Notes"};
+}
+
+// A thumbnail card 200 by 150 points.
+struct Card {
+  explicit Card(ThumbnailScaler* scaler) : entry({}, scaler) {
+    application();
+    entry.resize(200, 150);
+    entry.setEntry(window(), {.style = SwitcherStyle::thumbnails, .scale = 1});
+  }
+  // The colour at the middle of the preview area, drawn at twice the resolution.
+  QColor previewCentre() { return pixelAt(entry, QPointF(100, 95)); }
+  WindowEntry entry;
+};
+
+
+TEST(WindowEntryTest, AThumbnailNearItsSizeIsDrawnAtOnce) {
+  Card card(nullptr);
+  card.entry.setThumbnail(plainBitmap(360, 200, 0xFF2060C0));
+  EXPECT_EQ(card.previewCentre(), QColor(0x20, 0x60, 0xC0));
+}
+
+TEST(WindowEntryTest, ALargeThumbnailIsScaledInTheBackgroundThenShown) {
+  ManualScheduler scheduler;
+  ThumbnailScaler scaler(scheduler);
+  Card card(&scaler);
+  card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
+  const QColor before = card.previewCentre();
+  EXPECT_NE(before, QColor(0xC0, 0x20, 0x20)) << "not scaled yet: the card shows its icon meanwhile";
+  scheduler.runUntilIdle();
+  EXPECT_EQ(card.previewCentre(), QColor(0xC0, 0x20, 0x20));
+
+  // A new picture replaces the old one, and a result for the old one is dropped.
+  card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFF20C020));
+  card.previewCentre();
+  card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFF2020C0));
+  card.previewCentre();
+  scheduler.runUntilIdle();
+  EXPECT_EQ(card.previewCentre(), QColor(0x20, 0x20, 0xC0));
+}
+
+TEST(WindowEntryTest, ScaledThumbnailsForACardOrScalerThatIsGoneAreDropped) {
+  ManualScheduler scheduler;
+  ThumbnailScaler scaler(scheduler);
+  QPointer<WindowEntry> gone;
+  {
+    Card card(&scaler);
+    gone = &card.entry;
+    card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
+    card.previewCentre();
+    scheduler.advance(milliseconds(0));  // the batch is handed to the background
+  }
+  EXPECT_FALSE(gone);
+  scheduler.runUntilIdle();  // its result comes back to no one
+
+  auto alone = std::make_unique<ThumbnailScaler>(scheduler);
+  Card card(alone.get());
+  card.entry.setThumbnail(plainBitmap(2400, 1500, 0xFFC02020));
+  card.previewCentre();
+  alone.reset();
+  scheduler.runUntilIdle();
+  EXPECT_NE(card.previewCentre(), QColor(0xC0, 0x20, 0x20)) << "nothing arrives from a scaler that is gone";
+}
+
+TEST(WindowEntryTest, SelectionIsTheAccentOverTheCardInBothAppearances) {
+  for (Appearance appearance : kAppearances) {
+    setAppearance(appearance);
+    Card card(nullptr);
+    card.entry.setEntry(window(), {.style = SwitcherStyle::thumbnails, .scale = 1, .selected = true});
+    // The border, 3 points of the accent inside the edge, halfway down the left side.
+    const QColor border = pixelAt(card.entry, QPointF(1, 75));
+    EXPECT_EQ(border, Theme::controlAccent(appearance)) << appearanceName(appearance);
+  }
+  setAppearance(Appearance::light);
+}
+
+}  // namespace
+}  // namespace tarnwick
