@@ -1,9 +1,5 @@
 #include "platform/sim/SimWorkspace.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
@@ -61,9 +57,22 @@ bool SimWorkspace::unhideApplication(std::int32_t pid) {
   return running;
 }
 
+bool SimWorkspace::openURL(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0 || url.find(' ') != std::string::npos) return false;
+  const auto locked = desktop_.lock();
+  openedURLs_.push_back(url);
+  return true;
+}
+
 void SimWorkspace::beep() {
   const auto locked = desktop_.lock();
   ++beeps_;
+}
+
+std::vector<std::string> SimWorkspace::openedURLs() const {
+  const auto locked = desktop_.lock();
+  return openedURLs_;
 }
 
 int SimWorkspace::beeps() const {
@@ -73,7 +82,13 @@ int SimWorkspace::beeps() const {
 
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
   const auto locked = desktop_.lock();
-  return desktop_.applicationBundles().location(locked, bundleIdentifier);
+  std::optional<std::string> path;
+  desktop_.forEachApplication(locked, [&](const SimApplication& app) {
+    if (!path && !bundleIdentifier.empty() && app.bundleIdentifier == bundleIdentifier) {
+      path = "/Applications/" + app.name + ".app";
+    }
+  });
+  return path;
 }
 
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
@@ -88,51 +103,26 @@ Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler)
   return spaceChanged_.add(std::move(handler));
 }
 
-namespace {
-
-// A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
-bool isURL(const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
-}
-
-}  // namespace
-
-bool SimWorkspace::openURL(const std::string& url) {
-  if (!isURL(url)) return false;
-  const auto locked = desktop_.lock();
-  openedURLs_.push_back(url);
-  return true;
-}
-
-void SimWorkspace::openApplication(const std::string& location, const OpenConfiguration& configuration,
+void SimWorkspace::openApplication(const std::string& path, const OpenConfiguration& configuration,
                                    OpenCompletion completion) {
   std::optional<std::string> error;
   {
     const auto locked = desktop_.lock();
-    if (desktop_.applicationBundles().contains(locked, location)) {
-      openedApplications_.push_back({location, configuration});
-    } else {
-      error = "The application can’t be opened because it can’t be found.";
-    }
+    opened_.push_back({path, configuration});
+    error = openError_;
   }
-  if (!completion) return;
-  desktop_.scheduler().main().post(lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
-}
-
-std::vector<std::string> SimWorkspace::openedURLs() const {
-  const auto locked = desktop_.lock();
-  return openedURLs_;
+  desktop_.scheduler().background().post(
+      lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
 std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
   const auto locked = desktop_.lock();
-  return openedApplications_;
+  return opened_;
+}
+
+void SimWorkspace::setOpenApplicationError(std::optional<std::string> error) {
+  const auto locked = desktop_.lock();
+  openError_ = std::move(error);
 }
 
 void SimWorkspace::notifyActivated(const RunningApplication& app) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,20 @@ class SimWorkspace final : public Workspace {
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
-  // Opens what is asked and notes it; an application only when the world has a bundle at its
-  // location, else the completion reports that none is there.
-  bool openURL(const std::string& url) override;
-  void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                       OpenCompletion completion) override;
 
+  // Opening is recorded; the completion comes as a background task, with the error set by
+  // setOpenApplicationError, if any.
+  void openApplication(const std::string& path, const OpenConfiguration& configuration,
+                       OpenCompletion completion) override;
   struct OpenedApplication {
-    std::string location;
+    std::string path;
     OpenConfiguration configuration;
-    friend bool operator==(const OpenedApplication&, const OpenedApplication&) = default;
   };
-  // What was opened, oldest first.
-  std::vector<std::string> openedURLs() const;
   std::vector<OpenedApplication> openedApplications() const;
+  void setOpenApplicationError(std::optional<std::string> error);
+  // Takes any text with a scheme and no spaces, and notes it.
+  bool openURL(const std::string& url) override;
+  std::vector<std::string> openedURLs() const;
   // Beeps are counted.
   void beep() override;
   int beeps() const;
@@ -65,8 +66,9 @@ class SimWorkspace final : public Workspace {
   HandlerList<const RunningApplication&> terminated_;
   HandlerList<> spaceChanged_;
   // Guarded by the world's lock.
+  std::vector<OpenedApplication> opened_;
+  std::optional<std::string> openError_;
   std::vector<std::string> openedURLs_;
-  std::vector<OpenedApplication> openedApplications_;
   int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;
