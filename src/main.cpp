@@ -12,6 +12,7 @@
 
 #include "app/TarnwickApp.h"
 #include "desktop/QtSimWindowPainter.h"
+#include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
@@ -19,10 +20,13 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
+#include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/switcher/QtSwitcherPanels.h"
 
 namespace {
 
@@ -46,6 +50,12 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// The simulated main display, the first of the world's screens.
+tarnwick::Rect simulatedMainDisplay(tarnwick::SimDesktop& desktop) {
+  const auto screens = desktop.platform().screens.screens();
+  return screens.empty() ? tarnwick::Rect{{0, 0}, {1440, 900}} : screens.front().frame;
 }
 
 std::string scenarioPath() {
@@ -89,9 +99,21 @@ int main(int argc, char* argv[]) {
   desktop.serveFilesFrom(files);
   desktop.serveApplicationChooserFrom(chooser);
 
+  // Where the simulated main display shows on this machine's screen; the program's panels are
+  // placed through it. The desktop window, once there, stands in for the Mac's screen: it shows
+  // the world and gives the mapping its own area (mapping.setReal).
+  tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(simulatedMainDisplay(desktop));
+  tarnwick::SimApplicationIcons icons;
+  tarnwick::AppPresenters presenters{
+      .clipboardPanel = [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
+      .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
+          mapping, scheduler, [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+  };
+
   int status = 0;
   {
-    tarnwick::TarnwickApp app(desktop.platform());
+    tarnwick::TarnwickApp app(desktop.platform(), std::move(presenters));
+    // The desktop window goes here, made on app.model() and the world, before the loop runs.
     quitOnSignals(app, &application);
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.
