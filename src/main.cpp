@@ -13,6 +13,7 @@
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
 #include "desktop/QtSimWindowPainter.h"
+#include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
+#include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimProcessInfo.h"
@@ -27,6 +29,8 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/switcher/QtSwitcherPanels.h"
 
 namespace {
 
@@ -50,6 +54,12 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// The simulated main display, the first of the world's screens.
+tarnwick::Rect simulatedMainDisplay(tarnwick::SimDesktop& desktop) {
+  const auto screens = desktop.platform().screens.screens();
+  return screens.empty() ? tarnwick::Rect{{0, 0}, {1440, 900}} : screens.front().frame;
 }
 
 // A file the program carries: beside the binary when installed, else in the source tree.
@@ -96,12 +106,24 @@ int main(int argc, char* argv[]) {
   desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
   tarnwick::adoptApplicationLook();
 
+  // Where the simulated main display shows on this machine's screen; the program's panels are
+  // placed through it. The desktop window, once there, stands in for the Mac's screen: it shows
+  // the world and gives the mapping its own area (mapping.setReal).
+  tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(simulatedMainDisplay(desktop));
+  tarnwick::SimApplicationIcons icons;
+  tarnwick::AppPresenters presenters{
+      .clipboardPanel = [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
+      .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
+          mapping, scheduler, [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+  };
+
   int status = 0;
   {
-    tarnwick::TarnwickApp app(desktop.platform());
-    tarnwick::AppModel model(desktop.platform());
-    tarnwick::TarnwickScenes scenes(model, desktop.platform().lifecycle);
+    tarnwick::TarnwickApp app(desktop.platform(), std::move(presenters));
+    tarnwick::TarnwickScenes scenes(app.model(), desktop.platform().lifecycle);
     scenes.menuBarMenu().showInSystemTray();
+    // The desktop window goes here, made on app.model() and the world, before the loop runs; it
+    // shows the menu as its status item: setStatusMenu(scenes.menuBarMenu().menu()).
     scenes.didFinishLaunching();
     quitOnSignals(app, &application);
     status = application.exec();

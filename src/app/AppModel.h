@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppPresenters.h"
 #include "app/ConfigurationStore.h"
 #include "app/EngineStatus.h"
 #include "models/Configuration.h"
@@ -51,7 +52,8 @@ class AppModel final {
 
   static constexpr const char* kPrelaunchDomain = "app.bramlite.mac";
 
-  explicit AppModel(const Platform& platform);
+  // `presenters` are the views' panels for the clipboard picker and the window switcher.
+  explicit AppModel(const Platform& platform, AppPresenters presenters = {});
   ~AppModel();
   AppModel(const AppModel&) = delete;
   AppModel& operator=(const AppModel&) = delete;
@@ -121,11 +123,15 @@ class AppModel final {
   void updateStatus();
   void updatePointer();
   bool tapRunning() const;
+  void timerFired();
+  void didBecomeActive();
+  void willTerminate();
   void publish(Change change) { changed_.notify(change); }
   template <typename T>
   void publishIfChanged(T& field, T value, Change change);
 
   Platform platform_;
+  AppPresenters presenters_;
   ConfigurationStore store_;
   std::unique_ptr<ClipboardHistory> clipboardHistory_;
   std::unique_ptr<ClipboardPicker> clipboardPicker_;

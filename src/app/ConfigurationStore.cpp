@@ -33,11 +33,16 @@ Configuration ConfigurationStore::load() {
 }
 
 void ConfigurationStore::store(const Configuration& config) {
+  std::string text;
+  try {
+    text = config.encode();
+  } catch (const JsonError&) {
+    return;  // the earlier stored value stays
+  }
   if (toKeep_) {
     if (!defaults_.value(kUnreadableKey)) defaults_.setValue(kUnreadableKey, *toKeep_);
     toKeep_.reset();
   }
-  const std::string text = config.encode();
   defaults_.setValue(kKey, Data(text.begin(), text.end()));
 }
 

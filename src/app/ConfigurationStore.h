@@ -26,6 +26,7 @@ class ConfigurationStore {
   // Whether load() found a value it could not read.
   bool foundUnreadable() const { return foundUnreadable_; }
 
+  // Writes the whole record; one that cannot be encoded is not stored, and the earlier value stays.
   void store(const Configuration& config);
 
  private:

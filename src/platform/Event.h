@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -52,7 +53,8 @@ inline constexpr std::uint32_t scrollMomentumPhase = 123;
 
 // One input event as a plain value: type, flag word, timestamp, location and the numbered fields
 // it carries. Fields live in a small inline table, so copying or changing an event never
-// allocates; it is made and rewritten inside the event tap, on the hot path.
+// allocates; it is made and rewritten inside the event tap, on the hot path. Only the fields in
+// use are initialized and copied.
 //
 // A field holds one number; reading it as an integer or as a double converts, as the platform
 // does for the fixed-point scroll fields. A field never set reads as 0.
@@ -62,6 +64,11 @@ class Event {
 
   Event() = default;
   explicit Event(std::uint32_t type) : type_(type) {}
+  Event(const Event& other) { copyFrom(other); }
+  Event& operator=(const Event& other) {
+    if (this != &other) copyFrom(other);
+    return *this;
+  }
 
   std::uint32_t type() const { return type_; }
   void setType(std::uint32_t type) { type_ = type; }
@@ -88,15 +95,24 @@ class Event {
   friend bool operator==(const Event& a, const Event& b);
 
  private:
+  // Set whole by slotFor and its caller before it is read.
   struct Slot {
-    std::uint32_t field = 0;
-    bool isDouble = false;
+    std::uint32_t field;
+    bool isDouble;
     union {
       std::int64_t integer;
       double real;
     };
-    Slot() : integer(0) {}
   };
+
+  void copyFrom(const Event& other) {
+    type_ = other.type_;
+    flags_ = other.flags_;
+    timestamp_ = other.timestamp_;
+    location_ = other.location_;
+    fieldCount_ = other.fieldCount_;
+    std::copy_n(other.slots_.begin(), fieldCount_, slots_.begin());
+  }
 
   const Slot* find(std::uint32_t field) const;
   Slot* slotFor(std::uint32_t field);
@@ -105,7 +121,7 @@ class Event {
   std::uint64_t flags_ = 0;
   std::uint64_t timestamp_ = 0;
   Point location_;
-  std::array<Slot, kMaxFields> slots_{};
+  std::array<Slot, kMaxFields> slots_;  // the first fieldCount_ are in use
   std::uint8_t fieldCount_ = 0;
 };
 

@@ -31,6 +31,10 @@ class EventSystem {
   // event is no key event.
   virtual std::optional<std::string> characters(const Event& event, std::uint64_t flags) = 0;
 
+  // Whether the platform's own event made from this scroll event reports its direction as
+  // inverted from the device, that is natural scrolling on; none when it cannot make one.
+  virtual std::optional<bool> isDirectionInvertedFromDevice(const Event& event) = 0;
+
   // The pointer, in global top-left coordinates.
   virtual Point mouseLocation() = 0;
 

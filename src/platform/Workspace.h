@@ -59,24 +59,23 @@ class Workspace {
   // The Space shown on some display changed.
   virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
 
+  // How an application is opened.
+  struct OpenConfiguration {
+    std::vector<std::string> arguments{};
+    bool activates = true;
+    bool createsNewApplicationInstance = false;
+    friend bool operator==(const OpenConfiguration&, const OpenConfiguration&) = default;
+  };
+  // Called once, on any thread: the system's error text, or none when the application opened.
+  using OpenCompletion = std::function<void(const std::optional<std::string>& error)>;
+  // Opens the application bundle at a path (a file URL on the system).
+  virtual void openApplication(const std::string& path, const OpenConfiguration& configuration,
+                               OpenCompletion completion) = 0;
   // Opens `url` with what handles it (a pane of the system settings, a page, a file); false when
   // the text is no URL or nothing opens it. Main thread.
   virtual bool openURL(const std::string& url) = 0;
   // Opens a file-browser window with these paths selected. Main thread.
   virtual void activateFileViewerSelecting(const std::vector<std::string>& paths) = 0;
-
-  struct OpenConfiguration {
-    std::vector<std::string> arguments{};
-    bool activates = true;
-    bool createsNewInstance = false;
-    friend bool operator==(const OpenConfiguration&, const OpenConfiguration&) = default;
-  };
-  // None on success; else the system's description of the failure.
-  using OpenCompletion = std::function<void(const std::optional<std::string>& error)>;
-  // Opens the application at `location` ("/System/Applications/Mission Control.app"), then runs
-  // `completion` later on the main thread. Main thread.
-  virtual void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                               OpenCompletion completion) = 0;
   // Plays the system's alert sound.
   virtual void beep() = 0;
 };

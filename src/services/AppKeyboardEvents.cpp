@@ -12,6 +12,10 @@ constexpr EventMask kKeyEvents =
 
 }  // namespace
 
+AppKeyboardEvents::Stamp AppKeyboardEvents::stampOf(const Event& event) {
+  return {event.timestamp(), event.type(), event.integerField(EventField::keyboardKeycode)};
+}
+
 void AppKeyboardEvents::StampRing::push(Stamp stamp) {
   if (count_ == kForwardedLimit) {
     first_ = (first_ + 1) % kForwardedLimit;
@@ -58,9 +62,7 @@ void AppKeyboardEvents::watch(std::optional<std::int32_t> pid) {
   tap_->enable(true);
 }
 
-void AppKeyboardEvents::noteForwarded(const Event& event) {
-  forwarded_.push({event.timestamp(), event.type()});
-}
+void AppKeyboardEvents::noteForwarded(const Event& event) { forwarded_.push(stampOf(event)); }
 
 TapAnswer AppKeyboardEvents::tapCallback(std::uint32_t type, Event& event) {
   if (type == EventType::tapDisabledByTimeout || type == EventType::tapDisabledByUserInput) {
@@ -74,7 +76,7 @@ TapAnswer AppKeyboardEvents::tapCallback(std::uint32_t type, Event& event) {
 
 TapAnswer AppKeyboardEvents::receive(std::uint32_t type, Event& event, std::int32_t pid) {
   if (event.integerField(EventField::sourceUserData) == kOwnEventMarker) return TapAnswer::pass();
-  if (forwarded_.take({event.timestamp(), event.type()})) return TapAnswer::pass();
+  if (forwarded_.take(stampOf(event))) return TapAnswer::pass();
   if (!handle_) return TapAnswer::pass();
   return handle_(type, event, pid);
 }

@@ -39,12 +39,15 @@ class AppKeyboardEvents {
   std::size_t forwardedCount() const { return forwarded_.size(); }
 
  private:
-  // An event as it arrives here after the session tap let it through.
+  // An event as it arrives here after the session tap let it through: its time and type, and
+  // its key, so that another event of the same moment and type is not taken for it.
   struct Stamp {
     std::uint64_t time = 0;
     std::uint32_t type = 0;
+    std::int64_t key = 0;
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
+  static Stamp stampOf(const Event& event);
 
   // The noted stamps, oldest first, in a fixed ring: noting is on every key event's path.
   class StampRing {

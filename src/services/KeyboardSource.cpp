@@ -70,14 +70,19 @@ void KeyboardReportTimes::record(std::uint64_t ticks, const KeyboardSource& sour
 }
 
 std::optional<KeyboardSource> KeyboardReportTimes::source(std::uint64_t timestamp) const {
+  const KeyboardSource* found = find(timestamp);
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+const KeyboardSource* KeyboardReportTimes::find(std::uint64_t timestamp) const {
   const Entry* found = nullptr;
   for (const auto& entry : recent_) {
     if (entry.time != timestamp) continue;
-    if (found && found->source.sender != entry.source.sender) return std::nullopt;
+    if (found && found->source.sender != entry.source.sender) return nullptr;
     found = &entry;
   }
-  if (!found) return std::nullopt;
-  return found->source;
+  return found ? &found->source : nullptr;
 }
 
 void KeyboardReportTimes::remove(std::uint64_t sender) {
@@ -140,15 +145,15 @@ void KeyboardSourceResolver::startReportMatchingIfPermitted() {
   inputManager_ = std::move(manager);
 }
 
-KeyboardSource KeyboardSourceResolver::lookup(std::uint64_t sender) {
+const KeyboardSource& KeyboardSourceResolver::lookup(std::uint64_t sender) {
+  static const KeyboardSource empty;
   if (auto cached = cache_.find(sender); cached != cache_.end()) return cached->second;
-  if (!registry_.matchingService(sender)) return {};
+  if (!registry_.matchingService(sender)) return empty;
   auto source = walk(sender);
   if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_.emplace(sender, source);
   // Only a started resolver hears of removals, which also end these entries.
   if (port_ && source.kind) attributed_[sender] = source.sender;
-  return source;
+  return cache_.emplace(sender, std::move(source)).first->second;
 }
 
 KeyboardSource KeyboardSourceResolver::walk(std::uint64_t sender) {
@@ -242,7 +247,7 @@ bool KeyboardSourceResolver::isApple(std::optional<std::int64_t> vendor,
 
 void KeyboardSourceResolver::inputValue(const HidInputValue& value) {
   if (value.result != HidResult::success || !value.deviceEntryID) return;
-  const auto source = lookup(*value.deviceEntryID);
+  const KeyboardSource& source = lookup(*value.deviceEntryID);
   if (source.kind) reports_.record(value.timestamp, source);
 }
 

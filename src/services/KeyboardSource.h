@@ -55,6 +55,8 @@ class KeyboardReportTimes {
   // The source of the report whose time equals the event timestamp (nanoseconds); none when
   // there is none, or when reports of different keyboards share it.
   std::optional<KeyboardSource> source(std::uint64_t timestamp) const;
+  // The same without a copy, for the event tap: valid until the next change of the reports.
+  const KeyboardSource* find(std::uint64_t timestamp) const;
 
   // Forgets the reports of one keyboard.
   void remove(std::uint64_t sender);
@@ -91,8 +93,10 @@ class KeyboardSourceResolver {
   // attempt is retried on the next call.
   void startReportMatchingIfPermitted();
 
-  // The keyboard behind a sender ID; the empty source when it is none or cannot be told.
-  KeyboardSource lookup(std::uint64_t sender);
+  // The keyboard behind a sender ID; the empty source when it is none or cannot be told. The
+  // reference stays valid until the next lookup or stop(); the event tap reads it in place, as
+  // copying a keyboard's name would allocate on every key event.
+  const KeyboardSource& lookup(std::uint64_t sender);
 
   static std::optional<KeyboardKind> kind(std::optional<bool> builtIn,
                                           std::optional<std::string_view> transport, bool isVirtual);

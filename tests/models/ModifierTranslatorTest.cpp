@@ -135,6 +135,31 @@ TEST_F(ModifierTranslatorTest, ReleaseKeepsTheRolesOfOtherHoldersWhateverItsFlag
   }
 }
 
+// A keyboard that names itself only through its reports can be attributed at the press and not
+// at the release, or the other way round; its events carry no sender field. The release still
+// undoes its press, and a keyboard that names itself is never taken for it.
+TEST_F(ModifierTranslatorTest, AReleaseAttributedOtherwiseThanItsPressUndoesIt) {
+  // Attributed (5) at the press, unattributed (0) at the release.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 5);
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 0), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+  // Unattributed at the press, attributed at the release.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 0);
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 5), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+
+  // A keyboard naming itself (sender field 9) holds the key: an unattributed event is another
+  // keyboard's press, not its release.
+  Event named(EventType::flagsChanged);
+  named.setFlags(kLeftControl);
+  named.setIntegerField(EventField::keyboardKeycode, kLeftControlKey);
+  named.setIntegerField(EventField::senderID, 9);
+  translator.translate(named, EventType::flagsChanged, 9, kIdentity);
+  modifier(kLeftControlKey, kLeftControl, kIdentity, 0);
+  EXPECT_EQ(translator.held().at(kLeftControlKey),
+            (std::map<std::uint64_t, ModifierKey>{{0, K::control}, {9, K::control}}));
+}
+
 TEST_F(ModifierTranslatorTest, CapsLockPassesAndKeepsNoState) {
   EXPECT_EQ(modifier(kCapsLockKey, EventFlag::capsLock, kControlCommandSwap),
             (Result{kCapsLockKey, EventFlag::capsLock}));

@@ -34,8 +34,10 @@ TEST_F(SimDesktopTest, ScenarioReadsWindowsAndOptionalMembers) {
       "windows": [{"number": 3, "title": "Ideas", "frame": [10, 20, 300, 200], "minimized": true}]}],
     "front": 12,
     "pointer": [5, 6],
+    "naturalScrolling": false,
     "permissions": {"accessibility": false, "inputMonitoring": true}
   })");
+  EXPECT_FALSE(desktop.naturalScrolling());
   const auto display = desktop.displays().at(0);
   EXPECT_EQ(display.visibleFrame, display.frame);
   const auto app = desktop.application(12).value();
@@ -62,6 +64,7 @@ TEST_F(SimDesktopTest, BrokenScenariosNameWhatIsWrong) {
       {R"({"keyboards": [{"name": "k", "transport": "serial"}]})", "unknown transport"},
       {R"({"front": 99})", "no application with pid 99"},
       {R"({"permissions": {"accessibility": 1}})", "expected true or false"},
+      {R"({"naturalScrolling": "on"})", "naturalScrolling: expected true or false"},
   };
   for (const auto& [text, message] : cases) {
     ManualScheduler localScheduler;

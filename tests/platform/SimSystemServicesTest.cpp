@@ -129,19 +129,20 @@ TEST_F(SimSystemServicesTest, OpeningURLsAndApplicationsIsRecordedByTheWorld) {
   EXPECT_EQ(desktop.workspace().openedURLs(),
             (std::vector<std::string>{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
 
-  desktop.applicationBundles().addBundle("/System/Applications/Mission Control.app", "com.apple.exposelauncher");
-  const Workspace::OpenConfiguration configuration{.arguments = {"1"}, .activates = false, .createsNewInstance = true};
+  const Workspace::OpenConfiguration configuration{
+      .arguments = {"1"}, .activates = false, .createsNewApplicationInstance = true};
   std::vector<std::optional<std::string>> completions;
   const auto record = [&completions](const std::optional<std::string>& error) { completions.push_back(error); };
   platform.workspace.openApplication("/System/Applications/Mission Control.app", configuration, record);
+  desktop.workspace().setOpenApplicationError("The application can’t be opened.");
   platform.workspace.openApplication("/Applications/Missing.app", {}, record);
-  EXPECT_TRUE(completions.empty());  // later, on the main thread
+  EXPECT_TRUE(completions.empty());  // later
   scheduler.runUntilIdle();
-  ASSERT_EQ(completions.size(), 2u);
-  EXPECT_EQ(completions[0], std::nullopt);
-  EXPECT_TRUE(completions[1].has_value());
-  EXPECT_EQ(desktop.workspace().openedApplications(),
-            (std::vector<SimWorkspace::OpenedApplication>{{"/System/Applications/Mission Control.app", configuration}}));
+  EXPECT_EQ(completions, (std::vector<std::optional<std::string>>{std::nullopt, "The application can’t be opened."}));
+  const auto opened = desktop.workspace().openedApplications();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].path, "/System/Applications/Mission Control.app");
+  EXPECT_EQ(opened[0].configuration, configuration);
 }
 
 TEST_F(SimSystemServicesTest, BecomingActiveIsHeardOnlyOnTheChange) {

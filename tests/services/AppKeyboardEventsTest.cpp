@@ -108,13 +108,16 @@ TEST_F(AppKeyboardEventsTest, OwnEventsPassAndOthersGoToTheHandler) {
   EXPECT_EQ(handled.size(), 1u);
 }
 
-TEST_F(AppKeyboardEventsTest, AStampMatchesTimeAndTypeOnce) {
+TEST_F(AppKeyboardEventsTest, AStampMatchesTimeTypeAndKeyOnce) {
   appEvents.watch(kEditor);
   appEvents.noteForwarded(keyEvent(EventType::keyDown, 8, 500));
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyUp, 8, 500));  // other type
+  // Another key of the same moment: a noted event that went elsewhere must not swallow it.
+  desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 7, 500));
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 8, 500));
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 8, 500));  // used up
-  EXPECT_EQ(handled.size(), 2u);
+  EXPECT_EQ(handled, (std::vector<std::pair<std::int32_t, std::int64_t>>{
+                         {kEditor, 8}, {kEditor, 7}, {kEditor, 8}}));
 }
 
 TEST_F(AppKeyboardEventsTest, The65thNotePushesOutTheOldest) {

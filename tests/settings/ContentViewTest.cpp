@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -78,14 +79,19 @@ TEST(ContentViewTest, TheSidebarSwitchesBetweenEveryPage) {
 TEST(ContentViewTest, ReturningToAPageBuildsItAfreshFromTheTop) {
   SettingsWorld world;
   ShownContent shown(world);
-  shown.click(Section::preferences);
+  shown.click(Section::mappings);
+  auto* first = dynamic_cast<MappingSettings*>(shown.content.page());
+  ASSERT_NE(first, nullptr);
+  first->searchField()->setText("cmd");
   QScrollBar* scroll = shown.content.pageArea()->verticalScrollBar();
   ASSERT_GT(scroll->maximum(), 0);
   scroll->setValue(scroll->maximum());
-  const QWidget* first = shown.content.page();
   shown.click(Section::snapping);
-  shown.click(Section::preferences);
-  EXPECT_NE(shown.content.page(), first);
+  shown.click(Section::mappings);
+  auto* again = dynamic_cast<MappingSettings*>(shown.content.page());
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_TRUE(again->searchField()->text().isEmpty());
   EXPECT_EQ(shown.content.pageArea()->verticalScrollBar()->value(), 0);
 }
 

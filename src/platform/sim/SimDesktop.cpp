@@ -255,6 +255,16 @@ std::uint64_t SimDesktop::eventTimestamp() const {
   return static_cast<std::uint64_t>(std::max<std::int64_t>(ns, 0));
 }
 
+bool SimDesktop::naturalScrolling() const {
+  const auto locked = lock();
+  return naturalScrolling_;
+}
+
+void SimDesktop::setNaturalScrolling(bool on) {
+  const auto locked = lock();
+  naturalScrolling_ = on;
+}
+
 void SimDesktop::setEventCreationFails(bool fails) {
   const auto locked = lock();
   eventCreationFails_ = fails;

@@ -13,6 +13,7 @@
 #include "platform/sim/SimFileLocations.h"
 #include "platform/sim/SimHidSystem.h"
 #include "platform/sim/SimImages.h"
+#include "platform/sim/SimInput.h"
 #include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPasteboard.h"
@@ -154,6 +155,8 @@ class SimDesktop {
   SimHidSystem& hid() { return hid_; }
   // The event stream with its taps; typing on a keyboard of the world.
   SimEventTaps& eventTaps() { return eventTaps_; }
+  // The user's hands: keys, buttons and wheels that make the live event stream.
+  SimInput& input() { return input_; }
   // The HID event-system client: the mice as its services.
   PointerServices& pointerServices();
 
@@ -176,6 +179,11 @@ class SimDesktop {
   SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 
   // --- Event stream ---
+  // The system's natural-scrolling setting (on, as on a new Mac): wheel events report their
+  // deltas inverted from the device.
+  bool naturalScrolling() const;
+  bool naturalScrolling(const SimLocked&) const { return naturalScrolling_; }
+  void setNaturalScrolling(bool on);
   // Stamps events the world makes; nanoseconds of the scheduler's clock.
   std::uint64_t eventTimestamp() const;
   // Whether the platform refuses to make events (a knob for failure paths).
@@ -216,6 +224,7 @@ class SimDesktop {
   Point pointer_;
   SimPermissions permissions_;
   bool eventCreationFails_ = false;
+  bool naturalScrolling_ = true;
   SimPasteboard pasteboard_{*this};
   SimImages images_;
   SimFileLocations files_{*worldLock_};
@@ -228,6 +237,7 @@ class SimDesktop {
   SimDeviceRegistry deviceRegistry_{*this};
   SimHidSystem hid_{*this};
   SimEventTaps eventTaps_{*this};
+  SimInput input_{*this};
   SimPermissionChecks permissionChecks_{*this};
 };
 

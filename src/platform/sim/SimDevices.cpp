@@ -18,6 +18,8 @@ std::uint64_t SimDevices::addKeyboard(SimKeyboard keyboard) {
 }
 
 bool SimDevices::removeKeyboard(std::uint64_t registryID) {
+  // The keys it holds come up first, as the HID system releases them when a device goes.
+  desktop_.input().releaseAllKeys(registryID);
   std::optional<SimKeyboard> gone;
   {
     const auto locked = desktop_.lock();

@@ -39,6 +39,12 @@ std::optional<std::string> SimEventSystem::characters(const Event& event, std::u
   return usAnsiCharacters(static_cast<std::uint16_t>(code), flags);
 }
 
+std::optional<bool> SimEventSystem::isDirectionInvertedFromDevice(const Event&) {
+  const auto locked = desktop_.lock();
+  if (desktop_.eventCreationFails(locked)) return std::nullopt;
+  return desktop_.naturalScrolling(locked);
+}
+
 Point SimEventSystem::mouseLocation() { return desktop_.pointer(); }
 
 void SimEventSystem::postToPid(std::int32_t pid, const Event& event) {

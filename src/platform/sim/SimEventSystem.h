@@ -15,6 +15,7 @@ class SimEventSystem final : public EventSystem {
   std::optional<Event> createKeyboardEvent(const EventSource* source, std::uint16_t keyCode,
                                            bool keyDown) override;
   std::optional<std::string> characters(const Event& event, std::uint64_t flags) override;
+  std::optional<bool> isDirectionInvertedFromDevice(const Event& event) override;
   Point mouseLocation() override;
   void postToPid(std::int32_t pid, const Event& event) override;
 

@@ -127,6 +127,21 @@ std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional
   return std::make_unique<TapHandle>(*this, std::move(tap));
 }
 
+Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down,
+                             std::uint64_t flags, std::uint64_t ticks) {
+  Event event(isModifierKey(keyCode) ? EventType::flagsChanged
+                                     : (down ? EventType::keyDown : EventType::keyUp));
+  event.setTimestamp(desktop_.hid().nanoseconds(ticks));
+  event.setFlags(flags);
+  event.setLocation(desktop_.pointer());
+  event.setIntegerField(EventField::keyboardKeycode, keyCode);
+  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
+  if (keyboard.stampsSender) {
+    event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard.registryID + 2));
+  }
+  return event;
+}
+
 bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode, bool down,
                                   std::uint64_t flags) {
   const auto keyboard = desktop_.devices().keyboard(keyboardID);
@@ -135,17 +150,16 @@ bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyC
   auto& hid = desktop_.hid();
   const auto ticks = hid.ticksNow();
   hid.keyboardReport(*keyboard, ticks, keyCode, down);
+  post(keyEvent(*keyboard, keyCode, down, flags, ticks));
+  return true;
+}
 
-  Event event(isModifierKey(keyCode) ? EventType::flagsChanged
-                                     : (down ? EventType::keyDown : EventType::keyUp));
-  event.setTimestamp(hid.nanoseconds(ticks));
-  event.setFlags(flags);
-  event.setLocation(desktop_.pointer());
-  event.setIntegerField(EventField::keyboardKeycode, keyCode);
-  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
-  if (keyboard->stampsSender) {
-    event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard->registryID + 2));
-  }
+bool SimEventTaps::repeatOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode,
+                                    std::uint64_t flags) {
+  const auto keyboard = desktop_.devices().keyboard(keyboardID);
+  if (!keyboard) return false;
+  Event event = keyEvent(*keyboard, keyCode, true, flags, desktop_.hid().ticksNow());
+  event.setIntegerField(EventField::keyboardAutorepeat, 1);
   post(event);
   return true;
 }
@@ -222,6 +236,7 @@ void SimEventTaps::run(Journey journey) {
   if (!journey.target) return;
   {
     const auto locked = desktop_.lock();
+    inputs_.deliver(locked, *journey.target, event);
     delivered_.emplace_back(*journey.target, event);
     if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
   }
@@ -229,7 +244,7 @@ void SimEventTaps::run(Journey journey) {
   desktop_.pasteboard().applicationReceived(*journey.target, event);
 }
 
-bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
+bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells) {
   std::shared_ptr<Tap> tap;
   EventTapCallback callback;
   {
@@ -238,7 +253,7 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
     if (it == taps_.end()) return false;
     tap = *it;
     tap->enabled = false;
-    if (tap->inRunLoop) callback = tap->callback;
+    if (tap->inRunLoop && tells) callback = tap->callback;
   }
   if (callback) {
     SimTapProxy proxy([this](const Event& posted) { post(posted); });
@@ -247,6 +262,46 @@ bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput) {
              notice);
   }
   return true;
+}
+
+// The proxy of callTap: it finds the taps after the calling one only when something is posted,
+// so that calling a tap costs no more than the tap itself.
+class SimEventTaps::LaterTapsProxy final : public EventTapProxy {
+ public:
+  LaterTapsProxy(SimEventTaps& taps, std::uint64_t tapID) : taps_(taps), tapID_(tapID) {}
+  void postEvent(const Event& event) override { taps_.postAfter(tapID_, event); }
+
+ private:
+  SimEventTaps& taps_;
+  std::uint64_t tapID_;
+};
+
+TapAnswer SimEventTaps::callTap(std::uint64_t tapID, Event& event) {
+  std::shared_ptr<Tap> tap;
+  {
+    const auto locked = desktop_.lock();
+    for (const auto& candidate : taps_) {
+      if (candidate->id == tapID) tap = candidate;
+    }
+  }
+  if (!tap) return TapAnswer::pass();
+  LaterTapsProxy proxy(*this, tapID);
+  return tap->callback(proxy, event.type(), event);
+}
+
+void SimEventTaps::postAfter(std::uint64_t tapID, const Event& event) {
+  std::optional<std::int32_t> target;
+  auto chain = std::make_shared<Chain>();
+  {
+    const auto locked = desktop_.lock();
+    target = desktop_.frontApplication(locked);
+    bool after = false;
+    for (const auto& tap : taps_) {
+      if (after && (!tap->pid || tap->pid == target)) chain->push_back(tap);
+      if (tap->id == tapID) after = true;
+    }
+  }
+  enqueue({event, std::move(chain), 0, target});
 }
 
 std::vector<SimTapInfo> SimEventTaps::taps() const {
@@ -268,9 +323,15 @@ std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
   return events;
 }
 
+SimReceivedInput SimEventTaps::received(std::optional<std::int32_t> pid) const {
+  const auto locked = desktop_.lock();
+  return inputs_.of(locked, pid);
+}
+
 void SimEventTaps::clearDelivered() {
   const auto locked = desktop_.lock();
   delivered_.clear();
+  inputs_.clear(locked);
 }
 
 void SimEventTaps::setTapCreationFails(bool fails) {

@@ -9,10 +9,12 @@
 
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
+#include "platform/sim/SimReceivedInput.h"
 
 namespace tarnwick {
 
 class SimDesktop;
+struct SimKeyboard;
 
 // A live event tap as the world sees it.
 struct SimTapInfo {
@@ -49,18 +51,31 @@ class SimEventTaps final : public EventTaps {
   // taps. False when the world has no such keyboard.
   bool typeOnKeyboard(RegistryEntryID keyboard, std::uint16_t keyCode, bool down,
                       std::uint64_t flags = 0);
+  // An auto-repeat of a key held on that keyboard: a key down with the repeat field set, stamped
+  // like typed keys but without a HID report (the window server makes repeats). False when the
+  // world has no such keyboard.
+  bool repeatOnKeyboard(RegistryEntryID keyboard, std::uint16_t keyCode, std::uint64_t flags = 0);
   // An event entering the stream: through every tap, to the front application.
   void post(const Event& event);
   // An event posted straight to a process: through that process's taps only.
   void postToProcess(std::int32_t pid, const Event& event);
 
-  // The system disables a tap (time-out, or user input) and tells its callback; false when
+  // The system disables a tap (time-out, or user input) and tells its callback, unless
+  // `tells` is false: the notice is then still on its way (its run loop is busy). False when
   // there is no such live tap.
-  bool disableBySystem(std::uint64_t tapID, bool byUserInput);
+  bool disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells = true);
+
+  // Hands one event to one live tap alone, as the stream does on that tap's turn, and answers
+  // what the tap answered; events it posts go on through the taps after it. For measuring and
+  // testing one tap: the event itself goes no further. A pass answer when there is no such tap.
+  TapAnswer callTap(std::uint64_t tapID, Event& event);
 
   std::vector<SimTapInfo> taps() const;
   // The events delivered to a process, oldest first (the last 1000).
   std::vector<Event> delivered(std::int32_t pid) const;
+  // What an application made of the events delivered to it; none: all applications together.
+  SimReceivedInput received(std::optional<std::int32_t> pid) const;
+  // Forgets the delivered events and what the applications made of them.
   void clearDelivered();
 
   // Taps cannot be made even with Accessibility granted.
@@ -89,12 +104,18 @@ class SimEventTaps final : public EventTaps {
  private:
   class TapHandle;
   class SourceHandle;
+  class LaterTapsProxy;
 
+  Event keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode, bool down, std::uint64_t flags,
+                 std::uint64_t ticks);
   std::unique_ptr<EventTap> make(TapLocation location, std::optional<std::int32_t> pid,
                                  TapPlacement placement, TapOptions options, EventMask mask,
                                  EventTapCallback callback);
   void enqueue(Journey journey);
   void run(Journey journey);
+  // An event posted by the tap `tapID` on its way: through the taps after it, to the front
+  // application.
+  void postAfter(std::uint64_t tapID, const Event& event);
 
   SimDesktop& desktop_;
   std::vector<std::shared_ptr<Tap>> taps_;  // in stream order
@@ -103,6 +124,7 @@ class SimEventTaps final : public EventTaps {
   std::deque<Journey> journeys_;
   bool dispatching_ = false;
   std::deque<std::pair<std::int32_t, Event>> delivered_;
+  SimApplicationInputs inputs_;
 };
 
 }  // namespace tarnwick

@@ -386,6 +386,9 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     desktop.setFrontApplication(pid);
   }
   if (auto it = root.find("pointer"); it != root.end()) desktop.setPointer(point(*it, "pointer"));
+  if (auto it = root.find("naturalScrolling"); it != root.end()) {
+    desktop.setNaturalScrolling(flag(*it, "naturalScrolling"));
+  }
   if (auto it = root.find("self"); it != root.end()) {
     desktop.process().setProcessIdentifier(integer<std::int32_t>(*it, "self"));
   }

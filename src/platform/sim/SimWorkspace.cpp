@@ -64,9 +64,36 @@ bool SimWorkspace::unhideApplication(std::int32_t pid) {
   return running;
 }
 
+namespace {
+
+// A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
+bool isURL(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+}
+
+}  // namespace
+
+bool SimWorkspace::openURL(const std::string& url) {
+  if (!isURL(url)) return false;
+  const auto locked = desktop_.lock();
+  openedURLs_.push_back(url);
+  return true;
+}
+
 void SimWorkspace::beep() {
   const auto locked = desktop_.lock();
   ++beeps_;
+}
+
+std::vector<std::string> SimWorkspace::openedURLs() const {
+  const auto locked = desktop_.lock();
+  return openedURLs_;
 }
 
 int SimWorkspace::beeps() const {
@@ -96,41 +123,17 @@ Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler)
   return spaceChanged_.add(std::move(handler));
 }
 
-namespace {
-
-// A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
-bool isURL(const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
-}
-
-}  // namespace
-
-bool SimWorkspace::openURL(const std::string& url) {
-  if (!isURL(url)) return false;
-  const auto locked = desktop_.lock();
-  openedURLs_.push_back(url);
-  return true;
-}
-
-void SimWorkspace::openApplication(const std::string& location, const OpenConfiguration& configuration,
+void SimWorkspace::openApplication(const std::string& path, const OpenConfiguration& configuration,
                                    OpenCompletion completion) {
   std::optional<std::string> error;
   {
     const auto locked = desktop_.lock();
-    if (desktop_.applicationBundles().contains(locked, location)) {
-      openedApplications_.push_back({location, configuration});
-    } else {
-      error = "The application can’t be opened because it can’t be found.";
-    }
+    opened_.push_back({path, configuration});
+    error = openError_;
   }
   if (!completion) return;
-  desktop_.scheduler().main().post(lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
+  desktop_.scheduler().background().post(
+      lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
 void SimWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
@@ -143,14 +146,14 @@ std::vector<std::vector<std::string>> SimWorkspace::revealedInFileViewer() const
   return revealed_;
 }
 
-std::vector<std::string> SimWorkspace::openedURLs() const {
-  const auto locked = desktop_.lock();
-  return openedURLs_;
-}
-
 std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
   const auto locked = desktop_.lock();
-  return openedApplications_;
+  return opened_;
+}
+
+void SimWorkspace::setOpenApplicationError(std::optional<std::string> error) {
+  const auto locked = desktop_.lock();
+  openError_ = std::move(error);
 }
 
 void SimWorkspace::notifyActivated(const RunningApplication& app) {

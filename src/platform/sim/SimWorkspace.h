@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,30 +29,30 @@ class SimWorkspace final : public Workspace {
   // for an application that is not running.
   bool activateApplication(std::int32_t pid) override;
   bool unhideApplication(std::int32_t pid) override;
-  // "/Applications/<name>.app" for each application of the world.
+  // Where the world's bundles install it: "/Applications/<name>.app" for each application of
+  // the world, unless a bundle says otherwise.
   std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
   Subscription onDidLaunchApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
-  // Opens what is asked and notes it; an application only when the world has a bundle at its
-  // location, else the completion reports that none is there.
-  bool openURL(const std::string& url) override;
-  void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                       OpenCompletion completion) override;
-  // Notes the paths, as the file browser would show them.
-  void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
 
+  // Opening is recorded; the completion comes as a background task, with the error set by
+  // setOpenApplicationError, if any.
+  void openApplication(const std::string& path, const OpenConfiguration& configuration,
+                       OpenCompletion completion) override;
   struct OpenedApplication {
-    std::string location;
+    std::string path;
     OpenConfiguration configuration;
-    friend bool operator==(const OpenedApplication&, const OpenedApplication&) = default;
   };
-  // What was opened, oldest first.
-  std::vector<std::string> openedURLs() const;
   std::vector<OpenedApplication> openedApplications() const;
-  // The selections the file browser was asked to show, oldest first.
+  void setOpenApplicationError(std::optional<std::string> error);
+  // Takes any text with a scheme and no spaces, and notes it (oldest first).
+  bool openURL(const std::string& url) override;
+  std::vector<std::string> openedURLs() const;
+  // Notes the paths, as the file browser would show them (oldest first).
+  void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
   std::vector<std::vector<std::string>> revealedInFileViewer() const;
   // Beeps are counted.
   void beep() override;
@@ -72,8 +73,9 @@ class SimWorkspace final : public Workspace {
   HandlerList<const RunningApplication&> launched_;
   HandlerList<> spaceChanged_;
   // Guarded by the world's lock.
+  std::vector<OpenedApplication> opened_;
+  std::optional<std::string> openError_;
   std::vector<std::string> openedURLs_;
-  std::vector<OpenedApplication> openedApplications_;
   std::vector<std::vector<std::string>> revealed_;
   int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.

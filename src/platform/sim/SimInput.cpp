@@ -1,0 +1,237 @@
+#include "platform/sim/SimInput.h"
+
+#include <cmath>
+
+#include "platform/EventFlags.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::uint16_t kCapsLock = 57;
+constexpr std::uint16_t kFunction = 63;
+// Pixels per wheel line of the world's event sources.
+constexpr std::int64_t kPixelsPerLine = 10;
+
+// The flags a held modifier key adds: its side's device bit and its general flag.
+std::uint64_t modifierKeyFlags(std::uint16_t code) {
+  switch (code) {
+    case 59: return EventFlag::control | 0x1;
+    case 62: return EventFlag::control | 0x2000;
+    case 58: return EventFlag::option | 0x20;
+    case 61: return EventFlag::option | 0x40;
+    case 55: return EventFlag::command | 0x8;
+    case 54: return EventFlag::command | 0x10;
+    case 56: return EventFlag::shift | 0x2;
+    case 60: return EventFlag::shift | 0x4;
+    case kFunction: return EventFlag::secondaryFunction;
+    default: return 0;
+  }
+}
+
+bool isModifierKey(std::uint16_t code) { return code >= 54 && code <= 63; }
+
+}  // namespace
+
+std::uint64_t SimInput::flagsLocked() const {
+  std::uint64_t flags = capsLock_ ? EventFlag::capsLock : 0;
+  for (const auto& [keyboard, keys] : keysHeld_) {
+    for (std::uint16_t key : keys) flags |= modifierKeyFlags(key);
+  }
+  return flags;
+}
+
+std::uint64_t SimInput::modifierFlags() const {
+  const auto locked = desktop_.lock();
+  return flagsLocked();
+}
+
+bool SimInput::pressKey(std::uint64_t keyboard, std::uint16_t keyCode) {
+  std::uint64_t flags = 0;
+  {
+    const auto locked = desktop_.lock();
+    const SimKeyboard* found = desktop_.devices().keyboardWithEntry(locked, keyboard);
+    if (!found || found->registryID != keyboard) return false;
+    if (!keysHeld_[keyboard].insert(keyCode).second) return false;
+    if (keyCode == kCapsLock) capsLock_ = !capsLock_;
+    flags = flagsLocked();
+  }
+  return desktop_.eventTaps().typeOnKeyboard(keyboard, keyCode, true, flags);
+}
+
+bool SimInput::releaseKey(std::uint64_t keyboard, std::uint16_t keyCode) {
+  std::uint64_t flags = 0;
+  {
+    const auto locked = desktop_.lock();
+    auto held = keysHeld_.find(keyboard);
+    if (held == keysHeld_.end() || held->second.erase(keyCode) == 0) return false;
+    if (held->second.empty()) keysHeld_.erase(held);
+    flags = flagsLocked();
+  }
+  return desktop_.eventTaps().typeOnKeyboard(keyboard, keyCode, false, flags);
+}
+
+bool SimInput::repeatKey(std::uint64_t keyboard, std::uint16_t keyCode) {
+  std::uint64_t flags = 0;
+  {
+    const auto locked = desktop_.lock();
+    const auto held = keysHeld_.find(keyboard);
+    if (isModifierKey(keyCode) || held == keysHeld_.end() || !held->second.count(keyCode)) {
+      return false;
+    }
+    flags = flagsLocked();
+  }
+  return desktop_.eventTaps().repeatOnKeyboard(keyboard, keyCode, flags);
+}
+
+bool SimInput::typeShortcut(std::uint64_t keyboard, std::uint16_t keyCode,
+                            const std::vector<std::uint16_t>& modifierKeys) {
+  for (std::uint16_t modifier : modifierKeys) {
+    if (!pressKey(keyboard, modifier)) return false;
+  }
+  bool typed = pressKey(keyboard, keyCode);
+  typed = releaseKey(keyboard, keyCode) && typed;
+  for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) releaseKey(keyboard, *it);
+  return typed;
+}
+
+void SimInput::releaseAllKeys(std::uint64_t keyboard) {
+  std::vector<std::uint16_t> keys;
+  {
+    const auto locked = desktop_.lock();
+    const auto held = keysHeld_.find(keyboard);
+    if (held == keysHeld_.end()) return;
+    for (std::uint16_t key : held->second) {
+      if (!isModifierKey(key)) keys.push_back(key);
+    }
+    for (std::uint16_t key : held->second) {
+      if (isModifierKey(key)) keys.push_back(key);
+    }
+  }
+  for (std::uint16_t key : keys) releaseKey(keyboard, key);
+}
+
+std::set<std::uint16_t> SimInput::keysHeld(std::uint64_t keyboard) const {
+  const auto locked = desktop_.lock();
+  const auto held = keysHeld_.find(keyboard);
+  return held == keysHeld_.end() ? std::set<std::uint16_t>{} : held->second;
+}
+
+void SimInput::sendMouse(std::uint32_t type, std::int64_t button) {
+  Event event(type);
+  {
+    const auto locked = desktop_.lock();
+    event.setFlags(flagsLocked());
+    event.setLocation(desktop_.pointer(locked));
+  }
+  event.setTimestamp(desktop_.eventTimestamp());
+  event.setIntegerField(EventField::mouseButtonNumber, button);
+  desktop_.eventTaps().post(event);
+}
+
+bool SimInput::pressButton(std::int64_t button) {
+  {
+    const auto locked = desktop_.lock();
+    if (!buttonsHeld_.insert(button).second) return false;
+  }
+  sendMouse(button == 0   ? EventType::leftMouseDown
+            : button == 1 ? EventType::rightMouseDown
+                          : EventType::otherMouseDown,
+            button);
+  return true;
+}
+
+bool SimInput::releaseButton(std::int64_t button) {
+  {
+    const auto locked = desktop_.lock();
+    if (buttonsHeld_.erase(button) == 0) return false;
+  }
+  sendMouse(button == 0   ? EventType::leftMouseUp
+            : button == 1 ? EventType::rightMouseUp
+                          : EventType::otherMouseUp,
+            button);
+  return true;
+}
+
+void SimInput::click(std::int64_t button) {
+  if (pressButton(button)) releaseButton(button);
+}
+
+void SimInput::moveTo(Point location) {
+  std::optional<std::int64_t> dragged;
+  {
+    const auto locked = desktop_.lock();
+    if (!buttonsHeld_.empty()) dragged = *buttonsHeld_.begin();
+  }
+  desktop_.setPointer(location);
+  if (!dragged) return;
+  sendMouse(*dragged == 0   ? EventType::leftMouseDragged
+            : *dragged == 1 ? EventType::rightMouseDragged
+                            : EventType::otherMouseDragged,
+            *dragged);
+}
+
+std::set<std::int64_t> SimInput::buttonsHeld() const {
+  const auto locked = desktop_.lock();
+  return buttonsHeld_;
+}
+
+void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::int64_t steps) {
+  Event event(EventType::scrollWheel);
+  std::int64_t sign = 1;
+  {
+    const auto locked = desktop_.lock();
+    event.setFlags(flagsLocked());
+    event.setLocation(desktop_.pointer(locked));
+    if (desktop_.naturalScrolling(locked)) sign = -1;
+  }
+  event.setTimestamp(desktop_.eventTimestamp());
+  const std::int64_t dy = sign * vertical;
+  const std::int64_t dx = sign * horizontal;
+  const auto stepsOf = [steps](std::int64_t delta) {
+    return delta == 0 ? 0 : (delta < 0 ? -steps : steps);
+  };
+  event.setIntegerField(EventField::scrollDeltaAxis1, dy);
+  event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, static_cast<double>(dy));
+  event.setIntegerField(EventField::scrollPointDeltaAxis1, dy * kPixelsPerLine);
+  event.setIntegerField(EventField::scrollDeltaAxis2, dx);
+  event.setDoubleField(EventField::scrollFixedPtDeltaAxis2, static_cast<double>(dx));
+  event.setIntegerField(EventField::scrollPointDeltaAxis2, dx * kPixelsPerLine);
+  // The step counts and the additional deltas, fields the platform's headers do not name.
+  event.setIntegerField(178, stepsOf(dy));
+  event.setIntegerField(177, stepsOf(dx));
+  event.setDoubleField(176, static_cast<double>(dy));
+  event.setDoubleField(175, static_cast<double>(dx));
+  event.setIntegerField(EventField::scrollIsContinuous, 0);
+  desktop_.eventTaps().post(event);
+}
+
+void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t phase,
+                              std::int64_t momentumPhase) {
+  Event event(EventType::scrollWheel);
+  double sign = 1;
+  {
+    const auto locked = desktop_.lock();
+    event.setFlags(flagsLocked());
+    event.setLocation(desktop_.pointer(locked));
+    if (desktop_.naturalScrolling(locked)) sign = -1;
+  }
+  event.setTimestamp(desktop_.eventTimestamp());
+  const double dy = sign * vertical;
+  const double dx = sign * horizontal;
+  event.setIntegerField(EventField::scrollDeltaAxis1,
+                        static_cast<std::int64_t>(std::lround(dy / kPixelsPerLine)));
+  event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, dy / kPixelsPerLine);
+  event.setIntegerField(EventField::scrollPointDeltaAxis1, std::llround(dy));
+  event.setIntegerField(EventField::scrollDeltaAxis2,
+                        static_cast<std::int64_t>(std::lround(dx / kPixelsPerLine)));
+  event.setDoubleField(EventField::scrollFixedPtDeltaAxis2, dx / kPixelsPerLine);
+  event.setIntegerField(EventField::scrollPointDeltaAxis2, std::llround(dx));
+  event.setIntegerField(EventField::scrollIsContinuous, 1);
+  event.setIntegerField(EventField::scrollPhase, momentumPhase ? 0 : phase);
+  event.setIntegerField(EventField::scrollMomentumPhase, momentumPhase);
+  desktop_.eventTaps().post(event);
+}
+
+}  // namespace tarnwick
