@@ -13,6 +13,7 @@
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
 #include "views/kit/PushButton.h"
+#include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/SwitcherSettings.h"
@@ -59,7 +60,8 @@ TEST(ContentViewTest, TheSidebarSwitchesBetweenEveryPage) {
   const Case cases[] = {
       {Section::mappings, shows<MappingSettings>},   {Section::mouse, shows<MouseSettings>},
       {Section::switcher, shows<SwitcherSettings>},  {Section::snapping, shows<WindowSettings>},
-      {Section::preferences, shows<Preferences>},    {Section::overview, shows<Overview>},
+      {Section::clipboard, shows<ClipboardSettings>}, {Section::preferences, shows<Preferences>},
+      {Section::overview, shows<Overview>},
   };
   for (const Case& c : cases) {
     shown.click(c.section);

@@ -8,12 +8,10 @@
 
 #include "app/AppModel.h"
 #include "views/kit/Divider.h"
-#include "views/kit/Fonts.h"
-#include "views/pages/PageParts.h"
-#include "views/kit/PageTitle.h"
 #include "views/kit/Text.h"
 #include "views/kit/SlimScrollBar.h"
 #include "views/kit/Theme.h"
+#include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/SwitcherSettings.h"
@@ -32,15 +30,6 @@ constexpr int kColumnMaximum = 1050;
 constexpr int kPageSpacing = 22;
 constexpr QMargins kColumnPadding(30, 38, 30, 28);
 
-// Temporary route for a feature page whose binding to the model is still being built elsewhere;
-// the merge of that binding replaces it in makePage.
-QWidget* pendingPage(Section section) {
-  auto* page = new QWidget;
-  QVBoxLayout* layout = pageColumn(*page);
-  layout->addWidget(new PageTitle(qtText(rawValue(section)), QStringLiteral("This page is on its way.")));
-  return page;
-}
-
 }  // namespace
 
 QWidget* ContentView::makePage(Section section, AppModel& model) {
@@ -52,10 +41,9 @@ QWidget* ContentView::makePage(Section section, AppModel& model) {
     case Section::mappings: return new MappingSettings(model);
     case Section::mouse: return new MouseSettings(model);
     case Section::switcher: return new SwitcherSettings(model);
-    case Section::clipboard:  // ClipboardSettings(model, model.clipboardHistory())
-      return pendingPage(section);
+    case Section::clipboard: return new ClipboardSettings(model, model.clipboardHistory());
   }
-  return pendingPage(section);
+  return new Overview(model);
 }
 
 ContentView::ContentView(AppModel& model, QWidget* parent)
