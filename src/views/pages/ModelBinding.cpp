@@ -53,15 +53,6 @@ std::string scopeCaption(AppModel& model, const KeyboardScope& scope) {
   return KeyboardScopePicker::caption(model, scope);
 }
 
-// The switcher engine and the window previews are being built beside these pages; until each
-// arrives its entry point below stands in for it.
-
-void openSwitcherInBrowseMode(AppModel&) {}
-
-bool rewriteWheel(AppModel&, Event&, EventSystem&, EventTapProxy&) { return true; }
-
-void allowScreenRecording(AppModel& model) { model.refresh(true); }
-
 // --- The pages bound to the model ---
 
 SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)

@@ -19,6 +19,7 @@
 #include "views/kit/SettingRow.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
+#include "views/pages/PageServices.h"
 #include "views/settings/PermissionIllustration.h"
 
 namespace tarnwick {
@@ -104,13 +105,7 @@ void allowAccess(AppModel& model, AccessStep step) {
     model.openAccessSettings(false);
     return;
   }
-  // Stands in for the switcher's WindowPreviews::requestAccess until its previews land: the
-  // system's prompt, else the Screen Recording pane.
-  const Platform& platform = model.platform();
-  if (!platform.permissions.requestScreenCaptureAccess()) {
-    platform.workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
-  }
-  model.refresh(true);
+  allowScreenRecording(model);
 }
 
 void revealApplication(AppModel& model) {
