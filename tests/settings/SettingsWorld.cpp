@@ -24,10 +24,11 @@ constexpr const char* kWorld = R"({
 
 }  // namespace
 
-SettingsWorld::SettingsWorld(SimPermissions permissions) {
+SettingsWorld::SettingsWorld(SimPermissions permissions, const char* scenario) {
   viewtest::application();
-  SimScenario::load(desktop_, kWorld);
+  SimScenario::load(desktop_, scenario ? scenario : kWorld);
   desktop_.setPermissions(permissions);
+  desktop_.files().setApplicationSupportDirectory(folder_.path() / "Application Support");
   model_ = std::make_unique<AppModel>(desktop_.platform());
   settle();
 }
@@ -40,6 +41,11 @@ SettingsWorld::~SettingsWorld() {
 void SettingsWorld::settle() {
   scheduler_.runUntilIdle();
   QApplication::processEvents();
+}
+
+void SettingsWorld::advance(Duration time) {
+  scheduler_.advance(time);
+  settle();
 }
 
 void SettingsWorld::setPermissions(SimPermissions permissions) {

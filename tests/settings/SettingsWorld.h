@@ -8,22 +8,29 @@
 #include "app/AppModel.h"
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/TemporaryFolder.h"
 
 namespace tarnwick {
 
 class SettingsWorld {
  public:
-  explicit SettingsWorld(SimPermissions permissions = {.accessibility = true, .screenRecording = true});
+  // `scenario`: the world as a scenario's JSON; a few applications without windows or devices
+  // when none is given.
+  explicit SettingsWorld(SimPermissions permissions = {.accessibility = true, .screenRecording = true},
+                         const char* scenario = nullptr);
   ~SettingsWorld();
 
   AppModel& model() { return *model_; }
   SimDesktop& desktop() { return desktop_; }
   // Runs what is due on every queue, as the event loop would between two events.
   void settle();
+  // Lets `time` of virtual time pass, running what falls due, then settles.
+  void advance(Duration time);
   // Grants or withdraws permissions in the system, then lets the model read them.
   void setPermissions(SimPermissions permissions);
 
  private:
+  test_support::TemporaryFolder folder_{"settings-world"};  // the clipboard history's database lives here
   ManualScheduler scheduler_;
   SimDesktop desktop_{scheduler_};
   std::unique_ptr<AppModel> model_;
