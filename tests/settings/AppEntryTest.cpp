@@ -38,7 +38,15 @@ class AppEntryTest : public ::testing::Test {
   }
   void TearDown() override { scenes.reset(); }
 
-  SettingsWorld world;
+  // The clipboard picker's panel, once the picker has made it.
+  ClipboardPanel* pickerPanel = nullptr;
+  SettingsWorld world{{.accessibility = true, .screenRecording = true}, nullptr,
+                      AppPresenters{.clipboardPanel = [this] {
+                        auto panel = AppPresenters::makeHeadlessClipboardPanel();
+                        pickerPanel = panel.get();
+                        return panel;
+                      },
+                                    .switcherPanels = nullptr}};
   std::unique_ptr<TarnwickScenes> scenes;
 };
 
@@ -110,6 +118,14 @@ TEST_F(AppEntryTest, MenuBarMenuItemsDoWhatTheySay) {
   EXPECT_TRUE(items[5]->isSeparator());
   EXPECT_EQ(items[6]->text(), "Quit Tarnwick");
   EXPECT_EQ(menu.title(), "Tarnwick");
+
+  menu.clipboardItem()->trigger();
+  world.settle();
+  ASSERT_NE(pickerPanel, nullptr);
+  EXPECT_TRUE(pickerPanel->isVisible()) << "the clipboard picker shows";
+  menu.clipboardItem()->trigger();
+  world.settle();
+  EXPECT_FALSE(pickerPanel->isVisible()) << "and goes when asked again";
 
   // A host handed only the QMenu (the desktop window's status item) reads the face from it and
   // hears of every change through the menu's own action.

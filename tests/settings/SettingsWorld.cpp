@@ -24,12 +24,12 @@ constexpr const char* kWorld = R"({
 
 }  // namespace
 
-SettingsWorld::SettingsWorld(SimPermissions permissions, const char* scenario) {
+SettingsWorld::SettingsWorld(SimPermissions permissions, const char* scenario, AppPresenters presenters) {
   viewtest::application();
   SimScenario::load(desktop_, scenario ? scenario : kWorld);
   desktop_.setPermissions(permissions);
   desktop_.files().setApplicationSupportDirectory(folder_.path() / "Application Support");
-  model_ = std::make_unique<AppModel>(desktop_.platform());
+  model_ = std::make_unique<AppModel>(desktop_.platform(), std::move(presenters));
   settle();
 }
 

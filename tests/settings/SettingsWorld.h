@@ -16,8 +16,9 @@ class SettingsWorld {
  public:
   // `scenario`: the world as a scenario's JSON; a few applications without windows or devices
   // when none is given.
+  // `presenters`: the model's panels; drawing nothing by default.
   explicit SettingsWorld(SimPermissions permissions = {.accessibility = true, .screenRecording = true},
-                         const char* scenario = nullptr);
+                         const char* scenario = nullptr, AppPresenters presenters = {});
   ~SettingsWorld();
 
   AppModel& model() { return *model_; }
