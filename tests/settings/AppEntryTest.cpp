@@ -38,15 +38,19 @@ class AppEntryTest : public ::testing::Test {
   }
   void TearDown() override { scenes.reset(); }
 
-  // The clipboard picker's panel, once the picker has made it.
+  // The model's panels, keeping a handle on the clipboard picker's once the picker makes it.
+  AppPresenters presenters() {
+    AppPresenters made;
+    made.clipboardPanel = [this] {
+      auto panel = AppPresenters::makeHeadlessClipboardPanel();
+      pickerPanel = panel.get();
+      return panel;
+    };
+    return made;
+  }
+
   ClipboardPanel* pickerPanel = nullptr;
-  SettingsWorld world{{.accessibility = true, .screenRecording = true}, nullptr,
-                      AppPresenters{.clipboardPanel = [this] {
-                        auto panel = AppPresenters::makeHeadlessClipboardPanel();
-                        pickerPanel = panel.get();
-                        return panel;
-                      },
-                                    .switcherPanels = nullptr}};
+  SettingsWorld world{{.accessibility = true, .screenRecording = true}, nullptr, presenters()};
   std::unique_ptr<TarnwickScenes> scenes;
 };
 
