@@ -79,7 +79,7 @@ TEST(SettingsScreenshotTest, EveryPageWithEverythingGranted) {
 TEST(SettingsScreenshotTest, PermissionsMissing) {
   SettingsWorld world({.accessibility = false, .screenRecording = false});
   for (Appearance appearance : kAppearances) {
-    saveWindow(world.model(), Section::overview, "window-permissions-missing", appearance);
+    saveWindow(world.model(), Section::access, "window-permissions-missing", appearance);  // as opening routes
     savePage(world.model(), Section::access, "page-access-nothing-granted", appearance);
     savePage(world.model(), Section::preferences, "page-preferences-permissions-missing", appearance);
     savePage(world.model(), Section::overview, "page-overview-setup-banner", appearance);
