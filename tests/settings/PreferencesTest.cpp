@@ -118,7 +118,8 @@ TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGr
   PermissionChecklist* checklist = shown.page.checklist();
   EXPECT_TRUE(shown.page.permissionsHint()->isVisible());
   EXPECT_TRUE(checklist->hintLabel()->isVisible());
-  EXPECT_EQ(checklist->showAppButton()->toolTip(), "/Applications/Tarnwick.app");
+  // The bundle's path as it is, never read as markup.
+  EXPECT_EQ(checklist->showAppButton()->toolTip(), plainToolTip("/Applications/Tarnwick.app"));
   shown.click(checklist->showAppButton());
   EXPECT_EQ(world.desktop().workspace().revealedInFileViewer(),
             (std::vector<std::vector<std::string>>{{"/Applications/Tarnwick.app"}}));

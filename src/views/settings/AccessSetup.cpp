@@ -340,7 +340,7 @@ PermissionChecklist::PermissionChecklist(AppModel& model, QWidget* parent)
     rowsLayout->addWidget(row);
   }
   hint_->setWordWrap(true);
-  showApp_->setToolTip(QString::fromStdString(model_.platform().process.bundleLocation()));
+  showApp_->setToolTip(plainToolTip(QString::fromStdString(model_.platform().process.bundleLocation())));
   connect(showApp_, &QAbstractButton::clicked, this, [this] { revealApplication(model_); });
 
   auto* layout = new QVBoxLayout(this);
