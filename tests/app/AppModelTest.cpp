@@ -53,11 +53,14 @@ class AppModelTest : public ::testing::Test {
     model = std::make_unique<AppModel>(desktop.platform());
     observation = model->observe([this](AppModel::Change change) { heard.push_back(change); });
   }
-  void store(const Configuration& config) { defaults().setValue(kStoreKey, dataOf(config.encode())); }
+  void store(const Configuration& config) {
+    defaults().setValue(kStoreKey, dataOf(config.encode()));
+  }
   std::optional<Configuration> stored() {
     const auto data = defaults().data(kStoreKey);
     if (!data) return std::nullopt;
-    return Configuration::decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    return Configuration::decode(
+        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
   }
   SimUserDefaults& defaults() { return desktop.defaults(); }
   std::optional<std::int64_t> pointer(const char* key) const {
@@ -66,10 +69,12 @@ class AppModelTest : public ::testing::Test {
     return number ? std::optional(*number) : std::nullopt;
   }
   bool pointerIsTheSystems() const {
-    return pointer(PointerTuner::kSpeedKey) == kSystemSpeed && pointer(PointerTuner::kCurveKey) == kSystemCurve;
+    return pointer(PointerTuner::kSpeedKey) == kSystemSpeed &&
+           pointer(PointerTuner::kCurveKey) == kSystemCurve;
   }
   bool pointerIsLinearAtTwice() const {
-    return pointer(PointerTuner::kSpeedKey) == PointerTuner::speedValue(2.0) && pointer(PointerTuner::kCurveKey) == 1;
+    return pointer(PointerTuner::kSpeedKey) == PointerTuner::speedValue(2.0) &&
+           pointer(PointerTuner::kCurveKey) == 1;
   }
   std::string_view statusText() const { return rawValue(model->status()); }
   void grantAccessibility(bool granted) {
@@ -77,7 +82,9 @@ class AppModelTest : public ::testing::Test {
     permissions.accessibility = granted;
     desktop.setPermissions(permissions);
   }
-  bool heardOf(AppModel::Change change) const { return std::find(heard.begin(), heard.end(), change) != heard.end(); }
+  bool heardOf(AppModel::Change change) const {
+    return std::find(heard.begin(), heard.end(), change) != heard.end();
+  }
 
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
@@ -118,13 +125,15 @@ TEST_F(AppModelTest, TheEarlierProductsConfigurationIsLoadedInTheSameStartUpUnle
   const Case cases[] = {
       {"copied and loaded", dataOf(earlier.encode()), std::nullopt, earlier},
       {"ours wins", dataOf(earlier.encode()), ours, ours},
-      {"a mistyped earlier value is skipped", DefaultsValue(earlier.encode()), std::nullopt, Configuration()},
+      {"a mistyped earlier value is skipped", DefaultsValue(earlier.encode()), std::nullopt,
+       Configuration()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ManualScheduler clock;
     SimDesktop world(clock);
-    world.defaults().setPersistentDomain("app.bramlite.mac", {{"Bramlite.configuration.v1", c.earlierValue}});
+    world.defaults().setPersistentDomain("app.bramlite.mac",
+                                         {{"Bramlite.configuration.v1", c.earlierValue}});
     if (c.oursStored) world.defaults().setValue(kStoreKey, dataOf(c.oursStored->encode()));
     AppModel started(world.platform());
     EXPECT_EQ(started.config(), c.loaded);
@@ -135,7 +144,8 @@ TEST_F(AppModelTest, TheEarlierProductsConfigurationIsLoadedInTheSameStartUpUnle
   // Once imported, never again: our own configuration removed later stays removed.
   ManualScheduler clock;
   SimDesktop world(clock);
-  world.defaults().setPersistentDomain("app.bramlite.mac", {{"Bramlite.configuration.v1", dataOf(earlier.encode())}});
+  world.defaults().setPersistentDomain("app.bramlite.mac",
+                                       {{"Bramlite.configuration.v1", dataOf(earlier.encode())}});
   { AppModel first(world.platform()); }
   world.defaults().remove(kStoreKey);
   AppModel second(world.platform());
@@ -182,7 +192,8 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
 }
 
 TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOverIt) {
-  const std::string message = "Your saved settings could not be read. They were kept, and defaults are in use.";
+  const std::string message =
+      "Your saved settings could not be read. They were kept, and defaults are in use.";
   struct Case {
     const char* name;
     DefaultsValue unreadable;
@@ -191,7 +202,8 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
   const Case cases[] = {
       {"data that is no configuration", dataOf(R"({"paused": "yes")"), std::nullopt},
       {"a value of another type", DefaultsValue(std::int64_t{42}), std::nullopt},
-      {"an earlier copy is never overwritten", dataOf("[1]"), DefaultsValue(std::string("the first"))},
+      {"an earlier copy is never overwritten", dataOf("[1]"),
+       DefaultsValue(std::string("the first"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

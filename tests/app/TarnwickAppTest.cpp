@@ -27,7 +27,9 @@ TEST(TarnwickAppTest, QuittingGivesThePointerSettingsBack) {
   SimMouse mouse;
   mouse.properties[PointerTuner::kSpeedKey] = std::int64_t{45056};
   const auto id = desktop.addMouse(mouse);
-  const auto speed = [&] { return std::get<std::int64_t>(desktop.mouse(id)->properties.at(PointerTuner::kSpeedKey)); };
+  const auto speed = [&] {
+    return std::get<std::int64_t>(desktop.mouse(id)->properties.at(PointerTuner::kSpeedKey));
+  };
 
   TarnwickApp app(desktop.platform());
   EXPECT_TRUE(app.model().engine().isTapEnabled()) << "the model starts the engine";
