@@ -109,12 +109,15 @@ int main(int argc, char* argv[]) {
   // Where the simulated main display shows on this machine's screen; the program's panels are
   // placed through it. The desktop window, once there, stands in for the Mac's screen: it shows
   // the world and gives the mapping its own area (mapping.setReal).
-  tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(simulatedMainDisplay(desktop));
+  tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(
+      simulatedMainDisplay(desktop));
   tarnwick::SimApplicationIcons icons;
   tarnwick::AppPresenters presenters{
-      .clipboardPanel = [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
+      .clipboardPanel =
+          [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
       .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
-          mapping, scheduler, [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+          mapping, scheduler,
+          [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
   };
 
   int status = 0;

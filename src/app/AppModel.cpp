@@ -46,13 +46,17 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
   refresh(true);
 
   termination_ = platform_.lifecycle.onWillTerminate(lifetime_.guard([this] { willTerminate(); }));
-  activation_ = platform_.lifecycle.onDidBecomeActive(lifetime_.guard([this] { didBecomeActive(); }));
-  timer_ = platform_.scheduler.main().postRepeating(kRefreshInterval, lifetime_.guard([this] { timerFired(); }));
+  activation_ = platform_.lifecycle.onDidBecomeActive(
+      lifetime_.guard([this] { didBecomeActive(); }));
+  timer_ = platform_.scheduler.main().postRepeating(kRefreshInterval,
+                                                    lifetime_.guard([this] { timerFired(); }));
 }
 
 AppModel::~AppModel() { timer_.cancel(); }
 
-Subscription AppModel::observe(std::function<void(Change)> handler) { return changed_.add(std::move(handler)); }
+Subscription AppModel::observe(std::function<void(Change)> handler) {
+  return changed_.add(std::move(handler));
+}
 
 // --- Configuration ---
 
@@ -104,7 +108,8 @@ KeyboardKeycaps AppModel::inputKeycaps() const {
   const auto kind = keyboardKind();
   if (!kind) return KeyboardKeycaps::shared;
   if (*kind == KeyboardKind::builtIn) return KeyboardKeycaps::mac;
-  const bool appleExternal = detectedKeyboard_ && detectedKeyboard_->kind == KeyboardKind::external &&
+  const bool appleExternal = detectedKeyboard_ &&
+                             detectedKeyboard_->kind == KeyboardKind::external &&
                              detectedKeyboard_->isAppleExternal;
   return appleExternal ? KeyboardKeycaps::mac : KeyboardKeycaps::windows;
 }
@@ -117,7 +122,8 @@ Configuration AppModel::selectedKeyboard() const {
 
 void AppModel::openClipboard() {
   if (!clipboardPicker_) {
-    clipboardPicker_ = std::make_unique<ClipboardPicker>(*clipboardHistory_, platform_, presenters_.clipboardPanel);
+    clipboardPicker_ = std::make_unique<ClipboardPicker>(*clipboardHistory_, platform_,
+                                                         presenters_.clipboardPanel);
   }
   std::function<void()> enableCapture;
   if (!config_.paused) {
@@ -133,7 +139,8 @@ void AppModel::openClipboard() {
 }
 
 std::optional<std::string> AppModel::chooseApplication() {
-  const auto location = platform_.applicationChooser.chooseApplication(kChooserDirectory, kChooserPrompt);
+  const auto location = platform_.applicationChooser.chooseApplication(kChooserDirectory,
+                                                                       kChooserPrompt);
   if (!location) return std::nullopt;
   return platform_.applicationBundles.bundleIdentifier(*location);
 }
@@ -153,7 +160,8 @@ void AppModel::selectExcludedApp() {
 void AppModel::refresh(bool checkScreenRecording) {
   AccessPermissions now = permissions_;
   now.accessibility = platform_.permissions.isProcessTrusted();
-  if (checkScreenRecording) now.screenRecording = platform_.permissions.preflightScreenCaptureAccess();
+  if (checkScreenRecording)
+    now.screenRecording = platform_.permissions.preflightScreenCaptureAccess();
   publishIfChanged(permissions_, now, Change::permissions);
 
   if (permissions_.accessibility && !tapRunning()) engine_->start();
@@ -165,14 +173,16 @@ void AppModel::refresh(bool checkScreenRecording) {
 }
 
 void AppModel::updateStatus() {
-  publishIfChanged(status_, engineStatus(config_.paused, permissions_.accessibility, tapRunning()), Change::status);
+  publishIfChanged(status_, engineStatus(config_.paused, permissions_.accessibility, tapRunning()),
+                   Change::status);
 }
 
 void AppModel::updatePointer() {
   const MouseOptions mouse = config_.mouse();
   const bool active = permissions_.accessibility && tapRunning() && mouse.enabled;
   const PointerMode mode = active && !config_.paused ? mouse.pointerMode : PointerMode::system;
-  publishIfChanged(pointerStatus_, pointer_->update(mode, mouse.trackingSpeed), Change::pointerStatus);
+  publishIfChanged(pointerStatus_, pointer_->update(mode, mouse.trackingSpeed),
+                   Change::pointerStatus);
 }
 
 bool AppModel::tapRunning() const { return engine_->isTapEnabled(); }
@@ -190,7 +200,8 @@ void AppModel::openAccessSettings(bool input) {
   } else {
     platform_.permissions.isProcessTrustedWithPrompt();
   }
-  platform_.workspace.openURL(std::string(kPrivacyPane) + (input ? "Privacy_ListenEvent" : "Privacy_Accessibility"));
+  platform_.workspace.openURL(std::string(kPrivacyPane) +
+                              (input ? "Privacy_ListenEvent" : "Privacy_Accessibility"));
 }
 
 // Accessibility every time; Screen Recording only while the program is in front and still lacks

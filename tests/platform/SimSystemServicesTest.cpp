@@ -138,7 +138,8 @@ TEST_F(SimSystemServicesTest, OpeningURLsAndApplicationsIsRecordedByTheWorld) {
   platform.workspace.openApplication("/Applications/Missing.app", {}, record);
   EXPECT_TRUE(completions.empty());  // later
   scheduler.runUntilIdle();
-  EXPECT_EQ(completions, (std::vector<std::optional<std::string>>{std::nullopt, "The application can’t be opened."}));
+  EXPECT_EQ(completions, (std::vector<std::optional<std::string>>{
+                             std::nullopt, "The application can’t be opened."}));
   const auto opened = desktop.workspace().openedApplications();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].path, "/System/Applications/Mission Control.app");

@@ -69,12 +69,15 @@ namespace {
 // A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
 bool isURL(const std::string& text) {
   const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  if (colon == std::string::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(text[0])))
+    return false;
   for (std::size_t i = 0; i < colon; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
-  return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+  return std::none_of(text.begin(), text.end(),
+                      [](unsigned char c) { return std::isspace(c) || c < 0x20; });
 }
 
 }  // namespace
