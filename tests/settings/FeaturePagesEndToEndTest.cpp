@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// Before any Qt header: Qt defines `emit` as a macro, a name the engine's rule actions use.
-#include "services/InputEngine.h"
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +14,7 @@
 #include "platform/EventFlags.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/ClipboardHistory.h"
+#include "services/InputEngine.h"
 #include "services/WindowSwitcher.h"
 #include "support/FakeSwitcherPanels.h"
 #include "settings/SettingsWorld.h"

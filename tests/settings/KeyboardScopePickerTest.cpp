@@ -26,7 +26,7 @@ struct ShownPicker {
   // The menu's entries as it opens.
   QStringList entries() {
     QMenu* menu = picker.applicationMenu()->menu();
-    emit menu->aboutToShow();
+    Q_EMIT menu->aboutToShow();
     QStringList texts;
     for (QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;

@@ -131,7 +131,7 @@ TEST(SettingsScreenshotTest, TheMenuBarMenuAndTheScopePickersMenu) {
     picker.show();
     world.settle();
     QMenu* apps = picker.applicationMenu()->menu();
-    emit apps->aboutToShow();
+    Q_EMIT apps->aboutToShow();
     apps->popup(QPoint(0, 0));
     QApplication::processEvents();
     viewtest::saveWindowScreenshot(*apps, "scope-picker-menu", appearance);
@@ -155,7 +155,7 @@ TEST(SettingsScreenshotTest, SnappingScopedAndTheShortcutSheetWithAClash) {
     // Right's shortcut for left: the clash is named and saving is off.
     QComboBox* keys = page.editor()->picker()->keyMenu();
     keys->setCurrentIndex(keys->findText(QStringLiteral("\u2192")));
-    emit keys->activated(keys->currentIndex());
+    Q_EMIT keys->activated(keys->currentIndex());
     QApplication::processEvents();
     viewtest::saveWindowScreenshot(*page.editor(), "snap-shortcut-editor-clash", appearance);
     page.editor()->reject();

@@ -139,7 +139,7 @@ TEST(WindowSettingsTest, TheAllScopeEditsTheSnapKeyAndOffersTheDefaultShortcutBa
   EXPECT_TRUE(shown.page.modifierCard()->isVisible());
   EXPECT_FALSE(shown.page.row(SnapAction::left).caption->isVisible());
   shown.page.snapKeyPicker()->setCurrentIndex(1);
-  emit shown.page.snapKeyPicker()->activated(1);
+  Q_EMIT shown.page.snapKeyPicker()->activated(1);
   world.settle();
   EXPECT_EQ(world.model().config().snapKey, SnapKey::alternative);
   EXPECT_EQ(shown.page.row(SnapAction::restore).chord->labels(), (QStringList{"Ctrl", "Alt", "\u2193"}));

@@ -122,7 +122,7 @@ TEST(ClipboardSettingsTest, LimitOutsideTheChoicesMatchesNoneUntilOneIsChosen) {
   host.present();
   EXPECT_EQ(host.page.limitPicker()->currentIndex(), -1);
   host.page.limitPicker()->setCurrentIndex(1);
-  emit host.page.limitPicker()->activated(1);
+  Q_EMIT host.page.limitPicker()->activated(1);
   EXPECT_EQ(host.config.clipboard().limit, 50);
 }
 

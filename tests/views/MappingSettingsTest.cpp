@@ -71,7 +71,7 @@ void search(MappingSettings& page, const QString& text) {
 
 void choose(QComboBox& picker, int index) {
   picker.setCurrentIndex(index);
-  emit picker.activated(index);
+  Q_EMIT picker.activated(index);
 }
 
 TEST(MappingSettingsTest, AllAppsListsTheRulesWithoutCaptions) {
@@ -317,7 +317,7 @@ TEST(MappingSettingsScreenshotTest, Page) {
     QTest::mouseClick(editing.page.editor()->inputPicker()->modifierButton(1), Qt::LeftButton);
     editing.page.editor()->inputPicker()->keyMenu()->setCurrentIndex(
         editing.page.editor()->inputPicker()->keyMenu()->findText("Tab"));
-    emit editing.page.editor()->inputPicker()->keyMenu()->activated(
+    Q_EMIT editing.page.editor()->inputPicker()->keyMenu()->activated(
         editing.page.editor()->inputPicker()->keyMenu()->currentIndex());
     viewtest::saveScreenshot(*editing.page.editor(), "rule-editor-reserved", appearance);
     editing.page.editor()->reject();

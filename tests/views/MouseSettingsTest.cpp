@@ -53,7 +53,7 @@ struct MouseHost {
 
 void choose(QComboBox& picker, int index) {
   picker.setCurrentIndex(index);
-  emit picker.activated(index);
+  Q_EMIT picker.activated(index);
 }
 
 // Turns the wheel over `widget` as the window system delivers it: lines are notches of 120.

@@ -66,7 +66,7 @@ QStringList items(const QComboBox& picker) {
 
 void choose(QComboBox& picker, int index) {
   picker.setCurrentIndex(index);
-  emit picker.activated(index);
+  Q_EMIT picker.activated(index);
 }
 
 TEST(SwitcherSettingsTest, WithoutStoredOptionsEverySwitchShowsItsDefault) {

@@ -1,5 +1,4 @@
-// The engines' services the pages call through the model. No Qt here: the engine's headers name
-// things Qt keeps as macros.
+// The engines' services the pages call through the model.
 
 #include "views/pages/PageServices.h"
 
