@@ -82,7 +82,8 @@ class StepBadge : public QWidget {
   bool current_ = false;
 };
 
-// "Allowed" with a check, in the accent, read as "<permission> allowed".
+// "Allowed" after its check, as a label shows its symbol, in the accent, read as "<permission>
+// allowed". The switcher page shows its "Allowed" the same way.
 QWidget* allowedMark(AccessStep step) {
   auto* mark = new QWidget;
   auto* layout = new QHBoxLayout(mark);
@@ -91,8 +92,8 @@ QWidget* allowedMark(AccessStep step) {
   QFont font = Fonts::caption();
   font.setBold(true);
   const auto accent = [](Appearance a) { return Theme::accent(a); };
-  layout->addWidget(new TintedText(QStringLiteral("Allowed"), font, accent));
   layout->addWidget(new SymbolView("checkmark.circle.fill", 10, QFont::Bold, accent));
+  layout->addWidget(new TintedText(QStringLiteral("Allowed"), font, accent));
   mark->setAccessibleName(QString::fromStdString(allowedAccessibleName(step)));
   mark->findChild<TintedText*>()->setAccessibleName(mark->accessibleName());
   return mark;
