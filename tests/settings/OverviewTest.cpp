@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -84,7 +85,7 @@ TEST(OverviewTest, TheBannerShowsWhileAPermissionIsMissingAndLeadsToTheGuide) {
   SettingsWorld world({.accessibility = true, .screenRecording = false});
   ShownOverview shown(world);
   ASSERT_TRUE(shown.page.setupBanner()->isVisible());
-  auto* setUp = shown.page.setupBanner()->findChild<LinkButton*>();
+  auto* setUp = dynamic_cast<LinkButton*>(shown.page.setupBanner()->findChild<QAbstractButton*>());
   ASSERT_NE(setUp, nullptr);
   EXPECT_EQ(setUp->text(), "Set up access");
   shown.click(setUp);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -41,8 +42,10 @@ struct Shown {
 };
 
 PlainButton* removeButton(QWidget& page, const QString& bundle) {
-  for (auto* button : page.findChildren<PlainButton*>()) {
-    if (button->accessibleName() == "Remove exception for " + bundle && button->isVisible()) return button;
+  // The kit's buttons have no meta-object of their own: found as buttons, then told apart.
+  for (auto* found : page.findChildren<QAbstractButton*>()) {
+    auto* button = dynamic_cast<PlainButton*>(found);
+    if (button && button->accessibleName() == "Remove exception for " + bundle && button->isVisible()) return button;
   }
   return nullptr;
 }

@@ -92,10 +92,11 @@ QWidget* allowedMark(AccessStep step) {
   QFont font = Fonts::caption();
   font.setBold(true);
   const auto accent = [](Appearance a) { return Theme::accent(a); };
+  auto* text = new TintedText(QStringLiteral("Allowed"), font, accent);
   layout->addWidget(new SymbolView("checkmark.circle.fill", 10, QFont::Bold, accent));
-  layout->addWidget(new TintedText(QStringLiteral("Allowed"), font, accent));
+  layout->addWidget(text);
   mark->setAccessibleName(QString::fromStdString(allowedAccessibleName(step)));
-  mark->findChild<TintedText*>()->setAccessibleName(mark->accessibleName());
+  text->setAccessibleName(mark->accessibleName());
   return mark;
 }
 
