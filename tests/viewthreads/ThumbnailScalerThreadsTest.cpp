@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "ViewTestSupport.h"
+#include "views/ViewTestSupport.h"
 #include "platform/qt/QtScheduler.h"
 #include "support/EventLoopWaits.h"
 #include "views/switcher/ThumbnailScaler.h"
