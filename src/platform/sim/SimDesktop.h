@@ -59,6 +59,10 @@ class SimDesktop {
   SimLocked lock() const { return SimLocked(*worldLock_); }
   // For handles the world gives out, which may outlive it.
   const std::shared_ptr<SimWorldLock>& worldLock() const { return worldLock_; }
+  // Tells `handler` after a change of what the world shows: applications and windows, the front
+  // application, displays and Spaces, devices, permissions, what the applications received. On
+  // the thread that changed it, once the world's lock is let go; it should only schedule work.
+  Subscription onChange(std::function<void()> handler) { return worldLock_->onChange(std::move(handler)); }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }

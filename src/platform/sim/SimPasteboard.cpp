@@ -172,6 +172,7 @@ void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {
                      .text = std::move(text),
                      .sourceUserData = event.integerField(EventField::sourceUserData)});
   if (pastes_.size() > kPasteLogLimit) pastes_.erase(pastes_.begin());
+  locked.noteChange();
 }
 
 std::vector<SimPaste> SimPasteboard::pastes(std::int32_t pid) const {
