@@ -3,8 +3,8 @@
 // configuration plus 30 application profiles of 20 rules, shown beside a pass-through callback
 // that copies the event and returns it; no heap allocation on the key, modifier and wheel paths
 // once warm (counted here; the program fails when there is one); an application switch under
-// 50 µs; and the mean cost per event of a recorded mix of 10,000 events, where 0.5 µs per event
-// is 0.05 % of one core at 1000 events per second.
+// 50 µs of the main thread; and the mean cost per event of a recorded mix of 10,000 events, where
+// 0.5 µs per event is 0.05 % of one core at 1000 events per second.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +107,54 @@ Configuration benchConfiguration() {
   return config;
 }
 
+// The simulated world runs every executor on one thread, so the window switcher's rescan of the
+// window list, which the system runs in the background, would count as part of an application
+// switch. This scheduler adds up the time spent in main-thread tasks alone.
+class MainThreadTimer final : public Scheduler {
+ public:
+  explicit MainThreadTimer(ManualScheduler& inner) : inner_(inner), main_(inner.main(), spent) {}
+
+  TimePoint now() const override { return inner_.now(); }
+  Executor& main() override { return main_; }
+  Executor& queue(const std::string& label) override { return inner_.queue(label); }
+  Executor& background() override { return inner_.background(); }
+  bool pause(Duration duration) override { return inner_.pause(duration); }
+  bool isMainThread() const override { return inner_.isMainThread(); }
+  void shutdown() override { inner_.shutdown(); }
+  bool isShutDown() const override { return inner_.isShutDown(); }
+
+  // Time spent in main-thread tasks so far.
+  std::chrono::duration<double, std::micro> spent{0};
+
+ private:
+  class TimedExecutor final : public Executor {
+   public:
+    TimedExecutor(Executor& inner, std::chrono::duration<double, std::micro>& spent)
+        : inner_(inner), spent_(spent) {}
+    TaskHandle post(Task task) override { return inner_.post(timed(std::move(task))); }
+    TaskHandle postAfter(Duration delay, Task task) override {
+      return inner_.postAfter(delay, timed(std::move(task)));
+    }
+    TaskHandle postRepeating(Duration interval, Task task) override {
+      return inner_.postRepeating(interval, timed(std::move(task)));
+    }
+
+   private:
+    Task timed(Task task) {
+      return [this, task = std::move(task)] {
+        const auto start = std::chrono::steady_clock::now();
+        task();
+        spent_ += std::chrono::steady_clock::now() - start;
+      };
+    }
+    Executor& inner_;
+    std::chrono::duration<double, std::micro>& spent_;
+  };
+
+  ManualScheduler& inner_;
+  TimedExecutor main_;
+};
+
 // A world with 30 applications, a PC keyboard and the engine's tap running; the front
 // application has a profile.
 struct World {
@@ -150,7 +198,8 @@ struct World {
   }
 
   ManualScheduler scheduler;
-  SimDesktop desktop{scheduler};
+  MainThreadTimer mainThread{scheduler};
+  SimDesktop desktop{mainThread};
   std::uint64_t keyboard = 0;
   InputEngine engine{desktop.platform()};
   std::uint64_t engineTap = 0;
@@ -257,17 +306,25 @@ void BM_Wheel(benchmark::State& state) {
 BENCHMARK(BM_Wheel);
 
 // The front application changes between two applications with profiles: the engine hears of
-// the activation and resolves the configuration for it again.
+// the activation, resolves the configuration for it again and moves the per-application tap and
+// the switcher's tracking to it. The time is that of the main thread; `with_background_us` adds
+// the switcher's rescan of the window list, which the system runs on another thread.
 void BM_ApplicationSwitch(benchmark::State& state) {
   World world;
   int next = 0;
+  std::chrono::duration<double, std::micro> whole{0};
   for (auto _ : state) {
+    const auto mainBefore = world.mainThread.spent;
+    const auto start = std::chrono::steady_clock::now();
     world.desktop.setFrontApplication(kFirstPID + next);
     world.scheduler.runUntilIdle();
+    whole += std::chrono::steady_clock::now() - start;
+    state.SetIterationTime((world.mainThread.spent - mainBefore).count() / 1e6);
     next = (next + 1) % 2;
   }
+  state.counters["with_background_us"] = whole.count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ApplicationSwitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplicationSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 10,000 events recorded from the simulated hands: typing with Shift and Control shortcuts,
 // wheel notches and left-button drags, as a HID-level listener before the engine saw them.

@@ -65,6 +65,7 @@ std::uint64_t InputEngine::outputFlags(const Shortcut& shortcut) {
 
 InputEngine::InputEngine(const Platform& platform, ShowDesktop showDesktop)
     : platform_(platform),
+      switcher_(platform),
       snapper_(std::make_unique<WindowSnapper>(platform)),
       showDesktop_(std::move(showDesktop)),
       keyboardSources_(platform.deviceRegistry, platform.hid, platform.permissions) {

@@ -20,6 +20,7 @@
 #include "services/KeyboardSource.h"
 #include "services/MouseInput.h"
 #include "services/WindowSnapper.h"
+#include "services/WindowSwitcher.h"
 
 namespace tarnwick {
 
@@ -69,6 +70,8 @@ class InputEngine final {
   bool holdsModifiers() const { return !translator_.empty(); }
   std::size_t pressedButtonCount() const { return mouse_.pressedCount(); }
 
+  // The one window switcher. The program gives it its panels (setPanels), which the views make.
+  WindowSwitcher& switcher() { return switcher_; }
   WindowSnapper& snapper() { return *snapper_; }
   // The application model retries report matching through it when the program becomes active.
   KeyboardSourceResolver& keyboardSources() { return keyboardSources_; }
@@ -126,6 +129,7 @@ class InputEngine final {
   void switcherFinish();
   void switcherCancelActivation();
   void switcherDismiss();
+  // `location` in global top-left coordinates, as the platform gives the pointer.
   void switcherClickOutside(Point location);
   void switcherSpaceChanged();
   void switcherRememberPreviews(bool remembers);
@@ -138,6 +142,7 @@ class InputEngine final {
 
   Platform platform_;
   Configuration config_;
+  WindowSwitcher switcher_;
   std::unique_ptr<WindowSnapper> snapper_;
   ShowDesktop showDesktop_;
   KeyboardSourceResolver keyboardSources_;

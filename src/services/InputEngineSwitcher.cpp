@@ -1,39 +1,61 @@
 // The input engine's calls into the window switcher, one function per call, so that the rest of
-// the engine never reaches into the switcher itself.
-//
-// The window switcher is not part of the program yet. Until it is, no session is ever open and
-// the calls that would open, drive or close one do nothing.
+// the engine reads as the decision it is and the switcher's side stays in one place.
 
 #include "services/InputEngine.h"
 
 namespace tarnwick {
 
-bool InputEngine::switcherHasUncommittedSession() const { return false; }
+bool InputEngine::switcherHasUncommittedSession() const {
+  const SwitcherSession* session = switcher_.session();
+  return session && !session->committed;
+}
 
-bool InputEngine::switcherSessionIsBrowse() const { return false; }
+bool InputEngine::switcherSessionIsBrowse() const {
+  const SwitcherSession* session = switcher_.session();
+  return session && session->browse;
+}
 
-bool InputEngine::switcherSessionSwitchesOnRelease() const { return false; }
+bool InputEngine::switcherSessionSwitchesOnRelease() const {
+  const SwitcherSession* session = switcher_.session();
+  return session && session->options.switchOnRelease;
+}
 
-void InputEngine::switcherCycle(bool, bool) {}
+void InputEngine::switcherCycle(bool reverse, bool browse) {
+  // The switcher gets the base configuration; the trigger came from the keyboard's own.
+  switcher_.cycle(reverse, config_, frontPID(), browse);
+}
 
-void InputEngine::switcherNavigate(const SwitcherCommand&) {}
+void InputEngine::switcherNavigate(const SwitcherCommand& command) {
+  if (SwitcherSession* session = switcher_.session()) session->navigate(command);
+}
 
-void InputEngine::switcherSchedulePresentation() {}
+void InputEngine::switcherSchedulePresentation() { switcher_.schedulePresentation(); }
 
-void InputEngine::switcherFinish() {}
+void InputEngine::switcherFinish() { switcher_.finish(); }
 
-void InputEngine::switcherCancelActivation() {}
+void InputEngine::switcherCancelActivation() { switcher_.cancelActivation(); }
 
-void InputEngine::switcherDismiss() {}
+void InputEngine::switcherDismiss() { switcher_.dismiss(); }
 
-void InputEngine::switcherClickOutside(Point) {}
+void InputEngine::switcherClickOutside(Point topLeft) {
+  // The switcher's panels are placed in the system's bottom-left screen coordinates.
+  const auto screens = platform_.screens.screens();
+  const double top = screens.empty() ? 0 : screens.front().frame.maxY();
+  switcher_.clickOutside({topLeft.x, top - topLeft.y});
+}
 
-void InputEngine::switcherSpaceChanged() {}
+void InputEngine::switcherSpaceChanged() { switcher_.spaceChanged(); }
 
-void InputEngine::switcherRememberPreviews(bool) {}
+void InputEngine::switcherRememberPreviews(bool remembers) {
+  switcher_.previews().setRemembersWindows(remembers);
+}
 
-void InputEngine::switcherWatchFocus(std::optional<std::int32_t>) {}
+void InputEngine::switcherWatchFocus(std::optional<std::int32_t> pid) {
+  switcher_.history().watch(pid);
+}
 
-void InputEngine::switcherTrackInventory(bool, std::optional<std::int32_t>) {}
+void InputEngine::switcherTrackInventory(bool enabled, std::optional<std::int32_t> frontPID) {
+  switcher_.inventory().track(enabled, frontPID);
+}
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 // The live event stream stays whole whatever the user, the configuration and the system do:
 // random sequences of keys on several keyboards, modifier presses, configuration and layout
-// changes, application switches, unplugged keyboards, tap-disabled notices and mouse input.
+// changes, application switches, the window switcher opened and driven, unplugged keyboards,
+// tap-disabled notices and mouse input.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kSequences = 3000;
 
 TEST(EventStreamPropertyTest, EverythingPressedComesUpOnceWhateverHappensMeanwhile) {
+  int switcherOpenings = 0;
   for (int seed = 0; seed < kSequences; ++seed) {
     std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
     std::vector<std::uint8_t> bytes(std::uniform_int_distribution<std::size_t>(40, 400)(generator));
@@ -23,6 +25,7 @@ TEST(EventStreamPropertyTest, EverythingPressedComesUpOnceWhateverHappensMeanwhi
     test_support::EventStreamWorld world(seed % 2 == 0);
     while (!choices.exhausted()) world.step(choices);
     world.releaseEverything();
+    switcherOpenings += world.switcherOpenings();
     const auto violations = world.violations();
     if (!violations.empty()) {
       std::string report;
@@ -30,6 +33,8 @@ TEST(EventStreamPropertyTest, EverythingPressedComesUpOnceWhateverHappensMeanwhi
       FAIL() << "sequence " << seed << ":" << report;
     }
   }
+  // The hands do open the window switcher now and then, so its keys are part of the stream.
+  EXPECT_GT(switcherOpenings, kSequences / 10);
 }
 
 }  // namespace

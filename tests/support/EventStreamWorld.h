@@ -4,8 +4,9 @@
 // pressed, repeated and released on several keyboards, modifier presses, layout and
 // configuration changes, application switches, keyboard unplugs, tap-disabled notices, mouse
 // buttons, wheels and drags, and key events a program posts to the front application. Once
-// everything is released, the stream must be whole: the engine holds nothing, and every key and
-// button the applications saw go down they saw come up, with no modifier left set.
+// everything is released, the stream must be whole: the engine holds nothing, the window switcher
+// the hands opened is closed again, and every key and button the applications saw go down they
+// saw come up, with no modifier left set.
 //
 // Shared by the property test (choices from a seeded generator) and the fuzz target (choices
 // from the fuzzer's bytes).
@@ -59,6 +60,8 @@ class EventStreamWorld {
   std::vector<std::string> violations();
 
   const std::vector<std::string>& trace() const { return trace_; }
+  // How often the hands opened the window switcher.
+  int switcherOpenings() const { return switcherOpenings_; }
 
  private:
   struct Keyboard {
@@ -70,6 +73,8 @@ class EventStreamWorld {
   };
 
   void pressKey(ByteChoices& choices);
+  // The switcher's gesture begun: a switch modifier held, then Tab pressed (with Shift or not).
+  void switchWindows(ByteChoices& choices);
   void releaseKey(ByteChoices& choices, bool repeat);
   void changeConfiguration(ByteChoices& choices);
   void switchApplication(ByteChoices& choices);
@@ -78,12 +83,16 @@ class EventStreamWorld {
   void useMouse(ByteChoices& choices);
   void postToFrontApplication(ByteChoices& choices);
   std::uint64_t plugIn(Keyboard& keyboard);
+  // Notes in the trace when the switcher opened or closed.
+  void noteSwitcher();
 
   ManualScheduler scheduler_;
   SimDesktop desktop_{scheduler_};
   std::vector<Keyboard> keyboards_;
   int desktopShown_ = 0;
   int clipboardRequests_ = 0;
+  bool switcherOpen_ = false;
+  int switcherOpenings_ = 0;
   std::unique_ptr<InputEngine> engine_;
   std::vector<std::string> trace_;
 };
@@ -115,15 +124,32 @@ inline MouseButtonBinding randomBinding(ByteChoices& choices) {
   return {static_cast<MouseButtonAction>(choices.pick(7)), Shortcut{14, Modifiers::command}};
 }
 
+// A window of its own for each application, listed in its Window menu, so that the switcher
+// opened by the hands has somewhere to go.
+inline SimApplication streamApplication(std::int32_t pid, std::string bundle, std::string name) {
+  SimWindow window;
+  window.number = static_cast<std::uint32_t>(pid) * 10;
+  window.title = name;
+  window.frame = {{static_cast<double>(pid), 100}, {600, 400}};
+  SimMenu menu;
+  menu.title = "Window";
+  menu.listsWindows = true;
+  return {.pid = pid,
+          .bundleIdentifier = std::move(bundle),
+          .name = std::move(name),
+          .windows = {window},
+          .menus = {menu}};
+}
+
 }  // namespace event_stream
 
 inline EventStreamWorld::EventStreamWorld(bool inputMonitoring) {
   using namespace event_stream;
-  desktop_.addApplication(
-      {.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
-  desktop_.addApplication(
-      {.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
-  desktop_.addApplication({.pid = kMail, .bundleIdentifier = "com.example.Mail", .name = "Mail"});
+  desktop_.addDisplay(
+      {.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 875}}});
+  desktop_.addApplication(streamApplication(kEditor, "com.example.Editor", "Editor"));
+  desktop_.addApplication(streamApplication(kTerminal, "com.apple.Terminal", "Terminal"));
+  desktop_.addApplication(streamApplication(kMail, "com.example.Mail", "Mail"));
   desktop_.setFrontApplication(kEditor);
   desktop_.setPermissions({.accessibility = true, .inputMonitoring = inputMonitoring});
   keyboards_ = {{"Built-in Keyboard", SimTransport::builtIn, true, true},
@@ -149,7 +175,7 @@ inline std::uint64_t EventStreamWorld::plugIn(Keyboard& keyboard) {
 }
 
 inline void EventStreamWorld::step(ByteChoices& choices) {
-  switch (choices.pick(20)) {
+  switch (choices.pick(21)) {
     case 0:
     case 1:
     case 2:
@@ -178,7 +204,17 @@ inline void EventStreamWorld::step(ByteChoices& choices) {
       trace_.push_back("run queued work");
       scheduler_.runUntilIdle();
       break;
+    case 20: switchWindows(choices); break;
   }
+  noteSwitcher();
+}
+
+inline void EventStreamWorld::noteSwitcher() {
+  const bool open = engine_->switcher().session() != nullptr;
+  if (open == switcherOpen_) return;
+  switcherOpen_ = open;
+  if (open) ++switcherOpenings_;
+  trace_.push_back(open ? "the switcher opens" : "the switcher closes");
 }
 
 inline void EventStreamWorld::pressKey(ByteChoices& choices) {
@@ -187,6 +223,20 @@ inline void EventStreamWorld::pressKey(ByteChoices& choices) {
   if (desktop_.input().pressKey(keyboard.id, key)) {
     trace_.push_back("press " + std::to_string(key) + " on " + keyboard.name);
   }
+}
+
+inline void EventStreamWorld::switchWindows(ByteChoices& choices) {
+  // Left and right Option, Control and Command: whichever the configuration's switch key is.
+  static constexpr std::uint16_t kTriggers[] = {58, 61, 59, 62, 55, 54};
+  auto& keyboard = keyboards_[choices.pick(keyboards_.size())];
+  SimInput& hands = desktop_.input();
+  const std::uint16_t trigger = kTriggers[choices.pick(std::size(kTriggers))];
+  hands.pressKey(keyboard.id, trigger);
+  const bool shift = choices.pick(3) == 0;
+  if (shift) hands.pressKey(keyboard.id, 56);
+  hands.pressKey(keyboard.id, 48);
+  trace_.push_back("switch windows: " + std::to_string(trigger) + (shift ? "+Shift" : "") +
+                   "+Tab on " + keyboard.name);
 }
 
 inline void EventStreamWorld::releaseKey(ByteChoices& choices, bool repeat) {
@@ -337,6 +387,7 @@ inline void EventStreamWorld::releaseEverything() {
   for (const auto& keyboard : keyboards_) hands.releaseAllKeys(keyboard.id);
   for (std::int64_t button : hands.buttonsHeld()) hands.releaseButton(button);
   scheduler_.runUntilIdle();
+  noteSwitcher();
 }
 
 inline std::vector<std::string> EventStreamWorld::violations() {
@@ -345,6 +396,7 @@ inline std::vector<std::string> EventStreamWorld::violations() {
     found.push_back("the engine holds " + std::to_string(engine_->heldKeyCount()) + " keys");
   if (engine_->holdsModifiers()) found.push_back("the engine holds modifier keys");
   if (engine_->pressedButtonCount() != 0) found.push_back("the engine holds buttons");
+  if (engine_->switcher().session()) found.push_back("the switcher stays open");
   const SimReceivedInput session = desktop_.eventTaps().received(std::nullopt);
   for (const auto& fault : session.faults) found.push_back("applications got " + fault);
   for (std::uint16_t key : session.keysDown)
