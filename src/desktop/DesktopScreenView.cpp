@@ -1,11 +1,13 @@
 #include "desktop/DesktopScreenView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
@@ -78,8 +80,12 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
     statusItem_ = new QToolButton(this);
     statusItem_->setAutoRaise(true);
     statusItem_->setFocusPolicy(Qt::NoFocus);
-    statusItem_->setPopupMode(QToolButton::InstantPopup);
     statusItem_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // A status item is a plain item of the menu bar, without a menu button's arrow: it opens
+    // its menu below itself when clicked.
+    connect(statusItem_, &QToolButton::clicked, this, [this] {
+      if (statusMenu_) statusMenu_->popup(statusItem_->mapToGlobal(QPoint(0, statusItem_->height())));
+    });
   }
   // The menu's own icon when it has one, else its title.
   const QString name = menu->title().isEmpty() ? QStringLiteral("Tarnwick") : menu->title();
@@ -91,7 +97,6 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
   }
   statusItem_->setAccessibleName(name);
   statusItem_->setToolTip(name);
-  statusItem_->setMenu(menu);
   statusItem_->show();
   placeStatusItem();
 }
@@ -194,8 +199,14 @@ void DesktopScreenView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void DesktopScreenView::focusOutEvent(QFocusEvent* event) {
-  // The releases of what is held now would go elsewhere: let go here, so nothing stays down.
-  letGoOfEverything();
+  // A panel that takes no keys (the switcher's) is no new owner of the keyboard, whatever the
+  // platform says: holding Option while the switcher shows must go on.
+  const QWidget* active = QApplication::activeWindow();
+  const bool keysStayHere = active && active->windowHandle() &&
+                            active->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+  // Otherwise the releases of what is held now would go elsewhere: let go here, so nothing
+  // stays down.
+  if (!keysStayHere) letGoOfEverything();
   QWidget::focusOutEvent(event);
 }
 

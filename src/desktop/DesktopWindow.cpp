@@ -1,15 +1,16 @@
 #include "desktop/DesktopWindow.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "desktop/DesktopScreenView.h"
@@ -35,6 +36,34 @@ Control* unfocused(Control* control, const QString& name) {
   control->setFocusPolicy(Qt::NoFocus);
   control->setAccessibleName(name);
   return control;
+}
+
+// A dot that says a permission's state in either appearance: filled green when granted, a grey
+// ring when not.
+QIcon permissionIcon(bool granted) {
+  constexpr int kSize = 12;
+  QPixmap dot(kSize * 2, kSize * 2);
+  dot.setDevicePixelRatio(2);
+  dot.fill(Qt::transparent);
+  QPainter painter(&dot);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (granted) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 190, 70));
+  } else {
+    painter.setPen(QPen(QColor(142, 142, 147), 1.5));
+    painter.setBrush(Qt::NoBrush);
+  }
+  painter.drawEllipse(QRectF(2, 2, kSize - 4, kSize - 4));
+  return QIcon(dot);
+}
+
+void showPermission(QPushButton* button, bool granted) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(granted);
+  button->setIcon(permissionIcon(granted));
+  button->setToolTip(button->accessibleName() + (granted ? QStringLiteral(": granted. Click to revoke.")
+                                                         : QStringLiteral(": not granted. Click to grant.")));
 }
 
 }  // namespace
@@ -94,10 +123,11 @@ QWidget* DesktopWindow::makeControls() {
   row->addWidget(separator());
   row->addSpacing(4);
   auto toggle = [this, row](const QString& name, DesktopPermission permission) {
-    auto* box = unfocused(new QCheckBox(name), name);
-    connect(box, &QCheckBox::toggled, this, [this, permission](bool on) { setPermission(permission, on); });
-    row->addWidget(box);
-    return box;
+    auto* button = unfocused(new QPushButton(name), name);
+    button->setCheckable(true);
+    connect(button, &QPushButton::toggled, this, [this, permission](bool on) { setPermission(permission, on); });
+    row->addWidget(button);
+    return button;
   };
   accessibility_ = toggle(QStringLiteral("Accessibility"), DesktopPermission::accessibility);
   inputMonitoring_ = toggle(QStringLiteral("Input Monitoring"), DesktopPermission::inputMonitoring);
@@ -111,13 +141,28 @@ QWidget* DesktopWindow::makeControls() {
   return strip;
 }
 
-QCheckBox* DesktopWindow::permissionToggle(DesktopPermission permission) const {
+QAbstractButton* DesktopWindow::permissionToggle(DesktopPermission permission) const {
   switch (permission) {
     case DesktopPermission::accessibility: return accessibility_;
     case DesktopPermission::inputMonitoring: return inputMonitoring_;
     case DesktopPermission::screenRecording: return screenRecording_;
   }
   return nullptr;
+}
+
+// The picture moves with the window: the panels must follow it.
+void DesktopWindow::moveEvent(QMoveEvent*) { screen_->updateMapping(); }
+
+void DesktopWindow::showEvent(QShowEvent*) {
+  screen_->updateMapping();
+  if (followsWindow_ || !windowHandle()) return;
+  followsWindow_ = true;
+  // The window system may place the content apart from the frame (its decorations) without a
+  // move of the widget: the native window's own position says where the content is.
+  QWindow* native = windowHandle();
+  connect(native, &QWindow::xChanged, this, [this] { screen_->updateMapping(); });
+  connect(native, &QWindow::yChanged, this, [this] { screen_->updateMapping(); });
+  connect(native, &QWindow::screenChanged, this, [this] { screen_->updateMapping(); });
 }
 
 void DesktopWindow::setStatusMenu(QMenu* menu) { screen_->setStatusMenu(menu); }
@@ -159,13 +204,9 @@ void DesktopWindow::showControls() {
   }
 
   const SimPermissions permissions = desktop_.permissions();
-  const std::pair<QCheckBox*, bool> states[] = {{accessibility_, permissions.accessibility},
-                                                {inputMonitoring_, permissions.inputMonitoring},
-                                                {screenRecording_, permissions.screenRecording}};
-  for (const auto& [box, granted] : states) {
-    const QSignalBlocker quiet(box);
-    box->setChecked(granted);
-  }
+  showPermission(accessibility_, permissions.accessibility);
+  showPermission(inputMonitoring_, permissions.inputMonitoring);
+  showPermission(screenRecording_, permissions.screenRecording);
 
   QString status;
   if (!any) {

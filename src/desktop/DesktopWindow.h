@@ -9,7 +9,7 @@
 #include "platform/Subscription.h"
 #include "platform/sim/SimTypes.h"
 
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -47,8 +47,12 @@ class DesktopWindow final : public QWidget {
   DesktopScreenView* screenView() const { return screen_; }
   QComboBox* keyboardChooser() const { return keyboardChooser_; }
   QPushButton* plugButton() const { return plugButton_; }
-  QCheckBox* permissionToggle(DesktopPermission permission) const;
+  QAbstractButton* permissionToggle(DesktopPermission permission) const;
   KeyboardRoster& keyboards() { return keyboards_; }
+
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* makeControls();
@@ -62,10 +66,11 @@ class DesktopWindow final : public QWidget {
   DesktopScreenView* screen_ = nullptr;
   QComboBox* keyboardChooser_ = nullptr;
   QPushButton* plugButton_ = nullptr;
-  QCheckBox* accessibility_ = nullptr;
-  QCheckBox* inputMonitoring_ = nullptr;
-  QCheckBox* screenRecording_ = nullptr;
+  QPushButton* accessibility_ = nullptr;
+  QPushButton* inputMonitoring_ = nullptr;
+  QPushButton* screenRecording_ = nullptr;
   QLabel* typingStatus_ = nullptr;
+  bool followsWindow_ = false;
   // Set while a repaint is posted: changes made meanwhile ride along with it.
   std::shared_ptr<std::atomic<bool>> repaintPosted_ = std::make_shared<std::atomic<bool>>(false);
   Subscription worldChanges_;
