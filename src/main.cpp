@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "desktop/DesktopWindow.h"
 #include "desktop/QtSimWindowPainter.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
+#include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
@@ -83,10 +85,23 @@ int main(int argc, char* argv[]) {
   desktop.serveImagesFrom(images);
   desktop.serveFilesFrom(files);
 
+  // The one mapping from the simulated displays to this screen, for every panel of the program;
+  // the desktop window points it at its picture of the main display.
+  const auto displays = desktop.displays();
+  tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(
+      displays.empty() ? tarnwick::Rect{{0, 0}, {1512, 982}} : displays.front().frame);
+
   int status = 0;
   {
     tarnwick::TarnwickApp app(desktop.platform());
     quitOnSignals(app, &application);
+    // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
+    tarnwick::DesktopWindow desktopWindow(desktop, mapping);
+    // Closing the stand-in for the screen quits, as nothing else can be reached without it.
+    QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application, [&app] { app.quit(); });
+    desktopWindow.fitToScreen();
+    desktopWindow.show();
+    desktopWindow.activateWindow();
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.
     scheduler.shutdown();

@@ -153,6 +153,11 @@ QAbstractButton* DesktopWindow::permissionToggle(DesktopPermission permission) c
 // The picture moves with the window: the panels must follow it.
 void DesktopWindow::moveEvent(QMoveEvent*) { screen_->updateMapping(); }
 
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  Q_EMIT closed();
+}
+
 void DesktopWindow::showEvent(QShowEvent*) {
   screen_->updateMapping();
   if (followsWindow_ || !windowHandle()) return;

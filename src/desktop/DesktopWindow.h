@@ -50,7 +50,12 @@ class DesktopWindow final : public QWidget {
   QAbstractButton* permissionToggle(DesktopPermission permission) const;
   KeyboardRoster& keyboards() { return keyboards_; }
 
+ Q_SIGNALS:
+  // The person closed the window: without the Mac's screen the program has nothing to show on.
+  void closed();
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

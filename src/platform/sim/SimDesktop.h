@@ -71,6 +71,8 @@ class SimDesktop {
   void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
+  // The pasteboard the platform serves: the world's own, or the one it stands in for.
+  Pasteboard& servedPasteboard() { return *pasteboardInUse_; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
