@@ -226,7 +226,7 @@ EntryLook WindowEntry::look() const {
                              .showActions = fields_.showActions});
 }
 
-QMenu* WindowEntry::openMenu() const { return menu_ && menu_->isVisible() ? menu_ : nullptr; }
+QMenu* WindowEntry::openMenu() const { return menu_ && menu_->isVisible() ? menu_.data() : nullptr; }
 
 EntryActionPill* WindowEntry::actionPill() const { return pill_ && pill_->isVisible() ? pill_ : nullptr; }
 
@@ -315,9 +315,6 @@ void WindowEntry::contextMenuEvent(QContextMenuEvent* event) {
     });
   }
   menu_ = menu;
-  connect(menu, &QObject::destroyed, this, [this, menu] {
-    if (menu_ == menu) menu_ = nullptr;
-  });
   menu->popup(event->globalPos());
   event->accept();
 }

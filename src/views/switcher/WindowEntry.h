@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 
 #include "platform/Bitmap.h"
@@ -148,7 +149,8 @@ class WindowEntry : public QAbstractButton {
   Sharp requested_;          // what a worker is scaling
   std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
   EntryActionPill* pill_ = nullptr;
-  QMenu* menu_ = nullptr;
+  // Cleared by Qt when the menu goes, also while the card itself is being destroyed.
+  QPointer<QMenu> menu_;
 };
 
 }  // namespace tarnwick
