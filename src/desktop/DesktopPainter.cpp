@@ -113,7 +113,10 @@ void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector
   y += 30;
   if (window.showsInput) {
     if (received.empty()) {
-      line(painter, QRectF(left, y, wide, 18), QStringLiteral("Nothing received yet"), font(13), look.quiet());
+      // The front window says how to reach it.
+      const QString empty = window.key ? QStringLiteral("Nothing received yet. Type, scroll or click here.")
+                                       : QStringLiteral("Nothing received yet");
+      line(painter, QRectF(left, y, wide, 18), empty, font(13), look.quiet());
     }
     for (const ReceivedLine& shown : received) {
       if (y + 20 > frame.bottom()) break;

@@ -380,3 +380,31 @@ TEST_F(DesktopWindowTest, Screenshots) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The world the program starts on, as `scripts/run` shows it.
+TEST(DesktopWindowShippedTest, ScreenshotOfTheShippedDesktop) {
+  viewtest::application();
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
+  DesktopWindow window(desktop, mapping);
+  QMenu menu(QStringLiteral("Tarnwick"));
+  window.setStatusMenu(&menu);
+  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
+  window.show();
+  scheduler.runUntilIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.screenView()->scene().frontApplication, "Safari");
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    viewtest::saveWindowScreenshot(window, "desktop-window-shipped", appearance);
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
+}  // namespace
+}  // namespace tarnwick
