@@ -295,7 +295,9 @@ TEST(SimChangeNotificationTest, ChangesAreToldAfterTheLockGoesAndReadsAreNot) {
   desktop.setFrontApplication(kViewer);
   desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo"; });
   desktop.setPermissions({.accessibility = false});
-  const auto keyboard = desktop.addKeyboard({.name = "USB Keyboard"});
+  SimKeyboard usb;
+  usb.name = "USB Keyboard";
+  const auto keyboard = desktop.addKeyboard(usb);
   desktop.input().typeShortcut(keyboard, 0);  // a key down and up delivered to the viewer
   EXPECT_EQ(told, 2 + 3 + 1 + 2);
 
