@@ -92,7 +92,9 @@ DesktopWindow::DesktopWindow(SimDesktop& desktop, ScreenMapping& mapping, QWidge
   worldChanged();
 }
 
-DesktopWindow::~DesktopWindow() = default;
+// The picture goes first: as it goes it lets go of the keys held, through the keyboards this
+// window keeps, which QWidget would otherwise destroy before its children.
+DesktopWindow::~DesktopWindow() { delete screen_; }
 
 QWidget* DesktopWindow::makeControls() {
   auto* strip = new QWidget;
