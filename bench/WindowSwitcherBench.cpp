@@ -128,11 +128,29 @@ class CountingPanels final : public SwitcherPanels {
 };
 
 Platform withScheduler(const Platform& p, Scheduler& scheduler) {
-  return Platform{scheduler,         p.events,      p.defaults,       p.lifecycle,
-                  p.accessibility,   p.screens,     p.process,        p.frameworkStrings,
-                  p.pointerServices, p.kernel,      p.deviceRegistry, p.hid,
-                  p.eventTaps,       p.permissions, p.windowServer,   p.workspace,
-                  p.pasteboard,      p.images,      p.files,          p.screenCapture};
+  return Platform{.scheduler = scheduler,
+                  .events = p.events,
+                  .defaults = p.defaults,
+                  .lifecycle = p.lifecycle,
+                  .loginItems = p.loginItems,
+                  .applicationBundles = p.applicationBundles,
+                  .applicationChooser = p.applicationChooser,
+                  .accessibility = p.accessibility,
+                  .screens = p.screens,
+                  .process = p.process,
+                  .frameworkStrings = p.frameworkStrings,
+                  .pointerServices = p.pointerServices,
+                  .kernel = p.kernel,
+                  .deviceRegistry = p.deviceRegistry,
+                  .hid = p.hid,
+                  .eventTaps = p.eventTaps,
+                  .permissions = p.permissions,
+                  .windowServer = p.windowServer,
+                  .workspace = p.workspace,
+                  .pasteboard = p.pasteboard,
+                  .images = p.images,
+                  .files = p.files,
+                  .screenCapture = p.screenCapture};
 }
 
 void BM_OpenToPanelContent(benchmark::State& state) {

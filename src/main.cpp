@@ -13,6 +13,8 @@
 #include "app/TarnwickApp.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/QtSimWindowPainter.h"
+#include "desktop/SimApplicationIcons.h"
+#include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/QtLifecycle.h"
@@ -20,9 +22,12 @@
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/switcher/QtSwitcherPanels.h"
 
 namespace {
 
@@ -46,6 +51,12 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// The simulated main display, the first of the world's screens.
+tarnwick::Rect simulatedMainDisplay(tarnwick::SimDesktop& desktop) {
+  const auto screens = desktop.platform().screens.screens();
+  return screens.empty() ? tarnwick::Rect{{0, 0}, {1440, 900}} : screens.front().frame;
 }
 
 std::string scenarioPath() {
@@ -79,21 +90,33 @@ int main(int argc, char* argv[]) {
   tarnwick::QtImages images;
   tarnwick::QtFileLocations files;
 
+  // The person answers the open panel, choosing among the world's installed applications.
+  tarnwick::QtApplicationChooser chooser(desktop.applicationBundles());
+
   desktop.serveDefaultsFrom(defaults);
   desktop.serveLifecycleFrom(lifecycle);
   desktop.servePasteboardFrom(pasteboard);
   desktop.serveImagesFrom(images);
   desktop.serveFilesFrom(files);
+  desktop.serveApplicationChooserFrom(chooser);
 
-  // The one mapping from the simulated displays to this screen, for every panel of the program;
-  // the desktop window points it at its picture of the main display.
-  const auto displays = desktop.displays();
+  // Where the simulated main display shows on this machine's screen; the program's panels are
+  // placed through it. The desktop window stands in for the Mac's screen: it shows the world and
+  // gives the mapping its own area, its picture of the main display.
   tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(
-      displays.empty() ? tarnwick::Rect{{0, 0}, {1512, 982}} : displays.front().frame);
+      simulatedMainDisplay(desktop));
+  tarnwick::SimApplicationIcons icons;
+  tarnwick::AppPresenters presenters{
+      .clipboardPanel =
+          [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
+      .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
+          mapping, scheduler,
+          [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+  };
 
   int status = 0;
   {
-    tarnwick::TarnwickApp app(desktop.platform());
+    tarnwick::TarnwickApp app(desktop.platform(), std::move(presenters));
     quitOnSignals(app, &application);
     // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
     tarnwick::DesktopWindow desktopWindow(desktop, mapping);

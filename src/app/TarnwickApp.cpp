@@ -2,8 +2,10 @@
 
 namespace tarnwick {
 
-TarnwickApp::TarnwickApp(Platform platform)
-    : platform_(platform), willTerminate_(platform_.lifecycle.onWillTerminate([this] { willTerminate(); })) {}
+TarnwickApp::TarnwickApp(Platform platform, AppPresenters presenters)
+    : platform_(platform),
+      model_(platform_, std::move(presenters)),
+      willTerminate_(platform_.lifecycle.onWillTerminate([this] { willTerminate(); })) {}
 
 void TarnwickApp::quit() { platform_.lifecycle.terminate(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/ApplicationBundles.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
@@ -10,6 +11,7 @@
 #include "platform/HidManager.h"
 #include "platform/Images.h"
 #include "platform/KernelState.h"
+#include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/Permissions.h"
 #include "platform/PointerServices.h"
@@ -30,6 +32,9 @@ struct Platform {
   EventSystem& events;
   UserDefaults& defaults;
   ApplicationLifecycle& lifecycle;
+  LoginItems& loginItems;
+  ApplicationBundles& applicationBundles;
+  ApplicationChooser& applicationChooser;
   Accessibility& accessibility;
   Screens& screens;
   ProcessInfo& process;

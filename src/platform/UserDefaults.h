@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -11,6 +12,7 @@ namespace tarnwick {
 
 // One stored value: the property-list kinds the program keeps.
 using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data>;
+using DefaultsDomain = std::map<std::string, DefaultsValue>;
 
 // The user defaults of one domain: a persistent key-value store.
 class UserDefaults {
@@ -20,6 +22,9 @@ class UserDefaults {
   virtual std::optional<DefaultsValue> value(const std::string& key) const = 0;
   virtual void setValue(const std::string& key, const DefaultsValue& value) = 0;
   virtual void remove(const std::string& key) = 0;
+  // Every value of another domain of the same user, such as an earlier product's; none when
+  // that domain does not exist. Read only.
+  virtual std::optional<DefaultsDomain> persistentDomain(const std::string& name) const = 0;
 
   // Typed reads: none when the key is missing or holds another kind of value.
   std::optional<Data> data(const std::string& key) const { return as<Data>(key); }

@@ -12,6 +12,7 @@
 
 #include "platform/qt/MimePasteboardMapping.h"
 #include "platform/qt/QtScheduler.h"
+#include "support/EventLoopWaits.h"
 
 namespace tarnwick {
 namespace {
@@ -20,7 +21,9 @@ namespace mapping = MimePasteboardMapping;
 using Types = std::vector<std::vector<std::string>>;
 
 Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
-QByteArray qBytes(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray qBytes(std::string_view text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 struct MimeCase {
   const char* name;
@@ -32,32 +35,44 @@ struct MimeCase {
 TEST(MimePasteboardMappingTest, ClipboardFormatsBecomeItemsWithPasteboardTypes) {
   const std::string uriPair = "file:///home/ada/Report%20final.pdf\r\nhttps://example.com/a\r\n";
   const MimeCase cases[] = {
-      {"UTF-8 text", {{"text/plain;charset=utf-8", "Grüße"}}, {{"public.utf8-plain-text"}},
+      {"UTF-8 text",
+       {{"text/plain;charset=utf-8", "Grüße"}},
+       {{"public.utf8-plain-text"}},
        {{0, "public.utf8-plain-text", "Grüße"}}},
-      {"plain text and HTML", {{"text/plain", "bold"}, {"text/html", "<b>bold</b>"}},
+      {"plain text and HTML",
+       {{"text/plain", "bold"}, {"text/html", "<b>bold</b>"}},
        {{"public.utf8-plain-text", "public.html"}},
        {{0, "public.html", "<b>bold</b>"}, {0, "public.utf8-plain-text", "bold"}}},
-      {"rich text under another name", {{"application/rtf", "{\\rtf1 x}"}}, {{"public.rtf"}},
+      {"rich text under another name",
+       {{"application/rtf", "{\\rtf1 x}"}},
+       {{"public.rtf"}},
        {{0, "public.rtf", "{\\rtf1 x}"}}},
-      {"images", {{"image/tiff", "TIFF"}, {"image/png", "PNG"}, {"image/jpeg", "JPG"}},
+      {"images",
+       {{"image/tiff", "TIFF"}, {"image/png", "PNG"}, {"image/jpeg", "JPG"}},
        {{"public.png", "public.jpeg", "public.tiff"}},
        {{0, "public.png", "PNG"}, {0, "public.tiff", "TIFF"}, {0, "public.heic", ""}}},
-      {"one file with its name as text", {{"text/uri-list", "file:///tmp/a.txt\r\n"}, {"text/plain", "a.txt"}},
+      {"one file with its name as text",
+       {{"text/uri-list", "file:///tmp/a.txt\r\n"}, {"text/plain", "a.txt"}},
        {{"public.file-url", "public.utf8-plain-text"}},
        {{0, "public.file-url", "file:///tmp/a.txt"}, {0, "public.url", ""}}},
-      {"a file and a link: one item each", {{"text/uri-list", uriPair}, {"text/plain", "both"}},
+      {"a file and a link: one item each",
+       {{"text/uri-list", uriPair}, {"text/plain", "both"}},
        {{"public.file-url"}, {"public.url"}},
        {{0, "public.file-url", "file:///home/ada/Report%20final.pdf"},
         {1, "public.url", "https://example.com/a"},
         {1, "public.utf8-plain-text", ""},
         {2, "public.url", ""}}},
-      {"only URLs are no text", {{"text/uri-list", "https://example.com/\r\n"}}, {{"public.url"}}, {}},
+      {"only URLs are no text",
+       {{"text/uri-list", "https://example.com/\r\n"}},
+       {{"public.url"}},
+       {}},
       {"nothing this program keeps", {{"application/x-other", "?"}}, {}, {}},
   };
   for (const MimeCase& c : cases) {
     SCOPED_TRACE(c.name);
     QMimeData mime;
-    for (const auto& [type, value] : c.formats) mime.setData(QString::fromLatin1(type), qBytes(value));
+    for (const auto& [type, value] : c.formats)
+      mime.setData(QString::fromLatin1(type), qBytes(value));
     EXPECT_EQ(mapping::itemTypes(mime), c.types);
     for (const auto& [item, type, expected] : c.data) {
       const auto read = mapping::data(mime, item, type);
@@ -82,11 +97,13 @@ TEST(MimePasteboardMappingTest, ThePasswordManagersSecretHintIsTheConcealedMarke
 
 TEST(MimePasteboardMappingTest, ItemsBecomeOneSetOfFormatsWithTextForLinksAndFiles) {
   const auto mime = mapping::mimeData({
-      PasteboardItem{{{"public.file-url", bytes("file:///tmp/one%20two.txt")}, {"public.html", bytes("<i>1</i>")}}},
+      PasteboardItem{{{"public.file-url", bytes("file:///tmp/one%20two.txt")},
+                      {"public.html", bytes("<i>1</i>")}}},
       PasteboardItem{{{"public.url", bytes("https://example.com/")}, {"public.png", bytes("PNG")}}},
       PasteboardItem{{{"public.html", bytes("<i>later</i>")}}},
   });
-  EXPECT_EQ(mime->urls(), (QList<QUrl>{QUrl("file:///tmp/one%20two.txt"), QUrl("https://example.com/")}));
+  EXPECT_EQ(mime->urls(),
+            (QList<QUrl>{QUrl("file:///tmp/one%20two.txt"), QUrl("https://example.com/")}));
   EXPECT_EQ(mime->data("text/plain;charset=utf-8"), "/tmp/one two.txt\nhttps://example.com/");
   EXPECT_EQ(mime->text(), "/tmp/one two.txt\nhttps://example.com/");
   EXPECT_EQ(mime->data("text/html"), "<i>1</i>");
@@ -94,22 +111,9 @@ TEST(MimePasteboardMappingTest, ItemsBecomeOneSetOfFormatsWithTextForLinksAndFil
   EXPECT_FALSE(mime->hasFormat("text/rtf"));
 
   const std::string_view withNul("a\0b", 3);
-  const auto text = mapping::mimeData({PasteboardItem{{{"public.utf8-plain-text", bytes(withNul)}}}});
+  const auto text = mapping::mimeData(
+      {PasteboardItem{{{"public.utf8-plain-text", bytes(withNul)}}}});
   EXPECT_EQ(mapping::data(*text, 0, "public.utf8-plain-text"), bytes(withNul));
-}
-
-// Runs the main event loop until `done` says so; the long guard only ends a broken test.
-template <typename Done>
-bool spinUntil(Done done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
 }
 
 class QtPasteboardTest : public ::testing::Test {
@@ -128,10 +132,12 @@ class QtPasteboardTest : public ::testing::Test {
 
 TEST_F(QtPasteboardTest, CopiesElsewhereRaiseTheCountAndReadAsPasteboardItems) {
   const auto before = board.changeCount();
-  copyElsewhere({{"text/plain;charset=utf-8", "from elsewhere"}, {"x-kde-passwordManagerHint", "secret"}});
+  copyElsewhere(
+      {{"text/plain;charset=utf-8", "from elsewhere"}, {"x-kde-passwordManagerHint", "secret"}});
   EXPECT_EQ(board.changeCount(), before + 1);
   EXPECT_EQ(board.accessBehavior(), PasteboardAccessBehavior::systemDefault);
-  EXPECT_EQ(board.types(), (std::vector<std::string>{"org.nspasteboard.ConcealedType", "public.utf8-plain-text"}));
+  EXPECT_EQ(board.types(),
+            (std::vector<std::string>{"org.nspasteboard.ConcealedType", "public.utf8-plain-text"}));
   EXPECT_EQ(board.itemTypes(), (Types{{"public.utf8-plain-text"}}));
   EXPECT_EQ(board.data(0, "public.utf8-plain-text"), bytes("from elsewhere"));
 }

@@ -4,31 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EventLoopWaits.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tarnwick {
 namespace {
-
-// Runs the main event loop until `done` says so; the long guard only ends a broken test.
-template <typename Done>
-bool spinUntil(Done done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
 
 class QtSchedulerTest : public ::testing::Test {
  protected:
@@ -75,9 +62,7 @@ TEST_F(QtSchedulerTest, CancelledMainTaskNeverRunsAndRepeatingTimerStops) {
 TEST_F(QtSchedulerTest, PauseIsForQueuesOnly) {
   EXPECT_THROW((void)scheduler.pause(milliseconds(1)), std::logic_error);
   std::atomic<bool> paused{false};
-  scheduler.background().post([&] {
-    paused = scheduler.pause(milliseconds(1));
-  });
+  scheduler.background().post([&] { paused = scheduler.pause(milliseconds(1)); });
   EXPECT_TRUE(spinUntil([&] { return paused.load(); }));
 }
 

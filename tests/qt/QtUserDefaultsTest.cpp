@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace tarnwick {
@@ -30,6 +31,25 @@ TEST(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
   EXPECT_FALSE(defaults->value("Tarnwick.gone"));
   // A value of another kind does not read as this one.
   EXPECT_FALSE(defaults->string("Tarnwick.flag"));
+}
+
+// An earlier product's domain is read from its own file beside the store; it is never created.
+TEST(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
+  QTemporaryDir dir;
+  const Data bytes{'{', '}'};
+  {
+    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString());
+    earlier->setValue("Bramlite.configuration.v1", bytes);
+    earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
+  }
+  auto defaults = QtUserDefaults::atPath((dir.path() + "/app.tarnwick.mac.ini").toStdString());
+  const auto domain = defaults->persistentDomain("app.bramlite.mac");
+  ASSERT_TRUE(domain);
+  EXPECT_EQ(domain->size(), 2u);
+  EXPECT_EQ(std::get<Data>(domain->at("Bramlite.configuration.v1")), bytes);
+  EXPECT_EQ(std::get<std::string>(domain->at("Bramlite.pointerOverrides.boot")), "A-B");
+  EXPECT_FALSE(defaults->persistentDomain("app.missing"));
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/app.missing.ini"));
 }
 
 }  // namespace

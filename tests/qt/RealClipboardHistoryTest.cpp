@@ -14,23 +14,11 @@
 #include "platform/qt/QtScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/ClipboardHistory.h"
+#include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
 
 namespace tarnwick {
 namespace {
-
-template <typename Done>
-bool spinUntil(Done done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(5);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
 
 TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsOnTheClipboard) {
   QClipboard& clipboard = *QGuiApplication::clipboard();
@@ -44,20 +32,24 @@ TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsO
     desktop.setFrontApplication(42);
     desktop.servePasteboardFrom(pasteboard);
     desktop.serveImagesFrom(images);
-    auto history = std::make_unique<ClipboardHistory>(desktop.platform(), folder.path() / "history.sqlite");
+    auto history = std::make_unique<ClipboardHistory>(desktop.platform(),
+                                                      folder.path() / "history.sqlite");
     ClipboardOptions options;
     options.enabled = true;
     history->configure(options, false);
 
     for (const char* text : {"first real copy", "second real copy"}) {
       clipboard.setText(QString::fromUtf8(text));
-      ASSERT_TRUE(spinUntil([&] { return !history->entries().empty() && history->entries()[0].title == text; }))
-          << text;
+      ASSERT_TRUE(spinUntil([&] {
+        return !history->entries().empty() && history->entries()[0].title == text;
+      })) << text;
     }
     bool restored = false;
-    history->restore(history->entries()[1], false, [] { return true; },
-                     [&](std::optional<std::string> failure) { restored = !failure; });
-    ASSERT_TRUE(spinUntil([&] { return restored && history->entries()[0].title == "first real copy"; }));
+    history->restore(
+        history->entries()[1], false, [] { return true; },
+        [&](std::optional<std::string> failure) { restored = !failure; });
+    ASSERT_TRUE(
+        spinUntil([&] { return restored && history->entries()[0].title == "first real copy"; }));
     EXPECT_EQ(clipboard.text(), "first real copy");
     EXPECT_EQ(history->entries().size(), 2u);
 

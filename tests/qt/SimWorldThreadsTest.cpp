@@ -111,7 +111,8 @@ TEST_F(SimWorldThreadsTest, QueuesSeeOneWorldWhileTheMainThreadChangesIt) {
            size.value->size()->width == size.value->size()->height);
     const auto front = ax.copyAttributeValue(ax.application(kEditor), "AXFrontmost");
     expect(front.error == AXError::success && front.value && front.value->boolean() == true);
-    expect(ax.setAttributeValue(window, "AXPosition", AXValue(Point{double(i), 50})) == AXError::success);
+    expect(ax.setAttributeValue(window, "AXPosition", AXValue(Point{double(i), 50})) ==
+           AXError::success);
   });
 
   // The program reads the screen list on the main thread only; the world must still hold up
@@ -148,9 +149,12 @@ TEST_F(SimWorldThreadsTest, QueuesSeeOneWorldWhileTheMainThreadChangesIt) {
                                                     [](ServiceIterator&) {});
   std::atomic<int> removed{0};
   desktop->addMouse(mouseWithID(kMouse));
-  onQueue("unplug", [&](int) {
-    if (desktop->removeMouse(kMouse)) ++removed;
-  }, 20 * kRounds);
+  onQueue(
+      "unplug",
+      [&](int) {
+        if (desktop->removeMouse(kMouse)) ++removed;
+      },
+      20 * kRounds);
 
   int mainChanges = 0;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -16,7 +16,9 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimWorkspace.h"
 #include "services/WindowSwitcher.h"
+#include "support/EventLoopWaits.h"
 #include "support/FakeSwitcherPanels.h"
+#include "support/FourWindowApplication.h"
 
 namespace tarnwick {
 namespace {
@@ -27,46 +29,13 @@ constexpr std::int32_t kEditor = 10;
 constexpr std::int32_t kViewer = 20;
 constexpr std::int32_t kSelf = 40;
 
-template <typename Done>
-bool spinUntil(Done done, milliseconds limit = milliseconds(10000)) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
-
-void spinFor(milliseconds duration) {
-  spinUntil([] { return false; }, duration);
-}
-
-SimApplication application(std::int32_t pid, const char* name, double answerDelay) {
-  SimApplication made;
-  made.pid = pid;
-  made.name = name;
-  made.bundleIdentifier = std::string("com.example.") + name;
-  for (std::uint32_t n = 0; n < 4; ++n) {
-    SimWindow window;
-    window.number = static_cast<std::uint32_t>(pid) * 10 + n;
-    window.title = std::string(name) + " " + std::to_string(n);
-    window.frame = {{100.0 + 10 * n, 100}, {500, 400}};
-    made.windows.push_back(window);
-  }
-  made.answerDelay = answerDelay;
-  return made;
-}
-
 class SwitcherThreadsTest : public ::testing::Test {
  protected:
   SwitcherThreadsTest() {
     desktop->addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
-    desktop->addApplication(application(kEditor, "editor", 0));
-    desktop->addApplication(application(kViewer, "viewer", 0.02));
-    desktop->addApplication(application(kSelf, "self", 0));
+    desktop->addApplication(fourWindowApplication(kEditor, "editor", 0));
+    desktop->addApplication(fourWindowApplication(kViewer, "viewer", 0.02));
+    desktop->addApplication(fourWindowApplication(kSelf, "self", 0));
     desktop->process().setProcessIdentifier(kSelf);
     desktop->setFrontApplication(kEditor);
     desktop->setPointer({700, 400});

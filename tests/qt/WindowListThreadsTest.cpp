@@ -17,46 +17,14 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "services/WindowFocusHistory.h"
 #include "services/WindowInventory.h"
+#include "support/EventLoopWaits.h"
+#include "support/FourWindowApplication.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr std::int32_t kEditor = 10;
 constexpr std::int32_t kSelf = 40;
-
-// Runs the main event loop until `done` says so, or for `limit`.
-template <typename Done>
-bool spinUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
-
-void spinFor(std::chrono::milliseconds duration) {
-  spinUntil([] { return false; }, duration);
-}
-
-SimApplication application(std::int32_t pid, const char* name, double answerDelay) {
-  SimApplication made;
-  made.pid = pid;
-  made.name = name;
-  made.bundleIdentifier = std::string("com.example.") + name;
-  for (std::uint32_t n = 0; n < 4; ++n) {
-    SimWindow window;
-    window.number = static_cast<std::uint32_t>(pid) * 10 + n;
-    window.title = std::string(name) + " " + std::to_string(n);
-    window.frame = {{100.0 + 10 * n, 100}, {500, 400}};
-    made.windows.push_back(window);
-  }
-  made.answerDelay = answerDelay;
-  return made;
-}
 
 class WindowListThreadsTest : public ::testing::Test {
  protected:
@@ -69,8 +37,8 @@ class WindowListThreadsTest : public ::testing::Test {
 
   WindowListThreadsTest() {
     desktop->addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
-    desktop->addApplication(application(kEditor, "editor", 0.002));
-    desktop->addApplication(application(kSelf, "self", 0));
+    desktop->addApplication(fourWindowApplication(kEditor, "editor", 0.002));
+    desktop->addApplication(fourWindowApplication(kSelf, "self", 0));
     desktop->process().setProcessIdentifier(kSelf);
     desktop->setFrontApplication(kEditor);
   }

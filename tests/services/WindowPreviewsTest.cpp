@@ -293,12 +293,31 @@ TEST_F(WindowPreviewsTest, AtMostThreeCapturesRunAtOnce) {
   desktop.screenCapture().setAnswerDelay(0.1);
   CountingCapture counting(desktop.screenCapture());
   const Platform world = desktop.platform();
+  // The world's services, but screenshots through the counter.
   const Platform platform{
-      world.scheduler,       world.events,      world.defaults,       world.lifecycle,
-      world.accessibility,   world.screens,     world.process,        world.frameworkStrings,
-      world.pointerServices, world.kernel,      world.deviceRegistry, world.hid,
-      world.eventTaps,       world.permissions, world.windowServer,   world.workspace,
-      world.pasteboard,      world.images,      world.files,          counting};
+      .scheduler = world.scheduler,
+      .events = world.events,
+      .defaults = world.defaults,
+      .lifecycle = world.lifecycle,
+      .loginItems = world.loginItems,
+      .applicationBundles = world.applicationBundles,
+      .applicationChooser = world.applicationChooser,
+      .accessibility = world.accessibility,
+      .screens = world.screens,
+      .process = world.process,
+      .frameworkStrings = world.frameworkStrings,
+      .pointerServices = world.pointerServices,
+      .kernel = world.kernel,
+      .deviceRegistry = world.deviceRegistry,
+      .hid = world.hid,
+      .eventTaps = world.eventTaps,
+      .permissions = world.permissions,
+      .windowServer = world.windowServer,
+      .workspace = world.workspace,
+      .pasteboard = world.pasteboard,
+      .images = world.images,
+      .files = world.files,
+      .screenCapture = counting};
   WindowPreviews counted(platform);
   counted.show(windows({"Notes", "Away", "Old", "Photo", "Inbox"}), {200, 150}, std::nullopt);
   scheduler.advance(milliseconds(900));

@@ -11,6 +11,7 @@
 
 #include "ViewTestSupport.h"
 #include "platform/qt/QtScheduler.h"
+#include "support/EventLoopWaits.h"
 #include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
@@ -19,25 +20,12 @@ namespace {
 
 using namespace viewtest;
 
-// Runs the main event loop until `done` says so; the long guard only ends a broken test.
-template <typename Done>
-bool spinUntil(Done done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
-
 SharedBitmap plainBitmap(QRgb colour) {
   Bitmap bitmap;
   bitmap.width = 2400;
   bitmap.height = 1500;
-  bitmap.pixels.assign(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height), colour);
+  bitmap.pixels.assign(
+      static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height), colour);
   return std::make_shared<const Bitmap>(std::move(bitmap));
 }
 
@@ -58,7 +46,8 @@ TEST(ThumbnailScalerThreadsTest, ScaledOnBackgroundThreadsAndHandedBackOnTheMain
   {
     ThumbnailScaler scaler(scheduler);
     std::vector<std::unique_ptr<WindowEntry>> cards;
-    for (int i = 0; i < 8; ++i) cards.push_back(card(scaler, i, 0xFF000000u | static_cast<QRgb>(0x101010 * (i + 1))));
+    for (int i = 0; i < 8; ++i)
+      cards.push_back(card(scaler, i, 0xFF000000u | static_cast<QRgb>(0x101010 * (i + 1))));
     for (auto& entry : cards) previewCentre(*entry);  // the first drawing asks for them
     // Two cards go while their pictures are being made.
     QPointer<WindowEntry> gone = cards[1].get();
@@ -67,7 +56,8 @@ TEST(ThumbnailScalerThreadsTest, ScaledOnBackgroundThreadsAndHandedBackOnTheMain
     EXPECT_FALSE(gone);
     EXPECT_TRUE(spinUntil([&] {
       for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (cards[i] && previewCentre(*cards[i]) != QColor(0x10 * static_cast<int>(i + 1), 0x10 * static_cast<int>(i + 1),
+        if (cards[i] && previewCentre(*cards[i]) != QColor(0x10 * static_cast<int>(i + 1),
+                                                           0x10 * static_cast<int>(i + 1),
                                                            0x10 * static_cast<int>(i + 1))) {
           return false;
         }

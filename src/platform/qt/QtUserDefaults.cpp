@@ -1,6 +1,7 @@
 #include "platform/qt/QtUserDefaults.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -82,6 +83,17 @@ void QtUserDefaults::setValue(const std::string& key, const DefaultsValue& value
 void QtUserDefaults::remove(const std::string& key) {
   settings_->remove(QString::fromStdString(key));
   settings_->sync();
+}
+
+std::optional<DefaultsDomain> QtUserDefaults::persistentDomain(const std::string& name) const {
+  const QString path = QFileInfo(settings_->fileName()).absolutePath() + "/" + QString::fromStdString(name) + ".ini";
+  if (!QFileInfo::exists(path)) return std::nullopt;
+  const QSettings domain(path, QSettings::IniFormat);
+  DefaultsDomain values;
+  for (const QString& key : domain.allKeys()) {
+    if (auto value = decode(domain.value(key))) values.emplace(key.toStdString(), std::move(*value));
+  }
+  return values;
 }
 
 }  // namespace tarnwick

@@ -20,6 +20,8 @@ class QtUserDefaults final : public UserDefaults {
   std::optional<DefaultsValue> value(const std::string& key) const override;
   void setValue(const std::string& key, const DefaultsValue& value) override;
   void remove(const std::string& key) override;
+  // The domain's file beside this store's own.
+  std::optional<DefaultsDomain> persistentDomain(const std::string& name) const override;
 
  private:
   explicit QtUserDefaults(std::unique_ptr<QSettings> settings);

@@ -4,10 +4,12 @@
 
 #include "platform/RandomUUID.h"
 #include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimEventSystem.h"
 #include "platform/sim/SimFrameworkStrings.h"
 #include "platform/sim/SimKernelState.h"
 #include "platform/sim/SimLifecycle.h"
+#include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimPointerServices.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScreenCapture.h"
@@ -23,6 +25,10 @@ SimDesktop::SimDesktop(Scheduler& scheduler)
       events_(std::make_unique<SimEventSystem>(*this)),
       lifecycle_(std::make_unique<SimLifecycle>()),
       lifecycleInUse_(lifecycle_.get()),
+      loginItems_(std::make_unique<SimLoginItems>(*this)),
+      applicationBundles_(std::make_unique<SimApplicationBundles>(*this)),
+      applicationChooser_(std::make_unique<SimApplicationChooser>(*this)),
+      applicationChooserInUse_(applicationChooser_.get()),
       pointerServices_(std::make_unique<SimPointerServices>(*this)),
       kernelValues_{{"kern.bootsessionuuid", randomUUIDString()}},
       kernel_(std::make_unique<SimKernelState>(*this)) {
@@ -47,6 +53,9 @@ Platform SimDesktop::platform() {
       .events = *events_,
       .defaults = *defaultsInUse_,
       .lifecycle = *lifecycleInUse_,
+      .loginItems = *loginItems_,
+      .applicationBundles = *applicationBundles_,
+      .applicationChooser = *applicationChooserInUse_,
       .accessibility = *accessibility_,
       .screens = *screens_,
       .process = *process_,
@@ -67,7 +76,10 @@ Platform SimDesktop::platform() {
 }
 
 EventSystem& SimDesktop::events() { return *events_; }
-ApplicationLifecycle& SimDesktop::lifecycle() { return *lifecycle_; }
+SimLifecycle& SimDesktop::lifecycle() { return *lifecycle_; }
+SimLoginItems& SimDesktop::loginItems() { return *loginItems_; }
+SimApplicationBundles& SimDesktop::applicationBundles() { return *applicationBundles_; }
+SimApplicationChooser& SimDesktop::applicationChooser() { return *applicationChooser_; }
 SimAccessibility& SimDesktop::accessibility() { return *accessibility_; }
 Screens& SimDesktop::screens() { return *screens_; }
 SimProcessInfo& SimDesktop::process() { return *process_; }

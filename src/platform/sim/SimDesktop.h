@@ -14,6 +14,7 @@
 #include "platform/sim/SimHidSystem.h"
 #include "platform/sim/SimImages.h"
 #include "platform/sim/SimInput.h"
+#include "platform/sim/SimLifecycle.h"
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissionChecks.h"
@@ -24,7 +25,9 @@
 namespace tarnwick {
 
 class SimEventSystem;
-class SimLifecycle;
+class SimLoginItems;
+class SimApplicationBundles;
+class SimApplicationChooser;
 class SimAccessibility;
 class SimScreens;
 class SimProcessInfo;
@@ -71,13 +74,20 @@ class SimDesktop {
   void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
+  // ... and an open panel the person answers for the scripted one.
+  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
   // The pasteboard the platform serves: the world's own, or the one it stands in for.
   Pasteboard& servedPasteboard() { return *pasteboardInUse_; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
   SimUserDefaults& defaults() { return defaults_; }
-  ApplicationLifecycle& lifecycle();
+  SimLifecycle& lifecycle();
+  // The program's login item, with the system's answers as knobs.
+  SimLoginItems& loginItems();
+  // The installed application bundles, and the open panel that chooses one, answered ahead.
+  SimApplicationBundles& applicationBundles();
+  SimApplicationChooser& applicationChooser();
 
   // --- Accessibility, screens, the program's own process ---
   // The elements of this world's applications, windows and menus, with the knobs of the
@@ -170,8 +180,11 @@ class SimDesktop {
   SimPermissions permissions() const;
   SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
-  void setPermissions(const SimLocked&, SimPermissions permissions) { permissions_ = permissions; }
-  // The permission checks, with the prompts they showed.
+  void setPermissions(const SimLocked& locked, SimPermissions permissions) {
+    locked.noteChange();
+    permissions_ = permissions;
+  }
+  // The checks and requests of the permissions, with the prompts they showed.
   SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 
   // --- Event stream ---
@@ -199,6 +212,10 @@ class SimDesktop {
   std::unique_ptr<SimLifecycle> lifecycle_;
   UserDefaults* defaultsInUse_ = &defaults_;
   ApplicationLifecycle* lifecycleInUse_ = nullptr;
+  std::unique_ptr<SimLoginItems> loginItems_;
+  std::unique_ptr<SimApplicationBundles> applicationBundles_;
+  std::unique_ptr<SimApplicationChooser> applicationChooser_;
+  ApplicationChooser* applicationChooserInUse_ = nullptr;
   std::unique_ptr<SimAccessibility> accessibility_;
   std::unique_ptr<SimScreens> screens_;
   std::unique_ptr<SimProcessInfo> process_;

@@ -4,11 +4,20 @@ namespace tarnwick {
 
 void SimLifecycle::terminate() {
   if (terminationRequested_.exchange(true)) return;
-  handlers_.notify();
+  willTerminate_.notify();
 }
 
 Subscription SimLifecycle::onWillTerminate(std::function<void()> handler) {
-  return handlers_.add(std::move(handler));
+  return willTerminate_.add(std::move(handler));
+}
+
+Subscription SimLifecycle::onDidBecomeActive(std::function<void()> handler) {
+  return didBecomeActive_.add(std::move(handler));
+}
+
+void SimLifecycle::setActive(bool active) {
+  if (active_.exchange(active) == active || !active) return;
+  didBecomeActive_.notify();
 }
 
 }  // namespace tarnwick

@@ -1,31 +1,51 @@
 #include "platform/sim/SimPermissionChecks.h"
 
+#include <algorithm>
+
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
 
-bool SimPermissionChecks::preflightListenEventAccess() { return desktop_.permissions().inputMonitoring; }
+namespace {
 
-bool SimPermissionChecks::isProcessTrusted() { return desktop_.permissions().accessibility; }
-
-bool SimPermissionChecks::preflightScreenCaptureAccess() {
-  return desktop_.permissions().screenRecording;
+bool& granted(SimPermissions& permissions, SimPermission permission) {
+  switch (permission) {
+    case SimPermission::accessibility: return permissions.accessibility;
+    case SimPermission::screenRecording: return permissions.screenRecording;
+    case SimPermission::inputMonitoring: return permissions.inputMonitoring;
+  }
+  return permissions.accessibility;
 }
 
-bool SimPermissionChecks::requestScreenCaptureAccess() {
+}  // namespace
+
+bool SimPermissionChecks::check(SimPermission permission, bool ask) {
   const auto locked = desktop_.lock();
-  SimPermissions permissions = desktop_.permissions(locked);
-  if (permissions.screenRecording) return true;
-  ++screenCapturePrompts_;
+  auto permissions = desktop_.permissions(locked);
+  bool& isGranted = granted(permissions, permission);
+  if (isGranted || !ask) return isGranted;
+  prompts_.push_back(permission);
   if (!permissions.grantedWhenAsked) return false;
-  permissions.screenRecording = true;
+  isGranted = true;
   desktop_.setPermissions(locked, permissions);
   return true;
 }
 
+bool SimPermissionChecks::preflightListenEventAccess() { return check(SimPermission::inputMonitoring, false); }
+bool SimPermissionChecks::isProcessTrusted() { return check(SimPermission::accessibility, false); }
+bool SimPermissionChecks::isProcessTrustedWithPrompt() { return check(SimPermission::accessibility, true); }
+bool SimPermissionChecks::requestListenEventAccess() { return check(SimPermission::inputMonitoring, true); }
+bool SimPermissionChecks::preflightScreenCaptureAccess() { return check(SimPermission::screenRecording, false); }
+bool SimPermissionChecks::requestScreenCaptureAccess() { return check(SimPermission::screenRecording, true); }
+
+std::vector<SimPermission> SimPermissionChecks::prompts() const {
+  const auto locked = desktop_.lock();
+  return prompts_;
+}
+
 int SimPermissionChecks::screenCapturePrompts() const {
   const auto locked = desktop_.lock();
-  return screenCapturePrompts_;
+  return static_cast<int>(std::count(prompts_.begin(), prompts_.end(), SimPermission::screenRecording));
 }
 
 }  // namespace tarnwick

@@ -1,27 +1,38 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Permissions.h"
+#include "platform/sim/SimTypes.h"
 
 namespace tarnwick {
 
 class SimDesktop;
 
-// The permission checks, answered from the world's granted permissions.
+// The permission checks and requests, answered from the world's granted permissions. A request
+// for a permission that is missing shows the system's prompt: the world notes it, and grants the
+// permission when its person approves what is asked (SimPermissions::grantedWhenAsked).
 class SimPermissionChecks final : public Permissions {
  public:
   explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
 
   bool preflightListenEventAccess() override;
   bool isProcessTrusted() override;
+  bool isProcessTrustedWithPrompt() override;
+  bool requestListenEventAccess() override;
   bool preflightScreenCaptureAccess() override;
-  // Shows the system's prompt when access is missing: the world counts it, and grants access
-  // when its person approves (SimPermissions::grantedWhenAsked).
   bool requestScreenCaptureAccess() override;
+
+  // The prompts the system has shown, oldest first.
+  std::vector<SimPermission> prompts() const;
   int screenCapturePrompts() const;
 
  private:
+  // Whether the permission is granted now; when it is not and `ask`, the prompt shows.
+  bool check(SimPermission permission, bool ask);
+
   SimDesktop& desktop_;
-  int screenCapturePrompts_ = 0;  // guarded by the world's lock
+  std::vector<SimPermission> prompts_;  // guarded by the world's lock
 };
 
 }  // namespace tarnwick

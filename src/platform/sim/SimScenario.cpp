@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFrameworkStrings.h"
+#include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimWindowServer.h"
 
@@ -293,6 +295,37 @@ void forEach(const json& root, const char* name, Each each) {
   }
 }
 
+LoginItemStatus loginStatus(const json& value, const std::string& path) {
+  const auto name = text(value, path);
+  if (name == "notRegistered") return LoginItemStatus::notRegistered;
+  if (name == "enabled") return LoginItemStatus::enabled;
+  if (name == "requiresApproval") return LoginItemStatus::requiresApproval;
+  if (name == "notFound") return LoginItemStatus::notFound;
+  fail(path, "unknown status \"" + name + "\"");
+}
+
+// The system's services around the program: its login item and the installed bundles.
+void readSystemServices(SimDesktop& desktop, const json& root) {
+  if (auto it = root.find("loginItem"); it != root.end()) {
+    const std::string path = "loginItem";
+    if (!it->is_object()) fail(path, "expected an object");
+    SimLoginItem item;
+    item.status = optional(*it, "status", path, item.status, loginStatus);
+    item.needsApproval = optional(*it, "needsApproval", path, false, flag);
+    if (auto error = it->find("registerError"); error != it->end()) item.registerError = text(*error, path + ".registerError");
+    if (auto error = it->find("unregisterError"); error != it->end()) {
+      item.unregisterError = text(*error, path + ".unregisterError");
+    }
+    desktop.loginItems().setItem(item);
+  }
+  forEach(root, "bundles", [&](const json& item, const std::string& path) {
+    const auto location = text(member(item, "location", path), path + ".location");
+    std::optional<std::string> identifier;
+    if (auto it = item.find("identifier"); it != item.end()) identifier = text(*it, path + ".identifier");
+    desktop.applicationBundles().addBundle(location, identifier);
+  });
+}
+
 }  // namespace
 
 void SimScenario::load(SimDesktop& desktop, const std::string& source) {
@@ -396,6 +429,7 @@ void SimScenario::load(SimDesktop& desktop, const std::string& source) {
     granted.grantedWhenAsked = optional(*it, "grantedWhenAsked", "permissions", false, flag);
     desktop.setPermissions(granted);
   }
+  readSystemServices(desktop, root);
 }
 
 void SimScenario::loadFile(SimDesktop& desktop, const std::string& path) {

@@ -162,6 +162,9 @@ struct SimPermissions {
   // The person approves what the system's prompt asks for, at once; otherwise a prompt only
   // shows and the permission stays as it is.
   bool grantedWhenAsked = false;
+  friend bool operator==(const SimPermissions&, const SimPermissions&) = default;
 };
+
+enum class SimPermission { accessibility, screenRecording, inputMonitoring };
 
 }  // namespace tarnwick

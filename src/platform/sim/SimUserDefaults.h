@@ -15,12 +15,16 @@ class SimUserDefaults final : public UserDefaults {
   std::optional<DefaultsValue> value(const std::string& key) const override;
   void setValue(const std::string& key, const DefaultsValue& value) override;
   void remove(const std::string& key) override;
+  std::optional<DefaultsDomain> persistentDomain(const std::string& name) const override;
 
   std::size_t size() const;
+  // Makes another domain exist with these values.
+  void setPersistentDomain(const std::string& name, DefaultsDomain values);
 
  private:
   mutable std::mutex mutex_;
   std::map<std::string, DefaultsValue> values_;
+  std::map<std::string, DefaultsDomain> otherDomains_;
 };
 
 }  // namespace tarnwick

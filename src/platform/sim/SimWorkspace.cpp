@@ -1,5 +1,9 @@
 #include "platform/sim/SimWorkspace.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
@@ -57,9 +61,26 @@ bool SimWorkspace::unhideApplication(std::int32_t pid) {
   return running;
 }
 
+namespace {
+
+// A scheme ("x-apple.systempreferences:", "https:") and no spaces, as a URL needs.
+bool isURL(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(text[0])))
+    return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return std::none_of(text.begin(), text.end(),
+                      [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+}
+
+}  // namespace
+
 bool SimWorkspace::openURL(const std::string& url) {
-  const auto colon = url.find(':');
-  if (colon == std::string::npos || colon == 0 || url.find(' ') != std::string::npos) return false;
+  if (!isURL(url)) return false;
   const auto locked = desktop_.lock();
   openedURLs_.push_back(url);
   return true;
@@ -82,13 +103,7 @@ int SimWorkspace::beeps() const {
 
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
   const auto locked = desktop_.lock();
-  std::optional<std::string> path;
-  desktop_.forEachApplication(locked, [&](const SimApplication& app) {
-    if (!path && !bundleIdentifier.empty() && app.bundleIdentifier == bundleIdentifier) {
-      path = "/Applications/" + app.name + ".app";
-    }
-  });
-  return path;
+  return desktop_.applicationBundles().location(locked, bundleIdentifier);
 }
 
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
@@ -111,6 +126,7 @@ void SimWorkspace::openApplication(const std::string& path, const OpenConfigurat
     opened_.push_back({path, configuration});
     error = openError_;
   }
+  if (!completion) return;
   desktop_.scheduler().background().post(
       lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }

@@ -29,7 +29,8 @@ class SimWorkspace final : public Workspace {
   // for an application that is not running.
   bool activateApplication(std::int32_t pid) override;
   bool unhideApplication(std::int32_t pid) override;
-  // "/Applications/<name>.app" for each application of the world.
+  // Where the world's bundles install it: "/Applications/<name>.app" for each application of
+  // the world, unless a bundle says otherwise.
   std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
@@ -46,7 +47,7 @@ class SimWorkspace final : public Workspace {
   };
   std::vector<OpenedApplication> openedApplications() const;
   void setOpenApplicationError(std::optional<std::string> error);
-  // Takes any text with a scheme and no spaces, and notes it.
+  // Takes any text with a scheme and no spaces, and notes it (oldest first).
   bool openURL(const std::string& url) override;
   std::vector<std::string> openedURLs() const;
   // Beeps are counted.

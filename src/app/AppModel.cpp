@@ -1,0 +1,229 @@
+#include "app/AppModel.h"
+
+#include <algorithm>
+
+#include "services/ClipboardHistory.h"
+#include "services/ClipboardPicker.h"
+#include "services/InputEngine.h"
+#include "services/PointerTuner.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr Duration kRefreshInterval = std::chrono::seconds(2);
+constexpr const char* kChooserDirectory = "/Applications";
+constexpr const char* kChooserPrompt = "Choose application";
+constexpr const char* kPrivacyPane = "x-apple.systempreferences:com.apple.preference.security?";
+
+}  // namespace
+
+AppModel::AppModel(const Platform& platform, AppPresenters presenters)
+    : platform_(platform),
+      presenters_(std::move(presenters)),
+      store_(platform.defaults),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(platform)),
+      engine_(std::make_unique<InputEngine>(platform)) {
+  if (presenters_.switcherPanels) engine_->switcher().setPanels(presenters_.switcherPanels);
+  loginStatus_ = platform_.loginItems.status();
+
+  importPrelaunchDefaults(platform_.defaults, kPrelaunchDomain);
+  // After the import, so that an imported pointer journal is the one read.
+  pointer_ = std::make_unique<PointerTuner>(platform_);
+
+  config_ = store_.load();
+  if (store_.foundUnreadable()) configurationMessage_ = ConfigurationStore::kUnreadableMessage;
+
+  engine_->clipboardRequested = lifetime_.guard([this] { openClipboard(); });
+  engine_->keyboardChanged = lifetime_.guard([this](const std::optional<KeyboardSource>& keyboard) {
+    detectedKeyboard_ = keyboard;
+    publish(Change::detectedKeyboard);
+  });
+
+  // No tap runs yet, so the pointer is put in system mode first: a journal left by an earlier
+  // run of this boot session is given back before the curve is applied again by the refresh.
+  applyConfiguration();
+  refresh(true);
+
+  termination_ = platform_.lifecycle.onWillTerminate(lifetime_.guard([this] { willTerminate(); }));
+  activation_ = platform_.lifecycle.onDidBecomeActive(
+      lifetime_.guard([this] { didBecomeActive(); }));
+  timer_ = platform_.scheduler.main().postRepeating(kRefreshInterval,
+                                                    lifetime_.guard([this] { timerFired(); }));
+}
+
+AppModel::~AppModel() { timer_.cancel(); }
+
+Subscription AppModel::observe(std::function<void(Change)> handler) {
+  return changed_.add(std::move(handler));
+}
+
+// --- Configuration ---
+
+void AppModel::setConfig(Configuration config) {
+  config_ = std::move(config);
+  storeAndApply();
+  publish(Change::config);
+}
+
+void AppModel::storeAndApply() {
+  store_.store(config_);
+  applyConfiguration();
+  updateStatus();
+}
+
+void AppModel::applyConfiguration() {
+  engine_->setConfig(config_);
+  clipboardHistory_->configure(config_.clipboard(), config_.paused);
+  updatePointer();
+}
+
+// --- What the pages edit ---
+
+void AppModel::setPage(Section page) {
+  page_ = page;
+  publish(Change::page);
+}
+
+void AppModel::setKeyboardAppID(std::optional<std::string> bundle) {
+  keyboardAppID_ = std::move(bundle);
+  publish(Change::keyboardAppID);
+}
+
+void AppModel::setKeyboardTarget(KeyboardEditorTarget target) {
+  keyboardTarget_ = target;
+  publish(Change::keyboardTarget);
+}
+
+std::optional<KeyboardKind> AppModel::keyboardKind() const {
+  switch (keyboardTarget_.kind()) {
+    case KeyboardEditorTarget::Kind::keyboard: return keyboardTarget_.keyboardKind();
+    case KeyboardEditorTarget::Kind::all: return std::nullopt;
+    case KeyboardEditorTarget::Kind::automatic: break;
+  }
+  return detectedKeyboard_ ? detectedKeyboard_->kind : std::nullopt;
+}
+
+KeyboardKeycaps AppModel::inputKeycaps() const {
+  const auto kind = keyboardKind();
+  if (!kind) return KeyboardKeycaps::shared;
+  if (*kind == KeyboardKind::builtIn) return KeyboardKeycaps::mac;
+  const bool appleExternal = detectedKeyboard_ &&
+                             detectedKeyboard_->kind == KeyboardKind::external &&
+                             detectedKeyboard_->isAppleExternal;
+  return appleExternal ? KeyboardKeycaps::mac : KeyboardKeycaps::windows;
+}
+
+Configuration AppModel::selectedKeyboard() const {
+  return config_.keyboardConfiguration(keyboardAppID_, keyboardKind());
+}
+
+// --- Operations ---
+
+void AppModel::openClipboard() {
+  if (!clipboardPicker_) {
+    clipboardPicker_ = std::make_unique<ClipboardPicker>(*clipboardHistory_, platform_,
+                                                         presenters_.clipboardPanel);
+  }
+  std::function<void()> enableCapture;
+  if (!config_.paused) {
+    enableCapture = lifetime_.guard([this] {
+      Configuration changed = config_;
+      ClipboardOptions options = changed.clipboard();
+      options.enabled = true;
+      changed.setClipboard(std::move(options));
+      setConfig(std::move(changed));
+    });
+  }
+  clipboardPicker_->show(config_.clipboard().pasteOnSelection(), std::move(enableCapture));
+}
+
+std::optional<std::string> AppModel::chooseApplication() {
+  const auto location = platform_.applicationChooser.chooseApplication(kChooserDirectory,
+                                                                       kChooserPrompt);
+  if (!location) return std::nullopt;
+  return platform_.applicationBundles.bundleIdentifier(*location);
+}
+
+void AppModel::selectExcludedApp() {
+  const auto bundle = chooseApplication();
+  if (!bundle) return;
+  const auto& excluded = config_.excludedApps;
+  if (std::find(excluded.begin(), excluded.end(), *bundle) != excluded.end()) return;
+  Configuration changed = config_;
+  changed.excludedApps.push_back(*bundle);
+  setConfig(std::move(changed));
+}
+
+// --- Following the system ---
+
+void AppModel::refresh(bool checkScreenRecording) {
+  AccessPermissions now = permissions_;
+  now.accessibility = platform_.permissions.isProcessTrusted();
+  if (checkScreenRecording)
+    now.screenRecording = platform_.permissions.preflightScreenCaptureAccess();
+  publishIfChanged(permissions_, now, Change::permissions);
+
+  if (permissions_.accessibility && !tapRunning()) engine_->start();
+  if (!permissions_.accessibility && tapRunning()) engine_->stop();
+
+  publishIfChanged(loginStatus_, platform_.loginItems.status(), Change::loginStatus);
+  updatePointer();
+  updateStatus();
+}
+
+void AppModel::updateStatus() {
+  publishIfChanged(status_, engineStatus(config_.paused, permissions_.accessibility, tapRunning()),
+                   Change::status);
+}
+
+void AppModel::updatePointer() {
+  const MouseOptions mouse = config_.mouse();
+  const bool active = permissions_.accessibility && tapRunning() && mouse.enabled;
+  const PointerMode mode = active && !config_.paused ? mouse.pointerMode : PointerMode::system;
+  publishIfChanged(pointerStatus_, pointer_->update(mode, mouse.trackingSpeed),
+                   Change::pointerStatus);
+}
+
+bool AppModel::tapRunning() const { return engine_->isTapEnabled(); }
+
+void AppModel::setLogin(bool enabled) {
+  auto error = enabled ? platform_.loginItems.registerMainApplication()
+                       : platform_.loginItems.unregisterMainApplication();
+  publishIfChanged(loginError_, std::move(error), Change::loginError);
+  refresh(true);
+}
+
+void AppModel::openAccessSettings(bool input) {
+  if (input) {
+    platform_.permissions.requestListenEventAccess();
+  } else {
+    platform_.permissions.isProcessTrustedWithPrompt();
+  }
+  platform_.workspace.openURL(std::string(kPrivacyPane) +
+                              (input ? "Privacy_ListenEvent" : "Privacy_Accessibility"));
+}
+
+// Accessibility every time; Screen Recording only while the program is in front and still lacks
+// it.
+void AppModel::timerFired() {
+  refresh(platform_.lifecycle.isActive() && !permissions_.screenRecording);
+}
+
+// An Input Monitoring grant made meanwhile in the system settings takes effect without a restart.
+void AppModel::didBecomeActive() {
+  refresh(true);
+  if (tapRunning()) engine_->keyboardSources().startReportMatchingIfPermitted();
+}
+
+// Every pointer property the tuner changed gets back the value it had before.
+void AppModel::willTerminate() { pointer_->update(PointerMode::system, 1.0); }
+
+template <typename T>
+void AppModel::publishIfChanged(T& field, T value, Change change) {
+  if (field == value) return;
+  field = std::move(value);
+  publish(change);
+}
+
+}  // namespace tarnwick

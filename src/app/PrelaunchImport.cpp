@@ -1,0 +1,42 @@
+// The one-time import of the earlier product's settings.
+
+#include "app/AppModel.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr const char* kImportDoneKey = "Tarnwick.didImportPrelaunchDefaults";
+
+template <typename T>
+const T* earlier(const DefaultsDomain& domain, const std::string& key) {
+  auto it = domain.find(key);
+  return it == domain.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+void AppModel::importPrelaunchDefaults(UserDefaults& defaults, const std::string& domainName) {
+  if (defaults.boolean(kImportDoneKey) == true) return;
+  const DefaultsDomain domain = defaults.persistentDomain(domainName).value_or(DefaultsDomain{});
+
+  if (!defaults.value("Tarnwick.configuration.v1")) {
+    if (const auto* config = earlier<Data>(domain, "Bramlite.configuration.v1")) {
+      defaults.setValue("Tarnwick.configuration.v1", *config);
+    }
+  }
+
+  // The journal and its boot session go together or not at all.
+  if (!defaults.value("Tarnwick.pointerOverrides") && !defaults.value("Tarnwick.pointerOverrides.boot")) {
+    const auto* journal = earlier<Data>(domain, "Bramlite.pointerOverrides");
+    const auto* boot = earlier<std::string>(domain, "Bramlite.pointerOverrides.boot");
+    if (journal && boot) {
+      defaults.setValue("Tarnwick.pointerOverrides.boot", *boot);
+      defaults.setValue("Tarnwick.pointerOverrides", *journal);
+    }
+  }
+
+  defaults.setValue(kImportDoneKey, true);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,339 @@
+// The application model on a simulated Mac, in virtual time: what it stores, what it applies to
+// the engines, and how it follows the permissions and the login item.
+
+#include "app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "models/RawEnum.h"
+#include "platform/ManualScheduler.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimLoginItems.h"
+#include "services/ClipboardHistory.h"
+#include "services/InputEngine.h"
+#include "services/PointerTuner.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr const char* kStoreKey = "Tarnwick.configuration.v1";
+constexpr const char* kUnreadableKey = "Tarnwick.configuration.v1.unreadable";
+constexpr const char* kImportDoneKey = "Tarnwick.didImportPrelaunchDefaults";
+constexpr std::int64_t kSystemSpeed = 45056;  // the mouse's own acceleration before the program
+constexpr std::int64_t kSystemCurve = 0;
+
+Data dataOf(std::string_view text) { return Data(text.begin(), text.end()); }
+
+// The mouse options on, with the linear curve at twice the speed.
+Configuration withLinearPointer(Configuration config = {}) {
+  MouseOptions mouse;
+  mouse.enabled = true;
+  mouse.pointerMode = PointerMode::linear;
+  mouse.trackingSpeed = 2.0;
+  config.setMouse(mouse);
+  return config;
+}
+
+class AppModelTest : public ::testing::Test {
+ protected:
+  AppModelTest() {
+    SimMouse mouse;
+    mouse.name = "Mouse";
+    mouse.properties[PointerTuner::kSpeedKey] = kSystemSpeed;
+    mouse.properties[PointerTuner::kCurveKey] = kSystemCurve;
+    mouseID = desktop.addMouse(mouse);
+  }
+
+  void start() {
+    model = std::make_unique<AppModel>(desktop.platform());
+    observation = model->observe([this](AppModel::Change change) { heard.push_back(change); });
+  }
+  void store(const Configuration& config) {
+    defaults().setValue(kStoreKey, dataOf(config.encode()));
+  }
+  std::optional<Configuration> stored() {
+    const auto data = defaults().data(kStoreKey);
+    if (!data) return std::nullopt;
+    return Configuration::decode(
+        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  }
+  SimUserDefaults& defaults() { return desktop.defaults(); }
+  std::optional<std::int64_t> pointer(const char* key) const {
+    const auto value = desktop.mouse(mouseID)->properties.at(key);
+    const auto* number = std::get_if<std::int64_t>(&value);
+    return number ? std::optional(*number) : std::nullopt;
+  }
+  bool pointerIsTheSystems() const {
+    return pointer(PointerTuner::kSpeedKey) == kSystemSpeed &&
+           pointer(PointerTuner::kCurveKey) == kSystemCurve;
+  }
+  bool pointerIsLinearAtTwice() const {
+    return pointer(PointerTuner::kSpeedKey) == PointerTuner::speedValue(2.0) &&
+           pointer(PointerTuner::kCurveKey) == 1;
+  }
+  std::string_view statusText() const { return rawValue(model->status()); }
+  void grantAccessibility(bool granted) {
+    SimPermissions permissions = desktop.permissions();
+    permissions.accessibility = granted;
+    desktop.setPermissions(permissions);
+  }
+  bool heardOf(AppModel::Change change) const {
+    return std::find(heard.begin(), heard.end(), change) != heard.end();
+  }
+
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  std::uint64_t mouseID = 0;
+  std::unique_ptr<AppModel> model;
+  Subscription observation;
+  std::vector<AppModel::Change> heard;
+};
+
+TEST_F(AppModelTest, FirstStartWithEmptyDefaultsWritesNothingUntilTheFirstChange) {
+  start();
+  EXPECT_EQ(model->config(), Configuration());
+  EXPECT_FALSE(defaults().value(kStoreKey));
+  EXPECT_EQ(defaults().boolean(kImportDoneKey), true);
+  EXPECT_FALSE(model->configurationMessage());
+  EXPECT_EQ(statusText(), "Engine running");
+
+  scheduler.advance(seconds(10));
+  EXPECT_FALSE(defaults().value(kStoreKey)) << "the refresh stores nothing";
+
+  Configuration changed = model->config();
+  changed.switcherOn = false;
+  model->setConfig(changed);
+  EXPECT_EQ(stored(), changed);
+}
+
+TEST_F(AppModelTest, TheEarlierProductsConfigurationIsLoadedInTheSameStartUpUnlessOursExists) {
+  Configuration earlier;
+  earlier.snappingOn = false;
+  Configuration ours;
+  ours.mappingsOn = false;
+  struct Case {
+    const char* name;
+    DefaultsValue earlierValue;
+    std::optional<Configuration> oursStored;
+    Configuration loaded;
+  };
+  const Case cases[] = {
+      {"copied and loaded", dataOf(earlier.encode()), std::nullopt, earlier},
+      {"ours wins", dataOf(earlier.encode()), ours, ours},
+      {"a mistyped earlier value is skipped", DefaultsValue(earlier.encode()), std::nullopt,
+       Configuration()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualScheduler clock;
+    SimDesktop world(clock);
+    world.defaults().setPersistentDomain("app.bramlite.mac",
+                                         {{"Bramlite.configuration.v1", c.earlierValue}});
+    if (c.oursStored) world.defaults().setValue(kStoreKey, dataOf(c.oursStored->encode()));
+    AppModel started(world.platform());
+    EXPECT_EQ(started.config(), c.loaded);
+    EXPECT_FALSE(started.configurationMessage()) << "nothing unreadable is ours";
+    EXPECT_EQ(started.engine().config(), c.loaded);
+  }
+
+  // Once imported, never again: our own configuration removed later stays removed.
+  ManualScheduler clock;
+  SimDesktop world(clock);
+  world.defaults().setPersistentDomain("app.bramlite.mac",
+                                       {{"Bramlite.configuration.v1", dataOf(earlier.encode())}});
+  { AppModel first(world.platform()); }
+  world.defaults().remove(kStoreKey);
+  AppModel second(world.platform());
+  EXPECT_EQ(second.config(), Configuration());
+}
+
+TEST_F(AppModelTest, PresetMigrationIsStoredAtOnce) {
+  Configuration old;
+  old.rules.clear();
+  old.includesDesktopAndEditingPresets.reset();
+  store(old);
+  start();
+  EXPECT_FALSE(model->config().rules.empty()) << "the presets were offered";
+  EXPECT_EQ(model->config().includesDesktopAndEditingPresets, true);
+  EXPECT_EQ(stored(), model->config()) << "stored without any change by the user";
+  EXPECT_EQ(model->engine().config(), model->config());
+}
+
+TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
+  start();
+  heard.clear();
+  Configuration changed = withLinearPointer();
+  ClipboardOptions clipboard;
+  clipboard.enabled = true;
+  clipboard.limit = 20;
+  changed.setClipboard(clipboard);
+  model->setConfig(changed);
+
+  EXPECT_EQ(stored(), changed);
+  EXPECT_EQ(model->engine().config(), changed);
+  EXPECT_EQ(model->clipboardHistory().options(), clipboard);
+  EXPECT_TRUE(model->clipboardHistory().monitoring());
+  EXPECT_TRUE(pointerIsLinearAtTwice());
+  EXPECT_EQ(model->pointerStatus(), "Applied to 1 connected mouse.");
+  EXPECT_TRUE(heardOf(AppModel::Change::config));
+  EXPECT_TRUE(heardOf(AppModel::Change::pointerStatus));
+
+  // The same configuration again is stored and announced again.
+  defaults().remove(kStoreKey);
+  heard.clear();
+  model->setConfig(changed);
+  EXPECT_EQ(stored(), changed);
+  EXPECT_EQ(heard, std::vector{AppModel::Change::config});
+}
+
+TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOverIt) {
+  const std::string message =
+      "Your saved settings could not be read. They were kept, and defaults are in use.";
+  struct Case {
+    const char* name;
+    DefaultsValue unreadable;
+    std::optional<DefaultsValue> earlierCopy;
+  };
+  const Case cases[] = {
+      {"data that is no configuration", dataOf(R"({"paused": "yes")"), std::nullopt},
+      {"a value of another type", DefaultsValue(std::int64_t{42}), std::nullopt},
+      {"an earlier copy is never overwritten", dataOf("[1]"),
+       DefaultsValue(std::string("the first"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualScheduler clock;
+    SimDesktop world(clock);
+    UserDefaults& stored = world.defaults();
+    stored.setValue(kStoreKey, c.unreadable);
+    if (c.earlierCopy) stored.setValue(kUnreadableKey, *c.earlierCopy);
+    AppModel started(world.platform());
+
+    EXPECT_EQ(started.config(), Configuration()) << "defaults in use";
+    EXPECT_EQ(started.configurationMessage(), message);
+    EXPECT_EQ(stored.value(kStoreKey), c.unreadable) << "untouched until the first change";
+    EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy);
+
+    Configuration changed = started.config();
+    changed.paused = true;
+    started.setConfig(changed);
+    EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy.value_or(c.unreadable));
+    EXPECT_EQ(stored.data(kStoreKey), dataOf(changed.encode()));
+
+    changed.paused = false;
+    started.setConfig(changed);
+    EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy.value_or(c.unreadable)) << "copied once";
+  }
+}
+
+TEST_F(AppModelTest, AccessibilityGrantedAndRevokedStartsAndStopsTheEngineWithin2Seconds) {
+  grantAccessibility(false);
+  store(withLinearPointer());
+  start();
+  EXPECT_FALSE(model->engine().hasTap());
+  EXPECT_FALSE(model->permissions().accessibility);
+  EXPECT_EQ(statusText(), "Accessibility needed");
+  EXPECT_TRUE(model->needsSetup());
+  EXPECT_TRUE(pointerIsTheSystems()) << "no curve without the tap";
+
+  // Nothing changed: the refresh announces nothing.
+  scheduler.advance(seconds(4));
+  EXPECT_TRUE(heard.empty());
+
+  grantAccessibility(true);
+  scheduler.advance(seconds(2));
+  EXPECT_TRUE(model->engine().isTapEnabled());
+  EXPECT_TRUE(model->permissions().accessibility);
+  EXPECT_EQ(statusText(), "Engine running");
+  EXPECT_TRUE(pointerIsLinearAtTwice());
+  EXPECT_TRUE(heardOf(AppModel::Change::permissions));
+  EXPECT_TRUE(heardOf(AppModel::Change::status));
+
+  heard.clear();
+  grantAccessibility(false);
+  scheduler.advance(seconds(2));
+  EXPECT_FALSE(model->engine().hasTap());
+  EXPECT_EQ(statusText(), "Accessibility needed");
+  EXPECT_TRUE(pointerIsTheSystems()) << "the pointer is given back";
+  EXPECT_TRUE(heardOf(AppModel::Change::status));
+}
+
+TEST_F(AppModelTest, ScreenRecordingIsReadByTheTimerOnlyWhileTheProgramIsActive) {
+  desktop.setPermissions({.screenRecording = false});
+  start();
+  EXPECT_FALSE(model->permissions().screenRecording);
+  desktop.setPermissions({.screenRecording = true});
+  scheduler.advance(seconds(4));
+  EXPECT_FALSE(model->permissions().screenRecording) << "in the background";
+
+  desktop.lifecycle().setActive(true);
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(model->permissions().screenRecording) << "read on activation";
+  EXPECT_FALSE(model->needsSetup());
+
+  // Once granted, the timer no longer reads it: a revocation shows at the next activation.
+  desktop.setPermissions({.screenRecording = false});
+  scheduler.advance(seconds(4));
+  EXPECT_TRUE(model->permissions().screenRecording);
+}
+
+TEST_F(AppModelTest, APausedConfigurationPausesEverythingWhateverThePermissions) {
+  Configuration paused = withLinearPointer();
+  paused.paused = true;
+  ClipboardOptions clipboard;
+  clipboard.enabled = true;
+  paused.setClipboard(clipboard);
+  store(paused);
+  start();
+  EXPECT_EQ(statusText(), "Engine paused");
+  EXPECT_TRUE(model->engine().isTapEnabled()) << "the tap runs; the engine itself stands still";
+  EXPECT_TRUE(pointerIsTheSystems());
+  EXPECT_FALSE(model->clipboardHistory().monitoring());
+
+  grantAccessibility(false);
+  scheduler.advance(seconds(2));
+  EXPECT_EQ(statusText(), "Engine paused") << "paused wins";
+
+  grantAccessibility(true);
+  scheduler.advance(seconds(2));
+  Configuration resumed = model->config();
+  resumed.paused = false;
+  model->setConfig(resumed);
+  EXPECT_EQ(statusText(), "Engine running");
+  EXPECT_TRUE(pointerIsLinearAtTwice());
+  EXPECT_TRUE(model->clipboardHistory().monitoring());
+}
+
+TEST_F(AppModelTest, LoginItemChangesPublishTheStatusOrTheSystemsRefusal) {
+  start();
+  EXPECT_EQ(model->loginStatus(), LoginItemStatus::notRegistered);
+
+  model->setLogin(true);
+  EXPECT_EQ(model->loginStatus(), LoginItemStatus::enabled);
+  EXPECT_FALSE(model->loginError());
+
+  const std::string refusal = "Operation not permitted";
+  SimLoginItem item = desktop.loginItems().item();
+  item.unregisterError = refusal;
+  desktop.loginItems().setItem(item);
+  heard.clear();
+  model->setLogin(false);
+  EXPECT_EQ(model->loginError(), refusal);
+  EXPECT_EQ(model->loginStatus(), LoginItemStatus::enabled) << "still registered";
+  EXPECT_EQ(heard, std::vector{AppModel::Change::loginError});
+
+  item = desktop.loginItems().item();
+  item.unregisterError.reset();
+  desktop.loginItems().setItem(item);
+  model->setLogin(false);
+  EXPECT_FALSE(model->loginError()) << "the next success clears it";
+  EXPECT_EQ(model->loginStatus(), LoginItemStatus::notRegistered);
+}
+
+}  // namespace
+}  // namespace tarnwick
