@@ -1,5 +1,6 @@
 #include "desktop/DesktopScreenView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -70,6 +71,7 @@ QSize DesktopScreenView::sizeHint() const {
 }
 
 void DesktopScreenView::setStatusMenu(QMenu* menu) {
+  QObject::disconnect(statusFace_);
   statusMenu_ = menu;
   if (!menu) {
     delete statusItem_;
@@ -80,24 +82,28 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
     statusItem_ = new QToolButton(this);
     statusItem_->setAutoRaise(true);
     statusItem_->setFocusPolicy(Qt::NoFocus);
-    statusItem_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // A status item is a plain item of the menu bar, without a menu button's arrow: it opens
     // its menu below itself when clicked.
     connect(statusItem_, &QToolButton::clicked, this, [this] {
       if (statusMenu_) statusMenu_->popup(statusItem_->mapToGlobal(QPoint(0, statusItem_->height())));
     });
   }
-  // The menu's own icon when it has one, else its title.
-  const QString name = menu->title().isEmpty() ? QStringLiteral("Tarnwick") : menu->title();
-  if (!menu->icon().isNull()) {
-    statusItem_->setIcon(menu->icon());
-  } else {
-    statusItem_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    statusItem_->setText(name);
-  }
+  // The item follows the menu's title and icon (the program's paused state, its status).
+  statusFace_ = connect(menu->menuAction(), &QAction::changed, this, [this] { showStatusFace(); });
+  showStatusFace();
+  statusItem_->show();
+}
+
+void DesktopScreenView::showStatusFace() {
+  if (!statusMenu_ || !statusItem_) return;
+  // The menu's icon when it has one, else its title.
+  const QString name = statusMenu_->title().isEmpty() ? QStringLiteral("Tarnwick") : statusMenu_->title();
+  const QIcon icon = statusMenu_->icon();
+  statusItem_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+  statusItem_->setIcon(icon);
+  statusItem_->setText(name);
   statusItem_->setAccessibleName(name);
   statusItem_->setToolTip(name);
-  statusItem_->show();
   placeStatusItem();
 }
 

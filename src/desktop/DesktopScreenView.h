@@ -36,7 +36,8 @@ class DesktopScreenView final : public QWidget {
   void setScene(DesktopScene scene);
   const DesktopScene& scene() const { return scene_; }
 
-  // The program's status item at the right of the menu bar; null removes it.
+  // The program's status item at the right of the menu bar, opening `menu` and showing its icon,
+  // else its title, as they change; null removes it. The caller keeps the menu.
   void setStatusMenu(QMenu* menu);
   QToolButton* statusItem() const { return statusItem_; }
 
@@ -68,6 +69,7 @@ class DesktopScreenView final : public QWidget {
   // World points (top-left) to the view's pixels.
   QTransform worldToLocal() const;
   void placeStatusItem();
+  void showStatusFace();
   void letGoOfEverything();
   void bringToFront(const SceneWindow& window);
 
@@ -78,6 +80,7 @@ class DesktopScreenView final : public QWidget {
   SimApplicationIcons icons_;
   QToolButton* statusItem_ = nullptr;
   QPointer<QMenu> statusMenu_;
+  QMetaObject::Connection statusFace_;
   // Wheel movement below one notch, kept for the next event (high-resolution wheels).
   QPoint wheelRemainder_;
 };

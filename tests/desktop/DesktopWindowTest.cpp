@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -321,11 +322,20 @@ TEST_F(DesktopWindowTest, TheStatusItemSitsInTheMenuBarAndOpensTheProgramsMenu) 
   QToolButton* item = view()->statusItem();
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->isVisible());
+  EXPECT_EQ(item->accessibleName(), "Tarnwick");
   QTest::mouseClick(item, Qt::LeftButton);
   EXPECT_TRUE(menu.isVisible()) << "opened below the item";
   EXPECT_GE(menu.geometry().top(), item->mapToGlobal(QPoint(0, item->height())).y());
   menu.hide();
-  EXPECT_EQ(item->accessibleName(), "Tarnwick");
+
+  // It follows the menu's face: the program paused, its icon.
+  menu.setTitle(QStringLiteral("Tarnwick (paused)"));
+  EXPECT_EQ(item->accessibleName(), "Tarnwick (paused)");
+  EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  QPixmap mark(16, 16);
+  mark.fill(Qt::black);
+  menu.setIcon(QIcon(mark));
+  EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonIconOnly);
   const QRectF bar(view()->localPoint({0, 0}), view()->localPoint({1440, 25}));
   EXPECT_TRUE(bar.contains(item->geometry().center()));
   EXPECT_GT(item->geometry().center().x(), bar.center().x()) << "at the right";
