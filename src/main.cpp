@@ -121,7 +121,8 @@ int main(int argc, char* argv[]) {
     // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
     tarnwick::DesktopWindow desktopWindow(desktop, mapping);
     // Closing the stand-in for the screen quits, as nothing else can be reached without it.
-    QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application, [&app] { app.quit(); });
+    QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application,
+                     [&app] { app.quit(); });
     desktopWindow.fitToScreen();
     desktopWindow.show();
     desktopWindow.activateWindow();

@@ -15,14 +15,21 @@ constexpr double kCorner = 10;
 constexpr double kSidebarMax = 190;
 constexpr double kLabelColumn = 70;
 
-QRectF toQt(const Rect& rect) { return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height); }
+QRectF toQt(const Rect& rect) {
+  return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+}
 
-QColor fromRgb(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+QColor fromRgb(std::uint32_t rgb) {
+  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 // `amount` of `colour` over `base`.
 QColor mixed(const QColor& colour, const QColor& base, double amount) {
-  const auto mix = [amount](int over, int under) { return static_cast<int>(over * amount + under * (1 - amount)); };
-  return QColor(mix(colour.red(), base.red()), mix(colour.green(), base.green()), mix(colour.blue(), base.blue()));
+  const auto mix = [amount](int over, int under) {
+    return static_cast<int>(over * amount + under * (1 - amount));
+  };
+  return QColor(mix(colour.red(), base.red()), mix(colour.green(), base.green()),
+                mix(colour.blue(), base.blue()));
 }
 
 QFont font(double size, QFont::Weight weight = QFont::Normal) {
@@ -34,8 +41,9 @@ QFont font(double size, QFont::Weight weight = QFont::Normal) {
 }
 
 // One line of plain text in `box`, cut with an ellipsis where it does not fit.
-void line(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
-          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, Qt::TextElideMode elide = Qt::ElideRight) {
+void line(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+          const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+          Qt::TextElideMode elide = Qt::ElideRight) {
   painter.setFont(font);
   painter.setPen(colour);
   const QString shown = QFontMetricsF(font).elidedText(text, elide, box.width());
@@ -47,7 +55,9 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 QColor DesktopLook::ink() const { return dark ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217); }
-QColor DesktopLook::quiet() const { return dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128); }
+QColor DesktopLook::quiet() const {
+  return dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
+}
 
 namespace DesktopPainter {
 
@@ -60,8 +70,8 @@ void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& l
   painter.fillRect(area, gradient);
 }
 
-void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector<ReceivedLine>& received,
-                 const DesktopLook& look) {
+void paintWindow(QPainter& painter, const SceneWindow& window,
+                 const std::vector<ReceivedLine>& received, const DesktopLook& look) {
   const QRectF frame = toQt(window.frame);
   const double radius = window.fullScreen ? 0 : kCorner;
   QPainterPath outline;
@@ -95,7 +105,8 @@ void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector
   painter.setPen(Qt::NoPen);
   painter.setBrush(look.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
   for (int row = 0; row < 4 && side.top() + 48 + row * 26 + 8 < frame.bottom(); ++row) {
-    painter.drawRoundedRect(QRectF(side.left() + 14, side.top() + 48 + row * 26, (sidebar - 28) * (0.5 + 0.12 * row), 8),
+    painter.drawRoundedRect(QRectF(side.left() + 14, side.top() + 48 + row * 26,
+                                   (sidebar - 28) * (0.5 + 0.12 * row), 8),
                             4, 4);
   }
 
@@ -104,35 +115,39 @@ void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector
   const double left = frame.left() + sidebar + 20;
   const double wide = std::max(0.0, frame.right() - left - 20);
   double y = frame.top() + top + 16;
-  line(painter, QRectF(left, y, wide, 24), qt(window.title.empty() ? window.application : window.title),
-       font(18, QFont::Bold), look.ink());
+  line(painter, QRectF(left, y, wide, 24),
+       qt(window.title.empty() ? window.application : window.title), font(18, QFont::Bold),
+       look.ink());
   y += 26;
   line(painter, QRectF(left, y, wide, 18),
-       QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number), font(12),
-       look.quiet());
+       QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number),
+       font(12), look.quiet());
   y += 30;
   if (window.showsInput) {
     if (received.empty()) {
       // The front window says how to reach it.
-      const QString empty = window.key ? QStringLiteral("Nothing received yet. Type, scroll or click here.")
+      const QString empty = window.key ? QStringLiteral(
+                                             "Nothing received yet. Type, scroll or click here.")
                                        : QStringLiteral("Nothing received yet");
       line(painter, QRectF(left, y, wide, 18), empty, font(13), look.quiet());
     }
     for (const ReceivedLine& shown : received) {
       if (y + 20 > frame.bottom()) break;
-      line(painter, QRectF(left, y, kLabelColumn - 8, 20), qt(shown.label), font(12, QFont::DemiBold),
-           look.quiet());
+      line(painter, QRectF(left, y, kLabelColumn - 8, 20), qt(shown.label),
+           font(12, QFont::DemiBold), look.quiet());
       // The newest part of typed text and keys is at its end: cut the start instead.
       const bool newestLast = shown.label == "Typed" || shown.label == "Keys";
-      line(painter, QRectF(left + kLabelColumn, y, std::max(0.0, wide - kLabelColumn), 20), qt(shown.value),
-           font(13), look.ink(), Qt::AlignLeft | Qt::AlignVCenter, newestLast ? Qt::ElideLeft : Qt::ElideRight);
+      line(painter, QRectF(left + kLabelColumn, y, std::max(0.0, wide - kLabelColumn), 20),
+           qt(shown.value), font(13), look.ink(), Qt::AlignLeft | Qt::AlignVCenter,
+           newestLast ? Qt::ElideLeft : Qt::ElideRight);
       y += 24;
     }
   } else {
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 22));
     for (int row = 0; row < 6 && y + 8 < frame.bottom(); ++row, y += 20) {
-      const double length = wide * (0.55 + 0.4 * ((window.number * 2654435761u >> (row * 4)) & 0xF) / 15.0);
+      const double length =
+          wide * (0.55 + 0.4 * ((window.number * 2654435761u >> (row * 4)) & 0xF) / 15.0);
       painter.drawRoundedRect(QRectF(left, y, length, 8), 4, 4);
     }
   }
@@ -161,7 +176,8 @@ void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector
 }
 
 void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look) {
-  const QRectF bar(scene.display.origin.x, scene.display.origin.y, scene.display.size.width, scene.menuBarHeight);
+  const QRectF bar(scene.display.origin.x, scene.display.origin.y, scene.display.size.width,
+                   scene.menuBarHeight);
   painter.fillRect(bar, look.dark ? QColor(30, 30, 32, 210) : QColor(246, 246, 246, 215));
   double x = bar.left() + 20;
   auto item = [&](const std::string& text, QFont::Weight weight) {
@@ -181,7 +197,8 @@ void paintDock(QPainter& painter, const DesktopScene& scene, const DesktopLook& 
   const double gap = 8;
   const double width = scene.dock.size() * tile + (scene.dock.size() + 1) * gap;
   const QRectF plate(scene.display.origin.x + (scene.display.size.width - width) / 2,
-                     scene.display.origin.y + scene.display.size.height - tile - 2 * gap - 2, width, tile + 2 * gap);
+                     scene.display.origin.y + scene.display.size.height - tile - 2 * gap - 2, width,
+                     tile + 2 * gap);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

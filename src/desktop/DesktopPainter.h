@@ -25,8 +25,8 @@ void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& l
 // One window at its frame: shadow, title bar with its buttons and title, a sidebar in its
 // application's colour, its title as a heading and, when it shows them, the lines of what its
 // application received.
-void paintWindow(QPainter& painter, const SceneWindow& window, const std::vector<ReceivedLine>& received,
-                 const DesktopLook& look);
+void paintWindow(QPainter& painter, const SceneWindow& window,
+                 const std::vector<ReceivedLine>& received, const DesktopLook& look);
 // The menu bar across the display: the front application's name in bold, then its menus. The
 // status items are widgets of their own at its right end.
 void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look);

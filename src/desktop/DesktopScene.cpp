@@ -22,12 +22,13 @@ constexpr double kDefaultMenuBar = 24;
 
 // Names of the keys that type nothing, as the platform's menus show them.
 constexpr std::array<std::pair<std::uint16_t, const char*>, 40> kKeyNames{{
-    {36, "↩"},   {76, "⌤"},   {48, "⇥"},   {49, "Space"}, {51, "⌫"},   {117, "⌦"},  {53, "⎋"},
-    {123, "←"},  {124, "→"},  {125, "↓"},  {126, "↑"},    {115, "↖"},  {119, "↘"},  {116, "⇞"},
-    {121, "⇟"},  {114, "Help"}, {71, "⌧"}, {57, "⇪"},     {122, "F1"}, {120, "F2"}, {99, "F3"},
-    {118, "F4"}, {96, "F5"},  {97, "F6"},  {98, "F7"},    {100, "F8"}, {101, "F9"}, {109, "F10"},
-    {103, "F11"}, {111, "F12"}, {105, "F13"}, {107, "F14"}, {113, "F15"}, {106, "F16"},
-    {64, "F17"}, {79, "F18"}, {80, "F19"}, {90, "F20"},   {110, "Menu"}, {10, "§"},
+    {36, "↩"},    {76, "⌤"},    {48, "⇥"},     {49, "Space"}, {51, "⌫"},    {117, "⌦"},
+    {53, "⎋"},    {123, "←"},   {124, "→"},    {125, "↓"},    {126, "↑"},   {115, "↖"},
+    {119, "↘"},   {116, "⇞"},   {121, "⇟"},    {114, "Help"}, {71, "⌧"},    {57, "⇪"},
+    {122, "F1"},  {120, "F2"},  {99, "F3"},    {118, "F4"},   {96, "F5"},   {97, "F6"},
+    {98, "F7"},   {100, "F8"},  {101, "F9"},   {109, "F10"},  {103, "F11"}, {111, "F12"},
+    {105, "F13"}, {107, "F14"}, {113, "F15"},  {106, "F16"},  {64, "F17"},  {79, "F18"},
+    {80, "F19"},  {90, "F20"},  {110, "Menu"}, {10, "§"},
 }};
 
 std::string keyName(std::uint16_t key) {
@@ -35,8 +36,10 @@ std::string keyName(std::uint16_t key) {
     if (code == key) return name;
   }
   std::string text = usAnsiCharacters(key, 0);
-  if (text.size() == 1 && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20) return "Key " + std::to_string(key);
+  if (text.size() == 1 && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20)
+    return "Key " + std::to_string(key);
   return text;
 }
 
@@ -53,13 +56,15 @@ std::string lastCharacters(const std::string& text, std::size_t count) {
 
 // Whether a key down typed a character (which the typed text shows) rather than a command.
 bool typesText(const SimKeyStroke& stroke) {
-  constexpr std::uint64_t kCommandModifiers = EventFlag::command | EventFlag::control | EventFlag::option;
+  constexpr std::uint64_t kCommandModifiers = EventFlag::command | EventFlag::control |
+                                              EventFlag::option;
   if (stroke.modifiers & kCommandModifiers) return false;
   const std::string text = usAnsiCharacters(stroke.key, stroke.modifiers);
   if (text.empty()) return false;
   const auto first = static_cast<unsigned char>(text[0]);
   // Control characters and the private-use characters (U+F700...) of function and arrow keys.
-  const bool privateUse = text.size() == 3 && first == 0xEF && (static_cast<unsigned char>(text[1]) & 0xFC) == 0x9C;
+  const bool privateUse = text.size() == 3 && first == 0xEF &&
+                          (static_cast<unsigned char>(text[1]) & 0xFC) == 0x9C;
   return first >= 0x20 && first != 0x7F && !privateUse;
 }
 
@@ -75,9 +80,11 @@ std::string scrollText(const SimScroll& scroll) {
   const char* one = continuous ? "point" : "line";
   const char* many = continuous ? "points" : "lines";
   // Positive deltas scroll up and left, as the events carry them.
-  if (vertical != 0) parts.push_back(plural(std::abs(vertical), one, many) + (vertical > 0 ? " up" : " down"));
+  if (vertical != 0)
+    parts.push_back(plural(std::abs(vertical), one, many) + (vertical > 0 ? " up" : " down"));
   if (horizontal != 0)
-    parts.push_back(plural(std::abs(horizontal), one, many) + (horizontal > 0 ? " left" : " right"));
+    parts.push_back(plural(std::abs(horizontal), one, many) +
+                    (horizontal > 0 ? " left" : " right"));
   if (parts.empty()) return "no movement";
   return parts.size() == 1 ? parts[0] : parts[0] + ", " + parts[1];
 }
@@ -126,24 +133,28 @@ std::vector<ReceivedLine> receivedLines(const SimReceivedInput& input,
 
   // Key strokes that typed nothing: shortcuts, and keys such as arrows, Return or Escape.
   std::vector<std::string> keys;
-  for (auto stroke = input.keyDowns.rbegin(); stroke != input.keyDowns.rend() && keys.size() < kKeysShown;
-       ++stroke) {
+  for (auto stroke = input.keyDowns.rbegin();
+       stroke != input.keyDowns.rend() && keys.size() < kKeysShown; ++stroke) {
     if (stroke->repeat || typesText(*stroke)) continue;
     keys.push_back(strokeText(stroke->key, stroke->modifiers));
   }
   if (!keys.empty()) {
     std::string value;
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) value += (value.empty() ? "" : "  ") + *key;
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+      value += (value.empty() ? "" : "  ") + *key;
     lines.push_back({"Keys", value});
   }
 
   if (!pastes.empty()) {
     const std::string& text = pastes.back().text;
-    lines.push_back({"Pasted", text.empty() ? "nothing (the clipboard had no text)" : oneLine(text)});
+    lines.push_back(
+        {"Pasted", text.empty() ? "nothing (the clipboard had no text)" : oneLine(text)});
   }
   if (!input.scrolls.empty()) {
     std::string value = scrollText(input.scrolls.back());
-    if (input.scrolls.size() > 1) value += " (" + plural(static_cast<std::int64_t>(input.scrolls.size()), "scroll", "scrolls") + ")";
+    if (input.scrolls.size() > 1)
+      value += " (" + plural(static_cast<std::int64_t>(input.scrolls.size()), "scroll", "scrolls") +
+               ")";
     lines.push_back({"Scrolled", value});
   }
   if (!input.clicks.empty()) {
@@ -167,7 +178,8 @@ DesktopScene readScene(SimDesktop& desktop) {
     if (!displays.empty()) {
       const SimDisplay& main = displays.front();
       scene.display = Rect{{0, 0}, main.frame.size};
-      // The visible frame leaves the menu bar above it and the dock below (bottom-left coordinates).
+      // The visible frame leaves the menu bar above it and the dock below (bottom-left
+      // coordinates).
       const double above = main.frame.maxY() - main.visibleFrame.maxY();
       scene.menuBarHeight = above >= 20 ? above : kDefaultMenuBar;
       scene.dockHeight = std::max(0.0, main.visibleFrame.minY() - main.frame.minY());

@@ -37,18 +37,21 @@ std::optional<std::int64_t> simulatedButton(Qt::MouseButton button) {
   }
 }
 
-bool isDark(const QWidget& widget) { return widget.palette().color(QPalette::Window).lightness() < 128; }
+bool isDark(const QWidget& widget) {
+  return widget.palette().color(QPalette::Window).lightness() < 128;
+}
 
 }  // namespace
 
-DesktopScreenView::DesktopScreenView(SimDesktop& desktop, ScreenMapping& mapping, KeyboardRoster& keyboards,
-                                     QWidget* parent)
+DesktopScreenView::DesktopScreenView(SimDesktop& desktop, ScreenMapping& mapping,
+                                     KeyboardRoster& keyboards, QWidget* parent)
     : QWidget(parent), desktop_(desktop), mapping_(mapping), keyboards_(keyboards) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Simulated display"));
-  setAccessibleDescription(QStringLiteral("Keys typed here go to the front application of the simulated Mac."));
+  setAccessibleDescription(
+      QStringLiteral("Keys typed here go to the front application of the simulated Mac."));
   setMinimumSize(320, 220);
 }
 
@@ -67,7 +70,8 @@ void DesktopScreenView::setScene(DesktopScene scene) {
 }
 
 QSize DesktopScreenView::sizeHint() const {
-  return QSize(static_cast<int>(scene_.display.size.width), static_cast<int>(scene_.display.size.height));
+  return QSize(static_cast<int>(scene_.display.size.width),
+               static_cast<int>(scene_.display.size.height));
 }
 
 void DesktopScreenView::setStatusMenu(QMenu* menu) {
@@ -85,7 +89,8 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
     // A status item is a plain item of the menu bar, without a menu button's arrow: it opens
     // its menu below itself when clicked.
     connect(statusItem_, &QToolButton::clicked, this, [this] {
-      if (statusMenu_) statusMenu_->popup(statusItem_->mapToGlobal(QPoint(0, statusItem_->height())));
+      if (statusMenu_)
+        statusMenu_->popup(statusItem_->mapToGlobal(QPoint(0, statusItem_->height())));
     });
   }
   // The item follows the menu's title and icon (the program's paused state, its status).
@@ -97,7 +102,8 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
 void DesktopScreenView::showStatusFace() {
   if (!statusMenu_ || !statusItem_) return;
   // The menu's icon when it has one, else its title.
-  const QString name = statusMenu_->title().isEmpty() ? QStringLiteral("Tarnwick") : statusMenu_->title();
+  const QString name = statusMenu_->title().isEmpty() ? QStringLiteral("Tarnwick")
+                                                      : statusMenu_->title();
   const QIcon icon = statusMenu_->icon();
   statusItem_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
   statusItem_->setIcon(icon);
@@ -131,7 +137,8 @@ void DesktopScreenView::updateMapping() {
 
 QTransform DesktopScreenView::worldToLocal() const {
   const Rect main = mapping_.simulatedMain();
-  const QPointF corner = mapping_.toReal({main.minX(), main.maxY()}) - QPointF(mapToGlobal(QPoint(0, 0)));
+  const QPointF corner = mapping_.toReal({main.minX(), main.maxY()}) -
+                         QPointF(mapToGlobal(QPoint(0, 0)));
   const double scale = mapping_.scale();
   return QTransform(scale, 0, 0, scale, corner.x(), corner.y());
 }
@@ -160,11 +167,12 @@ void DesktopScreenView::paintEvent(QPaintEvent*) {
   static const std::vector<ReceivedLine> kNothing;
   for (const SceneWindow& window : scene_.windows) {
     const auto received = scene_.received.find(window.pid);
-    DesktopPainter::paintWindow(painter, window, received == scene_.received.end() ? kNothing : received->second,
-                                look);
+    DesktopPainter::paintWindow(
+        painter, window, received == scene_.received.end() ? kNothing : received->second, look);
   }
   DesktopPainter::paintDock(painter, scene_, look, [this](const SceneDockItem& item) {
-    return icons_.icon(RunningApplication{.pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
+    return icons_.icon(RunningApplication{
+        .pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
   });
   DesktopPainter::paintMenuBar(painter, scene_, look);
 }
@@ -256,7 +264,8 @@ void DesktopScreenView::wheelEvent(QWheelEvent* event) {
   if (vertical == 0 && horizontal == 0) return;
   desktop_.input().moveTo(*point);
   // One line per notch, as a Mac's wheel reports a slow turn.
-  desktop_.input().scrollWheel(vertical, horizontal, std::max(std::abs(vertical), std::abs(horizontal)));
+  desktop_.input().scrollWheel(vertical, horizontal,
+                               std::max(std::abs(vertical), std::abs(horizontal)));
 }
 
 void DesktopScreenView::bringToFront(const SceneWindow& window) {

@@ -62,8 +62,9 @@ void showPermission(QPushButton* button, bool granted) {
   const QSignalBlocker quiet(button);
   button->setChecked(granted);
   button->setIcon(permissionIcon(granted));
-  button->setToolTip(button->accessibleName() + (granted ? QStringLiteral(": granted. Click to revoke.")
-                                                         : QStringLiteral(": not granted. Click to grant.")));
+  button->setToolTip(button->accessibleName() +
+                     (granted ? QStringLiteral(": granted. Click to revoke.")
+                              : QStringLiteral(": not granted. Click to grant.")));
 }
 
 }  // namespace
@@ -80,15 +81,15 @@ DesktopWindow::DesktopWindow(SimDesktop& desktop, ScreenMapping& mapping, QWidge
   layout->addWidget(screen_, 1);
   setFocusProxy(screen_);
 
-  worldChanges_ = desktop.onChange([posted = repaintPosted_, &scheduler = desktop.scheduler(),
-                                    token = lifetime_.token(), this] {
-    // Any thread, inside the world's calls: only post, once until the post has run.
-    if (posted->exchange(true)) return;
-    scheduler.main().post([posted, token, this] {
-      posted->store(false);
-      if (token.isAlive()) worldChanged();
-    });
-  });
+  worldChanges_ = desktop.onChange(
+      [posted = repaintPosted_, &scheduler = desktop.scheduler(), token = lifetime_.token(), this] {
+        // Any thread, inside the world's calls: only post, once until the post has run.
+        if (posted->exchange(true)) return;
+        scheduler.main().post([posted, token, this] {
+          posted->store(false);
+          if (token.isAlive()) worldChanged();
+        });
+      });
   worldChanged();
 }
 
@@ -127,7 +128,8 @@ QWidget* DesktopWindow::makeControls() {
   auto toggle = [this, row](const QString& name, DesktopPermission permission) {
     auto* button = unfocused(new QPushButton(name), name);
     button->setCheckable(true);
-    connect(button, &QPushButton::toggled, this, [this, permission](bool on) { setPermission(permission, on); });
+    connect(button, &QPushButton::toggled, this,
+            [this, permission](bool on) { setPermission(permission, on); });
     row->addWidget(button);
     return button;
   };
@@ -182,9 +184,11 @@ void DesktopWindow::fitToScreen() {
   const int controls = layout()->itemAt(0)->widget()->sizeHint().height();
   // Leave room for the window's frame, which the window system draws around it.
   constexpr int kFrame = 40;
-  const double scale = std::min({1.0, (room.width() - kFrame / 2.0) / display.width(),
-                                 (room.height() - controls - kFrame) / static_cast<double>(display.height())});
-  resize(static_cast<int>(display.width() * scale), static_cast<int>(display.height() * scale) + controls);
+  const double scale = std::min(
+      {1.0, (room.width() - kFrame / 2.0) / display.width(),
+       (room.height() - controls - kFrame) / static_cast<double>(display.height())});
+  resize(static_cast<int>(display.width() * scale),
+         static_cast<int>(display.height() * scale) + controls);
 }
 
 void DesktopWindow::worldChanged() {
@@ -201,8 +205,9 @@ void DesktopWindow::showControls() {
   const QString action = plugged ? QStringLiteral("Unplug") : QStringLiteral("Plug In");
   plugButton_->setText(action);
   if (any) {
-    plugButton_->setAccessibleName(action + QStringLiteral(" ") +
-                                   QString::fromStdString(keyboards_.entries()[chosen].keyboard.name));
+    plugButton_->setAccessibleName(
+        action + QStringLiteral(" ") +
+        QString::fromStdString(keyboards_.entries()[chosen].keyboard.name));
   }
   for (std::size_t i = 0; i < keyboards_.entries().size(); ++i) {
     QString label = QString::fromStdString(keyboards_.label(i));

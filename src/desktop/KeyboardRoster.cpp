@@ -19,7 +19,8 @@ std::optional<DesktopKeyboardKind> keyboardKind(const SimKeyboard& keyboard) {
   switch (keyboard.transport) {
     case SimTransport::virtualDevice: return std::nullopt;
     case SimTransport::builtIn: return DesktopKeyboardKind::builtInMac;
-    default: return keyboard.apple ? DesktopKeyboardKind::externalMac : DesktopKeyboardKind::externalPC;
+    default:
+      return keyboard.apple ? DesktopKeyboardKind::externalMac : DesktopKeyboardKind::externalPC;
   }
 }
 
@@ -31,8 +32,9 @@ KeyboardRoster::KeyboardRoster(SimDesktop& desktop) : desktop_(desktop) {
     keyboard.registryID = 0;
     entries_.push_back({std::move(keyboard), *kind, id});
   }
-  auto pc = std::find_if(entries_.begin(), entries_.end(),
-                         [](const Entry& entry) { return entry.kind == DesktopKeyboardKind::externalPC; });
+  auto pc = std::find_if(entries_.begin(), entries_.end(), [](const Entry& entry) {
+    return entry.kind == DesktopKeyboardKind::externalPC;
+  });
   chosen_ = pc == entries_.end() ? 0 : static_cast<std::size_t>(pc - entries_.begin());
 }
 
@@ -74,9 +76,9 @@ void KeyboardRoster::refresh() {
   const auto present = desktop_.keyboards();
   for (Entry& entry : entries_) {
     if (!entry.registryID) continue;
-    const bool there = std::any_of(present.begin(), present.end(), [&entry](const SimKeyboard& keyboard) {
-      return keyboard.registryID == *entry.registryID;
-    });
+    const bool there = std::any_of(
+        present.begin(), present.end(),
+        [&entry](const SimKeyboard& keyboard) { return keyboard.registryID == *entry.registryID; });
     if (!there) entry.registryID.reset();
   }
 }

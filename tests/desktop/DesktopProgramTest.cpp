@@ -56,8 +56,9 @@ class DesktopProgramTest : public ::testing::Test {
     desktop.screenCapture().setPainter(std::make_shared<QtSimWindowPainter>());
     app = std::make_unique<TarnwickApp>(
         desktop.platform(),
-        AppPresenters{.clipboardPanel = [this] { return std::make_unique<ClipboardPickerPanel>(mapping); },
-                      .switcherPanels = std::make_shared<QtSwitcherPanels>(mapping, scheduler)});
+        AppPresenters{
+            .clipboardPanel = [this] { return std::make_unique<ClipboardPickerPanel>(mapping); },
+            .switcherPanels = std::make_shared<QtSwitcherPanels>(mapping, scheduler)});
     window = std::make_unique<DesktopWindow>(desktop, mapping);
     window->show();
     settle();
@@ -93,7 +94,8 @@ class DesktopProgramTest : public ::testing::Test {
   }
   ClipboardPickerPanel* picker() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* panel = dynamic_cast<ClipboardPickerPanel*>(widget); panel && panel->isVisible()) return panel;
+      if (auto* panel = dynamic_cast<ClipboardPickerPanel*>(widget); panel && panel->isVisible())
+        return panel;
     }
     return nullptr;
   }
@@ -146,7 +148,8 @@ TEST_F(DesktopProgramTest, APasteFromTheClipboardPickerLandsInTheWindowThatWasIn
 
   EXPECT_EQ(desktop.pasteboard().pastedText(kEditor), "Dear Ada,");
   const auto& lines = window->screenView()->scene().received.at(kEditor);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), ReceivedLine{"Pasted", "Dear Ada,"}), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ReceivedLine{"Pasted", "Dear Ada,"}),
+            lines.end());
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST_F(DesktopSceneTest, WindowsOnScreenBackToFrontWithTheFrontApplicationsFirst
   EXPECT_FALSE(scene.windows[1].key) << "the viewer is not in front";
   std::vector<std::string> dock;
   for (const auto& item : scene.dock) dock.push_back(item.name);
-  EXPECT_EQ(dock, (std::vector<std::string>{"Editor", "Viewer", "Mail", "Browser"})) << "regular applications";
+  EXPECT_EQ(dock, (std::vector<std::string>{"Editor", "Viewer", "Mail", "Browser"}))
+      << "regular applications";
 
   desktop.setFrontApplication(20);
   EXPECT_EQ(numbers(readScene(desktop)), (std::vector<std::uint32_t>{400, 102, 100, 200}));
@@ -114,25 +115,28 @@ TEST(ReceivedLinesTest, EachKindOfInputHasItsLine) {
   EXPECT_EQ(typed[0].value, "…" + std::string(76, 'x') + "tail") << "the last 80 characters";
 
   SimReceivedInput keys;
-  keys.keyDowns = {{.key = 4},                                     // h: typed, not a key line
-                   {.key = 8, .modifiers = EventFlag::command},    // Command+C
-                   {.key = 123, .modifiers = EventFlag::command},  // Command+Left
-                   {.key = 123, .modifiers = EventFlag::command, .repeat = true},
-                   {.key = 36},                                    // Return
-                   {.key = 49},                                    // a space: typed
-                   {.key = 0, .modifiers = EventFlag::control | EventFlag::option | EventFlag::shift},
-                   {.key = 118, .modifiers = EventFlag::option}};  // Option+F4
+  keys.keyDowns = {
+      {.key = 4},                                     // h: typed, not a key line
+      {.key = 8, .modifiers = EventFlag::command},    // Command+C
+      {.key = 123, .modifiers = EventFlag::command},  // Command+Left
+      {.key = 123, .modifiers = EventFlag::command, .repeat = true},
+      {.key = 36},  // Return
+      {.key = 49},  // a space: typed
+      {.key = 0, .modifiers = EventFlag::control | EventFlag::option | EventFlag::shift},
+      {.key = 118, .modifiers = EventFlag::option}};  // Option+F4
   EXPECT_EQ(receivedLines(keys, {}), (Lines{{"Keys", "⌘C  ⌘←  ↩  ⌃⌥⇧A  ⌥F4"}}));
 
   SimReceivedInput many;
-  for (std::uint16_t key : {0, 1, 2, 3, 4, 5, 6, 7}) many.keyDowns.push_back({.key = key, .modifiers = EventFlag::command});
+  for (std::uint16_t key : {0, 1, 2, 3, 4, 5, 6, 7})
+    many.keyDowns.push_back({.key = key, .modifiers = EventFlag::command});
   EXPECT_EQ(receivedLines(many, {}), (Lines{{"Keys", "⌘D  ⌘F  ⌘H  ⌘G  ⌘Z  ⌘X"}})) << "the last six";
 
   SimReceivedInput rest;
   rest.scrolls = {{.lines = 1}, {.lines = -3, .horizontalLines = 1}};
   rest.clicks = {{.button = 1, .location = {412.4, 300}}};
   rest.faults = {"key up 4 without its key down", "button 0 up without its press"};
-  const std::vector<SimPaste> pastes = {{.pid = 10, .text = "old"}, {.pid = 10, .text = "two\nlines"}};
+  const std::vector<SimPaste> pastes = {{.pid = 10, .text = "old"},
+                                        {.pid = 10, .text = "two\nlines"}};
   EXPECT_EQ(receivedLines(rest, pastes),
             (Lines{{"Pasted", "two ⏎ lines"},
                    {"Scrolled", "3 lines down, 1 line left (2 scrolls)"},
@@ -141,12 +145,15 @@ TEST(ReceivedLinesTest, EachKindOfInputHasItsLine) {
 
   SimReceivedInput trackpad;
   trackpad.scrolls = {{.points = -12, .continuous = true}};
-  EXPECT_EQ(receivedLines(trackpad, {{.pid = 1, .text = ""}}),
-            (Lines{{"Pasted", "nothing (the clipboard had no text)"}, {"Scrolled", "12 points down"}}));
+  EXPECT_EQ(
+      receivedLines(trackpad, {{.pid = 1, .text = ""}}),
+      (Lines{{"Pasted", "nothing (the clipboard had no text)"}, {"Scrolled", "12 points down"}}));
 }
 
 TEST(StrokeTextTest, ModifiersInTheMacsOrderThenTheKey) {
-  EXPECT_EQ(strokeText(8, EventFlag::command | EventFlag::shift | EventFlag::control | EventFlag::option), "⌃⌥⇧⌘C");
+  EXPECT_EQ(
+      strokeText(8, EventFlag::command | EventFlag::shift | EventFlag::control | EventFlag::option),
+      "⌃⌥⇧⌘C");
   EXPECT_EQ(strokeText(24, EventFlag::command), "⌘=");
   EXPECT_EQ(strokeText(53, 0), "⎋");
   EXPECT_EQ(strokeText(250, 0), "Key 250");

@@ -94,7 +94,8 @@ class DesktopWindowTest : public ::testing::Test {
   }
   DesktopScreenView* view() const { return window->screenView(); }
   // A key as this machine's keyboard sends it to the focused view.
-  void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+  void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = {},
+           const QString& text = {}) {
     QKeyEvent event(type, qtKey, modifiers, text);
     QApplication::sendEvent(view(), &event);
     scheduler.runUntilIdle();
@@ -112,8 +113,8 @@ class DesktopWindowTest : public ::testing::Test {
   }
   void wheel(QPoint angleDelta, Point at) {
     const QPointF local = view()->localPoint(at);
-    QWheelEvent event(local, view()->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(local, view()->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view(), &event);
     scheduler.runUntilIdle();
   }
@@ -121,10 +122,13 @@ class DesktopWindowTest : public ::testing::Test {
     QTest::mouseClick(view(), button, {}, view()->localPoint(at).toPoint());
     settle();
   }
-  SimReceivedInput received(std::int32_t pid = kEditor) { return desktop.eventTaps().received(pid); }
+  SimReceivedInput received(std::int32_t pid = kEditor) {
+    return desktop.eventTaps().received(pid);
+  }
   std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(std::int32_t pid = kEditor) {
     std::vector<std::pair<std::uint16_t, std::uint64_t>> found;
-    for (const auto& stroke : received(pid).shortcuts()) found.emplace_back(stroke.key, stroke.modifiers);
+    for (const auto& stroke : received(pid).shortcuts())
+      found.emplace_back(stroke.key, stroke.modifiers);
     return found;
   }
   SwitcherPanelWindow* switcherPanel() {
@@ -158,7 +162,8 @@ TEST_F(DesktopWindowTest, TypedKeysReachTheFrontApplicationThroughTheEngine) {
   settle();
 
   EXPECT_EQ(received().typed, "hi there");
-  EXPECT_EQ(shortcuts(), (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
   expectStreamWhole();
   // The editor's window shows it.
   const auto& lines = view()->scene().received.at(kEditor);
@@ -268,7 +273,8 @@ TEST_F(DesktopWindowTest, ThePluggingAndPermissionControlsChangeTheWorld) {
   settle();
   EXPECT_EQ(desktop.keyboards().size(), keyboards - 1);
   EXPECT_EQ(plug->text(), "Plug In");
-  EXPECT_EQ(window->keyboardChooser()->currentText(), "USB Keyboard — External PC keyboard (unplugged)");
+  EXPECT_EQ(window->keyboardChooser()->currentText(),
+            "USB Keyboard — External PC keyboard (unplugged)");
   QTest::keyClicks(view(), "lost");
   EXPECT_EQ(received().typed, "") << "keys of an unplugged keyboard go nowhere";
   QTest::mouseClick(plug, Qt::LeftButton);
@@ -283,7 +289,8 @@ TEST_F(DesktopWindowTest, ThePluggingAndPermissionControlsChangeTheWorld) {
   key(QEvent::KeyPress, Qt::Key_C, Qt::MetaModifier);
   key(QEvent::KeyRelease, Qt::Key_C, Qt::MetaModifier);
   key(QEvent::KeyRelease, Qt::Key_Meta);
-  EXPECT_EQ(shortcuts(), (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
   EXPECT_EQ(engine.lastKeyboard()->kind, KeyboardKind::builtIn);
 
   QAbstractButton* accessibility = window->permissionToggle(DesktopPermission::accessibility);
@@ -344,7 +351,8 @@ TEST_F(DesktopWindowTest, TheStatusItemSitsInTheMenuBarAndOpensTheProgramsMenu) 
 }
 
 TEST_F(DesktopWindowTest, EveryControlHasAnAccessibleName) {
-  EXPECT_TRUE(unnamedControls(*window).isEmpty()) << unnamedControls(*window).join(", ").toStdString();
+  EXPECT_TRUE(unnamedControls(*window).isEmpty())
+      << unnamedControls(*window).join(", ").toStdString();
 }
 
 TEST_F(DesktopWindowTest, Screenshots) {
@@ -382,7 +390,8 @@ TEST_F(DesktopWindowTest, Screenshots) {
     painter.translate(panel.geometry().topLeft() - window->mapToGlobal(QPoint(0, 0)));
     panel.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
-    image.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR) + "/desktop-window-switcher-" + appearanceName(appearance) + ".png");
+    image.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR) + "/desktop-window-switcher-" +
+               appearanceName(appearance) + ".png");
   }
   key(QEvent::KeyRelease, Qt::Key_Alt);
   setAppearance(Appearance::light);

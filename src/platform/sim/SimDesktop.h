@@ -65,7 +65,9 @@ class SimDesktop {
   // Tells `handler` after a change of what the world shows: applications and windows, the front
   // application, displays and Spaces, devices, permissions, what the applications received. On
   // the thread that changed it, once the world's lock is let go; it should only schedule work.
-  Subscription onChange(std::function<void()> handler) { return worldLock_->onChange(std::move(handler)); }
+  Subscription onChange(std::function<void()> handler) {
+    return worldLock_->onChange(std::move(handler));
+  }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
@@ -75,7 +77,9 @@ class SimDesktop {
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
   // ... and an open panel the person answers for the scripted one.
-  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
+  void serveApplicationChooserFrom(ApplicationChooser& chooser) {
+    applicationChooserInUse_ = &chooser;
+  }
   // The pasteboard the platform serves: the world's own, or the one it stands in for.
   Pasteboard& servedPasteboard() { return *pasteboardInUse_; }
 

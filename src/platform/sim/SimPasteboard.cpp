@@ -184,8 +184,9 @@ void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {
   const auto locked = desktop_.lock();
   if (!desktop_.application(locked, pid)) return;
   // An application reads the pasteboard as any reader does: not at all when access is denied.
-  std::vector<PasteboardItem> items =
-      served ? std::move(*served) : (readable() ? items_ : std::vector<PasteboardItem>{});
+  std::vector<PasteboardItem> items = served
+                                          ? std::move(*served)
+                                          : (readable() ? items_ : std::vector<PasteboardItem>{});
   std::string text = textOf(items);
   pastes_.push_back({.pid = pid,
                      .items = std::move(items),

@@ -33,7 +33,9 @@ class SimWorldLock {
   // Tells `handler` that the world changed (see SimLocked::noteChange), once per hold of the
   // lock that changed it, just after the lock is let go, on the thread that changed it. It may
   // run inside the world's own calls, so it should do no more than schedule work (a repaint).
-  Subscription onChange(std::function<void()> handler) { return changeHandlers_.add(std::move(handler)); }
+  Subscription onChange(std::function<void()> handler) {
+    return changeHandlers_.add(std::move(handler));
+  }
 
  private:
   friend class SimLocked;
