@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/AppModel.h"
 #include "app/TarnwickApp.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/QtSimWindowPainter.h"
@@ -24,8 +25,11 @@
 #include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "views/app/ApplicationLook.h"
+#include "views/app/TarnwickScenes.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/switcher/QtSwitcherPanels.h"
 
@@ -59,10 +63,11 @@ tarnwick::Rect simulatedMainDisplay(tarnwick::SimDesktop& desktop) {
   return screens.empty() ? tarnwick::Rect{{0, 0}, {1440, 900}} : screens.front().frame;
 }
 
-std::string scenarioPath() {
-  const QString beside = QCoreApplication::applicationDirPath() + "/scenarios/default.json";
+// A file the program carries: beside the binary when installed, else in the source tree.
+std::string resourcePath(const QString& name) {
+  const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
   if (QFile::exists(beside)) return beside.toStdString();
-  return std::string(TARNWICK_RESOURCE_DIR) + "/scenarios/default.json";
+  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name.toStdString();
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ int main(int argc, char* argv[]) {
   tarnwick::QtScheduler scheduler;
   tarnwick::SimDesktop desktop(scheduler);
   try {
-    tarnwick::SimScenario::loadFile(desktop, scenarioPath());
+    tarnwick::SimScenario::loadFile(desktop, resourcePath("scenarios/default.json"));
   } catch (const tarnwick::ScenarioError& error) {
     std::fprintf(stderr, "tarnwick: %s\n", error.what());
     return 1;
@@ -99,6 +104,8 @@ int main(int argc, char* argv[]) {
   desktop.serveImagesFrom(images);
   desktop.serveFilesFrom(files);
   desktop.serveApplicationChooserFrom(chooser);
+  desktop.process().addResource("privacy", "html", resourcePath("privacy.html"));
+  tarnwick::adoptApplicationLook();
 
   // Where the simulated main display shows on this machine's screen; the program's panels are
   // placed through it. The desktop window stands in for the Mac's screen: it shows the world and
@@ -117,15 +124,21 @@ int main(int argc, char* argv[]) {
   int status = 0;
   {
     tarnwick::TarnwickApp app(desktop.platform(), std::move(presenters));
+    tarnwick::TarnwickScenes scenes(app.model(), desktop.platform().lifecycle);
+    scenes.menuBarMenu().showInSystemTray();
     quitOnSignals(app, &application);
     // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
     tarnwick::DesktopWindow desktopWindow(desktop, mapping);
     // Closing the stand-in for the screen quits, as nothing else can be reached without it.
     QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application,
                      [&app] { app.quit(); });
+    // Its menu bar carries the program's menu as the status item.
+    desktopWindow.setStatusMenu(scenes.menuBarMenu().menu());
     desktopWindow.fitToScreen();
     desktopWindow.show();
     desktopWindow.activateWindow();
+    // The program's own windows open over the screen that stands in for the Mac's.
+    scenes.didFinishLaunching();
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.
     scheduler.shutdown();

@@ -140,6 +140,24 @@ struct ConverterClose {
 };
 using Converter = std::unique_ptr<UConverter, ConverterClose>;
 
+// Code pages are byte tables (single, double or multi-byte). Some numbers name other encodings in
+// the converter's aliases ("ibm-1215" is BOCU-1, a compression scheme whose single byte can stand
+// for a character far away): those are no code page of a document, and their bytes are unreadable.
+bool isCodePageTable(UConverter& converter) {
+  switch (ucnv_getType(&converter)) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+    case UCNV_EBCDIC_STATEFUL:
+    case UCNV_UTF8:  // code page 65001
+      return true;
+    default:
+      return false;
+  }
+}
+
 Converter openConverter(int codePage) {
   std::vector<std::string> names;
   if (codePage == 10000) names.push_back("macintosh");
@@ -150,7 +168,7 @@ Converter openConverter(int codePage) {
   for (const auto& name : names) {
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(name.c_str(), &status));
-    if (U_SUCCESS(status) && converter) return converter;
+    if (U_SUCCESS(status) && converter && isCodePageTable(*converter)) return converter;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ class ProcessInfo {
   // window (its panels cannot). Main thread only.
   virtual bool windowCanBecomeMain(std::uint32_t windowNumber) const = 0;
 
+  // Where the program's own bundle is ("/Applications/Tarnwick.app").
+  virtual std::string bundleLocation() const = 0;
+  // The path of a resource file the program carries ("privacy", "html"); none when it carries
+  // no such file.
+  virtual std::optional<std::string> resourceLocation(const std::string& name,
+                                                      const std::string& extension) const = 0;
   // One of the program's own windows, as its window framework knows it.
   struct OwnWindow {
     std::uint32_t number = 0;  // the window-server number

@@ -21,6 +21,8 @@ struct RunningApplication {
   ActivationPolicy activationPolicy = ActivationPolicy::regular;
   bool hidden = false;
   bool terminated = false;
+  // Where its bundle is ("/Applications/Notes.app"); none for a process without one.
+  std::optional<std::string> bundleLocation{};
 
   friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };
@@ -52,6 +54,8 @@ class Workspace {
   virtual Subscription onDidActivateApplication(ApplicationHandler handler) = 0;
   // An application quit.
   virtual Subscription onDidTerminateApplication(ApplicationHandler handler) = 0;
+  // An application started.
+  virtual Subscription onDidLaunchApplication(ApplicationHandler handler) = 0;
   // The Space shown on some display changed.
   virtual Subscription onActiveSpaceDidChange(std::function<void()> handler) = 0;
 
@@ -70,6 +74,8 @@ class Workspace {
   // Opens `url` with what handles it (a pane of the system settings, a page, a file); false when
   // the text is no URL or nothing opens it. Main thread.
   virtual bool openURL(const std::string& url) = 0;
+  // Opens a file-browser window with these paths selected. Main thread.
+  virtual void activateFileViewerSelecting(const std::vector<std::string>& paths) = 0;
   // Plays the system's alert sound.
   virtual void beep() = 0;
 };

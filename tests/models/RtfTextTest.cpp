@@ -46,6 +46,8 @@ TEST(RtfTextTest, ReadsTheCharactersOfADocument) {
       {"windows-1252 bytes", R"({\rtf1\ansi \'93quoted\'94 \'80})", "\u201Cquoted\u201D €"},
       {"raw bytes of the code page", "{\\rtf1\\ansi caf\xe9}", "café"},
       {"document code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", "При"},
+      {"a number that names no code page but a compression scheme",
+       R"({\rtf1\ansicpg1215 \'fc\'c7})", "\uFFFD\uFFFD"},
       {"mac character set", R"({\rtf1\mac \'8e})", "é"},
       {"font character sets",
        R"({\rtf1\ansi{\fonttbl{\f0 Times;}{\f1\fcharset204 Arial Cyr;}{\f2\fcharset128 MS Gothic;}})"

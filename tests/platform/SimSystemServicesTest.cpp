@@ -7,6 +7,7 @@
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -85,10 +86,29 @@ TEST_F(SimSystemServicesTest, TheWorldsApplicationsAreInstalledBundles) {
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Utilities/Console.app"), "com.example.console");
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Broken.app"), std::nullopt);
   EXPECT_EQ(bundles.bundleIdentifier("/Applications/Missing.app"), std::nullopt);
-  // The workspace finds installed applications where the bundles are.
-  EXPECT_EQ(platform.workspace.urlForApplication("com.example.atlas"), "/Applications/Atlas.app");
-  EXPECT_EQ(platform.workspace.urlForApplication("com.example.console"), "/Applications/Utilities/Console.app");
-  EXPECT_EQ(platform.workspace.urlForApplication("com.example.zed"), std::nullopt);
+
+  // The workspace finds them by identifier: a bundle that replaced an application's own is found
+  // by its own.
+  auto& workspace = platform.workspace;
+  EXPECT_EQ(workspace.urlForApplication("com.example.atlas"), "/Applications/Atlas.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.console"), "/Applications/Utilities/Console.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.zed2"), "/Applications/Zed.app");
+  EXPECT_EQ(workspace.urlForApplication("com.example.zed"), std::nullopt);
+  EXPECT_EQ(workspace.urlForApplication("com.example.missing"), std::nullopt);
+}
+
+TEST_F(SimSystemServicesTest, TheProgramKnowsItsBundleAndTheResourcesItCarries) {
+  EXPECT_EQ(platform.process.bundleLocation(), "/Applications/Tarnwick.app");
+  EXPECT_EQ(platform.process.resourceLocation("privacy", "html"), std::nullopt);
+  desktop.process().addResource("privacy", "html", "/tmp/privacy.html");
+  desktop.process().setBundleLocation("/Users/me/Downloads/Tarnwick.app");
+  EXPECT_EQ(platform.process.resourceLocation("privacy", "html"), "/tmp/privacy.html");
+  EXPECT_EQ(platform.process.resourceLocation("privacy", "txt"), std::nullopt);
+  EXPECT_EQ(platform.process.bundleLocation(), "/Users/me/Downloads/Tarnwick.app");
+
+  platform.workspace.activateFileViewerSelecting({platform.process.bundleLocation()});
+  EXPECT_EQ(desktop.workspace().revealedInFileViewer(),
+            (std::vector<std::vector<std::string>>{{"/Users/me/Downloads/Tarnwick.app"}}));
 }
 
 TEST_F(SimSystemServicesTest, ThePanelGivesItsAnswersInOrderThenCancels) {

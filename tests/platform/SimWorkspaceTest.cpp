@@ -36,7 +36,8 @@ TEST_F(SimWorkspaceTest, ListsTheApplicationsInTheirOrderAsTheyAreNow) {
   const auto apps = workspace.runningApplications();
   ASSERT_EQ(apps.size(), 3u);
   EXPECT_EQ(apps[0], (RunningApplication{10, "com.example.editor", "Editor",
-                                         ActivationPolicy::regular, false, false}));
+                                         ActivationPolicy::regular, false, false,
+                                         "/Applications/Editor.app"}));
   EXPECT_EQ(apps[1].activationPolicy, ActivationPolicy::accessory);
   EXPECT_TRUE(apps[2].hidden);
   EXPECT_EQ(workspace.frontmostApplication()->pid, 10);
@@ -58,18 +59,21 @@ TEST_F(SimWorkspaceTest, NotificationsArriveOnTheMainQueueWhileSubscribed) {
       [&](const RunningApplication& app) { heard.push_back("activated " + *app.localizedName); });
   Subscription terminated = workspace.onDidTerminateApplication(
       [&](const RunningApplication& app) { heard.push_back("terminated " + *app.localizedName); });
+  Subscription launched = workspace.onDidLaunchApplication(
+      [&](const RunningApplication& app) { heard.push_back("launched " + *app.localizedName); });
 
   desktop.setFrontApplication(30);
   desktop.setFrontApplication(30);  // no change, no notification
   desktop.terminateApplication(20);
+  desktop.addApplication({.pid = 40, .bundleIdentifier = "com.example.late", .name = "Late"});
   EXPECT_TRUE(heard.empty());
   scheduler.runUntilIdle();
-  EXPECT_EQ(heard, (std::vector<std::string>{"activated Viewer", "terminated Agent"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"activated Viewer", "terminated Agent", "launched Late"}));
 
   activated.reset();
   desktop.setFrontApplication(10);
   scheduler.runUntilIdle();
-  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST(SimWorkspaceLifetimeTest, NotificationsPendingWhenTheWorldGoesDoNothing) {

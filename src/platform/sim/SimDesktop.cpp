@@ -146,8 +146,12 @@ bool SimDesktop::showWindowSpace(std::int32_t pid, std::uint32_t number) {
 }
 
 void SimDesktop::addApplication(SimApplication application) {
-  const auto locked = lock();
-  applications_.add(locked, std::move(application));
+  const RunningApplication launched = SimWorkspace::describe(application);
+  {
+    const auto locked = lock();
+    applications_.add(locked, std::move(application));
+  }
+  workspace_->notifyLaunched(launched);
 }
 
 std::vector<SimApplication> SimDesktop::applications() const {

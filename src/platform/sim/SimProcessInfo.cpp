@@ -28,6 +28,29 @@ bool SimProcessInfo::windowCanBecomeMain(std::uint32_t windowNumber) const {
   return window != own->windows.end() && window->canBecomeMain;
 }
 
+std::string SimProcessInfo::bundleLocation() const {
+  const auto locked = desktop_.lock();
+  return bundleLocation_;
+}
+
+void SimProcessInfo::setBundleLocation(std::string location) {
+  const auto locked = desktop_.lock();
+  bundleLocation_ = std::move(location);
+}
+
+std::optional<std::string> SimProcessInfo::resourceLocation(const std::string& name,
+                                                            const std::string& extension) const {
+  const auto locked = desktop_.lock();
+  const auto found = resources_.find(name + "." + extension);
+  if (found == resources_.end()) return std::nullopt;
+  return found->second;
+}
+
+void SimProcessInfo::addResource(const std::string& name, const std::string& extension, std::string path) {
+  const auto locked = desktop_.lock();
+  resources_.insert_or_assign(name + "." + extension, std::move(path));
+}
+
 std::vector<ProcessInfo::OwnWindow> SimProcessInfo::windows() const {
   const bool offMain = !desktop_.scheduler().isMainThread();
   const auto locked = desktop_.lock();

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #include "platform/ProcessInfo.h"
 
 namespace tarnwick {
@@ -23,6 +26,13 @@ class SimProcessInfo final : public ProcessInfo {
   std::vector<OwnWindow> windows() const override;
   bool orderFrontWindow(std::uint32_t windowNumber) override;
 
+  std::string bundleLocation() const override;
+  void setBundleLocation(std::string location);
+  std::optional<std::string> resourceLocation(const std::string& name,
+                                              const std::string& extension) const override;
+  // Makes the program carry a resource file "<name>.<extension>" at `path`.
+  void addResource(const std::string& name, const std::string& extension, std::string path);
+
   // How many window questions were asked off the main thread, where they must not be.
   int readsOffMainThread() const;
 
@@ -31,6 +41,8 @@ class SimProcessInfo final : public ProcessInfo {
   // Guarded by the world's lock.
   std::int32_t pid_ = static_cast<std::int32_t>(::getpid());
   mutable int offMain_ = 0;
+  std::string bundleLocation_ = "/Applications/Tarnwick.app";
+  std::map<std::string, std::string> resources_;  // "privacy.html" -> its path
 };
 
 }  // namespace tarnwick

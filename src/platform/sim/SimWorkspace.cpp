@@ -14,7 +14,10 @@ RunningApplication SimWorkspace::describe(const SimApplication& app) {
                              .hidden = app.hidden,
                              .terminated = app.terminated};
   if (!app.bundleIdentifier.empty()) running.bundleIdentifier = app.bundleIdentifier;
-  if (!app.name.empty()) running.localizedName = app.name;
+  if (!app.name.empty()) {
+    running.localizedName = app.name;
+    running.bundleLocation = "/Applications/" + app.name + ".app";
+  }
   return running;
 }
 
@@ -102,6 +105,7 @@ int SimWorkspace::beeps() const {
 }
 
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
+  if (bundleIdentifier.empty()) return std::nullopt;
   const auto locked = desktop_.lock();
   return desktop_.applicationBundles().location(locked, bundleIdentifier);
 }
@@ -112,6 +116,10 @@ Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) 
 
 Subscription SimWorkspace::onDidTerminateApplication(ApplicationHandler handler) {
   return terminated_.add(std::move(handler));
+}
+
+Subscription SimWorkspace::onDidLaunchApplication(ApplicationHandler handler) {
+  return launched_.add(std::move(handler));
 }
 
 Subscription SimWorkspace::onActiveSpaceDidChange(std::function<void()> handler) {
@@ -131,6 +139,16 @@ void SimWorkspace::openApplication(const std::string& path, const OpenConfigurat
       lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
+void SimWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
+  const auto locked = desktop_.lock();
+  revealed_.push_back(paths);
+}
+
+std::vector<std::vector<std::string>> SimWorkspace::revealedInFileViewer() const {
+  const auto locked = desktop_.lock();
+  return revealed_;
+}
+
 std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
   const auto locked = desktop_.lock();
   return opened_;
@@ -147,6 +165,10 @@ void SimWorkspace::notifyActivated(const RunningApplication& app) {
 
 void SimWorkspace::notifyTerminated(const RunningApplication& app) {
   desktop_.scheduler().main().post(lifetime_.guard([this, app] { terminated_.notify(app); }));
+}
+
+void SimWorkspace::notifyLaunched(const RunningApplication& app) {
+  desktop_.scheduler().main().post(lifetime_.guard([this, app] { launched_.notify(app); }));
 }
 
 void SimWorkspace::notifySpaceChanged() {

@@ -35,6 +35,7 @@ class SimWorkspace final : public Workspace {
 
   Subscription onDidActivateApplication(ApplicationHandler handler) override;
   Subscription onDidTerminateApplication(ApplicationHandler handler) override;
+  Subscription onDidLaunchApplication(ApplicationHandler handler) override;
   Subscription onActiveSpaceDidChange(std::function<void()> handler) override;
 
   // Opening is recorded; the completion comes as a background task, with the error set by
@@ -50,6 +51,9 @@ class SimWorkspace final : public Workspace {
   // Takes any text with a scheme and no spaces, and notes it (oldest first).
   bool openURL(const std::string& url) override;
   std::vector<std::string> openedURLs() const;
+  // Notes the paths, as the file browser would show them (oldest first).
+  void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
+  std::vector<std::vector<std::string>> revealedInFileViewer() const;
   // Beeps are counted.
   void beep() override;
   int beeps() const;
@@ -57,6 +61,7 @@ class SimWorkspace final : public Workspace {
   // --- The world's side; never with the world's lock held ---
   void notifyActivated(const RunningApplication& app);
   void notifyTerminated(const RunningApplication& app);
+  void notifyLaunched(const RunningApplication& app);
   void notifySpaceChanged();
 
   static RunningApplication describe(const SimApplication& app);
@@ -65,11 +70,13 @@ class SimWorkspace final : public Workspace {
   SimDesktop& desktop_;
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
+  HandlerList<const RunningApplication&> launched_;
   HandlerList<> spaceChanged_;
   // Guarded by the world's lock.
   std::vector<OpenedApplication> opened_;
   std::optional<std::string> openError_;
   std::vector<std::string> openedURLs_;
+  std::vector<std::vector<std::string>> revealed_;
   int beeps_ = 0;
   // Notifications wait on the main queue; they do nothing once the world is gone. Last.
   Lifetime lifetime_;

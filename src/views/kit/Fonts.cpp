@@ -101,6 +101,8 @@ QFont Fonts::body() { return system(13); }
 
 QFont Fonts::callout() { return system(12); }
 
+QFont Fonts::subheadline() { return system(11); }
+
 QFont Fonts::caption() { return system(10); }
 
 QFont Fonts::caption2() { return system(10, QFont::Medium); }

@@ -29,6 +29,7 @@ class Fonts {
   static QFont headline();  // 13, bold
   static QFont body();      // 13
   static QFont callout();   // 12
+  static QFont subheadline();  // 11
   static QFont caption();   // 10
   static QFont caption2();  // 10, medium
 };

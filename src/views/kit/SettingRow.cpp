@@ -30,8 +30,11 @@ SettingRow::SettingRow(const QString& title, const QString& detail, QWidget* con
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(0, 0, 0, 0);
   texts->setSpacing(kTextSpacing);
+  // A control taller than the texts keeps them together, centred beside it.
+  texts->addStretch();
   texts->addWidget(title_);
   texts->addWidget(detail_);
+  texts->addStretch();
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kSidePadding, kVerticalPadding, kSidePadding, kVerticalPadding);

@@ -10,8 +10,8 @@ namespace {
 constexpr qreal kPressedOpacity = 0.6;
 }  // namespace
 
-SymbolButton::SymbolButton(std::string_view symbol, int size, ThemeColor color, const QString& accessibleName,
-                           QWidget* parent)
+SymbolButton::SymbolButton(std::string_view symbol, int size, ThemeColor color,
+                           const QString& accessibleName, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), size_(size), color_(std::move(color)) {
   setAccessibleName(accessibleName);
   setToolTip(QString());

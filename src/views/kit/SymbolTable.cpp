@@ -18,6 +18,7 @@ constexpr std::array kSymbols = {
     SymbolGlyph{"checkmark.circle.fill", "check_circle", 0xE86C},
     SymbolGlyph{"chevron.down", "expand_more", 0xE5CF},
     SymbolGlyph{"chevron.right", "chevron_right", 0xE5CC},
+    SymbolGlyph{"chevron.up", "expand_less", 0xE5CE},
     SymbolGlyph{"circle", "radio_button_unchecked", 0xE836},
     SymbolGlyph{"clipboard", "content_paste", 0xE14F},
     SymbolGlyph{"computermouse", "mouse", 0xE323},

@@ -1,7 +1,10 @@
 #include "views/kit/Text.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
 #include <QTextDocument>
+#include <cmath>
 
 namespace tarnwick {
 
@@ -17,6 +20,27 @@ QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone, QWidge
 void setTone(QWidget& widget, TextTone tone) {
   widget.setForegroundRole(tone == TextTone::secondary ? QPalette::PlaceholderText
                                                        : QPalette::WindowText);
+}
+
+TintedText::TintedText(const QString& text, const QFont& font, std::function<QColor(Appearance)> tint,
+                       QWidget* parent)
+    : QWidget(parent), text_(text), tint_(std::move(tint)) {
+  setFont(font);
+  setAccessibleName(text);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TintedText::sizeHint() const {
+  const QFontMetricsF metrics(font());
+  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), static_cast<int>(std::ceil(metrics.height()))};
+}
+
+void TintedText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font());
+  painter.setPen(tint_(Theme::appearance(*this)));
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
 }
 
 QString plainToolTip(const QString& text) {

@@ -2,7 +2,11 @@
 
 #include <QFont>
 #include <QString>
+#include <QWidget>
+#include <functional>
 #include <string_view>
+
+#include "views/kit/Theme.h"
 
 class QLabel;
 class QWidget;
@@ -19,6 +23,25 @@ QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone = TextT
                    QWidget* parent = nullptr);
 
 void setTone(QWidget& widget, TextTone tone);
+
+// One line of text in a colour of the theme (the accent, a named colour), which follows the
+// appearance. Read by accessibility as its text unless named otherwise.
+class TintedText : public QWidget {
+ public:
+  TintedText(const QString& text, const QFont& font, std::function<QColor(Appearance)> tint,
+             QWidget* parent = nullptr);
+
+  QString text() const { return text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  std::function<QColor(Appearance)> tint_;
+};
 
 // A tooltip showing `text` verbatim. Tooltips read markup when a text looks like it, so an outside
 // text goes in escaped, as one line.

@@ -66,6 +66,14 @@ QColor Theme::systemOrange(Appearance appearance) {
   return isDark(appearance) ? rgb8(255, 159, 10) : rgb8(255, 149, 0);
 }
 
+QColor Theme::systemBrown(Appearance appearance) {
+  return isDark(appearance) ? rgb8(172, 142, 104) : rgb8(162, 132, 94);
+}
+
+QColor Theme::sidebarMaterial(Appearance appearance) {
+  return isDark(appearance) ? rgb8(40, 40, 40) : rgb8(236, 236, 234);
+}
+
 QColor Theme::tint(FeatureTint tint, Appearance appearance) {
   switch (tint) {
     case FeatureTint::blue: return systemBlue(appearance);

@@ -64,11 +64,16 @@ class Theme {
   static QColor systemBlue(Appearance appearance);
   static QColor systemIndigo(Appearance appearance);
   static QColor systemOrange(Appearance appearance);
+  static QColor systemBrown(Appearance appearance);
+
+  // The sidebar's translucent material, rendered opaque: nothing shows through a window here.
+  static QColor sidebarMaterial(Appearance appearance);
 
   static QColor tint(FeatureTint tint, Appearance appearance);
 
   // What the panels (the window switcher) are drawn with.
-  // The user's accent colour of the platform, its default blue: selections in panels.
+  // The user's accent colour of the platform, its default blue: selections in panels, and the
+  // tint of the permissions guide, which speaks the system's language rather than the program's.
   static QColor controlAccent(Appearance appearance);
   static QColor systemRed(Appearance appearance);
   static QColor systemYellow(Appearance appearance);
@@ -79,7 +84,8 @@ class Theme {
   // machine cannot blur what lies behind a window), and the hairline around it.
   static QColor panelMaterial(Appearance appearance);
   static QColor panelOutline(Appearance appearance);
-  // The regular material of small controls laid over content (the switcher cards' action pill).
+  // The regular material of small controls and pictures laid over content (the switcher cards'
+  // action pill, the tray of the permission pictures).
   static QColor regularMaterial(Appearance appearance);
 
   static const KeyboardPreviewColours& keyboardPreview();

@@ -7,6 +7,7 @@
 
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -60,7 +61,7 @@ void ChordChip::paintEvent(QPaintEvent*) {
   painter.setFont(chordFont());
   painter.setPen(colours.text);
   painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, chord_);
-  if (hasFocus()) {
+  if (showsFocusRing(*this)) {
     painter.setPen(QPen(Theme::mint(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

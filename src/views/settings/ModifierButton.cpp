@@ -8,6 +8,7 @@
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -46,7 +47,7 @@ void ModifierButton::paintEvent(QPaintEvent*) {
   QColor fill = on ? Theme::accent(appearance) : Theme::foreground(appearance, 1);
   fill.setAlphaF(static_cast<float>(on ? kOnOpacity : kOffOpacity));
   fillContinuous(painter, rect(), kCornerRadius, fill);
-  if (hasFocus()) strokeContinuousInside(painter, rect(), kCornerRadius, Theme::accent(appearance), 1.5);
+  if (showsFocusRing(*this)) strokeContinuousInside(painter, rect(), kCornerRadius, Theme::accent(appearance), 1.5);
   painter.setPen(on ? Theme::accent(appearance) : Theme::primaryText(appearance));
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

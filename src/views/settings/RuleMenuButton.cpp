@@ -9,6 +9,7 @@
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Theme.h"
+#include "views/kit/FocusRing.h"
 
 namespace tarnwick {
 
@@ -47,7 +48,7 @@ void RuleMenuButton::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(colours.menuStroke, 1));
   painter.setBrush(colours.menuFill);
   painter.drawRoundedRect(capsule, radius, radius);
-  if (hasFocus()) {
+  if (showsFocusRing(*this)) {
     painter.setPen(QPen(Theme::mint(), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(capsule, radius, radius);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "views/kit/Fonts.h"
+#include "views/kit/PopUpPicker.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/settings/ModifierButton.h"
@@ -53,7 +54,7 @@ ShortcutPicker::ShortcutPicker(const QString& title, Binding<Shortcut> shortcut,
       shortcut_(std::move(shortcut)),
       keycaps_(keycaps),
       title_(plainLabel(title, Fonts::headline())),
-      keyMenu_(new QComboBox) {
+      keyMenu_(new PopUpPicker(QStringLiteral("Key"), {}, kMenuWidth)) {
   auto* controls = new QHBoxLayout;
   controls->setContentsMargins(0, 0, 0, 0);
   controls->setSpacing(5);
@@ -69,10 +70,7 @@ ShortcutPicker::ShortcutPicker(const QString& title, Binding<Shortcut> shortcut,
   controls->addWidget(new SymbolView("plus", Fonts::caption2().pixelSize(), QFont::Normal, secondary),
                       0, Qt::AlignVCenter);
   fillKeyMenu(*keyMenu_, keycaps_);
-  keyMenu_->setFixedWidth(kMenuWidth);
   keyMenu_->setMaxVisibleItems(20);
-  keyMenu_->setFont(Fonts::system(13));
-  keyMenu_->setAccessibleName(QStringLiteral("Key"));
   connect(keyMenu_, &QComboBox::activated, this, &ShortcutPicker::choose);
   controls->addWidget(keyMenu_, 0, Qt::AlignVCenter);
   controls->addStretch();

@@ -1,0 +1,144 @@
+#include "views/pages/MappingRuleRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "views/kit/ChordView.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SymbolButton.h"
+#include "views/kit/Symbols.h"
+#include "views/kit/Text.h"
+#include "views/kit/Theme.h"
+#include "views/kit/Toggle.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kSidePadding = 14;
+constexpr int kMinimumHeight = 42;
+constexpr int kSpacing = 8;
+constexpr int kInputWidth = 115;
+constexpr int kOutputWidth = 120;
+constexpr int kRowPadding = 7;
+
+}  // namespace
+
+// The name and the keys as one plain button: its hit area is the whole rectangle they take.
+class MappingRuleRow::RowButton : public QAbstractButton {
+ public:
+  explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::accent(Theme::appearance(*this)), 1.5));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+  }
+};
+
+MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
+                               QWidget* parent)
+    : QWidget(parent),
+      row_(row),
+      actions_(std::move(actions)),
+      open_(new RowButton(this)),
+      title_(plainLabel({}, Fonts::system(12, QFont::DemiBold))),
+      caption_(plainLabel({}, Fonts::caption2(), TextTone::secondary)),
+      warning_(
+          plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
+      input_(new ChordView(row.rule.input, inputKeycaps)),
+      output_(new ChordView({}, KeyboardKeycaps::mac)),
+      desktop_(new QWidget),
+      toggle_(new Toggle({}, Toggle::Size::mini)),
+      edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
+                             [](Appearance appearance) { return Theme::secondaryText(appearance); },
+                             {})) {
+  setMinimumHeight(kMinimumHeight);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(3);
+  texts->addWidget(title_);
+  texts->addWidget(caption_);
+  texts->addWidget(warning_);
+
+  auto* desktopRow = new QHBoxLayout(desktop_);
+  desktopRow->setContentsMargins(0, 0, 0, 0);
+  desktopRow->setSpacing(4);
+  desktopRow->addWidget(
+      new SymbolView("desktopcomputer", Fonts::caption().pixelSize(), QFont::Normal,
+                     [](Appearance appearance) { return Theme::primaryText(appearance); }));
+  desktopRow->addWidget(plainLabel("Show desktop", Fonts::caption()));
+  desktopRow->addStretch();
+  desktop_->setAccessibleName("Show desktop");
+
+  auto* outputBox = new QWidget;
+  outputBox->setFixedWidth(kOutputWidth);
+  auto* outputLayout = new QHBoxLayout(outputBox);
+  outputLayout->setContentsMargins(0, 0, 0, 0);
+  outputLayout->addWidget(output_);
+  outputLayout->addWidget(desktop_);
+  outputLayout->addStretch();
+
+  auto* inputBox = new QWidget;
+  inputBox->setFixedWidth(kInputWidth);
+  auto* inputLayout = new QHBoxLayout(inputBox);
+  inputLayout->setContentsMargins(0, 0, 0, 0);
+  inputLayout->addWidget(input_);
+  inputLayout->addStretch();
+
+  auto* content = new QHBoxLayout(open_);
+  content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
+  content->setSpacing(kSpacing);
+  content->addLayout(texts, 1);
+  content->addWidget(inputBox, 0, Qt::AlignVCenter);
+  content->addWidget(outputBox, 0, Qt::AlignVCenter);
+  // The button takes every click on what it shows.
+  for (QWidget* child : open_->findChildren<QWidget*>()) {
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+  layout->setSpacing(kSpacing);
+  layout->addWidget(open_, 1);
+  layout->addWidget(toggle_, 0, Qt::AlignVCenter);
+  layout->addWidget(edit_, 0, Qt::AlignVCenter);
+  edit_->setFocusPolicy(Qt::TabFocus);
+
+  connect(open_, &QAbstractButton::clicked, this, [this] { actions_.open(row_.rule); });
+  connect(edit_, &QAbstractButton::clicked, this, [this] { actions_.open(row_.rule); });
+  connect(toggle_, &QAbstractButton::clicked, this,
+          [this](bool on) { actions_.setEnabled(row_.rule, on); });
+  present(row, inputKeycaps);
+}
+
+QAbstractButton* MappingRuleRow::openButton() const { return open_; }
+
+void MappingRuleRow::present(const MappingRow& row, KeyboardKeycaps inputKeycaps) {
+  row_ = row;
+  const QString title = QString::fromStdString(row.rule.title);
+  title_->setText(title);
+  open_->setAccessibleName(title);
+  caption_->setVisible(row.caption.has_value());
+  caption_->setText(row.caption ? qtText(*row.caption) : QString());
+  warning_->setVisible(row.reserved);
+  input_->setShortcut(row.rule.input, inputKeycaps);
+  const Shortcut* output = row.rule.output.shortcut();
+  output_->setVisible(output != nullptr);
+  desktop_->setVisible(output == nullptr);
+  if (output) output_->setShortcut(*output, KeyboardKeycaps::mac);
+  toggle_->setChecked(row.rule.enabled);
+  toggle_->setAccessibleName("Enable " + title);
+  edit_->setAccessibleName("Edit " + title);
+}
+
+}  // namespace tarnwick

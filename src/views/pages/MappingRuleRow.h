@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+
+#include "views/pages/MappingSettingsModel.h"
+
+class QLabel;
+
+namespace tarnwick {
+
+class ChordView;
+class SymbolButton;
+class Toggle;
+
+// One rule of the key-mapping table: its name with where it comes from and a warning when its
+// input is used by another feature, its input and output keys, its switch and an edit button.
+// A click anywhere on the name and keys opens the rule too.
+class MappingRuleRow : public QWidget {
+ public:
+  struct Actions {
+    std::function<void(const Mapping&)> open;
+    std::function<void(const Mapping&, bool enabled)> setEnabled;
+  };
+
+  MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
+                 QWidget* parent = nullptr);
+
+  // Shows another state of the same rule.
+  void present(const MappingRow& row, KeyboardKeycaps inputKeycaps);
+
+  const MappingRow& row() const { return row_; }
+  QAbstractButton* openButton() const;
+  Toggle* enabledToggle() const { return toggle_; }
+  SymbolButton* editButton() const { return edit_; }
+  QLabel* captionLabel() const { return caption_; }
+  QLabel* warningLabel() const { return warning_; }
+
+ private:
+  class RowButton;
+
+  MappingRow row_;
+  Actions actions_;
+  RowButton* open_;
+  QLabel* title_;
+  QLabel* caption_;
+  QLabel* warning_;
+  ChordView* input_;
+  ChordView* output_;
+  QWidget* desktop_;
+  Toggle* toggle_;
+  SymbolButton* edit_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Subscription.h"
+#include "views/pages/MappingSettingsModel.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tarnwick {
+
+class AppModel;
+class DisclosureGroup;
+class Divider;
+class MappingRuleRow;
+class RuleEditor;
+class Toggle;
+
+// The "Key mappings" page: the rules in effect for the scope chosen at its top, searched,
+// switched on and off and opened in the rule editor; the scope's mapping switch; and the
+// modifier layout. Its own state is the search text and the rule being edited.
+class MappingSettings : public QWidget {
+ public:
+  struct Actions {
+    std::function<void(Configuration)> write;
+    // "Applies to all apps", or the application's name, with the keyboard kind.
+    std::function<std::string(const KeyboardScope&)> caption;
+    // A new rule's identifier.
+    std::function<std::string()> newRuleID;
+  };
+
+  explicit MappingSettings(AppModel& model, QWidget* parent = nullptr);
+  MappingSettings(Actions actions, QWidget* scopePicker, QWidget* parent = nullptr);
+  ~MappingSettings() override;
+
+  void present(const MappingPageInputs& inputs);
+
+  // Opens the rule editor on a rule in effect, or on a new rule for "Add mapping".
+  void openEditor(const Mapping& rule);
+  void addMapping();
+
+  Toggle* scopeToggle() const { return scopeToggle_; }
+  QLabel* statusLine() const { return status_; }
+  DisclosureGroup* modifierGroup() const { return modifiers_; }
+  QComboBox* modifierPicker(std::size_t column) const { return columns_.at(column).picker; }
+  QLabel* modifierName(std::size_t column) const { return columns_.at(column).name; }
+  QPushButton* inheritModifiersButton() const { return inheritModifiers_; }
+  QLineEdit* searchField() const { return search_; }
+  QPushButton* addButton() const { return add_; }
+  QLabel* emptyText() const { return empty_; }
+  // The rows listed now, in order (the search hides the others).
+  std::vector<MappingRuleRow*> visibleRows() const;
+  MappingRuleRow* row(const std::string& id) const;
+  RuleEditor* editor() const { return editor_; }
+
+ private:
+  struct ModifierColumnView {
+    QLabel* name = nullptr;
+    QComboBox* picker = nullptr;
+  };
+  struct RowEntry {
+    MappingRuleRow* view = nullptr;
+    Divider* divider = nullptr;  // under the row
+    MappingSearch search;
+  };
+
+  QWidget* modifierCard();
+  QWidget* searchRow();
+  QWidget* ruleTable();
+  void showRows(const std::vector<MappingRow>& rows);
+  void applyFilter();
+  void write(Configuration config) const;
+
+  Actions actions_;
+  MappingPageInputs inputs_;
+  std::string filterKey_;
+  Toggle* scopeToggle_ = nullptr;
+  QLabel* status_ = nullptr;
+  DisclosureGroup* modifiers_ = nullptr;
+  std::array<ModifierColumnView, 4> columns_{};
+  QWidget* inheritModifiersRow_ = nullptr;
+  QPushButton* inheritModifiers_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QLabel* empty_ = nullptr;
+  QWidget* rowsBox_ = nullptr;
+  QVBoxLayout* rowsLayout_ = nullptr;
+  std::vector<RowEntry> rows_;
+  RuleEditor* editor_ = nullptr;
+  Subscription observation_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,176 @@
+#include "views/pages/MappingSettingsModel.h"
+
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+#include "views/kit/ChordViewModel.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool isAllApps(const KeyboardScope& scope) { return !scope.app && !scope.kind; }
+
+bool isExcluded(const Configuration& config, std::string_view bundle) {
+  return std::find(config.excludedApps.begin(), config.excludedApps.end(), bundle) !=
+         config.excludedApps.end();
+}
+
+std::string joined(const std::vector<std::string>& labels, std::string_view separator) {
+  std::string text;
+  for (const std::string& label : labels) {
+    if (!text.empty()) text += separator;
+    text += label;
+  }
+  return text;
+}
+
+// Spaces removed, letter case folded: the form both sides of the search are compared in.
+std::string searchForm(std::string_view text) {
+  std::string spaceless;
+  spaceless.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') spaceless += c;
+  }
+  std::string folded;
+  icu::UnicodeString::fromUTF8(spaceless).foldCase().toUTF8String(folded);
+  return folded;
+}
+
+}  // namespace
+
+MappingScopeSwitch mappingScopeSwitch(const Configuration& config, const Configuration& selected,
+                                      const KeyboardScope& scope) {
+  if (isAllApps(scope)) return {"Key mappings for all apps", config.mappingsOn, true};
+  if (!scope.kind) {
+    return {"Key mappings for this app", config.mappingsOn && !isExcluded(config, *scope.app),
+            config.mappingsOn};
+  }
+  const bool enabled = config.mappingsOn && !isExcluded(config, scope.app.value_or(""));
+  return {"Key mappings for this keyboard scope", enabled && selected.mappingsOn, enabled};
+}
+
+std::optional<Configuration> switchingMappings(const Configuration& config,
+                                               const KeyboardScope& scope, bool on) {
+  Configuration changed = config;
+  if (isAllApps(scope)) {
+    changed.mappingsOn = on;
+    return changed;
+  }
+  if (!scope.kind) {
+    if (on) {
+      std::erase(changed.excludedApps, *scope.app);
+      return changed;
+    }
+    if (isExcluded(config, *scope.app)) return std::nullopt;
+    changed.excludedApps.push_back(*scope.app);
+    return changed;
+  }
+  AppKeyboardProfile profile = changed.profile(scope);
+  Configuration bare = changed;
+  AppKeyboardProfile bareProfile = profile;
+  bareProfile.mappingsEnabled.reset();
+  bare.setProfile(scope, bareProfile);
+  const bool inherited = bare.keyboardConfiguration(scope.app, scope.kind).mappingsOn;
+  if (on == inherited) {
+    profile.mappingsEnabled.reset();
+  } else {
+    profile.mappingsEnabled = on;
+  }
+  changed.setProfile(scope, profile);
+  return changed;
+}
+
+std::optional<std::string_view> mappingStatusLine(const Configuration& config,
+                                                  const KeyboardScope& scope) {
+  if (!scope.app) return std::nullopt;
+  if (!config.mappingsOn) return "Key mappings are turned off in All apps.";
+  if (!isExcluded(config, *scope.app)) return std::nullopt;
+  if (!scope.kind) return "Mappings are off for this app. Turn them on above to use these rules.";
+  return "This app is excluded in All keyboards.";
+}
+
+std::vector<ModifierColumn> modifierColumns(const Configuration& selected,
+                                            KeyboardKeycaps keycaps) {
+  std::vector<ModifierColumn> columns;
+  for (ModifierKey key : allCases<ModifierKey>()) {
+    const ModifierKey role = selected.modifierLayout ? selected.modifierLayout->role(key) : key;
+    columns.push_back({key, std::string(inputLabel(key, keycaps)), role});
+  }
+  return columns;
+}
+
+Configuration choosingModifierRole(Configuration config, const Configuration& selected,
+                                   const KeyboardScope& scope, ModifierKey key, ModifierKey role) {
+  ModifierLayout layout = selected.modifierLayout.value_or(ModifierLayout{});
+  layout.assign(key, role);
+  if (isAllApps(scope)) {
+    config.modifierLayout = layout;
+    return config;
+  }
+  AppKeyboardProfile profile = config.profile(scope);
+  profile.modifierLayout = layout;
+  config.setProfile(scope, profile);
+  return config;
+}
+
+bool showsInheritedModifierKeys(const Configuration& config, const KeyboardScope& scope) {
+  return !isAllApps(scope) && config.profile(scope).modifierLayout.has_value();
+}
+
+Configuration inheritingModifierKeys(Configuration config, const KeyboardScope& scope) {
+  AppKeyboardProfile profile = config.profile(scope);
+  profile.modifierLayout.reset();
+  config.setProfile(scope, profile);
+  return config;
+}
+
+std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,
+                                    const KeyboardScope& scope, KeyboardKeycaps keycaps) {
+  std::vector<std::string> localIDs;
+  if (!isAllApps(scope)) {
+    for (const Mapping& rule : config.profile(scope).rules) localIDs.push_back(rule.id);
+  }
+  std::vector<MappingRow> rows;
+  rows.reserve(selected.rules.size());
+  for (const Mapping& rule : selected.rules) {
+    MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps)};
+    if (!isAllApps(scope)) {
+      if (std::find(localIDs.begin(), localIDs.end(), rule.id) != localIDs.end()) {
+        row.caption = scope.localLabel();
+      } else {
+        row.caption = scope.kind ? "Inherited" : "From All apps";
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+MappingSearch::MappingSearch(const Mapping& rule) {
+  texts_[0] = searchForm(joined(rule.input.labels(KeyboardKeycaps::shared), "+"));
+  texts_[1] = searchForm(joined(rule.input.labels(KeyboardKeycaps::mac), "+"));
+  texts_[2] = searchForm(joined(rule.input.labels(KeyboardKeycaps::windows), "+"));
+  texts_[3] = searchForm(rule.title);
+  const Shortcut* output = rule.output.shortcut();
+  texts_[4] = searchForm(output ? joinedChordLabels(output->labels(KeyboardKeycaps::mac))
+                                : std::string("Show desktop"));
+}
+
+bool MappingSearch::matches(const std::string& key) const {
+  if (key.empty()) return true;
+  return std::any_of(texts_.begin(), texts_.end(),
+                     [&](const std::string& text) { return text.find(key) != std::string::npos; });
+}
+
+std::string mappingSearchKey(std::string_view filter) { return searchForm(filter); }
+
+Configuration switchingRule(Configuration config, const KeyboardScope& scope, Mapping rule,
+                            bool enabled) {
+  rule.enabled = enabled;
+  config.saveMapping(rule, scope.app, scope.kind);
+  return config;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/Configuration.h"
+#include "models/KeyboardEdit.h"
+
+namespace tarnwick {
+
+// What the key-mapping page shows and writes for the edited scope. `selected` is the
+// configuration in effect for that scope. Functions returning an optional configuration answer
+// none when the choice changes nothing, which is then not written.
+
+// What the page shows, read from the application model.
+struct MappingPageInputs {
+  Configuration config;
+  KeyboardScope scope;     // chosen in the scope picker
+  Configuration selected;  // the configuration in effect for the scope
+  KeyboardKeycaps inputKeycaps = KeyboardKeycaps::shared;
+};
+
+// --- The scope's mapping switch ---
+
+struct MappingScopeSwitch {
+  std::string_view label;  // for accessibility; the switch shows no text
+  bool on = false;
+  bool enabled = true;
+};
+
+MappingScopeSwitch mappingScopeSwitch(const Configuration& config, const Configuration& selected,
+                                      const KeyboardScope& scope);
+
+// All apps: the base switch. One app: its entry in the excluded applications. A keyboard scope:
+// its own value, stored only while it differs from the value it would inherit.
+std::optional<Configuration> switchingMappings(const Configuration& config,
+                                               const KeyboardScope& scope, bool on);
+
+// Why an application's rules do not apply; none when they do or the scope names no application.
+std::optional<std::string_view> mappingStatusLine(const Configuration& config,
+                                                  const KeyboardScope& scope);
+
+// --- The modifier layout ---
+
+struct ModifierColumn {
+  ModifierKey key = ModifierKey::control;   // the physical key
+  std::string name;                         // its name on the input keycaps
+  ModifierKey role = ModifierKey::control;  // the role it plays in effect
+};
+
+std::vector<ModifierColumn> modifierColumns(const Configuration& selected, KeyboardKeycaps keycaps);
+
+// `key` takes `role` and the key that had it takes the former role of `key`, starting from the
+// layout in effect; the whole layout is stored in the scope, an identity layout as an empty one.
+Configuration choosingModifierRole(Configuration config, const Configuration& selected,
+                                   const KeyboardScope& scope, ModifierKey key, ModifierKey role);
+
+bool showsInheritedModifierKeys(const Configuration& config, const KeyboardScope& scope);
+Configuration inheritingModifierKeys(Configuration config, const KeyboardScope& scope);
+
+// --- The rule table ---
+
+// One rule in effect, as its row shows it.
+struct MappingRow {
+  Mapping rule;
+  std::optional<std::string_view> caption;  // where the rule comes from; only off all-apps
+  bool reserved = false;                    // its input is used by another feature
+
+  friend bool operator==(const MappingRow&, const MappingRow&) = default;
+};
+
+std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,
+                                    const KeyboardScope& scope, KeyboardKeycaps keycaps);
+
+// The search: a filter without its spaces, compared without regard to letter case against a
+// rule's input on each keycap legend (labels joined with "+"), its title and its output.
+class MappingSearch {
+ public:
+  explicit MappingSearch(const Mapping& rule);
+
+  // `key` is mappingSearchKey of the filter; the empty key matches every rule.
+  bool matches(const std::string& key) const;
+
+ private:
+  std::array<std::string, 5> texts_;
+};
+
+std::string mappingSearchKey(std::string_view filter);
+
+// Switching a row saves the rule with its new state in the scope itself, so an inherited rule
+// switched here becomes the scope's own.
+Configuration switchingRule(Configuration config, const KeyboardScope& scope, Mapping rule,
+                            bool enabled);
+
+}  // namespace tarnwick

@@ -1,0 +1,106 @@
+// Where the feature pages meet the application model: the services they reach through it, and
+// each page's constructor on the model, which reads the model's values into the page on every
+// change the model publishes and writes the page's changes back.
+
+#include <QWidget>
+
+#include "app/AppModel.h"
+#include "platform/RandomUUID.h"
+#include "services/ClipboardHistory.h"
+#include "views/pages/ClipboardSettings.h"
+#include "views/pages/MappingSettings.h"
+#include "views/pages/MouseSettings.h"
+#include "views/pages/PageServices.h"
+#include "views/pages/SwitcherSettings.h"
+#include "views/settings/KeyboardScopePicker.h"
+
+namespace tarnwick {
+
+namespace {
+
+KeyboardScope scopeOf(AppModel& model) { return {model.keyboardAppID(), model.keyboardKind()}; }
+
+MappingPageInputs mappingInputs(AppModel& model) {
+  return {.config = model.config(),
+          .scope = scopeOf(model),
+          .selected = model.selectedKeyboard(),
+          .inputKeycaps = model.inputKeycaps()};
+}
+
+ClipboardPageInputs clipboardInputs(AppModel& model, const ClipboardHistory& history) {
+  return {.config = model.config(),
+          .detectedKeyboard = model.detectedKeyboard(),
+          .savedCount = history.entries().size(),
+          .clearMenu = clearHistoryMenu(history.entries()),
+          .pasteboardDenied = history.pasteboardDenied(),
+          .error = history.error()};
+}
+
+SwitcherPageInputs inputsOf(AppModel& model) {
+  return {.config = model.config(),
+          .permissions = model.permissions(),
+          .status = model.status(),
+          .scope = scopeOf(model),
+          .selected = model.selectedKeyboard(),
+          .inputKeycaps = model.inputKeycaps()};
+}
+
+}  // namespace
+
+QWidget* keyboardScopePicker(AppModel& model) { return new KeyboardScopePicker(model); }
+
+std::string scopeCaption(AppModel& model, const KeyboardScope& scope) {
+  return KeyboardScopePicker::caption(model, scope);
+}
+
+// --- The pages bound to the model ---
+
+SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
+    : SwitcherSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .openSwitcher = [&model] { openSwitcherInBrowseMode(model); },
+                  .setUpAccessibility = [&model] { model.setPage(Section::preferences); },
+                  .allowPreviews = [&model] { allowScreenRecording(model); }},
+          keyboardScopePicker(model), parent) {
+  observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
+  present(inputsOf(model));
+}
+
+MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
+    : MouseSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .rewriteWheel =
+                      [&model](Event& event, EventSystem& events, EventTapProxy& proxy) {
+                        return rewriteWheel(model, event, events, proxy);
+                      }},
+          parent) {
+  const auto inputs = [&model] { return MousePageInputs{model.config(), model.pointerStatus()}; };
+  observation_ = model.observe([this, inputs](AppModel::Change) { present(inputs()); });
+  present(inputs());
+}
+
+MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
+    : MappingSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .caption =
+                      [&model](const KeyboardScope& scope) { return scopeCaption(model, scope); },
+                  .newRuleID = [] { return randomUUIDString(); }},
+          keyboardScopePicker(model), parent) {
+  observation_ = model.observe([this, &model](AppModel::Change) { present(mappingInputs(model)); });
+  present(mappingInputs(model));
+}
+
+ClipboardSettings::ClipboardSettings(AppModel& model, ClipboardHistory& history, QWidget* parent)
+    : ClipboardSettings(
+          Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
+                  .openClipboard = [&model] { model.openClipboard(); },
+                  .chooseApplication = [&model] { return model.chooseApplication(); },
+                  .clearHistory = [&history](bool includingPinned) { history.clear(includingPinned); }},
+          parent) {
+  const auto refresh = [this, &model, &history] { present(clipboardInputs(model, history)); };
+  observation_ = model.observe([refresh](AppModel::Change) { refresh(); });
+  historyObservation_ = history.onChange(refresh);
+  refresh();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,31 @@
+// The engines' services the pages call through the model.
+
+#include "views/pages/PageServices.h"
+
+#include "app/AppModel.h"
+#include "services/ChordSender.h"
+#include "services/InputEngine.h"
+#include "services/MouseInput.h"
+#include "services/WindowPreviews.h"
+
+namespace tarnwick {
+
+void openSwitcherInBrowseMode(AppModel& model) { model.engine().browseWindows(); }
+
+bool rewriteWheel(AppModel& model, Event& event, EventSystem& events, EventTapProxy& proxy) {
+  // An application gets the engine's rewriting only while the engine's tap runs with the mouse
+  // options on and not paused; otherwise the event as it came.
+  InputEngine& engine = model.engine();
+  const Configuration& config = engine.config();
+  const MouseOptions mouse = config.mouse();
+  if (!engine.isTapEnabled() || config.paused || !mouse.enabled) return true;
+  return MouseInput::wheel(event, mouse, events, ChordSender(events, &proxy));
+}
+
+void allowScreenRecording(AppModel& model) {
+  const Platform& platform = model.platform();
+  WindowPreviews::requestAccess(platform.permissions, platform.workspace);
+  model.refresh(true);
+}
+
+}  // namespace tarnwick

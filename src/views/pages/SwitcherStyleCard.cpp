@@ -1,0 +1,96 @@
+#include "views/pages/SwitcherStyleCard.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "views/kit/ContinuousCorners.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Symbols.h"
+#include "views/kit/Theme.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr qreal kInset = 14;
+constexpr qreal kSpacing = 10;
+constexpr qreal kTextSpacing = 3;
+constexpr int kIconSize = 23;
+constexpr int kCheckSize = 13;
+constexpr qreal kCornerRadius = 11;
+constexpr qreal kSelectedFillOpacity = 0.08;
+
+}  // namespace
+
+SwitcherStyleCard::SwitcherStyleCard(std::string_view symbol, const QString& title,
+                                     const QString& hint, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), hint_(hint) {
+  setText(title);
+  setAccessibleName(title);
+  setAccessibleDescription(hint);
+  setCheckable(true);
+  setFocusPolicy(Qt::TabFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize SwitcherStyleCard::sizeHint() const {
+  const QFontMetricsF title(Fonts::headline());
+  const QFontMetricsF hint(Fonts::caption());
+  const qreal textWidth = std::max(title.horizontalAdvance(text()), hint.horizontalAdvance(hint_));
+  const qreal height = std::max(symbolExtent(kIconSize),
+                                title.height() + kTextSpacing + hint.height());
+  const qreal width = symbolExtent(kIconSize) + kSpacing + textWidth + kSpacing +
+                      symbolExtent(kCheckSize);
+  return {static_cast<int>(std::ceil(width + 2 * kInset)),
+          static_cast<int>(std::ceil(height + 2 * kInset))};
+}
+
+QSize SwitcherStyleCard::minimumSizeHint() const { return sizeHint(); }
+
+void SwitcherStyleCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Appearance appearance = Theme::appearance(*this);
+  const bool selected = isChecked();
+  const QColor accent = Theme::accent(appearance);
+  const QRectF frame(rect());
+
+  QColor fill = accent;
+  fill.setAlphaF(static_cast<float>(kSelectedFillOpacity));
+  fillContinuous(painter, frame, kCornerRadius, selected ? fill : Theme::card(appearance));
+  strokeContinuousInside(painter, frame, kCornerRadius, selected ? accent : Theme::line(appearance),
+                         hasFocus() ? 2 : 1);
+
+  const QRectF content = frame.adjusted(kInset, kInset, -kInset, -kInset);
+  const qreal icon = symbolExtent(kIconSize);
+  paintSymbol(painter, QRectF(content.left(), content.center().y() - icon / 2, icon, icon), symbol_,
+              kIconSize, QFont::Normal, selected ? accent : Theme::secondaryText(appearance));
+
+  const qreal check = symbolExtent(kCheckSize);
+  paintSymbol(painter,
+              QRectF(content.right() - check, content.center().y() - check / 2, check, check),
+              selected ? "checkmark.circle.fill" : "circle", kCheckSize, QFont::Normal,
+              selected ? accent : Theme::secondaryText(appearance));
+
+  const QFontMetricsF titleMetrics(Fonts::headline());
+  const QFontMetricsF hintMetrics(Fonts::caption());
+  const qreal textLeft = content.left() + icon + kSpacing;
+  const qreal textWidth = content.right() - check - kSpacing - textLeft;
+  const qreal textHeight = titleMetrics.height() + kTextSpacing + hintMetrics.height();
+  const qreal top = content.center().y() - textHeight / 2;
+  painter.setFont(Fonts::headline());
+  painter.setPen(Theme::primaryText(appearance));
+  painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+  painter.setFont(Fonts::caption());
+  painter.setPen(Theme::secondaryText(appearance));
+  painter.drawText(
+      QRectF(textLeft, top + titleMetrics.height() + kTextSpacing, textWidth, hintMetrics.height()),
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+      hintMetrics.elidedText(hint_, Qt::ElideRight, textWidth));
+}
+
+}  // namespace tarnwick

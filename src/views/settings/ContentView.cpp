@@ -1,0 +1,114 @@
+#include "views/settings/ContentView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/AppModel.h"
+#include "views/kit/Divider.h"
+#include "views/kit/Text.h"
+#include "views/kit/SlimScrollBar.h"
+#include "views/kit/Theme.h"
+#include "views/pages/ClipboardSettings.h"
+#include "views/pages/MappingSettings.h"
+#include "views/pages/MouseSettings.h"
+#include "views/pages/SwitcherSettings.h"
+#include "views/settings/AccessSetup.h"
+#include "views/settings/ContentViewModel.h"
+#include "views/settings/Overview.h"
+#include "views/settings/Preferences.h"
+#include "views/settings/Sidebar.h"
+#include "views/settings/WindowSettings.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kColumnMaximum = 1050;
+constexpr int kPageSpacing = 22;
+constexpr QMargins kColumnPadding(30, 38, 30, 28);
+
+}  // namespace
+
+QWidget* ContentView::makePage(Section section, AppModel& model) {
+  switch (section) {
+    case Section::overview: return new Overview(model);
+    case Section::snapping: return new WindowSettings(model);
+    case Section::preferences: return new Preferences(model);
+    case Section::access: return new AccessSetup(model);
+    case Section::mappings: return new MappingSettings(model);
+    case Section::mouse: return new MouseSettings(model);
+    case Section::switcher: return new SwitcherSettings(model);
+    case Section::clipboard: return new ClipboardSettings(model, model.clipboardHistory());
+  }
+  return new Overview(model);
+}
+
+ContentView::ContentView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), sidebar_(new Sidebar(model)) {
+  setMinimumSize(kMinimumSize);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(sidebar_);
+  layout->addWidget(Divider::vertical());
+  showPage();
+
+  modelChanges_ = model_.observe([this](AppModel::Change change) {
+    if (change == AppModel::Change::page && model_.page() != shown_) showPage();
+  });
+}
+
+void ContentView::showPage() {
+  // The page may be replaced from within one of its own controls: it goes once that is done.
+  if (scroll_) {
+    scroll_->hide();
+    scroll_->deleteLater();
+  }
+  shown_ = model_.page();
+  page_ = makePage(shown_, model_);
+
+  auto* column = new QWidget;
+  column->setMaximumWidth(kColumnMaximum);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(kColumnPadding);
+  columnLayout->setSpacing(kPageSpacing);
+  columnLayout->addWidget(page_);
+  columnLayout->addStretch();
+
+  auto* content = new QWidget;
+  auto* centred = new QHBoxLayout(content);
+  centred->setContentsMargins(0, 0, 0, 0);
+  centred->addStretch(0);
+  centred->addWidget(column, 1);
+  centred->addStretch(0);
+
+  scroll_ = new QScrollArea;
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBar(new SlimScrollBar);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  scroll_->setWidget(content);
+  scroll_->setAccessibleName(qtText(rawValue(shown_)));
+  static_cast<QHBoxLayout*>(layout())->addWidget(scroll_, 1);
+  scroll_->show();
+}
+
+void ContentView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  model_.refresh(true);
+  const Section routed = routedPage(model_.page(), model_.needsSetup());
+  if (routed != model_.page()) model_.setPage(routed);
+}
+
+void ContentView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Theme::canvas(Theme::appearance(*this)));
+}
+
+}  // namespace tarnwick

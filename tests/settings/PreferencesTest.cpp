@@ -1,0 +1,196 @@
+// The preferences page and the permissions guide on a live model.
+
+#include "views/settings/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include "platform/sim/SimApplicationBundles.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimProcessInfo.h"
+#include "platform/sim/SimWorkspace.h"
+#include "settings/SettingsWorld.h"
+#include "views/kit/DisclosureGroup.h"
+#include "views/kit/LinkButton.h"
+#include "views/kit/PlainButton.h"
+#include "views/kit/PushButton.h"
+#include "views/kit/SettingRow.h"
+#include "views/kit/Text.h"
+#include "views/kit/Toggle.h"
+#include "views/settings/AccessSetup.h"
+
+namespace tarnwick {
+namespace {
+
+template <class Page>
+struct Shown {
+  explicit Shown(SettingsWorld& world) : world(world), page(world.model()) {
+    page.resize(706, 1200);
+    page.show();
+    world.settle();
+  }
+  void click(QWidget* control) {
+    ASSERT_NE(control, nullptr);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
+    world.settle();
+  }
+  SettingsWorld& world;
+  Page page;
+};
+
+PlainButton* removeButton(QWidget& page, const QString& bundle) {
+  // The kit's buttons have no meta-object of their own: found as buttons, then told apart.
+  for (auto* found : page.findChildren<QAbstractButton*>()) {
+    auto* button = dynamic_cast<PlainButton*>(found);
+    if (button && button->accessibleName() == "Remove exception for " + bundle && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+TEST(PreferencesTest, ExceptionsAreAddedOnceAndRemovedAtOnce) {
+  SettingsWorld world;
+  Shown<Preferences> shown(world);
+  ASSERT_NE(removeButton(shown.page, "com.googlecode.iterm2"), nullptr);
+
+  world.desktop().applicationChooser().answerNext("/Applications/Calendar.app");
+  world.desktop().applicationChooser().answerNext("/Applications/Calendar.app");
+  shown.click(shown.page.addAppButton());
+  shown.click(shown.page.addAppButton());
+  EXPECT_EQ(world.model().config().excludedApps,
+            (std::vector<std::string>{"com.apple.Terminal", "com.googlecode.iterm2", "com.apple.iCal"}));
+
+  shown.click(removeButton(shown.page, "com.googlecode.iterm2"));
+  EXPECT_EQ(world.model().config().excludedApps, (std::vector<std::string>{"com.apple.Terminal", "com.apple.iCal"}));
+  EXPECT_EQ(removeButton(shown.page, "com.googlecode.iterm2"), nullptr);
+  shown.click(removeButton(shown.page, "com.apple.Terminal"));
+  shown.click(removeButton(shown.page, "com.apple.iCal"));
+  EXPECT_TRUE(world.model().config().excludedApps.empty());
+  QStringList texts;
+  for (auto* label : shown.page.exceptionsCard()->findChildren<QLabel*>()) {
+    if (label->isVisible()) texts << label->text();
+  }
+  EXPECT_EQ(texts, QStringList{"Mappings apply in every app."});
+}
+
+TEST(PreferencesTest, TheLoginSwitchShowsWhatTheSystemReportsAndItsRefusal) {
+  SettingsWorld world;
+  SimLoginItem refusing;
+  refusing.registerError = "Operation not permitted";
+  world.desktop().loginItems().setItem(refusing);
+  Shown<Preferences> shown(world);
+  EXPECT_FALSE(shown.page.loginErrorLabel()->isVisible());
+  shown.click(shown.page.loginSwitch());
+  EXPECT_FALSE(shown.page.loginSwitch()->isChecked());
+  EXPECT_TRUE(shown.page.loginErrorLabel()->isVisible());
+  EXPECT_EQ(shown.page.loginErrorLabel()->text(), "Operation not permitted");
+
+  SimLoginItem approving;
+  approving.needsApproval = true;
+  world.desktop().loginItems().setItem(approving);
+  shown.click(shown.page.loginSwitch());
+  EXPECT_TRUE(shown.page.loginSwitch()->isChecked());
+  EXPECT_FALSE(shown.page.loginErrorLabel()->isVisible());
+  EXPECT_TRUE(shown.page.loginItemsButton()->isVisible());
+  EXPECT_EQ(shown.page.loginRow()->detailLabel()->text(), "Approve Tarnwick in System Settings → General → Login Items.");
+  shown.click(shown.page.loginItemsButton());
+  EXPECT_EQ(world.desktop().loginItems().item().settingsOpened, 1);
+}
+
+TEST(PreferencesTest, PauseSwitchAndPrivacyLink) {
+  SettingsWorld world;
+  {
+    Shown<Preferences> shown(world);
+    EXPECT_EQ(shown.page.privacyLink(), nullptr);  // the program carries no policy here
+    shown.click(shown.page.pauseSwitch());
+    EXPECT_TRUE(world.model().config().paused);
+    EXPECT_FALSE(shown.page.inputMonitoringRow()->isVisible());
+  }
+  world.desktop().process().addResource("privacy", "html", "/opt/tarnwick/privacy.html");
+  Shown<Preferences> shown(world);
+  ASSERT_NE(shown.page.privacyLink(), nullptr);
+  shown.click(shown.page.privacyLink());
+  EXPECT_EQ(world.desktop().workspace().openedURLs().back(), "file:///opt/tarnwick/privacy.html");
+}
+
+TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGranted) {
+  SettingsWorld world({.accessibility = false, .screenRecording = false});
+  Shown<Preferences> shown(world);
+  PermissionChecklist* checklist = shown.page.checklist();
+  EXPECT_TRUE(shown.page.permissionsHint()->isVisible());
+  EXPECT_TRUE(checklist->hintLabel()->isVisible());
+  // The bundle's path as it is, never read as markup.
+  EXPECT_EQ(checklist->showAppButton()->toolTip(), plainToolTip("/Applications/Tarnwick.app"));
+  shown.click(checklist->showAppButton());
+  EXPECT_EQ(world.desktop().workspace().revealedInFileViewer(),
+            (std::vector<std::vector<std::string>>{{"/Applications/Tarnwick.app"}}));
+
+  shown.click(checklist->allowButton(AccessStep::accessibility));
+  shown.click(checklist->allowButton(AccessStep::screenRecording));
+  EXPECT_EQ(world.desktop().permissionChecks().prompts(),
+            (std::vector<SimPermission>{SimPermission::accessibility, SimPermission::screenRecording}));
+
+  world.setPermissions({.accessibility = false, .screenRecording = true});
+  EXPECT_TRUE(checklist->allowedBadge(AccessStep::screenRecording)->isVisible());
+  EXPECT_EQ(checklist->allowedBadge(AccessStep::screenRecording)->accessibleName(), "Screen Recording allowed");
+  EXPECT_EQ(checklist->detailLabel(AccessStep::screenRecording)->text(),
+            "Shows window thumbnails and full-size previews in the switcher.");
+  world.setPermissions({.accessibility = true, .screenRecording = true});
+  EXPECT_FALSE(shown.page.permissionsHint()->isVisible());
+  EXPECT_FALSE(checklist->hintLabel()->isVisible());
+  EXPECT_FALSE(checklist->showAppButton()->isVisible());
+}
+
+TEST(AccessSetupTest, TheGuideWalksTheStepsAndAsksTheSystem) {
+  SettingsWorld world({.accessibility = false, .screenRecording = false, .grantedWhenAsked = true});
+  Shown<AccessSetup> shown(world);
+  AccessSetup& guide = shown.page;
+  EXPECT_EQ(guide.currentStep(), AccessStep::accessibility);
+  EXPECT_TRUE(guide.primaryButton()->hasFocus());
+  EXPECT_TRUE(guide.helpGroup()->isVisible());
+  EXPECT_FALSE(guide.helpGroup()->isExpanded());
+  EXPECT_FALSE(guide.setUpLink(AccessStep::accessibility)->isVisible());
+  ASSERT_TRUE(guide.setUpLink(AccessStep::screenRecording)->isVisible());
+
+  shown.click(guide.setUpLink(AccessStep::screenRecording));
+  EXPECT_EQ(guide.currentStep(), AccessStep::screenRecording);
+  EXPECT_EQ(guide.primaryButton()->text(), "Allow Screen Recording…");
+  EXPECT_TRUE(guide.setUpLink(AccessStep::accessibility)->isVisible());
+
+  // Return presses the primary button: the person approves, and the grant shows at once.
+  QTest::keyClick(&guide, Qt::Key_Return);
+  world.settle();
+  EXPECT_TRUE(world.model().permissions().screenRecording);
+  EXPECT_EQ(guide.currentStep(), AccessStep::accessibility);
+  EXPECT_TRUE(guide.allowedLabel(AccessStep::screenRecording)->isVisible());
+  EXPECT_EQ(guide.allowedLabel(AccessStep::screenRecording)->accessibleName(), "Screen Recording allowed");
+
+  shown.click(guide.primaryButton());  // "Allow Accessibility…": the prompt, then the pane
+  EXPECT_EQ(world.desktop().workspace().openedURLs().back(),
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+  world.model().refresh(true);
+  world.settle();
+  EXPECT_FALSE(guide.currentStep().has_value());
+  EXPECT_EQ(guide.primaryButton()->text(), "Done");
+  EXPECT_FALSE(guide.laterButton()->isVisible());
+  EXPECT_FALSE(guide.helpGroup()->isVisible());
+  EXPECT_FALSE(guide.reopenLine()->isVisible());
+  shown.click(guide.primaryButton());
+  EXPECT_EQ(world.model().page(), Section::overview);
+}
+
+TEST(AccessSetupTest, SetUpLaterReturnsToTheOverviewAndARefusalChangesNothing) {
+  SettingsWorld world({.accessibility = false, .screenRecording = false});
+  world.model().setPage(Section::access);
+  Shown<AccessSetup> shown(world);
+  shown.click(shown.page.primaryButton());
+  EXPECT_EQ(shown.page.currentStep(), AccessStep::accessibility);
+  EXPECT_EQ(shown.page.primaryButton()->text(), "Allow Accessibility…");
+  shown.click(shown.page.laterButton());
+  EXPECT_EQ(world.model().page(), Section::overview);
+}
+
+}  // namespace
+}  // namespace tarnwick

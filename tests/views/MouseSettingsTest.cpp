@@ -1,0 +1,268 @@
+#include "views/pages/MouseSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "ViewTestSupport.h"
+#include "platform/EventFlags.h"
+#include "platform/EventSystem.h"
+#include "views/kit/SegmentedControl.h"
+#include "views/kit/Stepper.h"
+#include "views/kit/Toggle.h"
+#include "views/settings/ModifierButton.h"
+#include "views/settings/ShortcutPicker.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kPageWidth = 680;
+
+// The page on a host that keeps the configuration, as the application model does. Wheel events
+// pass unchanged unless the test rewrites them.
+struct MouseHost {
+  MouseHost()
+      : page({.write =
+                  [this](Configuration changed) {
+                    ++writes;
+                    config = std::move(changed);
+                    present();
+                  },
+              .rewriteWheel =
+                  [this](Event& event, EventSystem& events, EventTapProxy& proxy) {
+                    return rewrite ? rewrite(event, events, proxy) : true;
+                  }}) {
+    present();
+  }
+
+  void present() { page.present({config, pointerStatus}); }
+
+  Configuration config;
+  std::optional<std::string> pointerStatus;
+  WheelTestPad::Rewrite rewrite;
+  int writes = 0;
+  MouseSettings page;
+};
+
+void choose(QComboBox& picker, int index) {
+  picker.setCurrentIndex(index);
+  Q_EMIT picker.activated(index);
+}
+
+// Turns the wheel over `widget` as the window system delivers it: lines are notches of 120.
+void turnWheel(QWidget& widget, QPoint angle, bool inverted = false, QPoint pixels = {},
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF at = QPointF(widget.rect().center());
+  QWheelEvent event(at, widget.mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, inverted);
+  QApplication::sendEvent(&widget, &event);
+}
+
+TEST(MouseSettingsTest, WithoutStoredSettingsThePageShowsTheDefaultsOnScrolling) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.show();
+  EXPECT_EQ(page.tab(), MouseTab::wheel);
+  EXPECT_EQ(page.tabControl()->selected(), 0);
+  EXPECT_FALSE(page.enableToggle()->isChecked());
+  EXPECT_EQ(page.verticalPicker()->currentText(), "Windows");
+  EXPECT_EQ(page.horizontalPicker()->currentText(), "System");
+  EXPECT_TRUE(page.fixedStepsToggle()->isChecked());
+  EXPECT_EQ(page.linesStepper()->value(), 3);
+  EXPECT_FALSE(page.zoomToggle()->isChecked());
+  EXPECT_EQ(page.pointerPicker()->currentText(), "System");
+  EXPECT_EQ(page.speedText()->text(), "1.00");
+  EXPECT_EQ(page.buttonPicker(0)->currentText(), "System default");
+  EXPECT_EQ(page.buttonPicker(1)->currentText(), "Back");
+  EXPECT_EQ(page.buttonPicker(2)->currentText(), "Forward");
+  EXPECT_TRUE(page.offHint()->isVisible());
+  EXPECT_EQ(host.writes, 0);
+  EXPECT_EQ(viewtest::unnamedControls(page), QStringList());
+
+  choose(*page.verticalPicker(), 2);
+  MouseOptions expected;
+  expected.vertical = WheelDirection::natural;
+  EXPECT_EQ(host.config.mouseSettings, expected) << "the first change stores the whole record";
+}
+
+TEST(MouseSettingsTest, TabsShowOneCardAtATime) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.show();
+  QTest::mouseClick(page.tabControl()->segment(1), Qt::LeftButton);
+  EXPECT_EQ(page.tab(), MouseTab::pointer);
+  EXPECT_TRUE(page.pointerPicker()->isVisible());
+  EXPECT_FALSE(page.verticalPicker()->isVisible());
+  QTest::mouseClick(page.tabControl()->segment(2), Qt::LeftButton);
+  EXPECT_TRUE(page.buttonPicker(0)->isVisible());
+  EXPECT_FALSE(page.pointerPicker()->isVisible());
+  EXPECT_EQ(host.writes, 0) << "the tab is never stored";
+}
+
+TEST(MouseSettingsTest, LinesRowFollowsFixedDistanceAndKeepsItsValue) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.show();
+  Stepper& stepper = *page.linesStepper();
+  const QRect arrows(stepper.width() - 15, 0, 15, stepper.height());
+  const QPoint up(arrows.center().x(), arrows.top() + 4);
+  const QPoint down(arrows.center().x(), arrows.bottom() - 4);
+  QTest::mouseClick(&stepper, Qt::LeftButton, {}, up);
+  EXPECT_EQ(host.config.mouse().lines, 4);
+  for (int i = 0; i < 20; ++i) QTest::mouseClick(&stepper, Qt::LeftButton, {}, up);
+  EXPECT_EQ(host.config.mouse().lines, 12);
+  for (int i = 0; i < 20; ++i) QTest::mouseClick(&stepper, Qt::LeftButton, {}, down);
+  EXPECT_EQ(host.config.mouse().lines, 1);
+  EXPECT_EQ(stepper.value(), 1);
+
+  QTest::mouseClick(page.fixedStepsToggle(), Qt::LeftButton);
+  EXPECT_FALSE(host.config.mouse().fixedSteps);
+  EXPECT_FALSE(page.linesRow()->isVisible());
+  EXPECT_EQ(host.config.mouse().lines, 1);
+  QTest::mouseClick(page.fixedStepsToggle(), Qt::LeftButton);
+  EXPECT_TRUE(page.linesRow()->isVisible());
+}
+
+TEST(MouseSettingsTest, SpeedSliderTakesQuarterStepsAndHidesWithSystemTracking) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.showTab(MouseTab::pointer);
+  page.show();
+  EXPECT_FALSE(page.speedRow()->isVisible());
+  EXPECT_FALSE(page.pointerStatusLabel()->isVisible());
+
+  choose(*page.pointerPicker(), 1);
+  EXPECT_EQ(host.config.mouse().pointerMode, PointerMode::linear);
+  ASSERT_TRUE(page.speedRow()->isVisible());
+  EXPECT_EQ(page.pointerStatusLabel()->text(),
+            "Pointer tuning takes effect when Mouse is enabled and the input engine is running.");
+
+  page.speedSlider()->setValue(page.speedSlider()->maximum());
+  EXPECT_EQ(host.config.mouse().trackingSpeed, 3.0);
+  EXPECT_EQ(page.speedText()->text(), "3.00");
+  page.speedSlider()->setValue(2);
+  EXPECT_EQ(host.config.mouse().trackingSpeed, 0.75);
+  EXPECT_EQ(page.speedText()->text(), "0.75");
+
+  host.pointerStatus = "Tuned 1 mouse.";
+  host.present();
+  EXPECT_EQ(page.pointerStatusLabel()->text(), "Tuned 1 mouse.");
+
+  choose(*page.pointerPicker(), 0);
+  EXPECT_FALSE(page.speedRow()->isVisible());
+  EXPECT_EQ(host.config.mouse().trackingSpeed, 0.75) << "the stored speed stays";
+}
+
+TEST(MouseSettingsTest, CustomShortcutEditorShowsOnlyForCustomAndKeepsTheShortcut) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.showTab(MouseTab::buttons);
+  page.show();
+  EXPECT_FALSE(page.buttonShortcut(0)->isVisible());
+  choose(*page.buttonPicker(0), 5);
+  ASSERT_TRUE(page.buttonShortcut(0)->isVisible());
+  EXPECT_EQ(host.config.mouse().middle.action, MouseButtonAction::custom);
+  QTest::mouseClick(page.buttonShortcut(0)->modifierButton(1), Qt::LeftButton);  // Alt
+  const Shortcut custom{8, Modifiers{Modifiers::option, Modifiers::command}};
+  EXPECT_EQ(host.config.mouse().middle.custom, custom);
+
+  choose(*page.buttonPicker(0), 6);
+  EXPECT_FALSE(page.buttonShortcut(0)->isVisible());
+  EXPECT_EQ(host.config.mouse().middle.action, MouseButtonAction::ignore);
+  EXPECT_EQ(host.config.mouse().middle.custom, custom);
+  EXPECT_FALSE(page.buttonShortcut(1)->isVisible());
+}
+
+TEST(MouseSettingsTest, ControlsStayEditableWhileTheMouseIsOff) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.show();
+  EXPECT_TRUE(page.zoomToggle()->isEnabled());
+  QTest::mouseClick(page.zoomToggle(), Qt::LeftButton);
+  EXPECT_TRUE(host.config.mouse().controlZoom);
+  QTest::mouseClick(page.enableToggle(), Qt::LeftButton);
+  EXPECT_TRUE(host.config.mouse().enabled);
+  EXPECT_FALSE(page.offHint()->isVisible());
+}
+
+TEST(WheelTestPadTest, ShowsNothingUntilTheFirstEventThenTheLastDeltas) {
+  MouseHost host;
+  WheelTestPad& pad = *host.page.wheelTestPad();
+  host.page.show();
+  EXPECT_EQ(pad.readout(), "");
+  turnWheel(pad, {0, 360});
+  EXPECT_EQ(pad.readout(), "Y +3.0   X +0.0 lines");
+  turnWheel(pad, {120, 0});
+  EXPECT_EQ(pad.readout(), "Y +0.0   X +1.0 lines");
+  turnWheel(pad, {0, 0}, false, {0, -14});
+  EXPECT_EQ(pad.readout(), "Y -14.0   X +0.0 pt");
+}
+
+TEST(WheelTestPadTest, ShowsTheEventAsRewrittenAndNothingNewWhenItIsSwallowed) {
+  MouseHost host;
+  WheelTestPad& pad = *host.page.wheelTestPad();
+  bool sawNotch = false;
+  host.rewrite = [&](Event& event, EventSystem& events, EventTapProxy&) {
+    sawNotch = events.sourceFrom(event).has_value() && event.integerField(178) == 1;
+    event.setDoubleField(EventField::scrollFixedPtDeltaAxis1,
+                         -event.doubleField(EventField::scrollFixedPtDeltaAxis1));
+    return (event.flags() & EventFlag::control) == 0;
+  };
+  turnWheel(pad, {0, 120});
+  EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines");
+  EXPECT_TRUE(sawNotch) << "one notch, counted as the engine counts them";
+  turnWheel(pad, {0, 240}, false, {}, Qt::ControlModifier);
+  EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines") << "a swallowed event leaves the last readout";
+}
+
+TEST(WheelTestPadTest, ScrollingOverThePadNeverScrollsThePage) {
+  MouseHost host;
+  QScrollArea area;
+  area.setWidget(&host.page);
+  area.setWidgetResizable(true);
+  area.resize(kPageWidth, 300);
+  area.show();
+  ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
+  const int before = area.verticalScrollBar()->value();
+  turnWheel(*host.page.wheelTestPad(), {0, -600});
+  EXPECT_EQ(area.verticalScrollBar()->value(), before);
+  EXPECT_FALSE(host.page.wheelTestPad()->readout().isEmpty());
+  area.takeWidget();
+}
+
+TEST(MouseSettingsScreenshotTest, Tabs) {
+  for (Appearance appearance : viewtest::kAppearances) {
+    MouseHost host;
+    viewtest::saveScreenshot(host.page, "mouse-scrolling-off", appearance, kPageWidth);
+
+    MouseHost on;
+    on.config.setMouse(MouseOptions{});
+    MouseOptions options = on.config.mouse();
+    options.enabled = true;
+    options.pointerMode = PointerMode::accelerated;
+    options.trackingSpeed = 1.75;
+    options.fourth.action = MouseButtonAction::custom;
+    options.fourth.custom = {17, Modifiers{Modifiers::control, Modifiers::shift}};
+    on.config.setMouse(options);
+    on.present();
+    turnWheel(*on.page.wheelTestPad(), {0, -360});
+    viewtest::saveScreenshot(on.page, "mouse-scrolling-readout", appearance, kPageWidth);
+    on.page.showTab(MouseTab::pointer);
+    viewtest::saveScreenshot(on.page, "mouse-pointer-status", appearance, kPageWidth);
+    on.pointerStatus = "Connect a compatible USB or Bluetooth mouse to apply pointer tracking.";
+    on.present();
+    viewtest::saveScreenshot(on.page, "mouse-pointer-no-compatible-mouse", appearance, kPageWidth);
+    on.page.showTab(MouseTab::buttons);
+    viewtest::saveScreenshot(on.page, "mouse-buttons-custom", appearance, kPageWidth);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
