@@ -12,6 +12,7 @@
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
+#include "desktop/DesktopWindow.h"
 #include "desktop/QtSimWindowPainter.h"
 #include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtApplicationChooser.h"
@@ -107,8 +108,8 @@ int main(int argc, char* argv[]) {
   tarnwick::adoptApplicationLook();
 
   // Where the simulated main display shows on this machine's screen; the program's panels are
-  // placed through it. The desktop window, once there, stands in for the Mac's screen: it shows
-  // the world and gives the mapping its own area (mapping.setReal).
+  // placed through it. The desktop window stands in for the Mac's screen: it shows the world and
+  // gives the mapping its own area, its picture of the main display.
   tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(
       simulatedMainDisplay(desktop));
   tarnwick::SimApplicationIcons icons;
@@ -125,10 +126,19 @@ int main(int argc, char* argv[]) {
     tarnwick::TarnwickApp app(desktop.platform(), std::move(presenters));
     tarnwick::TarnwickScenes scenes(app.model(), desktop.platform().lifecycle);
     scenes.menuBarMenu().showInSystemTray();
-    // The desktop window goes here, made on app.model() and the world, before the loop runs; it
-    // shows the menu as its status item: setStatusMenu(scenes.menuBarMenu().menu()).
-    scenes.didFinishLaunching();
     quitOnSignals(app, &application);
+    // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
+    tarnwick::DesktopWindow desktopWindow(desktop, mapping);
+    // Closing the stand-in for the screen quits, as nothing else can be reached without it.
+    QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application,
+                     [&app] { app.quit(); });
+    // Its menu bar carries the program's menu as the status item.
+    desktopWindow.setStatusMenu(scenes.menuBarMenu().menu());
+    desktopWindow.fitToScreen();
+    desktopWindow.show();
+    desktopWindow.activateWindow();
+    // The program's own windows open over the screen that stands in for the Mac's.
+    scenes.didFinishLaunching();
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.
     scheduler.shutdown();

@@ -25,7 +25,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& allowedBelow
       {"app", {"platform", "models", "services"}},
       // Views place their panels through the Qt platform's screen mapping.
       {"views", {"platform", "platform/qt", "models", "services", "app"}},
-      {"desktop", {"platform", "platform/sim"}},
+      // The desktop window shows the display through the Qt platform's screen mapping.
+      {"desktop", {"platform", "platform/sim", "platform/qt"}},
   };
   return table;
 }

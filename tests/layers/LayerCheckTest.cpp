@@ -68,6 +68,7 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/platform/sim/Down.cpp", "\"platform/P.h\"", nullptr},
       {"src/platform/qt/Down.cpp", "\"platform/P.h\"", nullptr},
       {"src/desktop/Sim.cpp", "\"platform/sim/SimP.h\"", nullptr},
+      {"src/desktop/Mapped.cpp", "\"platform/qt/QtP.h\"", nullptr},
       {"src/main.cpp", "\"desktop/D.h\"", nullptr},
       // Qt where it belongs; other outside headers anywhere.
       {"src/views/Widget.cpp", "<QWidget>", nullptr},
@@ -97,7 +98,7 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/platform/Sim.cpp", "\"platform/sim/SimP.h\"", "platform may include only platform"},
       {"src/views/Desktop.cpp", "\"desktop/D.h\"", "only main.cpp may include desktop/"},
       {"src/desktop/Up.cpp", "\"services/S.h\"",
-       "desktop may include only desktop, platform, platform/sim"},
+       "desktop may include only desktop, platform, platform/sim, platform/qt"},
       // Qt outside its layers.
       {"src/models/Qt.cpp", "<QString>", kQtElsewhere},
       {"src/services/Qt.cpp", "<QtCore/QObject>", kQtElsewhere},

@@ -272,3 +272,47 @@ TEST_F(SimLockingTest, ReplacedCallbacksGoOutsideTheLock) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The world tells its observers of changes once the lock is let go, once per hold that changed
+// something, and says nothing for reads.
+TEST(SimChangeNotificationTest, ChangesAreToldAfterTheLockGoesAndReadsAreNot) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  int told = 0;
+  bool worldFreeWhenTold = true;
+  auto subscription = desktop.onChange([&] {
+    ++told;
+    // The handler may read the world: its lock is no longer held.
+    worldFreeWhenTold = worldFreeWhenTold && desktop.applications().size() < 100;
+  });
+
+  desktop.addApplication(application(kEditor, "Editor"));
+  desktop.addApplication(application(kViewer, "Viewer"));
+  EXPECT_EQ(told, 2);
+  desktop.setFrontApplication(kViewer);
+  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo"; });
+  desktop.setPermissions({.accessibility = false});
+  SimKeyboard usb;
+  usb.name = "USB Keyboard";
+  const auto keyboard = desktop.addKeyboard(usb);
+  desktop.input().typeShortcut(keyboard, 0);  // a key down and up delivered to the viewer
+  EXPECT_EQ(told, 2 + 3 + 1 + 2);
+
+  const int beforeReads = told;
+  (void)desktop.applications();
+  (void)desktop.frontApplication();
+  (void)desktop.eventTaps().received(kViewer);
+  desktop.setFrontApplication(kViewer);  // already in front: nothing changes
+  EXPECT_EQ(told, beforeReads);
+  EXPECT_TRUE(worldFreeWhenTold);
+
+  subscription.reset();
+  desktop.setFrontApplication(kEditor);
+  EXPECT_EQ(told, beforeReads) << "an observer that went hears nothing more";
+}
+
+}  // namespace
+}  // namespace tarnwick

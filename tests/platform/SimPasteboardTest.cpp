@@ -5,6 +5,7 @@
 #include "platform/EventFlags.h"
 #include "platform/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/MemoryPasteboard.h"
 
 namespace tarnwick {
 namespace {
@@ -88,6 +89,19 @@ TEST_F(SimPasteboardTest, CommandVPostedToAnApplicationPastesWhatIsOnThePasteboa
   EXPECT_EQ(pastes[0].sourceUserData, 0x1234);
   EXPECT_EQ(board.pastedText(43), "first line\nfile:///tmp/a.txt");
   EXPECT_EQ(board.pastedText(42), std::nullopt);
+}
+
+TEST_F(SimPasteboardTest, WhereTheWorldServesAnotherClipboardTheApplicationsPasteFromIt) {
+  // The running program serves this machine's clipboard: what the program restores there must
+  // land in the application it pastes into.
+  test_support::MemoryPasteboard machine;
+  desktop.servePasteboardFrom(machine);
+  board.copyText("the world's own, unused");
+  machine.copy({PasteboardItem{{{"public.utf8-plain-text", bytes("from this machine")}}}});
+  postKey(43, 9, EventFlag::command);
+  EXPECT_EQ(board.pastedText(43), "from this machine");
+  ASSERT_EQ(board.pastes(43).size(), 1u);
+  EXPECT_EQ(board.pastes(43)[0].items, machine.items());
 }
 
 TEST_F(SimPasteboardTest, OtherChordsAndSwallowedKeystrokesPasteNothing) {

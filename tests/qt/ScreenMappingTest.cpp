@@ -20,6 +20,17 @@ TEST(ScreenMappingTest, TheSimulatedMainDisplayIsFittedAndCentredInTheRealArea) 
   EXPECT_EQ(mapping.toReal({720, 450}), QPointF(960, 560));
 }
 
+TEST(ScreenMappingTest, RealPointsMapBackToTheSimulatedPointsShownThere) {
+  // The desktop window turns clicks on its picture into the simulated mouse's positions.
+  const ScreenMapping mapping({{0, 0}, {1440, 900}}, QRect(0, 40, 1920, 1040));
+  for (const Point simulated :
+       {Point{0, 900}, Point{1440, 0}, Point{720, 450}, Point{13.5, 877.25}}) {
+    const Point back = mapping.toSimulated(mapping.toReal(simulated));
+    EXPECT_NEAR(back.x, simulated.x, 1e-9);
+    EXPECT_NEAR(back.y, simulated.y, 1e-9);
+  }
+}
+
 TEST(ScreenMappingTest, PanelsKeepTheirSizeAroundTheirMappedCentre) {
   ScreenMapping mapping({{0, 0}, {1000, 800}}, QRect(0, 0, 500, 400));
   // A 490 x 390 panel centred on the display stays 490 x 390, centred on the area.

@@ -29,6 +29,13 @@ QPointF ScreenMapping::toReal(Point simulated) const {
                  top + (simulated_.maxY() - simulated.y) * factor);
 }
 
+Point ScreenMapping::toSimulated(QPointF real) const {
+  const double factor = scale();
+  const QPointF origin = toReal({simulated_.minX(), simulated_.maxY()});  // the top-left corner
+  return Point{simulated_.minX() + (real.x() - origin.x()) / factor,
+               simulated_.maxY() - (real.y() - origin.y()) / factor};
+}
+
 QRect ScreenMapping::panelGeometry(const Rect& frame) const {
   const QPointF centre = toReal({frame.midX(), frame.midY()});
   const int width = static_cast<int>(std::lround(frame.size.width));

@@ -28,6 +28,8 @@ class ScreenMapping {
   double scale() const;
   // A point of the simulated displays (bottom-left coordinates) on the real screen.
   QPointF toReal(Point simulated) const;
+  // The simulated point (bottom-left coordinates) shown at a point of the real screen.
+  Point toSimulated(QPointF real) const;
   // Where a panel whose frame is `frame` (bottom-left coordinates) shows: its centre mapped, its
   // size kept, since panels draw themselves at their own size in points.
   QRect panelGeometry(const Rect& frame) const;

@@ -90,6 +90,7 @@ SimScreenCapture& SimDesktop::screenCapture() { return *screenCapture_; }
 
 void SimDesktop::addDisplay(SimDisplay display) {
   const auto locked = lock();
+  locked.noteChange();
   displays_.push_back(std::move(display));
 }
 
@@ -109,6 +110,7 @@ bool SimDesktop::showSpace(std::uint32_t displayID, std::uint64_t spaceID) {
       return false;
     }
     display->currentSpace = spaceID;
+    locked.noteChange();
   }
   workspace_->notifySpaceChanged();
   return true;
@@ -137,6 +139,7 @@ bool SimDesktop::showWindowSpace(std::int32_t pid, std::uint32_t number) {
       if (shown) break;
     }
     if (!shown) return false;
+    locked.noteChange();
   }
   workspace_->notifySpaceChanged();
   return true;
@@ -186,6 +189,7 @@ void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid) {
     const auto locked = lock();
     if (front_ == pid) return;
     front_ = pid;
+    locked.noteChange();
     const SimApplication* app = pid ? applications_.find(locked, *pid) : nullptr;
     if (app) activated = SimWorkspace::describe(*app);
   }
@@ -202,7 +206,10 @@ bool SimDesktop::terminateApplication(std::int32_t pid) {
   std::optional<RunningApplication> terminated;
   {
     const auto locked = lock();
-    if (front_ == pid) front_.reset();
+    if (front_ == pid) {
+      front_.reset();
+      locked.noteChange();
+    }
     if (const SimApplication* app = applications_.find(locked, pid))
       terminated = SimWorkspace::describe(*app);
   }
@@ -247,6 +254,7 @@ SimPermissions SimDesktop::permissions() const {
 
 void SimDesktop::setPermissions(SimPermissions permissions) {
   const auto locked = lock();
+  locked.noteChange();
   permissions_ = permissions;
 }
 

@@ -62,6 +62,12 @@ class SimDesktop {
   SimLocked lock() const { return SimLocked(*worldLock_); }
   // For handles the world gives out, which may outlive it.
   const std::shared_ptr<SimWorldLock>& worldLock() const { return worldLock_; }
+  // Tells `handler` after a change of what the world shows: applications and windows, the front
+  // application, displays and Spaces, devices, permissions, what the applications received. On
+  // the thread that changed it, once the world's lock is let go; it should only schedule work.
+  Subscription onChange(std::function<void()> handler) {
+    return worldLock_->onChange(std::move(handler));
+  }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
@@ -71,7 +77,11 @@ class SimDesktop {
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
   // ... and an open panel the person answers for the scripted one.
-  void serveApplicationChooserFrom(ApplicationChooser& chooser) { applicationChooserInUse_ = &chooser; }
+  void serveApplicationChooserFrom(ApplicationChooser& chooser) {
+    applicationChooserInUse_ = &chooser;
+  }
+  // The pasteboard the platform serves: the world's own, or the one it stands in for.
+  Pasteboard& servedPasteboard() { return *pasteboardInUse_; }
 
   Scheduler& scheduler() { return scheduler_; }
   EventSystem& events();
@@ -174,7 +184,10 @@ class SimDesktop {
   SimPermissions permissions() const;
   SimPermissions permissions(const SimLocked&) const { return permissions_; }
   void setPermissions(SimPermissions permissions);
-  void setPermissions(const SimLocked&, SimPermissions permissions) { permissions_ = permissions; }
+  void setPermissions(const SimLocked& locked, SimPermissions permissions) {
+    locked.noteChange();
+    permissions_ = permissions;
+  }
   // The checks and requests of the permissions, with the prompts they showed.
   SimPermissionChecks& permissionChecks() { return permissionChecks_; }
 

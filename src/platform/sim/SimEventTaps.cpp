@@ -236,6 +236,7 @@ void SimEventTaps::run(Journey journey) {
   if (!journey.target) return;
   {
     const auto locked = desktop_.lock();
+    locked.noteChange();
     inputs_.deliver(locked, *journey.target, event);
     delivered_.emplace_back(*journey.target, event);
     if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();

@@ -59,15 +59,17 @@ class SimObjects {
     return keys;
   }
 
-  const T& add(const SimLocked&, T object) {
+  const T& add(const SimLocked& locked, T object) {
+    locked.noteChange();
     entries_.push_back({std::move(object), nextStamp_++});
     return entries_.back().object;
   }
   // The object taken out; none when there was none.
-  std::optional<T> remove(const SimLocked&, const Key& key) {
+  std::optional<T> remove(const SimLocked& locked, const Key& key) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&key](const Entry& entry) { return entry.object.*keyMember == key; });
     if (it == entries_.end()) return std::nullopt;
+    locked.noteChange();
     std::optional<T> gone = std::move(it->object);
     entries_.erase(it);
     return gone;
@@ -102,6 +104,7 @@ class SimObjects {
       if (entry->stamp != stamp) continue;  // changed meanwhile: again, on what it is now
       entry->object = std::move(*copy);
       entry->stamp = nextStamp_++;
+      locked.noteChange();
       return true;
     }
   }

@@ -34,6 +34,21 @@ std::string textOf(const std::vector<PasteboardItem>& items) {
   return text;
 }
 
+// Every item of another pasteboard with its data under each type; nothing when it cannot be read.
+std::vector<PasteboardItem> readAll(const Pasteboard& board) {
+  std::vector<PasteboardItem> items;
+  const auto types = board.itemTypes();
+  if (!types) return items;
+  for (std::size_t i = 0; i < types->size(); ++i) {
+    PasteboardItem item;
+    for (const std::string& type : (*types)[i]) {
+      if (auto data = board.data(i, type)) item.formats.emplace_back(type, std::move(*data));
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 bool isPasteKeystroke(const Event& event) {
   if (event.type() != EventType::keyDown) return false;
   if (event.integerField(EventField::keyboardKeycode) != kVKey) return false;
@@ -162,16 +177,23 @@ void SimPasteboard::setReadDelay(double seconds) {
 
 void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {
   if (!isPasteKeystroke(event)) return;
+  // Where the running program serves this machine's clipboard, the applications paste from it
+  // too, so what the program put there lands in them. Read before the lock: it is not the world's.
+  std::optional<std::vector<PasteboardItem>> served;
+  if (Pasteboard& board = desktop_.servedPasteboard(); &board != this) served = readAll(board);
   const auto locked = desktop_.lock();
   if (!desktop_.application(locked, pid)) return;
   // An application reads the pasteboard as any reader does: not at all when access is denied.
-  std::vector<PasteboardItem> items = readable() ? items_ : std::vector<PasteboardItem>{};
+  std::vector<PasteboardItem> items = served
+                                          ? std::move(*served)
+                                          : (readable() ? items_ : std::vector<PasteboardItem>{});
   std::string text = textOf(items);
   pastes_.push_back({.pid = pid,
                      .items = std::move(items),
                      .text = std::move(text),
                      .sourceUserData = event.integerField(EventField::sourceUserData)});
   if (pastes_.size() > kPasteLogLimit) pastes_.erase(pastes_.begin());
+  locked.noteChange();
 }
 
 std::vector<SimPaste> SimPasteboard::pastes(std::int32_t pid) const {

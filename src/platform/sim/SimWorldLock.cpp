@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tarnwick {
 
@@ -17,8 +18,10 @@ void SimWorldLock::lock() {
 }
 
 void SimWorldLock::unlock() {
+  const bool changed = std::exchange(changed_, false);
   owner_.store(std::thread::id(), std::memory_order_relaxed);
   mutex_.unlock();
+  if (changed) changeHandlers_.notify();
 }
 
 }  // namespace tarnwick

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/HandlerList.h"
 
 namespace tarnwick {
 
@@ -27,6 +30,13 @@ class SimWorldLock {
   bool worldAlive(const SimLocked&) const { return worldAlive_; }
   void endWorld(const SimLocked&) { worldAlive_ = false; }
 
+  // Tells `handler` that the world changed (see SimLocked::noteChange), once per hold of the
+  // lock that changed it, just after the lock is let go, on the thread that changed it. It may
+  // run inside the world's own calls, so it should do no more than schedule work (a repaint).
+  Subscription onChange(std::function<void()> handler) {
+    return changeHandlers_.add(std::move(handler));
+  }
+
  private:
   friend class SimLocked;
   void lock();
@@ -35,6 +45,8 @@ class SimWorldLock {
   std::mutex mutex_;
   std::atomic<std::thread::id> owner_{};
   bool worldAlive_ = true;
+  bool changed_ = false;  // during the current hold
+  HandlerList<> changeHandlers_;
 };
 
 // Holds the world's lock for its scope, and proves it: functions that take a `const SimLocked&`
@@ -45,6 +57,11 @@ class [[nodiscard]] SimLocked {
   ~SimLocked() { lock_.unlock(); }
   SimLocked(const SimLocked&) = delete;
   SimLocked& operator=(const SimLocked&) = delete;
+
+  // Notes that what the world shows changed during this hold (its applications and windows,
+  // the front application, displays, devices, permissions, what the applications received), so
+  // its change handlers hear of it when the lock is let go.
+  void noteChange() const { lock_.changed_ = true; }
 
  private:
   SimWorldLock& lock_;

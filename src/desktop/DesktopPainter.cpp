@@ -1,0 +1,223 @@
+#include "desktop/DesktopPainter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr double kTitleBar = 28;
+constexpr double kCorner = 10;
+constexpr double kSidebarMax = 190;
+constexpr double kLabelColumn = 70;
+
+QRectF toQt(const Rect& rect) {
+  return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+}
+
+QColor fromRgb(std::uint32_t rgb) {
+  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// `amount` of `colour` over `base`.
+QColor mixed(const QColor& colour, const QColor& base, double amount) {
+  const auto mix = [amount](int over, int under) {
+    return static_cast<int>(over * amount + under * (1 - amount));
+  };
+  return QColor(mix(colour.red(), base.red()), mix(colour.green(), base.green()),
+                mix(colour.blue(), base.blue()));
+}
+
+QFont font(double size, QFont::Weight weight = QFont::Normal) {
+  QFont made(QStringLiteral("Inter"));
+  made.setStyleHint(QFont::SansSerif);
+  made.setPixelSize(std::max(1, static_cast<int>(size)));
+  made.setWeight(weight);
+  return made;
+}
+
+// One line of plain text in `box`, cut with an ellipsis where it does not fit.
+void line(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+          const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+          Qt::TextElideMode elide = Qt::ElideRight) {
+  painter.setFont(font);
+  painter.setPen(colour);
+  const QString shown = QFontMetricsF(font).elidedText(text, elide, box.width());
+  painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
+}
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+QColor DesktopLook::ink() const { return dark ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217); }
+QColor DesktopLook::quiet() const {
+  return dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
+}
+
+namespace DesktopPainter {
+
+void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& look) {
+  const QRectF area = toQt(display);
+  QLinearGradient gradient(area.topLeft(), area.bottomRight());
+  gradient.setColorAt(0, look.dark ? QColor(24, 38, 64) : QColor(96, 140, 190));
+  gradient.setColorAt(0.55, look.dark ? QColor(38, 44, 82) : QColor(128, 150, 206));
+  gradient.setColorAt(1, look.dark ? QColor(62, 40, 76) : QColor(190, 156, 204));
+  painter.fillRect(area, gradient);
+}
+
+void paintWindow(QPainter& painter, const SceneWindow& window,
+                 const std::vector<ReceivedLine>& received, const DesktopLook& look) {
+  const QRectF frame = toQt(window.frame);
+  const double radius = window.fullScreen ? 0 : kCorner;
+  QPainterPath outline;
+  outline.addRoundedRect(frame, radius, radius);
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // A soft shadow: a few widening, fading outlines below the window.
+  if (!window.fullScreen) {
+    painter.setPen(Qt::NoPen);
+    for (int step = 1; step <= 4; ++step) {
+      const double spread = step * 3.0;
+      painter.setBrush(QColor(0, 0, 0, look.dark ? 34 - step * 6 : 26 - step * 5));
+      painter.drawRoundedRect(frame.adjusted(-spread / 2, -spread / 4 + 4, spread / 2, spread),
+                              radius + spread / 2, radius + spread / 2);
+    }
+  }
+
+  const QColor body = look.dark ? QColor(36, 36, 38) : QColor(251, 251, 250);
+  const QColor colour = fromRgb(window.colour);
+  painter.setClipPath(outline);
+  painter.fillRect(frame, body);
+
+  const double top = window.fullScreen ? 0 : kTitleBar;
+  // The sidebar in the application's colour, with its name.
+  const double sidebar = std::min(kSidebarMax, frame.width() * 0.28);
+  const QRectF side(frame.left(), frame.top() + top, sidebar, frame.height() - top);
+  painter.fillRect(side, mixed(colour, body, look.dark ? 0.32 : 0.22));
+  line(painter, QRectF(side.left() + 14, side.top() + 10, sidebar - 24, 20), qt(window.application),
+       font(12, QFont::DemiBold), look.dark ? colour.lighter(150) : colour.darker(160));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(look.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
+  for (int row = 0; row < 4 && side.top() + 48 + row * 26 + 8 < frame.bottom(); ++row) {
+    painter.drawRoundedRect(QRectF(side.left() + 14, side.top() + 48 + row * 26,
+                                   (sidebar - 28) * (0.5 + 0.12 * row), 8),
+                            4, 4);
+  }
+
+  // The content: the title as a heading, the application and window number, then what the
+  // application received (in its frontmost window) or lines standing for the window's text.
+  const double left = frame.left() + sidebar + 20;
+  const double wide = std::max(0.0, frame.right() - left - 20);
+  double y = frame.top() + top + 16;
+  line(painter, QRectF(left, y, wide, 24),
+       qt(window.title.empty() ? window.application : window.title), font(18, QFont::Bold),
+       look.ink());
+  y += 26;
+  line(painter, QRectF(left, y, wide, 18),
+       QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number),
+       font(12), look.quiet());
+  y += 30;
+  if (window.showsInput) {
+    if (received.empty()) {
+      // The front window says how to reach it.
+      const QString empty = window.key ? QStringLiteral(
+                                             "Nothing received yet. Type, scroll or click here.")
+                                       : QStringLiteral("Nothing received yet");
+      line(painter, QRectF(left, y, wide, 18), empty, font(13), look.quiet());
+    }
+    for (const ReceivedLine& shown : received) {
+      if (y + 20 > frame.bottom()) break;
+      line(painter, QRectF(left, y, kLabelColumn - 8, 20), qt(shown.label),
+           font(12, QFont::DemiBold), look.quiet());
+      // The newest part of typed text and keys is at its end: cut the start instead.
+      const bool newestLast = shown.label == "Typed" || shown.label == "Keys";
+      line(painter, QRectF(left + kLabelColumn, y, std::max(0.0, wide - kLabelColumn), 20),
+           qt(shown.value), font(13), look.ink(), Qt::AlignLeft | Qt::AlignVCenter,
+           newestLast ? Qt::ElideLeft : Qt::ElideRight);
+      y += 24;
+    }
+  } else {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 22));
+    for (int row = 0; row < 6 && y + 8 < frame.bottom(); ++row, y += 20) {
+      const double length =
+          wide * (0.55 + 0.4 * ((window.number * 2654435761u >> (row * 4)) & 0xF) / 15.0);
+      painter.drawRoundedRect(QRectF(left, y, length, 8), 4, 4);
+    }
+  }
+
+  if (!window.fullScreen) {
+    // The title bar with the three window buttons (lit on the key window) and the title.
+    const QRectF bar(frame.left(), frame.top(), frame.width(), kTitleBar);
+    painter.fillRect(bar, look.dark ? QColor(54, 54, 56) : QColor(236, 236, 236));
+    painter.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1),
+                     look.dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
+    const QColor lit[] = {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)};
+    const QColor unlit = look.dark ? QColor(86, 86, 88) : QColor(206, 206, 206);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+      painter.setBrush(window.key ? lit[i] : unlit);
+      painter.drawEllipse(QPointF(bar.left() + 16 + i * 20, bar.center().y()), 6, 6);
+    }
+    line(painter, bar.adjusted(76, 0, -76, 0), qt(window.title), font(13, QFont::DemiBold),
+         window.key ? look.ink() : look.quiet(), Qt::AlignCenter);
+  }
+  painter.setClipping(false);
+  painter.setPen(QPen(look.dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 50), 0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(outline);
+  painter.restore();
+}
+
+void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look) {
+  const QRectF bar(scene.display.origin.x, scene.display.origin.y, scene.display.size.width,
+                   scene.menuBarHeight);
+  painter.fillRect(bar, look.dark ? QColor(30, 30, 32, 210) : QColor(246, 246, 246, 215));
+  double x = bar.left() + 20;
+  auto item = [&](const std::string& text, QFont::Weight weight) {
+    const QFont shown = font(13, weight);
+    const double width = QFontMetricsF(shown).horizontalAdvance(qt(text));
+    line(painter, QRectF(x, bar.top(), width + 1, bar.height()), qt(text), shown, look.ink());
+    x += width + 20;
+  };
+  if (!scene.frontApplication.empty()) item(scene.frontApplication, QFont::Bold);
+  for (const std::string& title : scene.menuTitles) item(title, QFont::Normal);
+}
+
+void paintDock(QPainter& painter, const DesktopScene& scene, const DesktopLook& look,
+               const std::function<QImage(const SceneDockItem&)>& icon) {
+  if (scene.dockHeight < 30 || scene.dock.empty()) return;
+  const double tile = std::min(56.0, scene.dockHeight - 18);
+  const double gap = 8;
+  const double width = scene.dock.size() * tile + (scene.dock.size() + 1) * gap;
+  const QRectF plate(scene.display.origin.x + (scene.display.size.width - width) / 2,
+                     scene.display.origin.y + scene.display.size.height - tile - 2 * gap - 2, width,
+                     tile + 2 * gap);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setPen(QPen(look.dark ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 120), 0));
+  painter.setBrush(look.dark ? QColor(40, 40, 44, 170) : QColor(255, 255, 255, 90));
+  painter.drawRoundedRect(plate, 16, 16);
+  double x = plate.left() + gap;
+  for (const SceneDockItem& item : scene.dock) {
+    const QImage image = icon(item);
+    const QRectF place(x, plate.top() + gap, tile, tile);
+    if (!image.isNull()) painter.drawImage(place, image);
+    // Every application in it runs: each has its dot.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.ink());
+    painter.drawEllipse(QPointF(place.center().x(), plate.bottom() - 4), 2, 2);
+    x += tile + gap;
+  }
+  painter.restore();
+}
+
+}  // namespace DesktopPainter
+}  // namespace tarnwick

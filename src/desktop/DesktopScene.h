@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimReceivedInput.h"
+
+namespace tarnwick {
+
+class SimDesktop;
+
+// One line of what an application received, as its window shows it: "Typed" "hello".
+struct ReceivedLine {
+  std::string label;
+  std::string value;
+  friend bool operator==(const ReceivedLine&, const ReceivedLine&) = default;
+};
+
+// One window as the desktop window draws it. Frames are in the world's top-left coordinates.
+struct SceneWindow {
+  std::int32_t pid = 0;
+  std::uint32_t number = 0;
+  std::string title;
+  std::string application;
+  Rect frame;
+  std::uint32_t colour = 0;  // the application's, 0xRRGGBB
+  bool fullScreen = false;
+  // The front application's frontmost window: its buttons are lit.
+  bool key = false;
+  // Its application's frontmost window, which shows what the application received.
+  bool showsInput = false;
+};
+
+// One application in the dock.
+struct SceneDockItem {
+  std::int32_t pid = 0;
+  std::string name;
+  std::string bundle;
+};
+
+// What the simulated main display shows at one moment, read from the world under one hold of
+// its lock: the menu bar, the windows on screen, the dock, and what each application received.
+struct DesktopScene {
+  Rect display;  // the main display, top-left coordinates (its origin is the world's origin)
+  double menuBarHeight = 24;
+  double dockHeight = 0;  // the room the dock leaves below the visible frame
+  std::string frontApplication;
+  std::vector<std::string> menuTitles;  // the front application's menus, left to right
+  std::vector<SceneWindow> windows;     // back to front, as they are painted
+  std::vector<SceneDockItem> dock;      // the regular applications that run, in launch order
+  std::map<std::int32_t, std::vector<ReceivedLine>> received;  // by pid, for windows that show it
+};
+
+// Reads what the world's main display shows now.
+DesktopScene readScene(SimDesktop& desktop);
+
+// The frontmost window at a point of the world (top-left coordinates); none over the desktop.
+std::optional<SceneWindow> windowAt(const DesktopScene& scene, Point location);
+
+// What an application received, as lines its window shows: the text typed (deletes applied, the
+// last 80 characters), the last shortcuts, the last paste, scroll and click, and the faults of the
+// stream it got. Empty when it received nothing.
+std::vector<ReceivedLine> receivedLines(const SimReceivedInput& input,
+                                        const std::vector<SimPaste>& pastes);
+
+// A key stroke as a Mac menu shows it: "⌃⌥⇧⌘" then the key ("⌘C", "⌃←", "⌥F4").
+std::string strokeText(std::uint16_t key, std::uint64_t modifierFlags);
+
+}  // namespace tarnwick

@@ -1,0 +1,281 @@
+#include "desktop/DesktopScreenView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+
+#include "desktop/DesktopPainter.h"
+#include "desktop/KeyboardRoster.h"
+#include "desktop/QtKeyTranslation.h"
+#include "platform/Workspace.h"
+#include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimDesktop.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kNotch = 120;  // a wheel's notch in Qt's eighths of a degree
+
+// The simulated mouse's button for a Qt button: 0 left, 1 right, 2 middle, 3 and 4 the sides.
+std::optional<std::int64_t> simulatedButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::BackButton: return 3;
+    case Qt::ForwardButton: return 4;
+    default: return std::nullopt;
+  }
+}
+
+bool isDark(const QWidget& widget) {
+  return widget.palette().color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace
+
+DesktopScreenView::DesktopScreenView(SimDesktop& desktop, ScreenMapping& mapping,
+                                     KeyboardRoster& keyboards, QWidget* parent)
+    : QWidget(parent), desktop_(desktop), mapping_(mapping), keyboards_(keyboards) {
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAccessibleName(QStringLiteral("Simulated display"));
+  setAccessibleDescription(
+      QStringLiteral("Keys typed here go to the front application of the simulated Mac."));
+  setMinimumSize(320, 220);
+}
+
+DesktopScreenView::~DesktopScreenView() = default;
+
+void DesktopScreenView::setScene(DesktopScene scene) {
+  const bool resized = scene.display.size.width != scene_.display.size.width ||
+                       scene.display.size.height != scene_.display.size.height ||
+                       scene.menuBarHeight != scene_.menuBarHeight;
+  scene_ = std::move(scene);
+  if (resized) {
+    updateMapping();
+    placeStatusItem();
+  }
+  update();
+}
+
+QSize DesktopScreenView::sizeHint() const {
+  return QSize(static_cast<int>(scene_.display.size.width),
+               static_cast<int>(scene_.display.size.height));
+}
+
+void DesktopScreenView::setStatusMenu(QMenu* menu) {
+  QObject::disconnect(statusFace_);
+  statusMenu_ = menu;
+  if (!menu) {
+    delete statusItem_;
+    statusItem_ = nullptr;
+    return;
+  }
+  if (!statusItem_) {
+    statusItem_ = new QToolButton(this);
+    statusItem_->setAutoRaise(true);
+    statusItem_->setFocusPolicy(Qt::NoFocus);
+    // A status item is a plain item of the menu bar, without a menu button's arrow: it opens
+    // its menu below itself when clicked.
+    connect(statusItem_, &QToolButton::clicked, this, [this] {
+      if (statusMenu_)
+        statusMenu_->popup(statusItem_->mapToGlobal(QPoint(0, statusItem_->height())));
+    });
+  }
+  // The item follows the menu's title and icon (the program's paused state, its status).
+  statusFace_ = connect(menu->menuAction(), &QAction::changed, this, [this] { showStatusFace(); });
+  showStatusFace();
+  statusItem_->show();
+}
+
+void DesktopScreenView::showStatusFace() {
+  if (!statusMenu_ || !statusItem_) return;
+  // The menu's icon when it has one, else its title.
+  const QString name = statusMenu_->title().isEmpty() ? QStringLiteral("Tarnwick")
+                                                      : statusMenu_->title();
+  const QIcon icon = statusMenu_->icon();
+  statusItem_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+  statusItem_->setIcon(icon);
+  statusItem_->setText(name);
+  statusItem_->setAccessibleName(name);
+  statusItem_->setToolTip(name);
+  placeStatusItem();
+}
+
+void DesktopScreenView::placeStatusItem() {
+  if (!statusItem_) return;
+  const QTransform map = worldToLocal();
+  const QRectF bar = map.mapRect(QRectF(scene_.display.origin.x, scene_.display.origin.y,
+                                        scene_.display.size.width, scene_.menuBarHeight));
+  const int height = std::max(16, static_cast<int>(bar.height()) - 4);
+  const int width = std::max(height + 8, statusItem_->sizeHint().width());
+  statusItem_->setIconSize(QSize(height - 6, height - 6));
+  statusItem_->setGeometry(static_cast<int>(bar.right()) - width - static_cast<int>(12 * map.m11()),
+                           static_cast<int>(bar.top()) + 2, width, height);
+}
+
+void DesktopScreenView::updateMapping() {
+  if (!scene_.display.isEmpty()) {
+    // The main display in the screen list's bottom-left coordinates starts at the origin.
+    mapping_.setSimulatedMain(Rect{{0, 0}, scene_.display.size});
+  }
+  mapping_.setReal(QRect(mapToGlobal(QPoint(0, 0)), size()));
+  placeStatusItem();
+  update();
+}
+
+QTransform DesktopScreenView::worldToLocal() const {
+  const Rect main = mapping_.simulatedMain();
+  const QPointF corner = mapping_.toReal({main.minX(), main.maxY()}) -
+                         QPointF(mapToGlobal(QPoint(0, 0)));
+  const double scale = mapping_.scale();
+  return QTransform(scale, 0, 0, scale, corner.x(), corner.y());
+}
+
+std::optional<Point> DesktopScreenView::worldPoint(QPointF local) const {
+  const Point bottomLeft = mapping_.toSimulated(local + QPointF(mapToGlobal(QPoint(0, 0))));
+  const Point world{bottomLeft.x, mapping_.simulatedMain().maxY() - bottomLeft.y};
+  if (!scene_.display.contains(world)) return std::nullopt;
+  return world;
+}
+
+QPointF DesktopScreenView::localPoint(Point world) const {
+  return worldToLocal().map(QPointF(world.x, world.y));
+}
+
+void DesktopScreenView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(20, 20, 22));  // around the display, where the window is wider
+  if (scene_.display.isEmpty()) return;
+  painter.setTransform(worldToLocal());
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setClipRect(QRectF(0, 0, scene_.display.size.width, scene_.display.size.height));
+  const DesktopLook look{isDark(*this)};
+  DesktopPainter::paintWallpaper(painter, scene_.display, look);
+  static const std::vector<ReceivedLine> kNothing;
+  for (const SceneWindow& window : scene_.windows) {
+    const auto received = scene_.received.find(window.pid);
+    DesktopPainter::paintWindow(
+        painter, window, received == scene_.received.end() ? kNothing : received->second, look);
+  }
+  DesktopPainter::paintDock(painter, scene_, look, [this](const SceneDockItem& item) {
+    return icons_.icon(RunningApplication{
+        .pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
+  });
+  DesktopPainter::paintMenuBar(painter, scene_, look);
+}
+
+void DesktopScreenView::resizeEvent(QResizeEvent*) { updateMapping(); }
+void DesktopScreenView::moveEvent(QMoveEvent*) { updateMapping(); }
+void DesktopScreenView::showEvent(QShowEvent*) { updateMapping(); }
+
+bool DesktopScreenView::event(QEvent* event) {
+  // Every key is the simulated keyboard's: no shortcut of this machine's takes one first.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+// Tab and Shift+Tab are keys to send, not a move of the focus.
+bool DesktopScreenView::focusNextPrevChild(bool) { return false; }
+
+void DesktopScreenView::keyPressEvent(QKeyEvent* event) {
+  const auto key = macKeyCode(*event);
+  const auto keyboard = keyboards_.typingKeyboard();
+  if (!key || !keyboard) return;
+  if (event->isAutoRepeat()) {
+    desktop_.input().repeatKey(*keyboard, *key);
+  } else {
+    desktop_.input().pressKey(*keyboard, *key);
+  }
+}
+
+void DesktopScreenView::keyReleaseEvent(QKeyEvent* event) {
+  // An auto-repeat comes as a release and a press; the press alone stands for it.
+  if (event->isAutoRepeat()) return;
+  const auto key = macKeyCode(*event);
+  const auto keyboard = keyboards_.typingKeyboard();
+  if (key && keyboard) desktop_.input().releaseKey(*keyboard, *key);
+}
+
+void DesktopScreenView::focusOutEvent(QFocusEvent* event) {
+  // A panel that takes no keys (the switcher's) is no new owner of the keyboard, whatever the
+  // platform says: holding Option while the switcher shows must go on.
+  const QWidget* active = QApplication::activeWindow();
+  const bool keysStayHere = active && active->windowHandle() &&
+                            active->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+  // Otherwise the releases of what is held now would go elsewhere: let go here, so nothing
+  // stays down.
+  if (!keysStayHere) letGoOfEverything();
+  QWidget::focusOutEvent(event);
+}
+
+void DesktopScreenView::letGoOfEverything() {
+  if (const auto keyboard = keyboards_.typingKeyboard()) desktop_.input().releaseAllKeys(*keyboard);
+  for (std::int64_t button : desktop_.input().buttonsHeld()) desktop_.input().releaseButton(button);
+}
+
+void DesktopScreenView::mouseMoveEvent(QMouseEvent* event) {
+  if (const auto point = worldPoint(event->position())) desktop_.input().moveTo(*point);
+}
+
+void DesktopScreenView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const auto point = worldPoint(event->position());
+  const auto button = simulatedButton(event->button());
+  if (!point || !button) return;
+  if (const auto window = windowAt(scene_, *point)) bringToFront(*window);
+  desktop_.input().moveTo(*point);
+  desktop_.input().pressButton(*button);
+}
+
+void DesktopScreenView::mouseReleaseEvent(QMouseEvent* event) {
+  const auto button = simulatedButton(event->button());
+  if (!button) return;
+  // A button pressed over the display comes up even when the pointer left it meanwhile.
+  if (const auto point = worldPoint(event->position())) desktop_.input().moveTo(*point);
+  desktop_.input().releaseButton(*button);
+}
+
+void DesktopScreenView::wheelEvent(QWheelEvent* event) {
+  const auto point = worldPoint(event->position());
+  if (!point) return;
+  // The wheel's own direction: the simulated system applies natural scrolling itself.
+  QPoint delta = event->angleDelta();
+  if (event->inverted()) delta = -delta;
+  wheelRemainder_ += delta;
+  const int vertical = wheelRemainder_.y() / kNotch;
+  const int horizontal = wheelRemainder_.x() / kNotch;
+  wheelRemainder_ -= QPoint(horizontal * kNotch, vertical * kNotch);
+  if (vertical == 0 && horizontal == 0) return;
+  desktop_.input().moveTo(*point);
+  // One line per notch, as a Mac's wheel reports a slow turn.
+  desktop_.input().scrollWheel(vertical, horizontal,
+                               std::max(std::abs(vertical), std::abs(horizontal)));
+}
+
+void DesktopScreenView::bringToFront(const SceneWindow& window) {
+  if (window.key) return;
+  desktop_.updateApplication(window.pid, [number = window.number](SimApplication& app) {
+    auto found = std::find_if(app.windows.begin(), app.windows.end(),
+                              [number](const SimWindow& w) { return w.number == number; });
+    if (found != app.windows.end()) std::rotate(app.windows.begin(), found, found + 1);
+  });
+  desktop_.setFrontApplication(window.pid);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QPointer>
+#include <QTransform>
+#include <QWidget>
+#include <optional>
+
+#include "desktop/DesktopScene.h"
+#include "desktop/SimApplicationIcons.h"
+
+class QMenu;
+class QToolButton;
+
+namespace tarnwick {
+
+class KeyboardRoster;
+class ScreenMapping;
+class SimDesktop;
+
+// The picture of the simulated main display, and the person's hands on it: while it has the
+// focus, key presses and releases are sent from the chosen simulated keyboard; mouse buttons,
+// moves and the wheel over the display are the simulated mouse's, at the point shown. A press on
+// a window brings it and its application to the front first, as a click does on the desktop.
+//
+// The display is fitted into the view through the program's one screen mapping, which the view
+// keeps pointed at itself, so the panels (switcher, clipboard picker) appear over the picture
+// where the display has them.
+class DesktopScreenView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  DesktopScreenView(SimDesktop& desktop, ScreenMapping& mapping, KeyboardRoster& keyboards,
+                    QWidget* parent = nullptr);
+  ~DesktopScreenView() override;
+
+  void setScene(DesktopScene scene);
+  const DesktopScene& scene() const { return scene_; }
+
+  // The program's status item at the right of the menu bar, opening `menu` and showing its icon,
+  // else its title, as they change; null removes it. The caller keeps the menu.
+  void setStatusMenu(QMenu* menu);
+  QToolButton* statusItem() const { return statusItem_; }
+
+  // Points the screen mapping at where the view is on the real screen (after a move or resize).
+  void updateMapping();
+  // A point of the view in the world's top-left coordinates; none outside the display.
+  std::optional<Point> worldPoint(QPointF local) const;
+  // Where a world point (top-left coordinates) shows in the view.
+  QPointF localPoint(Point world) const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // World points (top-left) to the view's pixels.
+  QTransform worldToLocal() const;
+  void placeStatusItem();
+  void showStatusFace();
+  void letGoOfEverything();
+  void bringToFront(const SceneWindow& window);
+
+  SimDesktop& desktop_;
+  ScreenMapping& mapping_;
+  KeyboardRoster& keyboards_;
+  DesktopScene scene_;
+  SimApplicationIcons icons_;
+  QToolButton* statusItem_ = nullptr;
+  QPointer<QMenu> statusMenu_;
+  QMetaObject::Connection statusFace_;
+  // Wheel movement below one notch, kept for the next event (high-resolution wheels).
+  QPoint wheelRemainder_;
+};
+
+}  // namespace tarnwick

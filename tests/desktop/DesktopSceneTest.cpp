@@ -1,0 +1,207 @@
+// What the desktop window shows, read from the world without widgets: the stacking order, the
+// menu bar and dock, what each application received, and the keyboards it offers.
+
+#include "desktop/DesktopScene.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/KeyboardRoster.h"
+#include "platform/EventFlags.h"
+#include "platform/ManualScheduler.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimScenario.h"
+
+namespace tarnwick {
+namespace {
+
+// A display with a 25-point menu bar and a 60-point dock. The editor in front with two windows
+// (the second minimized), a viewer behind it, a hidden mail application, a helper without a dock
+// icon, and a browser window on another desktop.
+constexpr const char* kWorld = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 60, 1440, 815],
+                "spaces": [{"id": 11}, {"id": 12}]}],
+  "applications": [
+    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
+     "windows": [{"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]},
+                 {"number": 101, "title": "Old", "frame": [150, 150, 600, 400], "minimized": true},
+                 {"number": 102, "title": "Draft", "frame": [200, 200, 600, 400]}],
+     "menus": [{"title": "File"}, {"title": "Edit"}]},
+    {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
+     "windows": [{"number": 200, "title": "Photo", "frame": [300, 300, 600, 400]}]},
+    {"pid": 30, "bundle": "com.example.mail", "name": "Mail", "hidden": true,
+     "windows": [{"number": 300, "title": "Inbox", "frame": [0, 30, 700, 500]}]},
+    {"pid": 40, "bundle": "com.example.helper", "name": "Helper", "policy": "accessory",
+     "windows": [{"number": 400, "title": "Helper", "frame": [1200, 40, 200, 100]}]},
+    {"pid": 50, "bundle": "com.example.browser", "name": "Browser",
+     "windows": [{"number": 500, "title": "Elsewhere", "frame": [0, 30, 700, 500], "spaces": [12]}]}
+  ],
+  "front": 10,
+  "keyboards": [
+    {"name": "Apple Internal Keyboard", "transport": "builtIn", "apple": true},
+    {"name": "USB Keyboard", "transport": "usb"},
+    {"name": "Magic Keyboard", "transport": "bluetooth", "apple": true},
+    {"name": "Virtual Keyboard", "transport": "virtual"}
+  ]
+})";
+
+class DesktopSceneTest : public ::testing::Test {
+ protected:
+  DesktopSceneTest() { SimScenario::load(desktop, kWorld); }
+
+  static std::vector<std::uint32_t> numbers(const DesktopScene& scene) {
+    std::vector<std::uint32_t> found;
+    for (const auto& window : scene.windows) found.push_back(window.number);
+    return found;
+  }
+
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+};
+
+TEST_F(DesktopSceneTest, WindowsOnScreenBackToFrontWithTheFrontApplicationsFirstInFront) {
+  const DesktopScene scene = readScene(desktop);
+  EXPECT_EQ(scene.display, (Rect{{0, 0}, {1440, 900}}));
+  EXPECT_EQ(scene.menuBarHeight, 25);
+  EXPECT_EQ(scene.dockHeight, 60);
+  EXPECT_EQ(scene.frontApplication, "Editor");
+  EXPECT_EQ(scene.menuTitles, (std::vector<std::string>{"File", "Edit"}));
+  // Minimized, hidden and other-desktop windows are not on screen.
+  EXPECT_EQ(numbers(scene), (std::vector<std::uint32_t>{400, 200, 102, 100}));
+  const SceneWindow& notes = scene.windows.back();
+  EXPECT_TRUE(notes.key);
+  EXPECT_TRUE(notes.showsInput);
+  EXPECT_FALSE(scene.windows[2].showsInput) << "only each application's frontmost window shows it";
+  EXPECT_TRUE(scene.windows[1].showsInput);
+  EXPECT_FALSE(scene.windows[1].key) << "the viewer is not in front";
+  std::vector<std::string> dock;
+  for (const auto& item : scene.dock) dock.push_back(item.name);
+  EXPECT_EQ(dock, (std::vector<std::string>{"Editor", "Viewer", "Mail", "Browser"}))
+      << "regular applications";
+
+  desktop.setFrontApplication(20);
+  EXPECT_EQ(numbers(readScene(desktop)), (std::vector<std::uint32_t>{400, 102, 100, 200}));
+}
+
+TEST_F(DesktopSceneTest, TheWindowAtAPointIsTheFrontmostThere) {
+  const DesktopScene scene = readScene(desktop);
+  EXPECT_EQ(windowAt(scene, {150, 150})->number, 100u);
+  EXPECT_EQ(windowAt(scene, {750, 550})->number, 102u) << "Notes ends at 700 and 500";
+  EXPECT_EQ(windowAt(scene, {850, 650})->number, 200u);
+  EXPECT_FALSE(windowAt(scene, {50, 800}));
+}
+
+TEST_F(DesktopSceneTest, WhatAnApplicationReceivedShowsInItsFrontmostWindow) {
+  desktop.eventTaps().post([] {
+    Event key(EventType::keyDown);
+    key.setIntegerField(EventField::keyboardKeycode, 4);  // h
+    return key;
+  }());
+  const DesktopScene scene = readScene(desktop);
+  ASSERT_TRUE(scene.received.contains(10));
+  EXPECT_EQ(scene.received.at(10).front(), (ReceivedLine{"Typed", "h"}));
+  EXPECT_FALSE(scene.received.contains(20)) << "nothing for an application that received nothing";
+}
+
+TEST(ReceivedLinesTest, EachKindOfInputHasItsLine) {
+  using Lines = std::vector<ReceivedLine>;
+  SimReceivedInput nothing;
+  EXPECT_EQ(receivedLines(nothing, {}), Lines{});
+
+  SimReceivedInput typing;
+  typing.typed = std::string(100, 'x') + "tail";
+  const auto typed = receivedLines(typing, {});
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0].value, "…" + std::string(76, 'x') + "tail") << "the last 80 characters";
+
+  SimReceivedInput keys;
+  keys.keyDowns = {
+      {.key = 4},                                     // h: typed, not a key line
+      {.key = 8, .modifiers = EventFlag::command},    // Command+C
+      {.key = 123, .modifiers = EventFlag::command},  // Command+Left
+      {.key = 123, .modifiers = EventFlag::command, .repeat = true},
+      {.key = 36},  // Return
+      {.key = 49},  // a space: typed
+      {.key = 0, .modifiers = EventFlag::control | EventFlag::option | EventFlag::shift},
+      {.key = 118, .modifiers = EventFlag::option}};  // Option+F4
+  EXPECT_EQ(receivedLines(keys, {}), (Lines{{"Keys", "⌘C  ⌘←  ↩  ⌃⌥⇧A  ⌥F4"}}));
+
+  SimReceivedInput many;
+  for (std::uint16_t key : {0, 1, 2, 3, 4, 5, 6, 7})
+    many.keyDowns.push_back({.key = key, .modifiers = EventFlag::command});
+  EXPECT_EQ(receivedLines(many, {}), (Lines{{"Keys", "⌘D  ⌘F  ⌘H  ⌘G  ⌘Z  ⌘X"}})) << "the last six";
+
+  SimReceivedInput rest;
+  rest.scrolls = {{.lines = 1}, {.lines = -3, .horizontalLines = 1}};
+  rest.clicks = {{.button = 1, .location = {412.4, 300}}};
+  rest.faults = {"key up 4 without its key down", "button 0 up without its press"};
+  const std::vector<SimPaste> pastes = {{.pid = 10, .text = "old"},
+                                        {.pid = 10, .text = "two\nlines"}};
+  EXPECT_EQ(receivedLines(rest, pastes),
+            (Lines{{"Pasted", "two ⏎ lines"},
+                   {"Scrolled", "3 lines down, 1 line left (2 scrolls)"},
+                   {"Clicked", "Right button at 412, 300"},
+                   {"Faults", "button 0 up without its press (2 in all)"}}));
+
+  SimReceivedInput trackpad;
+  trackpad.scrolls = {{.points = -12, .continuous = true}};
+  EXPECT_EQ(
+      receivedLines(trackpad, {{.pid = 1, .text = ""}}),
+      (Lines{{"Pasted", "nothing (the clipboard had no text)"}, {"Scrolled", "12 points down"}}));
+}
+
+TEST(StrokeTextTest, ModifiersInTheMacsOrderThenTheKey) {
+  EXPECT_EQ(
+      strokeText(8, EventFlag::command | EventFlag::shift | EventFlag::control | EventFlag::option),
+      "⌃⌥⇧⌘C");
+  EXPECT_EQ(strokeText(24, EventFlag::command), "⌘=");
+  EXPECT_EQ(strokeText(53, 0), "⎋");
+  EXPECT_EQ(strokeText(250, 0), "Key 250");
+}
+
+TEST_F(DesktopSceneTest, TheRosterOffersThePhysicalKeyboardsWithTheirKinds) {
+  KeyboardRoster roster(desktop);
+  ASSERT_EQ(roster.entries().size(), 3u) << "no virtual keyboard";
+  EXPECT_EQ(roster.label(0), "Apple Internal Keyboard — Built-in Mac keyboard");
+  EXPECT_EQ(roster.label(1), "USB Keyboard — External PC keyboard");
+  EXPECT_EQ(roster.label(2), "Magic Keyboard — External Mac keyboard");
+  EXPECT_EQ(roster.chosen(), 1u) << "the PC keyboard first";
+  EXPECT_EQ(roster.typingKeyboard(), desktop.keyboards()[1].registryID);
+}
+
+TEST_F(DesktopSceneTest, UnpluggingAndPluggingInAgainChangeTheWorld) {
+  KeyboardRoster roster(desktop);
+  const std::uint64_t before = *roster.typingKeyboard();
+  desktop.input().pressKey(before, 56);  // Shift held while it goes
+  ASSERT_TRUE(roster.unplug(1));
+  EXPECT_FALSE(roster.unplug(1));
+  EXPECT_FALSE(roster.typingKeyboard());
+  EXPECT_EQ(desktop.keyboards().size(), 3u);
+  EXPECT_EQ(desktop.eventTaps().received(10).modifierFlags, 0u) << "its keys were let go";
+
+  ASSERT_TRUE(roster.plug(1));
+  EXPECT_FALSE(roster.plug(1));
+  const auto again = roster.typingKeyboard();
+  ASSERT_TRUE(again);
+  EXPECT_NE(*again, before) << "a new registry entry, as for a device plugged in again";
+  EXPECT_EQ(desktop.keyboards().back().name, "USB Keyboard");
+
+  // Unplugged elsewhere: the roster notices.
+  desktop.removeKeyboard(*again);
+  roster.refresh();
+  EXPECT_FALSE(roster.isPlugged(1));
+}
+
+TEST_F(DesktopSceneTest, ChoosingAnotherKeyboardLetsGoOfTheKeysHeldOnTheFirst) {
+  KeyboardRoster roster(desktop);
+  const std::uint64_t pc = *roster.typingKeyboard();
+  desktop.input().pressKey(pc, 59);  // Control
+  desktop.input().pressKey(pc, 0);
+  roster.choose(0);
+  EXPECT_TRUE(desktop.input().keysHeld(pc).empty());
+  EXPECT_TRUE(desktop.eventTaps().received(10).keysDown.empty());
+  EXPECT_EQ(roster.typingKeyboard(), desktop.keyboards()[0].registryID);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,429 @@
+// The desktop window driven as a person would, on the offscreen platform and virtual time: keys,
+// buttons and the wheel reach the simulated applications through the input engine, the
+// switcher's real panel opens over the picture, and the controls change the world.
+
+#include "desktop/DesktopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "../views/ViewTestSupport.h"
+#include "desktop/DesktopScreenView.h"
+#include "desktop/QtSimWindowPainter.h"
+#include "desktop/SimApplicationIcons.h"
+#include "platform/EventFlags.h"
+#include "platform/ManualScheduler.h"
+#include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventTaps.h"
+#include "platform/sim/SimScenario.h"
+#include "platform/sim/SimScreenCapture.h"
+#include "services/InputEngine.h"
+#include "views/switcher/QtSwitcherPanels.h"
+#include "views/switcher/SwitcherPanelWindow.h"
+
+namespace tarnwick {
+namespace {
+
+using std::chrono::milliseconds;
+using namespace viewtest;
+
+constexpr std::int32_t kEditor = 10, kViewer = 20;
+
+// One display (1440 by 900) with a 25-point menu bar and a dock. The editor in front with Notes
+// and Draft, a viewer with Photo, mail with Inbox; a PC keyboard, the built-in one and an external
+// Mac keyboard; a mouse.
+constexpr const char* kWorld = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 64, 1440, 811]}],
+  "applications": [
+    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
+     "windows": [{"number": 100, "title": "Notes", "frame": [120, 90, 640, 420]},
+                 {"number": 101, "title": "Draft", "frame": [180, 150, 640, 420]}],
+     "menus": [{"title": "File"}, {"title": "Edit"}, {"title": "Window", "listsWindows": true}]},
+    {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
+     "windows": [{"number": 200, "title": "Photo", "frame": [700, 260, 620, 440]}],
+     "menus": [{"title": "File"}, {"title": "Window", "listsWindows": true}]},
+    {"pid": 40, "bundle": "com.example.mail", "name": "Mail",
+     "windows": [{"number": 400, "title": "Inbox", "frame": [420, 60, 700, 480]}]}
+  ],
+  "front": 10,
+  "keyboards": [
+    {"name": "USB Keyboard", "transport": "usb", "vendor": 1133},
+    {"name": "Apple Internal Keyboard", "transport": "builtIn", "vendor": 1452, "apple": true},
+    {"name": "Magic Keyboard", "transport": "bluetooth", "vendor": 1452, "apple": true}
+  ],
+  "mice": [{"name": "USB Mouse", "transport": "usb"}],
+  "pointer": [720, 450],
+  "permissions": {"accessibility": true, "screenRecording": true, "inputMonitoring": false}
+})";
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  DesktopWindowTest() {
+    application();
+    SimScenario::load(desktop, kWorld);
+    desktop.screenCapture().setPainter(std::make_shared<QtSimWindowPainter>());
+    engine.switcher().setPanels(panels);
+    engine.start();
+    window = std::make_unique<DesktopWindow>(desktop, mapping);
+    window->resize(1440, 900 + window->layout()->itemAt(0)->widget()->sizeHint().height());
+    window->show();
+    settle();
+  }
+  ~DesktopWindowTest() override {
+    window.reset();
+    engine.switcher().dismiss();
+    settle();
+  }
+
+  // Runs what is due now on every executor, then what Qt posted.
+  void settle() {
+    scheduler.runUntilIdle();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scheduler.runUntilIdle();
+  }
+  DesktopScreenView* view() const { return window->screenView(); }
+  // A key as this machine's keyboard sends it to the focused view.
+  void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = {},
+           const QString& text = {}) {
+    QKeyEvent event(type, qtKey, modifiers, text);
+    QApplication::sendEvent(view(), &event);
+    scheduler.runUntilIdle();
+  }
+  // Text typed as a person types it, with Shift held for capitals.
+  void type(const QString& text) {
+    for (const QChar c : text) {
+      const bool shifted = c.isUpper();
+      if (shifted) key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+      const Qt::KeyboardModifiers modifiers = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+      key(QEvent::KeyPress, c.toUpper().unicode(), modifiers, c);
+      key(QEvent::KeyRelease, c.toUpper().unicode(), modifiers, c);
+      if (shifted) key(QEvent::KeyRelease, Qt::Key_Shift);
+    }
+  }
+  void wheel(QPoint angleDelta, Point at) {
+    const QPointF local = view()->localPoint(at);
+    QWheelEvent event(local, view()->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &event);
+    scheduler.runUntilIdle();
+  }
+  void click(Point at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(view(), button, {}, view()->localPoint(at).toPoint());
+    settle();
+  }
+  SimReceivedInput received(std::int32_t pid = kEditor) {
+    return desktop.eventTaps().received(pid);
+  }
+  std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(std::int32_t pid = kEditor) {
+    std::vector<std::pair<std::uint16_t, std::uint64_t>> found;
+    for (const auto& stroke : received(pid).shortcuts())
+      found.emplace_back(stroke.key, stroke.modifiers);
+    return found;
+  }
+  SwitcherPanelWindow* switcherPanel() {
+    return dynamic_cast<SwitcherPanelWindow*>(engine.switcher().panel());
+  }
+  void expectStreamWhole() {
+    const SimReceivedInput all = desktop.eventTaps().received(std::nullopt);
+    EXPECT_TRUE(all.faults.empty()) << (all.faults.empty() ? "" : all.faults.front());
+    EXPECT_TRUE(all.keysDown.empty());
+    EXPECT_EQ(all.modifierFlags, 0u);
+  }
+
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
+  SimApplicationIcons icons;
+  std::shared_ptr<QtSwitcherPanels> panels = std::make_shared<QtSwitcherPanels>(
+      mapping, scheduler, [this](const RunningApplication& app) { return icons.icon(app); });
+  InputEngine engine{desktop.platform()};
+  std::unique_ptr<DesktopWindow> window;
+};
+
+TEST_F(DesktopWindowTest, TypedKeysReachTheFrontApplicationThroughTheEngine) {
+  ASSERT_EQ(window->keyboardChooser()->currentText(), "USB Keyboard — External PC keyboard");
+  QTest::keyClicks(view(), "hi there");
+  // Ctrl+C on the PC keyboard arrives as Command+C: the engine's PC preset remaps it.
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_Control);
+  settle();
+
+  EXPECT_EQ(received().typed, "hi there");
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
+  expectStreamWhole();
+  // The editor's window shows it.
+  const auto& lines = view()->scene().received.at(kEditor);
+  EXPECT_EQ(lines.at(0), (ReceivedLine{"Typed", "hi there"}));
+  EXPECT_EQ(lines.at(1), (ReceivedLine{"Keys", "⌘C"}));
+}
+
+TEST_F(DesktopWindowTest, AutoRepeatIsARepeatAndTabStaysWithTheSimulatedKeyboard) {
+  key(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"));
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"), true);
+  QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"), true);
+  QApplication::sendEvent(view(), &repeatUp);  // X11 sends a release before each repeat
+  QApplication::sendEvent(view(), &repeat);
+  key(QEvent::KeyRelease, Qt::Key_A);
+  QTest::keyClick(view(), Qt::Key_Tab);
+  settle();
+  const SimReceivedInput got = received();
+  ASSERT_EQ(got.keyDowns.size(), 3u);
+  EXPECT_TRUE(got.keyDowns[1].repeat);
+  EXPECT_EQ(got.keyDowns[2].key, 48) << "Tab went to the application, not to the next control";
+  expectStreamWhole();
+}
+
+TEST_F(DesktopWindowTest, OptionTabOpensTheSwitcherPanelOverThePictureAndReleasingSwitches) {
+  key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  key(QEvent::KeyPress, Qt::Key_Tab, Qt::AltModifier);
+  key(QEvent::KeyRelease, Qt::Key_Tab, Qt::AltModifier);
+  scheduler.advance(milliseconds(85));
+  settle();
+  ASSERT_NE(switcherPanel(), nullptr);
+  EXPECT_TRUE(switcherPanel()->window().isVisible());
+  // The panel sits over the picture where the display has it: the mapping is the view's.
+  const QRect picture(view()->mapToGlobal(QPoint(0, 0)), view()->size());
+  EXPECT_EQ(mapping.real(), picture);
+  EXPECT_TRUE(picture.contains(switcherPanel()->window().geometry().center()));
+
+  key(QEvent::KeyRelease, Qt::Key_Alt);
+  scheduler.advance(milliseconds(300));
+  settle();
+  EXPECT_FALSE(switcherPanel() && switcherPanel()->window().isVisible());
+  EXPECT_EQ(desktop.frontApplication(), kEditor) << "the window behind Notes is the editor's Draft";
+  EXPECT_EQ(view()->scene().windows.back().title, "Draft");
+  EXPECT_TRUE(received().keyDowns.empty()) << "the switcher's keys never reach the application";
+  expectStreamWhole();
+}
+
+TEST_F(DesktopWindowTest, AWheelEventReachesTheApplicationInTheConfiguredDirection) {
+  // The system scrolls naturally (a new Mac's setting); the engine is set to the classic
+  // direction, so the wheel turned away from the person scrolls up.
+  MouseOptions mouse;
+  mouse.enabled = true;
+  mouse.vertical = WheelDirection::classic;
+  Configuration config;
+  config.setMouse(mouse);
+  engine.setConfig(config);
+  settle();
+  wheel(QPoint(0, 120), {300, 300});
+  wheel(QPoint(0, 60), {300, 300});  // half a notch waits for the other half
+  EXPECT_EQ(received().scrolls.size(), 1u);
+  wheel(QPoint(0, 60), {300, 300});
+  ASSERT_EQ(received().scrolls.size(), 2u);
+  EXPECT_GT(received().scrolls[0].lines, 0) << "up";
+
+  mouse.vertical = WheelDirection::natural;
+  config.setMouse(mouse);
+  engine.setConfig(config);
+  settle();
+  wheel(QPoint(0, 120), {300, 300});
+  EXPECT_LT(received().scrolls.back().lines, 0) << "natural: the content moves the other way";
+  EXPECT_EQ(desktop.pointer(), (Point{300, 300}));
+}
+
+TEST_F(DesktopWindowTest, AClickOnAWindowBehindBringsItAndItsApplicationToTheFront) {
+  click({1200, 650});  // Photo, behind the editor's windows
+  EXPECT_EQ(desktop.frontApplication(), kViewer);
+  ASSERT_EQ(received(kViewer).clicks.size(), 1u);
+  EXPECT_EQ(received(kViewer).clicks[0].location, (Point{1200, 650}));
+  EXPECT_EQ(view()->scene().frontApplication, "Viewer");
+  EXPECT_EQ(view()->scene().windows.back().number, 200u);
+
+  click({200, 200});  // Draft's corner is under Notes there: Notes is clicked
+  EXPECT_EQ(desktop.frontApplication(), kEditor);
+  EXPECT_EQ(view()->scene().windows.back().number, 100u);
+  click({780, 540});  // only Draft reaches here
+  EXPECT_EQ(view()->scene().windows.back().number, 101u);
+  EXPECT_TRUE(desktop.input().buttonsHeld().empty());
+}
+
+TEST_F(DesktopWindowTest, LosingTheFocusLetsGoOfWhatIsHeld) {
+  key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+  QTest::mousePress(view(), Qt::LeftButton, {}, view()->localPoint({300, 300}).toPoint());
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(view(), &out);
+  settle();
+  EXPECT_EQ(received().typed, "A");
+  EXPECT_TRUE(desktop.input().buttonsHeld().empty());
+  expectStreamWhole();
+}
+
+TEST_F(DesktopWindowTest, ThePluggingAndPermissionControlsChangeTheWorld) {
+  const std::size_t keyboards = desktop.keyboards().size();
+  QPushButton* plug = window->plugButton();
+  EXPECT_EQ(plug->text(), "Unplug");
+  EXPECT_EQ(plug->accessibleName(), "Unplug USB Keyboard");
+  QTest::mouseClick(plug, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(desktop.keyboards().size(), keyboards - 1);
+  EXPECT_EQ(plug->text(), "Plug In");
+  EXPECT_EQ(window->keyboardChooser()->currentText(),
+            "USB Keyboard — External PC keyboard (unplugged)");
+  QTest::keyClicks(view(), "lost");
+  EXPECT_EQ(received().typed, "") << "keys of an unplugged keyboard go nowhere";
+  QTest::mouseClick(plug, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(desktop.keyboards().size(), keyboards);
+  QTest::keyClicks(view(), "back");
+  EXPECT_EQ(received().typed, "back");
+
+  // Typing on the built-in keyboard: the PC preset leaves Command+C alone there.
+  window->keyboardChooser()->setCurrentIndex(1);
+  key(QEvent::KeyPress, Qt::Key_Meta, Qt::MetaModifier);
+  key(QEvent::KeyPress, Qt::Key_C, Qt::MetaModifier);
+  key(QEvent::KeyRelease, Qt::Key_C, Qt::MetaModifier);
+  key(QEvent::KeyRelease, Qt::Key_Meta);
+  EXPECT_EQ(shortcuts(),
+            (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
+  EXPECT_EQ(engine.lastKeyboard()->kind, KeyboardKind::builtIn);
+
+  QAbstractButton* accessibility = window->permissionToggle(DesktopPermission::accessibility);
+  QAbstractButton* inputMonitoring = window->permissionToggle(DesktopPermission::inputMonitoring);
+  EXPECT_TRUE(accessibility->isChecked());
+  EXPECT_FALSE(inputMonitoring->isChecked());
+  QTest::mouseClick(accessibility, Qt::LeftButton);
+  QTest::mouseClick(inputMonitoring, Qt::LeftButton);
+  QTest::mouseClick(window->permissionToggle(DesktopPermission::screenRecording), Qt::LeftButton);
+  settle();
+  const SimPermissions now = desktop.permissions();
+  EXPECT_FALSE(now.accessibility);
+  EXPECT_TRUE(now.inputMonitoring);
+  EXPECT_FALSE(now.screenRecording);
+
+  // A change made elsewhere shows in the controls.
+  desktop.setPermissions({.accessibility = true});
+  settle();
+  EXPECT_TRUE(accessibility->isChecked());
+  EXPECT_FALSE(inputMonitoring->isChecked());
+}
+
+TEST_F(DesktopWindowTest, ThePictureFollowsTheWorldOnTheNextTurnOfTheEventLoop) {
+  desktop.setFrontApplication(kViewer);
+  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo 2"; });
+  EXPECT_EQ(view()->scene().frontApplication, "Editor") << "not yet: the repaint is posted";
+  settle();
+  EXPECT_EQ(view()->scene().frontApplication, "Viewer");
+  EXPECT_EQ(view()->scene().windows.back().title, "Photo 2");
+}
+
+TEST_F(DesktopWindowTest, TheStatusItemSitsInTheMenuBarAndOpensTheProgramsMenu) {
+  QMenu menu(QStringLiteral("Tarnwick"));
+  menu.addAction(QStringLiteral("Settings…"));
+  window->setStatusMenu(&menu);
+  QToolButton* item = view()->statusItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isVisible());
+  EXPECT_EQ(item->accessibleName(), "Tarnwick");
+  QTest::mouseClick(item, Qt::LeftButton);
+  EXPECT_TRUE(menu.isVisible()) << "opened below the item";
+  EXPECT_GE(menu.geometry().top(), item->mapToGlobal(QPoint(0, item->height())).y());
+  menu.hide();
+
+  // It follows the menu's face: the program paused, its icon.
+  menu.setTitle(QStringLiteral("Tarnwick (paused)"));
+  EXPECT_EQ(item->accessibleName(), "Tarnwick (paused)");
+  EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  QPixmap mark(16, 16);
+  mark.fill(Qt::black);
+  menu.setIcon(QIcon(mark));
+  EXPECT_EQ(item->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  const QRectF bar(view()->localPoint({0, 0}), view()->localPoint({1440, 25}));
+  EXPECT_TRUE(bar.contains(item->geometry().center()));
+  EXPECT_GT(item->geometry().center().x(), bar.center().x()) << "at the right";
+  window->setStatusMenu(nullptr);
+  EXPECT_EQ(view()->statusItem(), nullptr);
+}
+
+TEST_F(DesktopWindowTest, EveryControlHasAnAccessibleName) {
+  EXPECT_TRUE(unnamedControls(*window).isEmpty())
+      << unnamedControls(*window).join(", ").toStdString();
+}
+
+TEST_F(DesktopWindowTest, Screenshots) {
+  QMenu menu(QStringLiteral("Tarnwick"));
+  window->setStatusMenu(&menu);
+  type(QStringLiteral("Hello from the PC keyboard"));
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_Control);
+  wheel(QPoint(0, -240), {400, 300});
+  click({400, 300});
+  for (Appearance appearance : kAppearances) {
+    setAppearance(appearance);
+    settle();
+    saveWindowScreenshot(*window, "desktop-window", appearance);
+  }
+
+  // With the switcher open, its panel drawn where it stands over the picture.
+  key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  key(QEvent::KeyPress, Qt::Key_Tab, Qt::AltModifier);
+  key(QEvent::KeyRelease, Qt::Key_Tab, Qt::AltModifier);
+  scheduler.advance(milliseconds(85));
+  settle();
+  ASSERT_NE(switcherPanel(), nullptr);
+  for (Appearance appearance : kAppearances) {
+    setAppearance(appearance);
+    settle();
+    QImage image(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    window->render(&painter);
+    QWidget& panel = switcherPanel()->window();
+    painter.translate(panel.geometry().topLeft() - window->mapToGlobal(QPoint(0, 0)));
+    panel.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    image.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR) + "/desktop-window-switcher-" +
+               appearanceName(appearance) + ".png");
+  }
+  key(QEvent::KeyRelease, Qt::Key_Alt);
+  setAppearance(Appearance::light);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The world the program starts on, as `scripts/run` shows it.
+TEST(DesktopWindowShippedTest, ScreenshotOfTheShippedDesktop) {
+  viewtest::application();
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
+  DesktopWindow window(desktop, mapping);
+  QMenu menu(QStringLiteral("Tarnwick"));
+  window.setStatusMenu(&menu);
+  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
+  window.show();
+  scheduler.runUntilIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.screenView()->scene().frontApplication, "Safari");
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    viewtest::saveWindowScreenshot(window, "desktop-window-shipped", appearance);
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
+}  // namespace
+}  // namespace tarnwick
