@@ -28,36 +28,19 @@
 #include "services/ClipboardPicker.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/clipboard/ClipboardPickerView.h"
+#include "ViewBenchSupport.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
 
 namespace tarnwick {
+using bench::application;
+using bench::cpuSeconds;
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kEntries = 500;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setFont(Fonts::system(13));
-    QApplication::setPalette(Theme::palette(Appearance::light));
-    return made;
-  }();
-  return *app;
-}
-
-double cpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 Data png(int n) {
   QImage image(80, 60, QImage::Format_RGB32);

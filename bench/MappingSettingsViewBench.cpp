@@ -18,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "ViewBenchSupport.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
 #include "views/pages/MappingSettings.h"
 
 namespace tarnwick {
+using bench::application;
+using bench::cpuSeconds;
+
 namespace {
 
 constexpr int kProfiles = 30;
@@ -30,27 +34,6 @@ constexpr int kRulesPerProfile = 20;
 // The settings window at its smallest (815 by 595) less its sidebar.
 constexpr int kAreaWidth = 616;
 constexpr int kAreaHeight = 595;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setFont(Fonts::system(13));
-    QApplication::setPalette(Theme::palette(Appearance::light));
-    return made;
-  }();
-  return *app;
-}
-
-double cpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string bundle(int n) { return "com.example.App" + std::to_string(n); }
 
