@@ -11,6 +11,7 @@
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "support/FakeSwitcherPanels.h"
+#include "support/SwitcherWorld.h"
 
 namespace tarnwick {
 namespace {
@@ -19,29 +20,7 @@ using std::chrono::milliseconds;
 using test_support::FakeSwitcherPanel;
 using test_support::FakeSwitcherPanels;
 
-// One display showing desktop 11 of 11 and 12 (1440 by 900, 875 usable); the pointer on it.
-// The editor, in front: Notes (focused), Draft, Old (minimized); a Window menu. The viewer: Photo.
-// Mail: Inbox on desktop 12, no Window menu, so reaching it needs the window server.
-constexpr const char* kWorld = R"({
-  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875],
-                "spaces": [{"id": 11}, {"id": 12}]}],
-  "applications": [
-    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
-     "windows": [
-       {"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]},
-       {"number": 101, "title": "Draft", "frame": [150, 150, 600, 400]},
-       {"number": 102, "title": "Old", "frame": [200, 200, 600, 400], "minimized": true}
-     ],
-     "menus": [{"title": "Window", "listsWindows": true}]},
-    {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
-     "windows": [{"number": 200, "title": "Photo", "frame": [300, 300, 600, 400]}]},
-    {"pid": 40, "bundle": "com.example.mail", "name": "Mail",
-     "windows": [{"number": 400, "title": "Inbox", "frame": [400, 100, 700, 500], "spaces": [12]}]}
-  ],
-  "front": 10,
-  "pointer": [720, 450],
-  "permissions": {"screenRecording": true}
-})";
+constexpr const char* kWorld = test_support::kSwitcherWorld;
 
 class WindowSwitcherTest : public ::testing::Test {
  protected:

@@ -29,6 +29,7 @@
 #include "views/switcher/SelectedWindowPanelWindow.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
+#include "support/SwitcherWorld.h"
 
 namespace tarnwick {
 namespace {
@@ -36,28 +37,8 @@ namespace {
 using std::chrono::milliseconds;
 using namespace viewtest;
 
-// One display (1440 by 900, 875 usable) with two desktops. The editor in front: Notes (focused),
-// Draft, Old (minimized). The viewer: Photo. Mail: Inbox on the second desktop.
-constexpr const char* kWorld = R"({
-  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875],
-                "spaces": [{"id": 11}, {"id": 12}]}],
-  "applications": [
-    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
-     "windows": [
-       {"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]},
-       {"number": 101, "title": "Draft", "frame": [150, 150, 600, 400]},
-       {"number": 102, "title": "Old", "frame": [200, 200, 600, 400], "minimized": true}
-     ],
-     "menus": [{"title": "Window", "listsWindows": true}]},
-    {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
-     "windows": [{"number": 200, "title": "Photo", "frame": [300, 300, 600, 400]}]},
-    {"pid": 40, "bundle": "com.example.mail", "name": "Mail",
-     "windows": [{"number": 400, "title": "Inbox", "frame": [400, 100, 700, 500], "spaces": [12]}]}
-  ],
-  "front": 10,
-  "pointer": [720, 450],
-  "permissions": {"screenRecording": true}
-})";
+// The switcher tests' world: an editor in front, a viewer, and mail on the second desktop.
+constexpr const char* kWorld = test_support::kSwitcherWorld;
 
 // The views' panels, remembered for the test to look at.
 class RecordingPanels final : public SwitcherPanels {

@@ -16,6 +16,7 @@
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
+#include "views/kit/ModifierFlags.h"
 
 namespace tarnwick {
 
@@ -54,15 +55,6 @@ QString oneLine(const std::string& text) {
     }
   }
   return line;
-}
-
-std::uint64_t eventFlags(Qt::KeyboardModifiers modifiers) {
-  std::uint64_t flags = 0;
-  if (modifiers & Qt::ShiftModifier) flags |= EventFlag::shift;
-  if (modifiers & Qt::ControlModifier) flags |= EventFlag::control;
-  if (modifiers & Qt::AltModifier) flags |= EventFlag::option;
-  if (modifiers & Qt::MetaModifier) flags |= EventFlag::command;
-  return flags;
 }
 
 }  // namespace

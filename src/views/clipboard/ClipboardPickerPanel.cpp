@@ -13,6 +13,7 @@
 #include "views/clipboard/ClipboardPickerView.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Theme.h"
+#include "views/kit/ModifierFlags.h"
 
 namespace tarnwick {
 
@@ -74,10 +75,7 @@ std::uint16_t keyCode(const QKeyEvent& event) {
 PickerKey pickerKey(const QKeyEvent& event) {
   PickerKey key;
   const Qt::KeyboardModifiers modifiers = event.modifiers();
-  if (modifiers & Qt::ShiftModifier) key.flags |= EventFlag::shift;
-  if (modifiers & Qt::ControlModifier) key.flags |= EventFlag::control;
-  if (modifiers & Qt::AltModifier) key.flags |= EventFlag::option;
-  if (modifiers & Qt::MetaModifier) key.flags |= EventFlag::command;
+  key.flags |= eventFlags(modifiers);
   if (modifiers & Qt::KeypadModifier) key.flags |= EventFlag::numericPad;
   key.keyCode = keyCode(event);
   if (key.keyCode != kNoKey) key.charactersIgnoringModifiers = usAnsiCharacters(key.keyCode, key.flags & EventFlag::shift);

@@ -14,6 +14,7 @@
 #include "views/kit/Fonts.h"
 #include "views/kit/Text.h"
 #include "views/pages/WheelTestPadModel.h"
+#include "views/kit/ModifierFlags.h"
 
 namespace tarnwick {
 
@@ -53,15 +54,6 @@ class PadSystem final : public EventSystem, public EventTapProxy {
  private:
   bool inverted_;
 };
-
-std::uint64_t eventFlags(Qt::KeyboardModifiers modifiers) {
-  std::uint64_t flags = 0;
-  if (modifiers & Qt::ShiftModifier) flags |= EventFlag::shift;
-  if (modifiers & Qt::ControlModifier) flags |= EventFlag::control;
-  if (modifiers & Qt::AltModifier) flags |= EventFlag::option;
-  if (modifiers & Qt::MetaModifier) flags |= EventFlag::command;
-  return flags;
-}
 
 std::int64_t gesturePhase(Qt::ScrollPhase phase) {
   switch (phase) {
