@@ -208,7 +208,7 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
        dataOf(R"({"paused": "yes")"), kUnreadableKey},
       {"a value of another type", DefaultsValue(std::int64_t{42}), {}, {},
        DefaultsValue(std::int64_t{42}), kUnreadableKey},
-      {"a value not in the store's form", {}, "bool, 1, 2", {}, DefaultsValue("bool, 1, 2"),
+      {"a value not in the store's form", {}, "bool, 1, 2", {}, DefaultsValue(std::string("bool, 1, 2")),
        kUnreadableKey},
       {"a store that cannot be read keeps its file itself", {}, {}, {}, {}, kUnreadableKey},
       {"a later unreadable value goes beside the earlier copy", dataOf("[1]"), {},
@@ -295,7 +295,9 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
 }
 
 TEST_F(AppModelTest, ASecondStartWithNothingChangedWritesNothing) {
-  store(withLinearPointer());
+  Configuration saved;
+  saved.snappingOn = false;
+  store(saved);
   start();
   scheduler.advance(seconds(4));
   model.reset();

@@ -55,11 +55,13 @@ TEST(ConfigurationMessageTest, TheOverviewShowsTheMessageUntilDismissed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsWorld world;
-    Overview page(world.model());
-    page.resize(706, 900);
-    page.show();
-    world.settle();
-    EXPECT_FALSE(page.configurationBanner()->isVisible());
+    {
+      Overview page(world.model());
+      page.resize(706, 900);
+      page.show();
+      world.settle();
+      EXPECT_FALSE(page.configurationBanner()->isVisible());
+    }
 
     c.cause(world);
     Overview shown(world.model());  // the restarted model needs a page of its own
