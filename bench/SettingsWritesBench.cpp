@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "../tests/support/TemporaryFolder.h"
 #include "app/AppModel.h"
 #include "platform/ManualScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/PointerTuner.h"
-#include "../tests/support/TemporaryFolder.h"
 
 namespace tarnwick {
 namespace {
@@ -29,7 +29,8 @@ void BM_SliderStep(benchmark::State& state) {
     mouse.properties[PointerTuner::kCurveKey] = std::int64_t{0};
     desktop.addMouse(mouse);
   }
-  auto defaults = QtUserDefaults::atPath((folder.path() / "app.tarnwick.mac.ini").string(), scheduler);
+  auto defaults = QtUserDefaults::atPath((folder.path() / "app.tarnwick.mac.ini").string(),
+                                         scheduler);
   desktop.serveDefaultsFrom(*defaults);
   {
     AppModel model(desktop.platform());
@@ -50,7 +51,8 @@ void BM_SliderStep(benchmark::State& state) {
     }
     scheduler.advance(QtUserDefaults::kWriteDelay);
     state.counters["file_writes_per_step"] = benchmark::Counter(
-        static_cast<double>(defaults->fileWrites() - writesBefore), benchmark::Counter::kAvgIterations);
+        static_cast<double>(defaults->fileWrites() - writesBefore),
+        benchmark::Counter::kAvgIterations);
   }
   desktop.serveDefaultsFrom(desktop.defaults());
   scheduler.shutdown();

@@ -88,7 +88,8 @@ void AppModel::defaultsWritten(bool saved) {
   if (!store_.storing()) return;
   if (saved) {
     store_.saved();
-    publishIfChanged(configurationMessage_, std::optional<std::string>(), Change::configurationMessage);
+    publishIfChanged(configurationMessage_, std::optional<std::string>(),
+                     Change::configurationMessage);
     return;
   }
   config_ = store_.reloadAfterFailedWrite();
@@ -101,7 +102,8 @@ void AppModel::defaultsWritten(bool saved) {
 }
 
 void AppModel::dismissConfigurationMessage() {
-  publishIfChanged(configurationMessage_, std::optional<std::string>(), Change::configurationMessage);
+  publishIfChanged(configurationMessage_, std::optional<std::string>(),
+                   Change::configurationMessage);
 }
 
 // --- What the pages edit ---

@@ -130,10 +130,11 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
 }
 
 std::optional<std::vector<PointerTuner::Planned>> PointerTuner::plan(const Request& request,
-                                                                    const PointerMouse& device) {
+                                                                     const PointerMouse& device) {
   std::vector<Planned> writes;
-  for (const auto& [key, value] : {std::pair<std::string, std::int64_t>{kCurveKey, request.curve},
-                                   std::pair<std::string, std::int64_t>{kSpeedKey, request.speed}}) {
+  for (const auto& [key, value] :
+       {std::pair<std::string, std::int64_t>{kCurveKey, request.curve},
+        std::pair<std::string, std::int64_t>{kSpeedKey, request.speed}}) {
     const auto current = readCurrent(device, key);
     if (!current) {
       undo(writes, device.id);
@@ -154,7 +155,8 @@ std::optional<std::vector<PointerTuner::Planned>> PointerTuner::plan(const Reque
       }
       // Otherwise another program changed the property after us: its value is the one to give back.
     }
-    entries.insert_or_assign(key, Change{.original = keep, .applied = value, .pendingFrom = *current});
+    entries.insert_or_assign(key,
+                             Change{.original = keep, .applied = value, .pendingFrom = *current});
     journalChanged();
     writes.push_back({.key = key, .value = value, .previous = previous});
   }

@@ -200,19 +200,35 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
     std::optional<DefaultsValue> stored;  // none: the store reads it as unreadable
     std::optional<std::string> raw;       // the unreadable text the store could read
     std::optional<DefaultsValue> earlierCopy;
-    std::optional<DefaultsValue> kept;    // what the first store keeps, under keptKey
+    std::optional<DefaultsValue> kept;  // what the first store keeps, under keptKey
     std::string keptKey;
   };
   const Case cases[] = {
-      {"data that is no configuration", dataOf(R"({"paused": "yes")"), {}, {},
-       dataOf(R"({"paused": "yes")"), kUnreadableKey},
-      {"a value of another type", DefaultsValue(std::int64_t{42}), {}, {},
-       DefaultsValue(std::int64_t{42}), kUnreadableKey},
-      {"a value not in the store's form", {}, "bool, 1, 2", {}, DefaultsValue(std::string("bool, 1, 2")),
+      {"data that is no configuration",
+       dataOf(R"({"paused": "yes")"),
+       {},
+       {},
+       dataOf(R"({"paused": "yes")"),
+       kUnreadableKey},
+      {"a value of another type",
+       DefaultsValue(std::int64_t{42}),
+       {},
+       {},
+       DefaultsValue(std::int64_t{42}),
+       kUnreadableKey},
+      {"a value not in the store's form",
+       {},
+       "bool, 1, 2",
+       {},
+       DefaultsValue(std::string("bool, 1, 2")),
        kUnreadableKey},
       {"a store that cannot be read keeps its file itself", {}, {}, {}, {}, kUnreadableKey},
-      {"a later unreadable value goes beside the earlier copy", dataOf("[1]"), {},
-       DefaultsValue(std::string("the first")), dataOf("[1]"), secondKey},
+      {"a later unreadable value goes beside the earlier copy",
+       dataOf("[1]"),
+       {},
+       DefaultsValue(std::string("the first")),
+       dataOf("[1]"),
+       secondKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,11 +43,13 @@ TEST(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
   QTemporaryDir dir;
   const Data bytes{'{', '}'};
   {
-    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(), scheduler);
+    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(),
+                                          scheduler);
     earlier->setValue("Bramlite.configuration.v1", bytes);
     earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
   }
-  auto defaults = QtUserDefaults::atPath((dir.path() + "/app.tarnwick.mac.ini").toStdString(), scheduler);
+  auto defaults = QtUserDefaults::atPath((dir.path() + "/app.tarnwick.mac.ini").toStdString(),
+                                         scheduler);
   const auto domain = defaults->persistentDomain("app.bramlite.mac");
   ASSERT_TRUE(domain);
   EXPECT_EQ(domain->size(), 2u);
@@ -70,7 +72,9 @@ void writeFile(const QString& path, const QByteArray& text) {
 
 class QtUserDefaultsFileTest : public ::testing::Test {
  protected:
-  std::unique_ptr<QtUserDefaults> open() { return QtUserDefaults::atPath(path.toStdString(), scheduler); }
+  std::unique_ptr<QtUserDefaults> open() {
+    return QtUserDefaults::atPath(path.toStdString(), scheduler);
+  }
 
   ManualScheduler scheduler;
   QTemporaryDir dir;
@@ -115,7 +119,8 @@ TEST_F(QtUserDefaultsFileTest, AValueNotInTheStoredFormIsUnreadableWithItsText) 
 // A folder that cannot be written (a file stands where it should be, which stops root too).
 TEST_F(QtUserDefaultsFileTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
   writeFile(dir.path() + "/file", "x");
-  auto defaults = QtUserDefaults::atPath((dir.path() + "/file/defaults.ini").toStdString(), scheduler);
+  auto defaults = QtUserDefaults::atPath((dir.path() + "/file/defaults.ini").toStdString(),
+                                         scheduler);
   std::vector<bool> heard;
   const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
   defaults->setValue("Tarnwick.flag", true);

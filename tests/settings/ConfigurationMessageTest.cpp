@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/qt/QtUserDefaults.h"
 #include "settings/SettingsWorld.h"
@@ -139,8 +139,7 @@ TEST(ConfigurationMessageTest, ASliderDragWritesTheFileAtMostTwiceAndKeepsTheLas
   drag(1.0);
   world.advance(QtUserDefaults::kWriteDelay);
   EXPECT_LE(defaults->fileWrites() - before, 2u);
-  EXPECT_EQ(QtUserDefaults::atPath(path, world.desktop().platform().scheduler)
-                ->data(kStoreKey),
+  EXPECT_EQ(QtUserDefaults::atPath(path, world.desktop().platform().scheduler)->data(kStoreKey),
             defaults->data(kStoreKey));
 
   drag(0.5);
@@ -148,8 +147,8 @@ TEST(ConfigurationMessageTest, ASliderDragWritesTheFileAtMostTwiceAndKeepsTheLas
   const auto onDisk = QtUserDefaults::atPath(path, world.desktop().platform().scheduler);
   const auto data = onDisk->data(kStoreKey);
   ASSERT_TRUE(data);
-  EXPECT_EQ(Configuration::decode(std::string_view(reinterpret_cast<const char*>(data->data()),
-                                                   data->size()))
+  EXPECT_EQ(Configuration::decode(
+                std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
                 .mouse()
                 .trackingSpeed,
             1.5);

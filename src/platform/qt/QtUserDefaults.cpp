@@ -161,7 +161,8 @@ bool QtUserDefaults::write() {
   }
   // Read the file again: after a failure the changes are dropped, after a success an unparsed
   // file has been replaced by one that parses.
-  if (!saved || unparsed_) open(std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat));
+  if (!saved || unparsed_)
+    open(std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat));
   return saved;
 }
 

@@ -108,7 +108,8 @@ QWidget* Overview::makeConfigurationBanner() {
   configurationMessage_->setWordWrap(true);
   auto* dismiss = new LinkButton(QStringLiteral("Dismiss"), Fonts::system(12, QFont::DemiBold));
   dismiss->setAccessibleName(QStringLiteral("Dismiss settings message"));
-  connect(dismiss, &QAbstractButton::clicked, this, [this] { model_.dismissConfigurationMessage(); });
+  connect(dismiss, &QAbstractButton::clicked, this,
+          [this] { model_.dismissConfigurationMessage(); });
   dismiss_ = dismiss;
   auto* layout = new QHBoxLayout(configurationBanner_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +181,8 @@ void Overview::refresh() {
     cards_[i].enabled->setChecked(faces[i].on);
   }
   banner_->setVisible(model_.needsSetup());
-  const ConfigurationBannerFace message = tarnwick::configurationBanner(model_.configurationMessage());
+  const ConfigurationBannerFace message = tarnwick::configurationBanner(
+      model_.configurationMessage());
   configurationMessage_->setText(QString::fromStdString(message.text));
   configurationBanner_->setVisible(message.visible);
 }
