@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   }
   // The simulated windows' pictures, as screenshots hand them out, drawn with Qt.
   desktop.screenCapture().setPainter(std::make_shared<tarnwick::QtSimWindowPainter>());
-  tarnwick::QtUserDefaults defaults("app.tarnwick.mac");
+  tarnwick::QtUserDefaults defaults("app.tarnwick.mac", scheduler);
   tarnwick::QtLifecycle lifecycle;
   // This machine's clipboard, image reader and folders do the real job.
   tarnwick::QtPasteboard pasteboard(scheduler, *QApplication::clipboard());

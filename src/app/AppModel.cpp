@@ -31,6 +31,10 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
   // After the import, so that an imported pointer journal is the one read.
   pointer_ = std::make_unique<PointerTuner>(platform_);
 
+  // Heard after the call that wrote, never inside it.
+  defaultsWrites_ = platform_.defaults.onWritten(lifetime_.guard([this](bool saved) {
+    platform_.scheduler.main().post(lifetime_.guard([this, saved] { defaultsWritten(saved); }));
+  }));
   config_ = store_.load();
   if (store_.foundUnreadable()) configurationMessage_ = ConfigurationStore::kUnreadableMessage;
 
@@ -76,6 +80,30 @@ void AppModel::applyConfiguration() {
   engine_->setConfig(config_);
   clipboardHistory_->configure(config_.clipboard(), config_.paused);
   updatePointer();
+}
+
+// A change on disk ends the message; a change that could not be saved is undone, so what the
+// pages show is what the next start will load.
+void AppModel::defaultsWritten(bool saved) {
+  if (!store_.storing()) return;
+  if (saved) {
+    store_.saved();
+    publishIfChanged(configurationMessage_, std::optional<std::string>(),
+                     Change::configurationMessage);
+    return;
+  }
+  config_ = store_.reloadAfterFailedWrite();
+  applyConfiguration();
+  updateStatus();
+  publish(Change::config);
+  publishIfChanged(configurationMessage_,
+                   std::optional<std::string>(ConfigurationStore::kUnsavedMessage),
+                   Change::configurationMessage);
+}
+
+void AppModel::dismissConfigurationMessage() {
+  publishIfChanged(configurationMessage_, std::optional<std::string>(),
+                   Change::configurationMessage);
 }
 
 // --- What the pages edit ---
@@ -216,8 +244,12 @@ void AppModel::didBecomeActive() {
   if (tapRunning()) engine_->keyboardSources().startReportMatchingIfPermitted();
 }
 
-// Every pointer property the tuner changed gets back the value it had before.
-void AppModel::willTerminate() { pointer_->update(PointerMode::system, 1.0); }
+// Every pointer property the tuner changed gets back the value it had before, and every change
+// held for a later write reaches the disk.
+void AppModel::willTerminate() {
+  pointer_->update(PointerMode::system, 1.0);
+  platform_.defaults.synchronize();
+}
 
 template <typename T>
 void AppModel::publishIfChanged(T& field, T value, Change change) {

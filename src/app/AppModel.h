@@ -77,8 +77,10 @@ class AppModel final {
   const std::optional<KeyboardSource>& detectedKeyboard() const { return detectedKeyboard_; }
   KeyboardEditorTarget keyboardTarget() const { return keyboardTarget_; }
   void setKeyboardTarget(KeyboardEditorTarget target);
-  // Set when the stored settings could not be read: they were kept, and defaults are in use.
+  // Set when the stored settings could not be read (they were kept, and defaults are in use) or
+  // a change could not be saved; cleared when dismissed or when a change is saved.
   const std::optional<std::string>& configurationMessage() const { return configurationMessage_; }
+  void dismissConfigurationMessage();
 
   // --- Computed on every read ---
   // The keyboard kind the pages edit: the chosen one, none for all keyboards, or the detected
@@ -126,6 +128,7 @@ class AppModel final {
   void timerFired();
   void didBecomeActive();
   void willTerminate();
+  void defaultsWritten(bool saved);
   void publish(Change change) { changed_.notify(change); }
   template <typename T>
   void publishIfChanged(T& field, T value, Change change);
@@ -139,6 +142,7 @@ class AppModel final {
   std::unique_ptr<PointerTuner> pointer_;
   Subscription termination_;
   Subscription activation_;
+  Subscription defaultsWrites_;
   TaskHandle timer_;
 
   Configuration config_;

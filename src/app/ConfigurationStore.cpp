@@ -18,18 +18,43 @@ std::optional<Configuration> decode(const DefaultsValue& stored) {
 
 }  // namespace
 
-Configuration ConfigurationStore::load() {
-  Configuration config;
-  if (auto stored = defaults_.value(kKey)) {
-    if (auto decoded = decode(*stored)) {
-      config = std::move(*decoded);
-    } else {
-      foundUnreadable_ = true;
-      toKeep_ = std::move(*stored);
-    }
+Configuration ConfigurationStore::read() {
+  const DefaultsRead stored = defaults_.read(kKey);
+  if (stored.value) {
+    if (auto decoded = decode(*stored.value)) return std::move(*decoded);
+    foundUnreadable_ = true;
+    toKeep_ = *stored.value;
+  } else if (stored.unreadable()) {
+    foundUnreadable_ = true;
+    if (stored.raw) toKeep_ = *stored.raw;
   }
+  return Configuration();
+}
+
+Configuration ConfigurationStore::load() {
+  Configuration config = read();
   if (config.addMissingMappingPresets()) store(config);
   return config;
+}
+
+Configuration ConfigurationStore::reloadAfterFailedWrite() {
+  storing_ = false;
+  Configuration config = read();
+  config.addMissingMappingPresets();
+  return config;
+}
+
+// A name whose value cannot be read counts as free: a store that cannot be read keeps its whole
+// file aside before the first write.
+std::string ConfigurationStore::freeUnreadableKey() const {
+  for (int n = 1;; ++n) {
+    std::string key(kUnreadableKey);
+    if (n > 1) {
+      key.push_back('.');
+      key.append(std::to_string(n));
+    }
+    if (!defaults_.read(key).value) return key;
+  }
 }
 
 void ConfigurationStore::store(const Configuration& config) {
@@ -40,9 +65,10 @@ void ConfigurationStore::store(const Configuration& config) {
     return;  // the earlier stored value stays
   }
   if (toKeep_) {
-    if (!defaults_.value(kUnreadableKey)) defaults_.setValue(kUnreadableKey, *toKeep_);
+    defaults_.setValue(freeUnreadableKey(), *toKeep_);
     toKeep_.reset();
   }
+  storing_ = true;
   defaults_.setValue(kKey, Data(text.begin(), text.end()));
 }
 

@@ -9,14 +9,18 @@
 namespace tarnwick {
 
 // The configuration in the user defaults: read once at start-up, written whole on every change.
-// A stored value that cannot be read (not data, or not a configuration) is never lost: before the
-// first write over it, it is copied unchanged under its own key, unless an earlier copy is there.
+// A stored value that cannot be read (not data, not a configuration, or not readable at all) is
+// never lost: before the first write over it, it is copied unchanged under a key of its own, the
+// first free one of kUnreadableKey, kUnreadableKey + ".2", ... (a store that cannot be read at
+// all keeps its whole file aside itself).
 class ConfigurationStore {
  public:
   static constexpr const char* kKey = "Tarnwick.configuration.v1";
   static constexpr const char* kUnreadableKey = "Tarnwick.configuration.v1.unreadable";
   static constexpr const char* kUnreadableMessage =
       "Your saved settings could not be read. They were kept, and defaults are in use.";
+  static constexpr const char* kUnsavedMessage =
+      "Your last change could not be saved. The settings saved before it are in use.";
 
   explicit ConfigurationStore(UserDefaults& defaults) : defaults_(defaults) {}
 
@@ -28,10 +32,23 @@ class ConfigurationStore {
 
   // Writes the whole record; one that cannot be encoded is not stored, and the earlier value stays.
   void store(const Configuration& config);
+  // Whether a stored configuration waits for the user defaults to report it on disk.
+  bool storing() const { return storing_; }
+  // After a write that failed: the configuration as it is on disk again (the defaults when there
+  // is none or it cannot be read), with an unreadable value to keep once more.
+  Configuration reloadAfterFailedWrite();
+  // After a write that was saved.
+  void saved() { storing_ = false; }
+
+  // The key an unreadable value copied now goes under.
+  std::string freeUnreadableKey() const;
 
  private:
+  Configuration read();
+
   UserDefaults& defaults_;
   bool foundUnreadable_ = false;
+  bool storing_ = false;
   // The unreadable value, until the first write keeps it.
   std::optional<DefaultsValue> toKeep_;
 };

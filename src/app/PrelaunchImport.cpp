@@ -20,14 +20,16 @@ void AppModel::importPrelaunchDefaults(UserDefaults& defaults, const std::string
   if (defaults.boolean(kImportDoneKey) == true) return;
   const DefaultsDomain domain = defaults.persistentDomain(domainName).value_or(DefaultsDomain{});
 
-  if (!defaults.value("Tarnwick.configuration.v1")) {
+  // Only over nothing: a value that cannot be read is still the user's.
+  if (defaults.read("Tarnwick.configuration.v1").absent()) {
     if (const auto* config = earlier<Data>(domain, "Bramlite.configuration.v1")) {
       defaults.setValue("Tarnwick.configuration.v1", *config);
     }
   }
 
   // The journal and its boot session go together or not at all.
-  if (!defaults.value("Tarnwick.pointerOverrides") && !defaults.value("Tarnwick.pointerOverrides.boot")) {
+  if (defaults.read("Tarnwick.pointerOverrides").absent() &&
+      defaults.read("Tarnwick.pointerOverrides.boot").absent()) {
     const auto* journal = earlier<Data>(domain, "Bramlite.pointerOverrides");
     const auto* boot = earlier<std::string>(domain, "Bramlite.pointerOverrides.boot");
     if (journal && boot) {

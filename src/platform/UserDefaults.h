@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/Data.h"
+#include "platform/Subscription.h"
 
 namespace tarnwick {
 
@@ -14,18 +17,53 @@ namespace tarnwick {
 using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data>;
 using DefaultsDomain = std::map<std::string, DefaultsValue>;
 
-// The user defaults of one domain: a persistent key-value store.
+// What a read found under a key. Absent and unreadable differ: a value that is there but cannot
+// be read must not be taken for a missing one and written over.
+struct DefaultsRead {
+  enum class State { absent, present, unreadable };
+  State state = State::absent;
+  std::optional<DefaultsValue> value;  // when present
+  // When unreadable: the stored text as found, when the store could read that much; none when
+  // the store as a whole could not be read.
+  std::optional<std::string> raw;
+
+  static DefaultsRead found(DefaultsValue value) {
+    DefaultsRead read;
+    read.state = State::present;
+    read.value = std::move(value);
+    return read;
+  }
+  static DefaultsRead cannotRead(std::optional<std::string> raw = std::nullopt) {
+    DefaultsRead read;
+    read.state = State::unreadable;
+    read.raw = std::move(raw);
+    return read;
+  }
+
+  bool absent() const { return state == State::absent; }
+  bool unreadable() const { return state == State::unreadable; }
+};
+
+// The user defaults of one domain: a persistent key-value store. Changes are seen by the next
+// read at once; a store may put them on disk a little later (synchronize() does it now).
 class UserDefaults {
  public:
   virtual ~UserDefaults() = default;
 
-  virtual std::optional<DefaultsValue> value(const std::string& key) const = 0;
+  virtual DefaultsRead read(const std::string& key) const = 0;
   virtual void setValue(const std::string& key, const DefaultsValue& value) = 0;
   virtual void remove(const std::string& key) = 0;
+  // Puts every pending change on disk now; false when that failed.
+  virtual bool synchronize() = 0;
+  // Called on the main thread after changes were put on disk (true) or could not be (false). A
+  // failed write leaves the store as it is on disk: the changes it held are dropped.
+  virtual Subscription onWritten(std::function<void(bool saved)> handler) = 0;
   // Every value of another domain of the same user, such as an earlier product's; none when
   // that domain does not exist. Read only.
   virtual std::optional<DefaultsDomain> persistentDomain(const std::string& name) const = 0;
 
+  // The value, or none when it is missing or unreadable.
+  std::optional<DefaultsValue> value(const std::string& key) const { return read(key).value; }
   // Typed reads: none when the key is missing or holds another kind of value.
   std::optional<Data> data(const std::string& key) const { return as<Data>(key); }
   std::optional<std::string> string(const std::string& key) const { return as<std::string>(key); }

@@ -48,9 +48,9 @@ PointerTuner::PointerTuner(UserDefaults& defaults, KernelState& kernel, DeviceSo
     }
   }
   // A journal of an earlier boot session is dropped without giving anything back: the
-  // devices started afresh with that boot.
-  defaults_.remove(storeKey_);
-  defaults_.setValue(bootKey(), boot);
+  // devices started afresh with that boot. Only what differs is written.
+  if (!defaults_.read(storeKey_).absent()) defaults_.remove(storeKey_);
+  if (defaults_.string(bootKey()) != boot) defaults_.setValue(bootKey(), boot);
 }
 
 std::int64_t PointerTuner::speedValue(double speed) {
@@ -59,6 +59,12 @@ std::int64_t PointerTuner::speedValue(double speed) {
 }
 
 std::optional<std::string> PointerTuner::update(PointerMode mode, double speed) {
+  auto result = updateDevices(mode, speed);
+  persist();
+  return result;
+}
+
+std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double speed) {
   const bool system = mode == PointerMode::system;
   if (system) {
     lastRequest_.clear();
@@ -73,7 +79,7 @@ std::optional<std::string> PointerTuner::update(PointerMode mode, double speed) 
   std::erase_if(lastRequest_, [&](const auto& item) { return !ids.contains(item.first); });
   // Values recorded for a device that is gone are dropped without being given back.
   if (std::erase_if(journal_, [&](const auto& item) { return !ids.contains(item.first); }) > 0) {
-    persist();
+    journalChanged();
   }
 
   const Request request{.curve = mode == PointerMode::linear ? 1 : 0, .speed = speedValue(speed)};
@@ -85,24 +91,33 @@ std::optional<std::string> PointerTuner::update(PointerMode mode, double speed) 
 
   int failures = 0;
   bool conflict = false;
-  for (const auto& device : *list) {
-    if (system) {
+  if (system) {
+    for (const auto& device : *list) {
       if (!restore(device)) ++failures;
-      continue;
     }
-    if (auto standing = lastRequest_.find(device.id);
-        standing != lastRequest_.end() && standing->second == request) {
-      // Only look: a difference means another program changed the setting after us.
-      const auto curve = readCurrent(device, kCurveKey);
-      const auto current = device.read(kSpeedKey);
-      if (curve != request.curve || current != request.speed) conflict = true;
-      continue;
+  } else {
+    // Every change is journaled, and the journal written, before any device is touched.
+    std::vector<std::pair<const PointerMouse*, std::optional<std::vector<Planned>>>> plans;
+    for (const auto& device : *list) {
+      if (auto standing = lastRequest_.find(device.id);
+          standing != lastRequest_.end() && standing->second == request) {
+        // Only look: a difference means another program changed the setting after us.
+        const auto curve = readCurrent(device, kCurveKey);
+        const auto current = device.read(kSpeedKey);
+        if (curve != request.curve || current != request.speed) conflict = true;
+        continue;
+      }
+      plans.emplace_back(&device, plan(request, device));
     }
-    if (apply(request.curve, kCurveKey, device) && apply(request.speed, kSpeedKey, device)) {
-      lastRequest_[device.id] = request;
-    } else {
-      restore(device);
-      lastRequest_.erase(device.id);
+    persist();
+    for (const auto& [device, writes] : plans) {
+      if (writes && write(*writes, *device)) {
+        lastRequest_[device->id] = request;
+        continue;
+      }
+      if (writes) undo(*writes, device->id);
+      restore(*device);
+      lastRequest_.erase(device->id);
       ++failures;
     }
   }
@@ -114,42 +129,66 @@ std::optional<std::string> PointerTuner::update(PointerMode mode, double speed) 
   return "Applied to " + std::to_string(list->size()) + " connected mice.";
 }
 
-bool PointerTuner::apply(std::int64_t value, const std::string& key, const PointerMouse& device) {
-  const auto current = readCurrent(device, key);
-  if (!current) return false;
-  if (*current == value) return true;
-
-  auto& entries = journal_[device.id];
-  std::optional<Change> previous;
-  if (auto it = entries.find(key); it != entries.end()) previous = it->second;
-
-  std::int64_t keep = *current;
-  if (previous) {
-    if (previous->applied == *current) {
-      keep = previous->original;  // our own value is still there
-    } else if (previous->pendingFrom && *previous->pendingFrom == *current) {
-      keep = previous->original;  // the earlier write never took effect
+std::optional<std::vector<PointerTuner::Planned>> PointerTuner::plan(const Request& request,
+                                                                     const PointerMouse& device) {
+  std::vector<Planned> writes;
+  for (const auto& [key, value] :
+       {std::pair<std::string, std::int64_t>{kCurveKey, request.curve},
+        std::pair<std::string, std::int64_t>{kSpeedKey, request.speed}}) {
+    const auto current = readCurrent(device, key);
+    if (!current) {
+      undo(writes, device.id);
+      return std::nullopt;
     }
-    // Otherwise another program changed the property after us: its value is the one to give back.
-  }
+    if (*current == value) continue;
 
-  entries.insert_or_assign(key, Change{.original = keep, .applied = value, .pendingFrom = *current});
-  persist();
+    auto& entries = journal_[device.id];
+    std::optional<Change> previous;
+    if (auto it = entries.find(key); it != entries.end()) previous = it->second;
 
-  if (device.write(key, value)) {
-    journal_[device.id][key].pendingFrom.reset();
-    persist();
-    return true;
-  }
-
-  if (previous) {
-    journal_[device.id].insert_or_assign(key, *previous);
-  } else {
-    journal_[device.id].erase(key);
+    std::int64_t keep = *current;
+    if (previous) {
+      if (previous->applied == *current) {
+        keep = previous->original;  // our own value is still there
+      } else if (previous->pendingFrom && *previous->pendingFrom == *current) {
+        keep = previous->original;  // the earlier write never took effect
+      }
+      // Otherwise another program changed the property after us: its value is the one to give back.
+    }
+    entries.insert_or_assign(key,
+                             Change{.original = keep, .applied = value, .pendingFrom = *current});
+    journalChanged();
+    writes.push_back({.key = key, .value = value, .previous = previous});
   }
   prune(device.id);
-  persist();
-  return false;
+  return writes;
+}
+
+// The curve first, and the speed only when the curve was taken.
+bool PointerTuner::write(const std::vector<Planned>& writes, const PointerMouse& device) {
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    if (!device.write(writes[i].key, writes[i].value)) {
+      undo(std::vector<Planned>(writes.begin() + static_cast<std::ptrdiff_t>(i), writes.end()),
+           device.id);
+      return false;
+    }
+    journal_[device.id][writes[i].key].pendingFrom.reset();
+    journalChanged();
+  }
+  return true;
+}
+
+// The entries of writes not made go back to what they were.
+void PointerTuner::undo(const std::vector<Planned>& writes, const std::string& id) {
+  for (const Planned& planned : writes) {
+    if (planned.previous) {
+      journal_[id].insert_or_assign(planned.key, *planned.previous);
+    } else {
+      journal_[id].erase(planned.key);
+    }
+    journalChanged();
+  }
+  prune(id);
 }
 
 bool PointerTuner::restore(const PointerMouse& device) {
@@ -174,12 +213,14 @@ bool PointerTuner::restore(const PointerMouse& device) {
     // Given back, or another program's value that stays.
     deviceEntries->second.erase(entry);
     if (deviceEntries->second.empty()) journal_.erase(deviceEntries);
-    persist();
+    journalChanged();
   }
   return ok;
 }
 
 void PointerTuner::persist() {
+  if (!journalChanged_) return;
+  journalChanged_ = false;
   if (journal_.empty()) {
     defaults_.remove(storeKey_);
     return;

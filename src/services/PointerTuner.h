@@ -20,7 +20,8 @@ namespace tarnwick {
 // services, and gives those properties back their earlier values when the user returns to the
 // system's behaviour or the program quits. Every earlier value is journaled in the user defaults
 // before the device is touched, so a run that ended abruptly is undone by the next run of the
-// same boot session. A value another program changed after us is left alone.
+// same boot session. A value another program changed after us is left alone. The journal is
+// written at most twice per update: once before all device writes and once after them.
 //
 // Main thread only; one instance, owned by the application model.
 class PointerTuner final {
@@ -56,8 +57,21 @@ class PointerTuner final {
   static std::int64_t speedValue(double speed);
 
  private:
-  bool apply(std::int64_t value, const std::string& key, const PointerMouse& device);
+  // One property write planned for a device: journaled before any device is touched.
+  struct Planned {
+    std::string key;
+    std::int64_t value = 0;
+    std::optional<Change> previous;
+  };
+  // The journal entries for the writes `request` needs on `device`, made in memory; none when a
+  // property cannot be read.
+  std::optional<std::vector<Planned>> plan(const Request& request, const PointerMouse& device);
+  bool write(const std::vector<Planned>& writes, const PointerMouse& device);
+  void undo(const std::vector<Planned>& writes, const std::string& id);
+  std::optional<std::string> updateDevices(PointerMode mode, double speed);
   bool restore(const PointerMouse& device);
+  // The journal changed in memory; written by the next persist().
+  void journalChanged() { journalChanged_ = true; }
   void persist();
   void prune(const std::string& id);
 
@@ -68,6 +82,7 @@ class PointerTuner final {
   std::string storeKey_ = "Tarnwick.pointerOverrides";
   std::map<std::string, Request> lastRequest_;
   Journal journal_;
+  bool journalChanged_ = false;
 };
 
 }  // namespace tarnwick

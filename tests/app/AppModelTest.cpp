@@ -194,41 +194,135 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
 TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOverIt) {
   const std::string message =
       "Your saved settings could not be read. They were kept, and defaults are in use.";
+  const std::string secondKey = std::string(kUnreadableKey) + ".2";
   struct Case {
     const char* name;
-    DefaultsValue unreadable;
+    std::optional<DefaultsValue> stored;  // none: the store reads it as unreadable
+    std::optional<std::string> raw;       // the unreadable text the store could read
     std::optional<DefaultsValue> earlierCopy;
+    std::optional<DefaultsValue> kept;  // what the first store keeps, under keptKey
+    std::string keptKey;
   };
   const Case cases[] = {
-      {"data that is no configuration", dataOf(R"({"paused": "yes")"), std::nullopt},
-      {"a value of another type", DefaultsValue(std::int64_t{42}), std::nullopt},
-      {"an earlier copy is never overwritten", dataOf("[1]"),
-       DefaultsValue(std::string("the first"))},
+      {"data that is no configuration",
+       dataOf(R"({"paused": "yes")"),
+       {},
+       {},
+       dataOf(R"({"paused": "yes")"),
+       kUnreadableKey},
+      {"a value of another type",
+       DefaultsValue(std::int64_t{42}),
+       {},
+       {},
+       DefaultsValue(std::int64_t{42}),
+       kUnreadableKey},
+      {"a value not in the store's form",
+       {},
+       "bool, 1, 2",
+       {},
+       DefaultsValue(std::string("bool, 1, 2")),
+       kUnreadableKey},
+      {"a store that cannot be read keeps its file itself", {}, {}, {}, {}, kUnreadableKey},
+      {"a later unreadable value goes beside the earlier copy",
+       dataOf("[1]"),
+       {},
+       DefaultsValue(std::string("the first")),
+       dataOf("[1]"),
+       secondKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ManualScheduler clock;
     SimDesktop world(clock);
-    UserDefaults& stored = world.defaults();
-    stored.setValue(kStoreKey, c.unreadable);
+    SimUserDefaults& stored = world.defaults();
+    if (c.stored) {
+      stored.setValue(kStoreKey, *c.stored);
+    } else {
+      stored.setUnreadable(kStoreKey, c.raw);
+    }
     if (c.earlierCopy) stored.setValue(kUnreadableKey, *c.earlierCopy);
     AppModel started(world.platform());
 
     EXPECT_EQ(started.config(), Configuration()) << "defaults in use";
     EXPECT_EQ(started.configurationMessage(), message);
-    EXPECT_EQ(stored.value(kStoreKey), c.unreadable) << "untouched until the first change";
+    EXPECT_FALSE(stored.read(kStoreKey).absent()) << "untouched until the first change";
     EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy);
 
     Configuration changed = started.config();
     changed.paused = true;
     started.setConfig(changed);
-    EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy.value_or(c.unreadable));
+    EXPECT_EQ(stored.value(c.keptKey), c.kept);
+    if (c.earlierCopy) {
+      EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy) << "never overwritten";
+    }
     EXPECT_EQ(stored.data(kStoreKey), dataOf(changed.encode()));
 
     changed.paused = false;
     started.setConfig(changed);
-    EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy.value_or(c.unreadable)) << "copied once";
+    EXPECT_EQ(stored.value(c.keptKey), c.kept) << "copied once";
+    EXPECT_FALSE(stored.value(std::string(kUnreadableKey) + ".3"));
   }
+}
+
+TEST_F(AppModelTest, TheMessageLastsUntilDismissedOrAChangeIsSaved) {
+  defaults().setValue(kStoreKey, dataOf("[1]"));
+  start();
+  ASSERT_TRUE(model->configurationMessage());
+  model->dismissConfigurationMessage();
+  EXPECT_FALSE(model->configurationMessage());
+  EXPECT_TRUE(heardOf(AppModel::Change::configurationMessage));
+
+  ManualScheduler clock;
+  SimDesktop world(clock);
+  world.defaults().setValue(kStoreKey, dataOf("[2]"));
+  AppModel again(world.platform());
+  ASSERT_TRUE(again.configurationMessage());
+  Configuration changed = again.config();
+  changed.snappingOn = false;
+  again.setConfig(changed);
+  clock.runUntilIdle();
+  EXPECT_FALSE(again.configurationMessage()) << "saved: the message has done its job";
+}
+
+TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
+  Configuration saved;
+  saved.switcherOn = false;
+  store(saved);
+  start();
+  defaults().setWritesFail(true);
+
+  Configuration changed = model->config();
+  changed.snappingOn = false;
+  changed.setMouse(withLinearPointer().mouse());
+  model->setConfig(changed);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(model->config(), saved) << "what the pages show is what the next start loads";
+  EXPECT_EQ(model->engine().config(), saved);
+  EXPECT_EQ(stored(), saved);
+  EXPECT_EQ(model->configurationMessage(),
+            "Your last change could not be saved. The settings saved before it are in use.");
+
+  defaults().setWritesFail(false);
+  model->setConfig(changed);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(model->config(), changed);
+  EXPECT_EQ(stored(), changed);
+  EXPECT_FALSE(model->configurationMessage());
+}
+
+TEST_F(AppModelTest, ASecondStartWithNothingChangedWritesNothing) {
+  Configuration saved;
+  saved.snappingOn = false;
+  store(saved);
+  start();
+  scheduler.advance(seconds(4));
+  model.reset();
+  const std::size_t writes = defaults().writeCount();
+
+  start();
+  scheduler.advance(seconds(4));
+  model.reset();
+  EXPECT_EQ(defaults().writeCount(), writes);
 }
 
 TEST_F(AppModelTest, AccessibilityGrantedAndRevokedStartsAndStopsTheEngineWithin2Seconds) {

@@ -628,3 +628,56 @@ TEST_F(PointerTunerTest, QuittingGivesBackEveryChangedValue) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// Writing the journal rewrites the settings file, so an update writes it once before all device
+// writes (every change journaled with the value it replaces) and once after them.
+TEST_F(PointerTunerTest, OneUpdateWritesTheJournalOnceBeforeAndOnceAfterAllDeviceWrites) {
+  const auto first = addMouse(45056, 0);
+  const auto second = addMouse(45056, 0);
+  std::vector<PointerJournal> written;
+  std::vector<std::size_t> deviceWritesThen;
+  const Subscription watch = desktop.defaults().onWritten([&](bool) {
+    if (auto journal = storedJournal()) {
+      written.push_back(*journal);
+      deviceWritesThen.push_back(writes(first) + writes(second));
+    }
+  });
+
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), "Applied to 2 connected mice.");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(deviceWritesThen, (std::vector<std::size_t>{0, 4}));
+  for (const auto id : {first, second}) {
+    const auto& before = written[0].at(std::to_string(id));
+    EXPECT_EQ(before.at(kCurve), change(0, 1, 0));
+    EXPECT_EQ(before.at(kSpeed), change(45056, 131072, 45056));
+    EXPECT_EQ(written[1].at(std::to_string(id)).at(kSpeed), change(45056, 131072));
+  }
+
+  // One slider step: the speed only, still two journal writes for both mice.
+  written.clear();
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.5), "Applied to 2 connected mice.");
+  EXPECT_EQ(written.size(), 2u);
+
+  // Giving back writes the journal once, after the devices.
+  written.clear();
+  const std::size_t removals = desktop.defaults().writeCount(kStoreKey);
+  EXPECT_EQ(tuner->update(PointerMode::system, 1.0), std::nullopt);
+  EXPECT_EQ(desktop.defaults().writeCount(kStoreKey), removals + 1);
+  EXPECT_EQ(property(first, kSpeed), 45056);
+  EXPECT_EQ(property(second, kSpeed), 45056);
+}
+
+TEST_F(PointerTunerTest, AStartInTheSameBootSessionWritesNothing) {
+  addMouse(45056, 0);
+  tuner->update(PointerMode::linear, 2.0);
+  const std::size_t writes = desktop.defaults().writeCount();
+  startProgram();
+  EXPECT_EQ(desktop.defaults().writeCount(), writes);
+  EXPECT_TRUE(storedJournal());
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -33,6 +33,12 @@ SettingsWorld::SettingsWorld(SimPermissions permissions, const char* scenario, A
   settle();
 }
 
+void SettingsWorld::restartModel() {
+  model_.reset();
+  model_ = std::make_unique<AppModel>(desktop_.platform());
+  settle();
+}
+
 SettingsWorld::~SettingsWorld() {
   model_.reset();
   scheduler_.shutdown();

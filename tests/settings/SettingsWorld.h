@@ -27,6 +27,8 @@ class SettingsWorld {
   void settle();
   // Lets `time` of virtual time pass, running what falls due, then settles.
   void advance(Duration time);
+  // The program started again on the same world (after a test changed its stored settings).
+  void restartModel();
   // Grants or withdraws permissions in the system, then lets the model read them.
   void setPermissions(SimPermissions permissions);
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtUserDefaults.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -54,35 +55,127 @@ std::optional<DefaultsValue> decode(const QVariant& stored) {
   return std::nullopt;
 }
 
-}  // namespace
-
-QtUserDefaults::QtUserDefaults(const std::string& domain)
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QString::fromStdString(domain))) {}
-
-QtUserDefaults::QtUserDefaults(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}
-
-std::unique_ptr<QtUserDefaults> QtUserDefaults::atPath(const std::string& path) {
-  return std::unique_ptr<QtUserDefaults>(new QtUserDefaults(
-      std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat)));
+// QSettings reads past a line with an unmatched quote, taking every later line into that value;
+// it reports no error, so the file is checked here. A backslash escapes the next character.
+bool parsesWhole(const QByteArray& text) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if ((c == '\n' || c == '\r') && quoted) {
+      return false;
+    }
+  }
+  return !quoted;
 }
 
-QtUserDefaults::~QtUserDefaults() = default;
+bool fileParsesWhole(const QSettings& settings) {
+  if (settings.status() != QSettings::NoError) return false;
+  QFile file(settings.fileName());
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return parsesWhole(file.readAll());
+}
 
-std::optional<DefaultsValue> QtUserDefaults::value(const std::string& key) const {
+}  // namespace
+
+QtUserDefaults::QtUserDefaults(const std::string& domain, Scheduler& scheduler)
+    : QtUserDefaults(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                 QString::fromStdString(domain)),
+                     scheduler) {}
+
+QtUserDefaults::QtUserDefaults(std::unique_ptr<QSettings> settings, Scheduler& scheduler)
+    : scheduler_(scheduler) {
+  open(std::move(settings));
+}
+
+std::unique_ptr<QtUserDefaults> QtUserDefaults::atPath(const std::string& path,
+                                                       Scheduler& scheduler) {
+  return std::unique_ptr<QtUserDefaults>(new QtUserDefaults(
+      std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat), scheduler));
+}
+
+QtUserDefaults::~QtUserDefaults() {
+  scheduledWrite_.cancel();
+  if (pending_) write();
+}
+
+void QtUserDefaults::open(std::unique_ptr<QSettings> settings) {
+  settings_ = std::move(settings);
+  unparsed_ = !fileParsesWhole(*settings_);
+}
+
+std::string QtUserDefaults::fileName() const { return settings_->fileName().toStdString(); }
+
+DefaultsRead QtUserDefaults::read(const std::string& key) const {
   const QVariant stored = settings_->value(QString::fromStdString(key));
-  if (!stored.isValid()) return std::nullopt;
-  return decode(stored);
+  if (!stored.isValid()) {
+    if (unparsed_) return DefaultsRead::cannotRead();
+    return {};
+  }
+  if (auto value = decode(stored)) return DefaultsRead::found(std::move(*value));
+  return DefaultsRead::cannotRead(stored.toStringList().join(QStringLiteral(", ")).toStdString());
 }
 
 void QtUserDefaults::setValue(const std::string& key, const DefaultsValue& value) {
   settings_->setValue(QString::fromStdString(key), encode(value));
-  settings_->sync();
+  changed();
 }
 
 void QtUserDefaults::remove(const std::string& key) {
   settings_->remove(QString::fromStdString(key));
-  settings_->sync();
+  changed();
+}
+
+void QtUserDefaults::changed() {
+  if (pending_) return;
+  pending_ = true;
+  scheduledWrite_ = scheduler_.main().postAfter(kWriteDelay, lifetime_.guard([this] {
+    const bool saved = write();
+    written_.notify(saved);
+  }));
+}
+
+bool QtUserDefaults::synchronize() {
+  if (!pending_) return true;
+  scheduledWrite_.cancel();
+  const bool saved = write();
+  written_.notify(saved);
+  return saved;
+}
+
+Subscription QtUserDefaults::onWritten(std::function<void(bool saved)> handler) {
+  return written_.add(std::move(handler));
+}
+
+bool QtUserDefaults::write() {
+  pending_ = false;
+  ++fileWrites_;
+  bool saved = !unparsed_ || keepUnparsedFile();
+  if (saved) {
+    settings_->sync();
+    saved = settings_->status() == QSettings::NoError;
+  }
+  // Read the file again: after a failure the changes are dropped, after a success an unparsed
+  // file has been replaced by one that parses.
+  if (!saved || unparsed_)
+    open(std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat));
+  return saved;
+}
+
+// The whole file, unchanged, under the first free name beside it; never over an earlier copy.
+bool QtUserDefaults::keepUnparsedFile() const {
+  const QString file = settings_->fileName();
+  if (!QFileInfo::exists(file)) return true;
+  for (int n = 1;; ++n) {
+    const QString copy = file + QStringLiteral(".unreadable") +
+                         (n == 1 ? QString() : QStringLiteral(".") + QString::number(n));
+    if (QFileInfo::exists(copy)) continue;
+    return QFile::copy(file, copy);
+  }
 }
 
 std::optional<DefaultsDomain> QtUserDefaults::persistentDomain(const std::string& name) const {

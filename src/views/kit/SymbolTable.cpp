@@ -25,6 +25,7 @@ constexpr std::array kSymbols = {
     SymbolGlyph{"desktopcomputer", "desktop_mac", 0xE30B},
     SymbolGlyph{"doc.on.clipboard", "assignment", 0xE85D},
     SymbolGlyph{"doc.on.doc", "content_copy", 0xE14D},
+    SymbolGlyph{"exclamationmark.triangle", "warning", 0xE002},
     SymbolGlyph{"eye.slash", "visibility_off", 0xE8F5},
     SymbolGlyph{"keyboard", "keyboard", 0xE312},
     SymbolGlyph{"link", "link", 0xE157},

@@ -84,6 +84,7 @@ Overview::Overview(AppModel& model, QWidget* parent)
 
   QVBoxLayout* page = pageColumn(*this);
   page->addWidget(heading);
+  page->addWidget(makeConfigurationBanner());
   page->addWidget(preview_);
   page->addLayout(controls);
   page->addWidget(banner_);
@@ -92,11 +93,33 @@ Overview::Overview(AppModel& model, QWidget* parent)
     switch (change) {
       case AppModel::Change::config:
       case AppModel::Change::detectedKeyboard:
-      case AppModel::Change::permissions: refresh(); break;
+      case AppModel::Change::permissions:
+      case AppModel::Change::configurationMessage: refresh(); break;
       default: break;
     }
   });
   refresh();
+}
+
+// In the manner of the set-up banner: a symbol, the message, and a link that acts on it.
+QWidget* Overview::makeConfigurationBanner() {
+  configurationBanner_ = new QWidget;
+  configurationMessage_ = plainLabel(QString(), Fonts::system(12), TextTone::secondary);
+  configurationMessage_->setWordWrap(true);
+  auto* dismiss = new LinkButton(QStringLiteral("Dismiss"), Fonts::system(12, QFont::DemiBold));
+  dismiss->setAccessibleName(QStringLiteral("Dismiss settings message"));
+  connect(dismiss, &QAbstractButton::clicked, this,
+          [this] { model_.dismissConfigurationMessage(); });
+  dismiss_ = dismiss;
+  auto* layout = new QHBoxLayout(configurationBanner_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(new SymbolView("exclamationmark.triangle", 12, QFont::Normal,
+                                   [](Appearance a) { return Theme::systemOrange(a); }),
+                    0, Qt::AlignTop);
+  layout->addWidget(configurationMessage_, 1);
+  layout->addWidget(dismiss, 0, Qt::AlignTop);
+  return configurationBanner_;
 }
 
 QWidget* Overview::feature(std::size_t index) {
@@ -158,6 +181,10 @@ void Overview::refresh() {
     cards_[i].enabled->setChecked(faces[i].on);
   }
   banner_->setVisible(model_.needsSetup());
+  const ConfigurationBannerFace message = tarnwick::configurationBanner(
+      model_.configurationMessage());
+  configurationMessage_->setText(QString::fromStdString(message.text));
+  configurationBanner_->setVisible(message.visible);
 }
 
 }  // namespace tarnwick

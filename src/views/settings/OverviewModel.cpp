@@ -92,6 +92,11 @@ PauseButtonFace pauseButtonFace(bool paused) {
   return paused ? PauseButtonFace{"Resume", "play.fill"} : PauseButtonFace{"Pause", "pause.fill"};
 }
 
+ConfigurationBannerFace configurationBanner(const std::optional<std::string>& message) {
+  if (!message || message->empty()) return {};
+  return {.visible = true, .text = *message};
+}
+
 Configuration togglingPause(Configuration config) {
   config.paused = !config.paused;
   return config;

@@ -52,6 +52,15 @@ struct PauseButtonFace {
 };
 PauseButtonFace pauseButtonFace(bool paused);
 
+// The banner about the stored settings (unreadable, or a change not saved): shown while the
+// model has a message, with that message.
+struct ConfigurationBannerFace {
+  bool visible = false;
+  std::string text{};
+  friend bool operator==(const ConfigurationBannerFace&, const ConfigurationBannerFace&) = default;
+};
+ConfigurationBannerFace configurationBanner(const std::optional<std::string>& message);
+
 // The configuration with every behaviour paused or resumed.
 Configuration togglingPause(Configuration config);
 
