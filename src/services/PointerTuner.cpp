@@ -115,7 +115,6 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
         lastRequest_[device->id] = request;
         continue;
       }
-      if (writes) undo(*writes, device->id);
       restore(*device);
       lastRequest_.erase(device->id);
       ++failures;

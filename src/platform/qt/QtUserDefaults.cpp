@@ -161,8 +161,11 @@ bool QtUserDefaults::write() {
   }
   // Read the file again: after a failure the changes are dropped, after a success an unparsed
   // file has been replaced by one that parses.
-  if (!saved || unparsed_)
-    open(std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat));
+  if (!saved || unparsed_) {
+    const QString file = settings_->fileName();
+    settings_.reset();  // first, so that the new reader shares no unsaved state with it
+    open(std::make_unique<QSettings>(file, QSettings::IniFormat));
+  }
   return saved;
 }
 
