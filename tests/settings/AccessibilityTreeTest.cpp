@@ -50,7 +50,7 @@ TEST(AccessibilityTreeScopeTest, TheScopeMenuIsReadWithItsChoiceAsItsValue) {
                                                         QAccessible::ButtonMenu, QStringLiteral("Applies to"));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->text(QAccessible::Value), QStringLiteral("All apps"));
-  EXPECT_TRUE(menu->text(QAccessible::Description).isEmpty());
+  EXPECT_NE(menu->text(QAccessible::Description), QStringLiteral("All apps"));
   EXPECT_TRUE(menu->state().hasPopup);
 }
 

@@ -17,15 +17,16 @@ namespace {
 // them lists only its other children, and asked directly they answer as nothing.
 TEST(DecorativeViewsTest, ThePicturesAreLeftOutOfTheAccessibleTree) {
   viewtest::application();
-  QWidget holder;
-  auto* layout = new QHBoxLayout(&holder);
+  QWidget window;
+  auto* holder = new QWidget(&window);
+  auto* layout = new QHBoxLayout(holder);
   QWidget* pictures[] = {new BrandMark, new SnapDiagram(SnapAction::left),
                          new PermissionIllustration(AccessStep::accessibility)};
   for (QWidget* picture : pictures) layout->addWidget(picture);
   layout->addWidget(new QLabel(QStringLiteral("Words")));
-  holder.show();
+  window.show();
 
-  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&holder);
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(holder);
   ASSERT_EQ(shown->childCount(), 1);
   EXPECT_EQ(shown->child(0)->text(QAccessible::Name), QStringLiteral("Words"));
   for (QWidget* picture : pictures) {
@@ -35,7 +36,7 @@ TEST(DecorativeViewsTest, ThePicturesAreLeftOutOfTheAccessibleTree) {
     EXPECT_TRUE(asked->state().invisible);
     EXPECT_EQ(shown->indexOfChild(asked), -1);
   }
-  EXPECT_TRUE(viewtest::accessibilityFaults(holder).empty());
+  EXPECT_TRUE(viewtest::accessibilityFaults(window).empty());
 }
 
 }  // namespace

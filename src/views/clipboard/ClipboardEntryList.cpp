@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -283,15 +284,18 @@ class ClipboardEntryList::Accessible final : public QAccessibleWidget {
 
 // One row: its title and source, selected or not, pinned or not; pressing it chooses the entry
 // as a click does. Its child is its pin button.
-class ClipboardEntryList::RowAccessible final : public QAccessibleWidget, public QAccessibleActionInterface {
+class ClipboardEntryList::RowAccessible final : public QAccessibleWidget {
  public:
   explicit RowAccessible(RowItem* item) : QAccessibleWidget(item, QAccessible::ListItem) {}
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&item().list()); }
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(item().pin()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == item().pin() ? 0 : -1;
+  }
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) return item().name();
     if (kind == QAccessible::Description) return item().pinned() ? QStringLiteral("Pinned") : QString();
@@ -312,7 +316,6 @@ class ClipboardEntryList::RowAccessible final : public QAccessibleWidget, public
     const ClipboardEntry entry = list.rows().entry(row);
     list.actions_.choose(entry, vm::clickChoice(0, list.pasteByDefault_));
   }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
   RowItem& item() const { return *static_cast<RowItem*>(widget()); }
@@ -322,6 +325,10 @@ class ClipboardEntryList::RowAccessible final : public QAccessibleWidget, public
 
 ClipboardEntryList::ClipboardEntryList(Actions actions, bool pasteByDefault, QWidget* parent)
     : QListView(parent), actions_(std::move(actions)), pasteByDefault_(pasteByDefault), model_(new ClipboardRowsModel(this)) {
+  // Before anything can ask for the list's accessible element.
+  setAccessibleMaker(*this, [](QWidget* widget) -> QAccessibleInterface* {
+    return new Accessible(static_cast<ClipboardEntryList*>(widget));
+  });
   setModel(model_);
   setItemDelegate(new Delegate(*this));
   setUniformItemSizes(true);
@@ -336,9 +343,6 @@ ClipboardEntryList::ClipboardEntryList(Actions actions, bool pasteByDefault, QWi
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
   setAccessibleName(qtText(vm::listName));
-  setAccessibleMaker(*this, [](QWidget* widget) -> QAccessibleInterface* {
-    return new Accessible(static_cast<ClipboardEntryList*>(widget));
-  });
   styleScrollBar();
 }
 
@@ -466,7 +470,10 @@ void ClipboardEntryList::contextMenuEvent(QContextMenuEvent* event) {
   // The row the menu acts on stays outlined while the menu is open.
   menuTarget_ = entry.id;
   viewport()->update();
+  const QPointer<ClipboardEntryList> alive(this);
   menu.exec(event->globalPos());
+  // A choice may have closed the picker, and the list with it, while the menu ran.
+  if (!alive) return;
   menuTarget_.reset();
   viewport()->update();
 }

@@ -58,15 +58,12 @@ class ContainerAccessible final : public QAccessibleWidget {
 };
 
 // A push button whose title is a choice: its value is that title; pressing it opens its menu.
-class ValueButtonAccessible final : public QAccessibleWidget, public QAccessibleActionInterface {
+class ValueButtonAccessible final : public QAccessibleWidget {
  public:
-  explicit ValueButtonAccessible(QPushButton* button)
-      : QAccessibleWidget(button, button->menu() ? QAccessible::ButtonMenu : QAccessible::Button) {}
+  explicit ValueButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
+  QAccessible::Role role() const override { return button()->menu() ? QAccessible::ButtonMenu : QAccessible::Button; }
+
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return accessibleValue(*button());
     if (kind == QAccessible::Name && button()->accessibleName().isEmpty()) return button()->text();
@@ -90,7 +87,6 @@ class ValueButtonAccessible final : public QAccessibleWidget, public QAccessible
       button()->click();
     }
   }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
   QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
@@ -116,20 +112,32 @@ void installFactory() {
   std::call_once(installed, [] { QAccessible::installFactory(kitFactory); });
 }
 
+// Qt makes a widget's element as soon as the widget reports a change (a name set in its
+// constructor), before a view could say how it wants to be read: drop that one, so that the
+// next request is answered afresh.
+void renewInterface(QWidget& widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+}
+
 }  // namespace
 
 void markDecorative(QWidget& widget) {
   installFactory();
   widget.setProperty(kDecorative, true);
   widget.setFocusPolicy(Qt::NoFocus);
+  renewInterface(widget);
 }
 
 bool isDecorative(const QObject& object) { return object.property(kDecorative).toBool(); }
 
 void setAccessibleValue(QAbstractButton& button, const QString& value) {
   installFactory();
-  if (button.property(kValue).toString() == value && button.property(kValue).isValid()) return;
+  const QVariant was = button.property(kValue);
+  if (was.isValid() && was.toString() == value) return;
   button.setProperty(kValue, value);
+  if (!was.isValid()) renewInterface(button);
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent event(&button, value);
     QAccessible::updateAccessibility(&event);
@@ -141,6 +149,7 @@ QString accessibleValue(const QAbstractButton& button) { return button.property(
 void setAccessibleMaker(QWidget& widget, AccessibleMaker maker) {
   installFactory();
   widget.setProperty(kMaker, QVariant::fromValue(reinterpret_cast<quintptr>(maker)));
+  renewInterface(widget);
 }
 
 }  // namespace tarnwick

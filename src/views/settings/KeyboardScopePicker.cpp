@@ -51,6 +51,8 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
   });
 
   menu_->setFont(Fonts::system(13));
+  // Read with the application it applies to as its value (refresh sets it).
+  setAccessibleValue(*appMenu_, QString());
   appMenu_->setMenu(menu_);
   appMenu_->setAccessibleName(QStringLiteral("Applies to"));
   connect(menu_, &QMenu::aboutToShow, this, &KeyboardScopePicker::fillMenu);
