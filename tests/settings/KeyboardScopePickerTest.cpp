@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -61,7 +63,7 @@ TEST(KeyboardScopePickerTest, TheMenuListsTheApplicationsThatMatterOnceByName) {
   shown.choose("Notes");
   EXPECT_EQ(world.model().keyboardAppID(), "com.apple.Notes");
   EXPECT_EQ(shown.picker.applicationMenu()->text(), "Notes");
-  EXPECT_EQ(shown.picker.applicationMenu()->accessibleDescription(), "Notes");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.picker.applicationMenu())->text(QAccessible::Value), "Notes");
   shown.choose("All apps");
   EXPECT_EQ(world.model().keyboardAppID(), std::nullopt);
 }

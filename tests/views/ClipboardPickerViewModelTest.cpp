@@ -55,6 +55,14 @@ TEST(ClipboardPickerViewModelTest, ARowShowsItsTitleCutItsSourceOrKindAndItsPinS
   }
 }
 
+TEST(ClipboardPickerViewModelTest, ARowIsTintedWhileSelectedAndOutlinedWhileItsMenuIsOpen) {
+  using vm::RowHighlight;
+  EXPECT_EQ(vm::rowHighlight(false, false), (RowHighlight{0, false}));
+  EXPECT_EQ(vm::rowHighlight(true, false), (RowHighlight{0.16, false}));
+  EXPECT_EQ(vm::rowHighlight(false, true), (RowHighlight{0, true})) << "the menu's row shows though not selected";
+  EXPECT_EQ(vm::rowHighlight(true, true), (RowHighlight{0.16, true}));
+}
+
 TEST(ClipboardPickerViewModelTest, TheRowMenuOffersTheChoicesThenPinAndDelete) {
   std::vector<std::string_view> titles;
   for (const auto& item : vm::rowMenu(entry(1, "a", "Text", "", true))) titles.push_back(item.title);

@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QAbstractButton>
 
+#include "AccessibleTree.h"
 #include "ViewTestSupport.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/ScreenMapping.h"
@@ -210,9 +214,16 @@ TEST_F(ClipboardPickerViewTest, ClicksChooseWithTheirModifiersAndThePinButtonPin
   world.copy("clicked");
   world.copy("top");
   show();
-  QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().pinButtonRect(1).center());
+  QAbstractButton* pin = list().pinButton(1);
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(pin->geometry().translated(pin->parentWidget()->pos()), list().pinButtonRect(1));
+  EXPECT_EQ(pin->accessibleName(), "Pin item");
+  QTest::mouseClick(pin, Qt::LeftButton);
   settle();
   EXPECT_TRUE(history->entries()[0].pinned);
+  ASSERT_NE(list().pinButton(0), nullptr);
+  EXPECT_EQ(list().pinButton(0)->accessibleName(), "Unpin item");
+  EXPECT_EQ(list().pinButton(0)->toolTip(), "Unpin");
   EXPECT_EQ(history->entries()[0].title, "clicked");
   EXPECT_TRUE(panel->QWidget::isVisible());
 
@@ -220,6 +231,60 @@ TEST_F(ClipboardPickerViewTest, ClicksChooseWithTheirModifiersAndThePinButtonPin
   settle();
   EXPECT_FALSE(panel->QWidget::isVisible());
   EXPECT_EQ(world.desktop.pasteboard().pastedText(ClipboardWorld::notes), "clicked");
+}
+
+TEST_F(ClipboardPickerViewTest, AssistiveTechnologyReadsTheRowsAndTheirNamedPins) {
+  world.copy("pinned one");
+  history->pin(history->entries()[0]);
+  settle();
+  world.copy("plain one");
+  show();
+  const std::vector<std::string> faults = viewtest::accessibilityFaults(view());
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&view());
+  QAccessibleInterface* pinned = viewtest::findAccessible(root, QAccessible::ListItem, "pinned one, Notes");
+  ASSERT_NE(pinned, nullptr);
+  ASSERT_EQ(pinned->childCount(), 1);
+  EXPECT_EQ(pinned->child(0)->role(), QAccessible::Button);
+  EXPECT_EQ(pinned->child(0)->text(QAccessible::Name), "Unpin item");
+  EXPECT_TRUE(pinned->child(0)->state().focusable);
+  EXPECT_EQ(pinned->child(0)->parent(), pinned);
+  QAccessibleInterface* pin = viewtest::findAccessible(root, QAccessible::Button, "Pin item");
+  ASSERT_NE(pin, nullptr);
+  EXPECT_TRUE(pin->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+TEST_F(ClipboardPickerViewTest, TheRowWhoseMenuIsOpenIsMarkedUntilTheMenuCloses) {
+  world.copy("below");
+  world.copy("top");
+  show();
+  std::optional<std::int64_t> whileOpen;
+  // Looks while the menu runs its own loop, then closes it; gone with the test.
+  QTimer look;
+  look.setSingleShot(true);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    whileOpen = list().menuTargetID();
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  });
+  look.start(0);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, rowCentre(1), list().viewport()->mapToGlobal(rowCentre(1)));
+  QApplication::sendEvent(list().viewport(), &event);
+  EXPECT_EQ(whileOpen, history->entries()[1].id) << "the row under the pointer, not the selected one";
+  // Here the menu's window takes the activation from the panel, which then closes.
+  if (panel->view()) {
+    EXPECT_EQ(list().menuTargetID(), std::nullopt);
+  }
+}
+
+TEST_F(ClipboardPickerViewTest, AHugeCopyIsCutBeforeItIsShownOrRead) {
+  // One user-perceived character a million code points long: no count of characters cuts it.
+  std::string huge = "a";
+  for (int i = 0; i < 1'000'000; ++i) huge += "\u0301";
+  world.copy(huge);
+  show();
+  const QModelIndex index = list().rows().index(0);
+  EXPECT_LE(list().rows().data(index, Qt::DisplayRole).toString().size(), 513);
+  EXPECT_LE(list().rows().data(index, Qt::AccessibleTextRole).toString().size(), 513);
 }
 
 TEST_F(ClipboardPickerViewTest, ANewCaptureKeepsTheSelectionAndTheFooterFollowsTheNotice) {

@@ -1,17 +1,22 @@
 #include "views/clipboard/ClipboardEntryList.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include "platform/EventFlags.h"
+#include "platform/qt/DisplayText.h"
 #include "views/clipboard/ClipboardPickerViewModel.h"
+#include "views/kit/Accessibility.h"
 #include "views/kit/ContinuousCorners.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -33,7 +38,7 @@ constexpr int kLabelSpacing = 10;
 constexpr int kButtonSpacing = 8;
 constexpr int kTextSpacing = 3;
 constexpr qreal kRowRadius = 7;
-constexpr qreal kSelectedOpacity = 0.16;
+constexpr qreal kOutlineWidth = 2;
 constexpr int kSymbolSize = 13;
 constexpr int kThumbnailSymbolSize = 20;
 
@@ -45,9 +50,10 @@ QRect pinRect(const QRect& row) {
   return QRect(row.right() - kRowInset - side + 1, row.center().y() - side / 2, side, side);
 }
 
-// Titles are shown on one line as they are: line breaks and tabs become spaces.
+// Titles are shown on one line as they are: line breaks and tabs become spaces. Only what a line
+// can ever show is converted: a copy may be megabytes long.
 QString oneLine(const std::string& text) {
-  QString line = qtText(text);
+  QString line = displayPrefix(qtText(text));
   for (QChar& c : line) {
     if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
         c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator)) {
@@ -96,7 +102,7 @@ QVariant ClipboardRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
     case Qt::DisplayRole: return oneLine(vm::row(entry(index.row())).title);
-    case Qt::AccessibleTextRole: return qtText(vm::row(entry(index.row())).accessibleName);
+    case Qt::AccessibleTextRole: return oneLine(vm::row(entry(index.row())).accessibleName);
     case Qt::AccessibleDescriptionRole: return entry(index.row()).pinned ? QStringLiteral("Pinned") : QString();
     default: return {};
   }
@@ -121,11 +127,13 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (list_.selectedID() == entry.id) {
+    const vm::RowHighlight highlight = vm::rowHighlight(list_.selectedID() == entry.id, list_.menuTargetID() == entry.id);
+    if (highlight.tintOpacity > 0) {
       QColor tint = Theme::accent(appearance);
-      tint.setAlphaF(kSelectedOpacity);
+      tint.setAlphaF(static_cast<float>(highlight.tintOpacity));
       fillContinuous(*painter, rect, kRowRadius, tint);
     }
+    if (highlight.outlined) strokeContinuousInside(*painter, rect, kRowRadius, Theme::accent(appearance), kOutlineWidth);
 
     // The thumbnail, or the kind's symbol.
     const QRect picture(rect.left() + kRowInset, rect.center().y() - kThumbnail / 2, kThumbnail, kThumbnail);
@@ -140,11 +148,8 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
       paintSymbol(*painter, picture, row.symbol, kThumbnailSymbolSize, QFont::Normal, Theme::secondaryText(appearance));
     }
 
-    // The pin button.
+    // The pin button, a widget of its own, sits at the trailing end.
     const QRect pin = pinRect(rect);
-    // Both pins are one glyph: the pinned one is in the accent colour, the other dimmed.
-    paintSymbol(*painter, pin, row.pinSymbol, kSymbolSize, QFont::Normal,
-                entry.pinned ? Theme::accent(appearance) : Theme::tertiaryText(appearance));
 
     // Title over the source, one line each.
     const int textLeft = picture.right() + 1 + kLabelSpacing;
@@ -158,12 +163,12 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
     painter->setFont(titleFont);
     painter->setPen(Theme::primaryText(appearance));
     painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      titleMetrics.elidedText(oneLine(row.title), Qt::ElideRight, textWidth));
+                      elidedForDisplay(oneLine(row.title), titleFont, textWidth));
     painter->setFont(subtitleFont);
     painter->setPen(Theme::secondaryText(appearance));
     painter->drawText(QRect(textLeft, top + titleMetrics.height() + kTextSpacing, textWidth, subtitleMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      subtitleMetrics.elidedText(oneLine(row.subtitle), Qt::ElideRight, textWidth));
+                      elidedForDisplay(oneLine(row.subtitle), subtitleFont, textWidth));
     painter->restore();
   }
 
@@ -171,10 +176,159 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
   ClipboardEntryList& list_;
 };
 
+// --- The rows in view ---
+
+namespace {
+
+// A row's pin: the filled pin while the entry is pinned, the outlined one while not, named
+// "Pin item" or "Unpin item"; reached with Tab, pressed with Space.
+class PinButton final : public QAbstractButton {
+ public:
+  explicit PinButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+  }
+
+  void present(const vm::Row& row, bool pinned) {
+    pinned_ = pinned;
+    symbol_ = row.pinSymbol;
+    setAccessibleName(qtText(row.pinName));
+    setToolTip(qtText(row.pinHelp));
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Appearance appearance = Theme::appearance(*this);
+    if (showsFocusRing(*this)) {
+      QColor ring = Theme::accent(appearance);
+      ring.setAlphaF(0.55f);
+      strokeContinuousInside(painter, rect(), 4, ring, 2);
+    }
+    const QColor colour = pinned_                          ? Theme::accent(appearance)
+                          : underMouse() || isDown()       ? Theme::secondaryText(appearance)
+                                                           : Theme::tertiaryText(appearance);
+    paintSymbol(painter, rect(), symbol_, kSymbolSize, QFont::Normal, colour);
+  }
+
+ private:
+  bool pinned_ = false;
+  std::string_view symbol_ = "pin";
+};
+
+}  // namespace
+
+// Stands in for one row in view: it lies over the row, lets the row's clicks through to the list
+// and holds the row's pin button and accessible element.
+class ClipboardEntryList::RowItem final : public QWidget {
+ public:
+  RowItem(ClipboardEntryList& list, QWidget* parent) : QWidget(parent), list_(list), pin_(new PinButton(this)) {
+    connect(pin_, &QAbstractButton::clicked, this, [this] {
+      const int row = list_.rows().rowOf(id_);
+      if (row < 0) return;
+      // A copy: pinning may change the history's list before it returns.
+      const ClipboardEntry entry = list_.rows().entry(row);
+      list_.actions_.pin(entry);
+    });
+  }
+
+  void place(int row, const QRect& rect) {
+    const ClipboardEntry& entry = list_.rows().entry(row);
+    id_ = entry.id;
+    const vm::Row shown = vm::row(entry);
+    name_ = oneLine(shown.accessibleName);
+    pinned_ = entry.pinned;
+    setGeometry(rect);
+    pin_->setGeometry(pinRect(QRect(QPoint(), rect.size())));
+    pin_->present(shown, entry.pinned);
+    show();
+  }
+
+  std::int64_t id() const { return id_; }
+  const QString& name() const { return name_; }
+  bool pinned() const { return pinned_; }
+  QAbstractButton* pin() const { return pin_; }
+  ClipboardEntryList& list() const { return list_; }
+
+ private:
+  ClipboardEntryList& list_;
+  PinButton* pin_;
+  std::int64_t id_ = 0;
+  QString name_;
+  bool pinned_ = false;
+};
+
+// The list as assistive technology reads it: its rows in view, in order.
+class ClipboardEntryList::Accessible final : public QAccessibleWidget {
+ public:
+  explicit Accessible(ClipboardEntryList* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+  int childCount() const override { return static_cast<int>(list().placedRows_); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return QAccessible::queryAccessibleInterface(list().rowItems_[static_cast<std::size_t>(index)]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (std::size_t i = 0; i < list().placedRows_; ++i) {
+      if (child && child->object() == list().rowItems_[i]) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  ClipboardEntryList& list() const { return *static_cast<ClipboardEntryList*>(widget()); }
+};
+
+// One row: its title and source, selected or not, pinned or not; pressing it chooses the entry
+// as a click does. Its child is its pin button.
+class ClipboardEntryList::RowAccessible final : public QAccessibleWidget {
+ public:
+  explicit RowAccessible(RowItem* item) : QAccessibleWidget(item, QAccessible::ListItem) {}
+
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&item().list()); }
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(item().pin()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == item().pin() ? 0 : -1;
+  }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return item().name();
+    if (kind == QAccessible::Description) return item().pinned() ? QStringLiteral("Pinned") : QString();
+    return {};
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = item().list().selectedID() == item().id();
+    return state;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return;
+    ClipboardEntryList& list = item().list();
+    const int row = list.rows().rowOf(item().id());
+    if (row < 0) return;
+    const ClipboardEntry entry = list.rows().entry(row);
+    list.actions_.choose(entry, vm::clickChoice(0, list.pasteByDefault_));
+  }
+
+ private:
+  RowItem& item() const { return *static_cast<RowItem*>(widget()); }
+};
+
 // --- The list ---
 
 ClipboardEntryList::ClipboardEntryList(Actions actions, bool pasteByDefault, QWidget* parent)
     : QListView(parent), actions_(std::move(actions)), pasteByDefault_(pasteByDefault), model_(new ClipboardRowsModel(this)) {
+  // Before anything can ask for the list's accessible element.
+  setAccessibleMaker(*this, [](QWidget* widget) -> QAccessibleInterface* {
+    return new Accessible(static_cast<ClipboardEntryList*>(widget));
+  });
   setModel(model_);
   setItemDelegate(new Delegate(*this));
   setUniformItemSizes(true);
@@ -190,6 +344,46 @@ ClipboardEntryList::ClipboardEntryList(Actions actions, bool pasteByDefault, QWi
   setAutoFillBackground(false);
   setAccessibleName(qtText(vm::listName));
   styleScrollBar();
+}
+
+void ClipboardEntryList::updateGeometries() {
+  QListView::updateGeometries();
+  placeRows();
+}
+
+void ClipboardEntryList::scrollContentsBy(int dx, int dy) {
+  QListView::scrollContentsBy(dx, dy);
+  placeRows();
+}
+
+void ClipboardEntryList::placeRows() {
+  std::size_t placed = 0;
+  const QRect area = viewport()->rect();
+  const QModelIndex top = indexAt(QPoint(area.center().x(), area.top()));
+  for (int row = top.isValid() ? top.row() : 0; row < model_->rowCount(); ++row) {
+    const QRect item = visualRect(model_->index(row));
+    if (item.top() > area.bottom()) break;
+    if (!item.intersects(area)) continue;
+    if (placed == rowItems_.size()) {
+      auto* made = new RowItem(*this, viewport());
+      setAccessibleMaker(*made, [](QWidget* widget) -> QAccessibleInterface* {
+        return new RowAccessible(static_cast<RowItem*>(widget));
+      });
+      rowItems_.push_back(made);
+    }
+    rowItems_[placed++]->place(row, rowRect(item));
+  }
+  for (std::size_t i = placed; i < rowItems_.size(); ++i) rowItems_[i]->hide();
+  placedRows_ = placed;
+}
+
+QAbstractButton* ClipboardEntryList::pinButton(int row) const {
+  if (row < 0 || row >= model_->rowCount()) return nullptr;
+  const std::int64_t id = model_->entry(row).id;
+  for (std::size_t i = 0; i < placedRows_; ++i) {
+    if (rowItems_[i]->id() == id) return rowItems_[i]->pin();
+  }
+  return nullptr;
 }
 
 void ClipboardEntryList::styleScrollBar() {
@@ -221,6 +415,10 @@ void ClipboardEntryList::setSelectedID(std::optional<std::int64_t> id) {
     if (row >= 0) scrollTo(model_->index(row), QAbstractItemView::EnsureVisible);
   }
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 QRect ClipboardEntryList::pinButtonRect(int row) const { return pinRect(rowRect(visualRect(model_->index(row)))); }
@@ -243,12 +441,8 @@ void ClipboardEntryList::mouseReleaseEvent(QMouseEvent* event) {
   const int pressed = std::exchange(pressedRow_, -1);
   event->accept();
   if (event->button() != Qt::LeftButton || !index.isValid() || index.row() != pressed) return;
-  // Copies: the action may change the history's list before it returns.
+  // A copy: the action may change the history's list before it returns.
   const ClipboardEntry entry = model_->entry(index.row());
-  if (pinButtonRect(index.row()).contains(point)) {
-    actions_.pin(entry);
-    return;
-  }
   actions_.choose(entry, vm::clickChoice(eventFlags(event->modifiers()), pasteByDefault_));
 }
 
@@ -273,18 +467,21 @@ void ClipboardEntryList::contextMenuEvent(QContextMenuEvent* event) {
       }
     });
   }
+  // The row the menu acts on stays outlined while the menu is open.
+  menuTarget_ = entry.id;
+  viewport()->update();
+  const QPointer<ClipboardEntryList> alive(this);
   menu.exec(event->globalPos());
+  // A choice may have closed the picker, and the list with it, while the menu ran.
+  if (!alive) return;
+  menuTarget_.reset();
+  viewport()->update();
 }
 
 bool ClipboardEntryList::viewportEvent(QEvent* event) {
+  // Rows show no tooltip of their own; the pin buttons show theirs.
   if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    if (index.isValid() && pinButtonRect(index.row()).contains(help->pos())) {
-      QToolTip::showText(help->globalPos(), qtText(vm::row(model_->entry(index.row())).pinHelp), viewport());
-    } else {
-      QToolTip::hideText();
-    }
+    QToolTip::hideText();
     return true;
   }
   return QListView::viewportEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractListModel>
 #include <QHash>
 #include <QListView>
@@ -37,9 +38,12 @@ class ClipboardRowsModel final : public QAbstractListModel {
 };
 
 // The picker's list of entries: rows 45 points high with a thumbnail or symbol, the title and
-// the source application, and a pin button; the selected row is tinted. A click chooses the
-// entry (the modifiers held decide how), the pin button pins it, a secondary click opens its
-// menu. The keyboard stays with the search field.
+// the source application, and a pin button; the selected row is tinted, the row whose menu is
+// open outlined. A click chooses the entry (the modifiers held decide how), the pin button pins
+// it, a secondary click opens its menu. The keyboard stays with the search field; the pin
+// buttons are reached with Tab. The delegate draws the rows; each row in view also has a
+// transparent stand-in widget that carries its pin button and its accessible element, so that
+// only the rows in view cost a widget.
 class ClipboardEntryList final : public QListView {
  public:
   struct Actions {
@@ -55,6 +59,10 @@ class ClipboardEntryList final : public QListView {
   std::optional<std::int64_t> selectedID() const { return selected_; }
   // Where a row's pin button is, in the viewport's coordinates.
   QRect pinButtonRect(int row) const;
+  // The pin button of a row in view; null for a row out of view.
+  QAbstractButton* pinButton(int row) const;
+  // The entry whose menu is open.
+  std::optional<std::int64_t> menuTargetID() const { return menuTarget_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,17 +72,27 @@ class ClipboardEntryList final : public QListView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void styleScrollBar();
+  // Gives each row in view its stand-in, in order, and hides the rest.
+  void placeRows();
 
   class Delegate;
+  class RowItem;
+  class Accessible;
+  class RowAccessible;
 
   Actions actions_;
   bool pasteByDefault_;
   ClipboardRowsModel* model_;
   std::optional<std::int64_t> selected_;
+  std::optional<std::int64_t> menuTarget_;
   int pressedRow_ = -1;
+  std::vector<RowItem*> rowItems_;  // the stand-ins; the first `placedRows_` are in view
+  std::size_t placedRows_ = 0;
 };
 
 }  // namespace tarnwick

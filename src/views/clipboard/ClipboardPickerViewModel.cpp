@@ -26,6 +26,10 @@ Row row(const ClipboardEntry& entry) {
   return row;
 }
 
+RowHighlight rowHighlight(bool selected, bool menuTarget) {
+  return {.tintOpacity = selected ? 0.16 : 0.0, .outlined = menuTarget};
+}
+
 std::vector<MenuItem> rowMenu(const ClipboardEntry& entry) {
   return {
       {"Copy", MenuAction::copy},

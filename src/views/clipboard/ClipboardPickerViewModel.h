@@ -35,6 +35,15 @@ struct Row {
 };
 Row row(const ClipboardEntry& entry);
 
+// How a row is set off: tinted in the accent while selected, outlined in it while its menu is
+// open, so that the row the menu acts on shows whether it is selected or not.
+struct RowHighlight {
+  double tintOpacity = 0;
+  bool outlined = false;
+  friend bool operator==(const RowHighlight&, const RowHighlight&) = default;
+};
+RowHighlight rowHighlight(bool selected, bool menuTarget);
+
 // The row's context menu, top to bottom; an item without an action is a divider.
 enum class MenuAction { copy, paste, plainPaste, togglePin, remove };
 struct MenuItem {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "views/kit/Accessibility.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Theme.h"
 
@@ -18,6 +19,7 @@ const QColor kFill = QColor::fromRgbF(0.09f, 0.22f, 0.18f);
 
 BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  markDecorative(*this);
 }
 
 void BrandMark::paint(QPainter& painter, const QRectF& frame) {

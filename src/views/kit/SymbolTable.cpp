@@ -7,7 +7,8 @@ namespace tarnwick {
 namespace {
 
 // Glyphs of the Material Icons font (Debian's fonts-material-design-icons-iconfont), chosen for
-// the shape each name describes. The font has one style: "pin" and "pin.fill" share a glyph.
+// the shape each name describes. The font has one style, filled: "pin" is its pin drawn as an
+// outline, so that pinned and unpinned differ in shape and not only in colour.
 constexpr std::array kSymbols = {
     SymbolGlyph{"app.dashed", "select_all", 0xE162},
     SymbolGlyph{"arrow.down.right.and.arrow.up.left", "close_fullscreen", 0xF1CF},
@@ -40,7 +41,7 @@ constexpr std::array kSymbols = {
     SymbolGlyph{"pause.fill", "pause", 0xE034},
     SymbolGlyph{"pause.rectangle", "pause_presentation", 0xE0EA},
     SymbolGlyph{"pencil", "edit", 0xE3C9},
-    SymbolGlyph{"pin", "push_pin", 0xF10D},
+    SymbolGlyph{"pin", "push_pin", 0xF10D, 0, true},
     SymbolGlyph{"pin.fill", "push_pin", 0xF10D},
     SymbolGlyph{"play.fill", "play_arrow", 0xE037},
     SymbolGlyph{"plus", "add", 0xE145},

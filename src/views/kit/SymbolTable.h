@@ -8,12 +8,14 @@ namespace tarnwick {
 
 // A system symbol name as the views use it ("keyboard", "chevron.down") and the glyph that draws
 // it: a code point of the Material Icons font, named there as `iconName`, turned clockwise by
-// `quarterTurns` right angles where the font draws the shape on its side.
+// `quarterTurns` right angles where the font draws the shape on its side, and drawn as its outline
+// where the name asks for the outlined form of a glyph the font has only filled.
 struct SymbolGlyph {
   std::string_view name;
   std::string_view iconName;
   char32_t codePoint;
   int quarterTurns = 0;
+  bool outlined = false;
 };
 
 // Every system symbol the views use, each once, in name order.

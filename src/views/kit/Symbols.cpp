@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 
 #include "views/kit/Fonts.h"
@@ -30,12 +32,19 @@ void paintSymbol(QPainter& painter, const QRectF& box, std::string_view name, in
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.translate(box.center());
   painter.rotate(90.0 * symbol->quarterTurns);
-  painter.setFont(font);
-  painter.setPen(color);
   // The glyphs fill the font's em square, which stands on the baseline: centre that square.
-  painter.drawText(QPointF(-metrics.horizontalAdvance(text) / 2,
-                           (metrics.ascent() - metrics.descent()) / 2),
-                   text);
+  const QPointF origin(-metrics.horizontalAdvance(text) / 2, (metrics.ascent() - metrics.descent()) / 2);
+  if (symbol->outlined) {
+    // The glyph's contour, stroked on its inner side only (the clip) about as thin as the font's strokes.
+    QPainterPath glyph;
+    glyph.addText(origin, font, text);
+    painter.setClipPath(glyph);
+    painter.strokePath(glyph, QPen(color, std::max<qreal>(2.0, font.pixelSize() / 6.0)));
+  } else {
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(origin, text);
+  }
   painter.restore();
 }
 

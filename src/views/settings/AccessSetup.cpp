@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "views/kit/Accessibility.h"
 #include "views/kit/BrandMark.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/LinkButton.h"
@@ -44,6 +45,7 @@ class StepBadge : public QWidget {
   explicit StepBadge(AccessStep step) : step_(step) {
     setFixedSize(kBadgeSide, kBadgeSide);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    markDecorative(*this);
   }
   void show(bool granted, bool current) {
     granted_ = granted;

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/AppModel.h"
+#include "views/kit/Accessibility.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Fonts.h"
 #include "views/pages/PageParts.h"
@@ -50,6 +51,8 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
   });
 
   menu_->setFont(Fonts::system(13));
+  // Read with the application it applies to as its value (refresh sets it).
+  setAccessibleValue(*appMenu_, QString());
   appMenu_->setMenu(menu_);
   appMenu_->setAccessibleName(QStringLiteral("Applies to"));
   connect(menu_, &QMenu::aboutToShow, this, &KeyboardScopePicker::fillMenu);
@@ -89,7 +92,7 @@ void KeyboardScopePicker::refresh() {
   const AppMenuFace face = appMenuFace(model_.keyboardAppID(), directory_);
   appMenu_->setText(QString::fromStdString(face.title));
   appMenu_->setSymbol(face.symbol);
-  appMenu_->setAccessibleDescription(QString::fromStdString(face.title));
+  setAccessibleValue(*appMenu_, QString::fromStdString(face.title));
   const auto& segments = keyboardSegments();
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].target == model_.keyboardTarget()) keyboards_->setSelected(static_cast<int>(i));

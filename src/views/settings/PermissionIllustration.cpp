@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "views/kit/Accessibility.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
@@ -50,7 +51,7 @@ void paintShadow(QPainter& painter, const QRectF& rect, qreal radius) {
 
 PermissionIllustration::PermissionIllustration(AccessStep step, QWidget* parent) : QWidget(parent), step_(step) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFocusPolicy(Qt::NoFocus);
+  markDecorative(*this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

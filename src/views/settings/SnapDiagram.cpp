@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "views/kit/Accessibility.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Theme.h"
 #include "views/settings/WindowSettingsModel.h"
@@ -19,7 +20,7 @@ QColor withOpacity(QColor colour, qreal opacity) {
 
 SnapDiagram::SnapDiagram(SnapAction action, QWidget* parent) : QWidget(parent), action_(action) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFocusPolicy(Qt::NoFocus);
+  markDecorative(*this);
   setFixedSize(sizeHint());
 }
 
