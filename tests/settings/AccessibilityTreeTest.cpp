@@ -28,8 +28,9 @@ TEST_P(AccessibilityTreeTest, EveryControlIsNamedAndNoDecorationIsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AccessibilityTreeTest,
-                         ::testing::Values(Section::overview, Section::mappings, Section::mouse, Section::switcher,
-                                           Section::snapping, Section::preferences, Section::access,
+                         ::testing::Values(Section::overview, Section::mappings, Section::mouse,
+                                           Section::switcher, Section::snapping,
+                                           Section::preferences, Section::access,
                                            Section::clipboard),
                          [](const ::testing::TestParamInfo<Section>& info) {
                            std::string name;
@@ -46,8 +47,9 @@ TEST(AccessibilityTreeScopeTest, TheScopeMenuIsReadWithItsChoiceAsItsValue) {
   content.resize(966, 696);
   content.show();
   world.settle();
-  QAccessibleInterface* menu = viewtest::findAccessible(QAccessible::queryAccessibleInterface(&content),
-                                                        QAccessible::ButtonMenu, QStringLiteral("Applies to"));
+  QAccessibleInterface* menu = viewtest::findAccessible(
+      QAccessible::queryAccessibleInterface(&content), QAccessible::ButtonMenu,
+      QStringLiteral("Applies to"));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->text(QAccessible::Value), QStringLiteral("All apps"));
   EXPECT_NE(menu->text(QAccessible::Description), QStringLiteral("All apps"));

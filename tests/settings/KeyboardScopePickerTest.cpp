@@ -63,7 +63,9 @@ TEST(KeyboardScopePickerTest, TheMenuListsTheApplicationsThatMatterOnceByName) {
   shown.choose("Notes");
   EXPECT_EQ(world.model().keyboardAppID(), "com.apple.Notes");
   EXPECT_EQ(shown.picker.applicationMenu()->text(), "Notes");
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.picker.applicationMenu())->text(QAccessible::Value), "Notes");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.picker.applicationMenu())
+                ->text(QAccessible::Value),
+            "Notes");
   shown.choose("All apps");
   EXPECT_EQ(world.model().keyboardAppID(), std::nullopt);
 }

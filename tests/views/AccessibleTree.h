@@ -35,7 +35,8 @@ inline bool isInteractive(QAccessible::Role role) {
 // a child that cannot be reached. Elements that are not shown are not read, nor their children.
 inline std::vector<std::string> accessibilityFaults(QAccessibleInterface* root) {
   std::vector<std::string> faults;
-  const auto walk = [&faults](const auto& self, QAccessibleInterface* element, const std::string& path) -> void {
+  const auto walk = [&faults](const auto& self, QAccessibleInterface* element,
+                              const std::string& path) -> void {
     for (int i = 0; i < element->childCount(); ++i) {
       QAccessibleInterface* child = element->child(i);
       const std::string where = path + "/" + std::to_string(i);
@@ -45,10 +46,12 @@ inline std::vector<std::string> accessibilityFaults(QAccessibleInterface* root) 
       }
       QObject* object = child->object();
       const std::string kind = object ? object->metaObject()->className() : "element";
-      if (object && isDecorative(*object)) faults.push_back(where + " (" + kind + "): decorative but listed");
+      if (object && isDecorative(*object))
+        faults.push_back(where + " (" + kind + "): decorative but listed");
       if (child->state().invisible) continue;
       if (isInteractive(child->role()) && child->text(QAccessible::Name).trimmed().isEmpty()) {
-        faults.push_back(where + " (" + kind + ", role " + std::to_string(child->role()) + "): no name");
+        faults.push_back(where + " (" + kind + ", role " + std::to_string(child->role()) +
+                         "): no name");
       }
       self(self, child, where + " " + kind);
     }
@@ -62,7 +65,8 @@ inline std::vector<std::string> accessibilityFaults(QWidget& window) {
 }
 
 // The first shown element with that role and name under `root`; null when there is none.
-inline QAccessibleInterface* findAccessible(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+inline QAccessibleInterface* findAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                            const QString& name) {
   for (int i = 0; i < root->childCount(); ++i) {
     QAccessibleInterface* child = root->child(i);
     if (!child || child->state().invisible) continue;

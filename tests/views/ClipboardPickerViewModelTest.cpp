@@ -59,7 +59,8 @@ TEST(ClipboardPickerViewModelTest, ARowIsTintedWhileSelectedAndOutlinedWhileItsM
   using vm::RowHighlight;
   EXPECT_EQ(vm::rowHighlight(false, false), (RowHighlight{0, false}));
   EXPECT_EQ(vm::rowHighlight(true, false), (RowHighlight{0.16, false}));
-  EXPECT_EQ(vm::rowHighlight(false, true), (RowHighlight{0, true})) << "the menu's row shows though not selected";
+  EXPECT_EQ(vm::rowHighlight(false, true), (RowHighlight{0, true}))
+      << "the menu's row shows though not selected";
   EXPECT_EQ(vm::rowHighlight(true, true), (RowHighlight{0.16, true}));
 }
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
-#include <QContextMenuEvent>
-#include <QAbstractButton>
 
 #include "AccessibleTree.h"
 #include "ViewTestSupport.h"
@@ -242,7 +242,8 @@ TEST_F(ClipboardPickerViewTest, AssistiveTechnologyReadsTheRowsAndTheirNamedPins
   const std::vector<std::string> faults = viewtest::accessibilityFaults(view());
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&view());
-  QAccessibleInterface* pinned = viewtest::findAccessible(root, QAccessible::ListItem, "pinned one, Notes");
+  QAccessibleInterface* pinned = viewtest::findAccessible(root, QAccessible::ListItem,
+                                                          "pinned one, Notes");
   ASSERT_NE(pinned, nullptr);
   ASSERT_EQ(pinned->childCount(), 1);
   EXPECT_EQ(pinned->child(0)->role(), QAccessible::Button);
@@ -251,7 +252,8 @@ TEST_F(ClipboardPickerViewTest, AssistiveTechnologyReadsTheRowsAndTheirNamedPins
   EXPECT_EQ(pinned->child(0)->parent(), pinned);
   QAccessibleInterface* pin = viewtest::findAccessible(root, QAccessible::Button, "Pin item");
   ASSERT_NE(pin, nullptr);
-  EXPECT_TRUE(pin->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(
+      pin->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 TEST_F(ClipboardPickerViewTest, TheRowWhoseMenuIsOpenIsMarkedUntilTheMenuCloses) {
@@ -267,9 +269,11 @@ TEST_F(ClipboardPickerViewTest, TheRowWhoseMenuIsOpenIsMarkedUntilTheMenuCloses)
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   });
   look.start(0);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, rowCentre(1), list().viewport()->mapToGlobal(rowCentre(1)));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, rowCentre(1),
+                          list().viewport()->mapToGlobal(rowCentre(1)));
   QApplication::sendEvent(list().viewport(), &event);
-  EXPECT_EQ(whileOpen, history->entries()[1].id) << "the row under the pointer, not the selected one";
+  EXPECT_EQ(whileOpen, history->entries()[1].id)
+      << "the row under the pointer, not the selected one";
   // Here the menu's window takes the activation from the panel, which then closes.
   if (panel->view()) {
     EXPECT_EQ(list().menuTargetID(), std::nullopt);

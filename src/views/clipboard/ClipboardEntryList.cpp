@@ -18,10 +18,10 @@
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
+#include "views/kit/ModifierFlags.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Theme.h"
-#include "views/kit/ModifierFlags.h"
 
 namespace tarnwick {
 
@@ -127,13 +127,15 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const vm::RowHighlight highlight = vm::rowHighlight(list_.selectedID() == entry.id, list_.menuTargetID() == entry.id);
+    const vm::RowHighlight highlight = vm::rowHighlight(list_.selectedID() == entry.id,
+                                                        list_.menuTargetID() == entry.id);
     if (highlight.tintOpacity > 0) {
       QColor tint = Theme::accent(appearance);
       tint.setAlphaF(static_cast<float>(highlight.tintOpacity));
       fillContinuous(*painter, rect, kRowRadius, tint);
     }
-    if (highlight.outlined) strokeContinuousInside(*painter, rect, kRowRadius, Theme::accent(appearance), kOutlineWidth);
+    if (highlight.outlined)
+      strokeContinuousInside(*painter, rect, kRowRadius, Theme::accent(appearance), kOutlineWidth);
 
     // The thumbnail, or the kind's symbol.
     const QRect picture(rect.left() + kRowInset, rect.center().y() - kThumbnail / 2, kThumbnail, kThumbnail);
@@ -162,11 +164,13 @@ class ClipboardEntryList::Delegate final : public QStyledItemDelegate {
     const int top = rect.center().y() + 1 - textHeight / 2;
     painter->setFont(titleFont);
     painter->setPen(Theme::primaryText(appearance));
-    painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       elidedForDisplay(oneLine(row.title), titleFont, textWidth));
     painter->setFont(subtitleFont);
     painter->setPen(Theme::secondaryText(appearance));
-    painter->drawText(QRect(textLeft, top + titleMetrics.height() + kTextSpacing, textWidth, subtitleMetrics.height()),
+    painter->drawText(QRect(textLeft, top + titleMetrics.height() + kTextSpacing, textWidth,
+                            subtitleMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       elidedForDisplay(oneLine(row.subtitle), subtitleFont, textWidth));
     painter->restore();
@@ -208,9 +212,9 @@ class PinButton final : public QAbstractButton {
       ring.setAlphaF(0.55f);
       strokeContinuousInside(painter, rect(), 4, ring, 2);
     }
-    const QColor colour = pinned_                          ? Theme::accent(appearance)
-                          : underMouse() || isDown()       ? Theme::secondaryText(appearance)
-                                                           : Theme::tertiaryText(appearance);
+    const QColor colour = pinned_                    ? Theme::accent(appearance)
+                          : underMouse() || isDown() ? Theme::secondaryText(appearance)
+                                                     : Theme::tertiaryText(appearance);
     paintSymbol(painter, rect(), symbol_, kSymbolSize, QFont::Normal, colour);
   }
 
@@ -225,7 +229,8 @@ class PinButton final : public QAbstractButton {
 // and holds the row's pin button and accessible element.
 class ClipboardEntryList::RowItem final : public QWidget {
  public:
-  RowItem(ClipboardEntryList& list, QWidget* parent) : QWidget(parent), list_(list), pin_(new PinButton(this)) {
+  RowItem(ClipboardEntryList& list, QWidget* parent)
+      : QWidget(parent), list_(list), pin_(new PinButton(this)) {
     connect(pin_, &QAbstractButton::clicked, this, [this] {
       const int row = list_.rows().rowOf(id_);
       if (row < 0) return;
@@ -288,7 +293,9 @@ class ClipboardEntryList::RowAccessible final : public QAccessibleWidget {
  public:
   explicit RowAccessible(RowItem* item) : QAccessibleWidget(item, QAccessible::ListItem) {}
 
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&item().list()); }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(&item().list());
+  }
   int childCount() const override { return 1; }
   QAccessibleInterface* child(int index) const override {
     return index == 0 ? QAccessible::queryAccessibleInterface(item().pin()) : nullptr;
@@ -298,7 +305,8 @@ class ClipboardEntryList::RowAccessible final : public QAccessibleWidget {
   }
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) return item().name();
-    if (kind == QAccessible::Description) return item().pinned() ? QStringLiteral("Pinned") : QString();
+    if (kind == QAccessible::Description)
+      return item().pinned() ? QStringLiteral("Pinned") : QString();
     return {};
   }
   QAccessible::State state() const override {

@@ -37,8 +37,9 @@ class ContainerAccessible final : public QAccessibleWidget {
   int childCount() const override { return static_cast<int>(children().size()); }
   QAccessibleInterface* child(int index) const override {
     const QList<QWidget*> shown = children();
-    return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index))
-                                              : nullptr;
+    return index >= 0 && index < shown.size()
+               ? QAccessible::queryAccessibleInterface(shown.at(index))
+               : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     return children().indexOf(qobject_cast<QWidget*>(child ? child->object() : nullptr));
@@ -50,7 +51,8 @@ class ContainerAccessible final : public QAccessibleWidget {
     QList<QWidget*> shown;
     for (QObject* object : widget()->children()) {
       auto* child = qobject_cast<QWidget*>(object);
-      if (!child || child->isWindow() || qobject_cast<QMenu*>(child) || isDecorative(*child)) continue;
+      if (!child || child->isWindow() || qobject_cast<QMenu*>(child) || isDecorative(*child))
+        continue;
       shown.append(child);
     }
     return shown;
@@ -60,9 +62,12 @@ class ContainerAccessible final : public QAccessibleWidget {
 // A push button whose title is a choice: its value is that title; pressing it opens its menu.
 class ValueButtonAccessible final : public QAccessibleWidget {
  public:
-  explicit ValueButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+  explicit ValueButtonAccessible(QPushButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
 
-  QAccessible::Role role() const override { return button()->menu() ? QAccessible::ButtonMenu : QAccessible::Button; }
+  QAccessible::Role role() const override {
+    return button()->menu() ? QAccessible::ButtonMenu : QAccessible::Button;
+  }
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return accessibleValue(*button());
@@ -99,11 +104,13 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
   if (const QVariant maker = widget->property(kMaker); maker.isValid()) {
     return reinterpret_cast<AccessibleMaker>(maker.value<quintptr>())(widget);
   }
-  if (auto* button = qobject_cast<QPushButton*>(widget); button && button->property(kValue).isValid()) {
+  if (auto* button = qobject_cast<QPushButton*>(widget);
+      button && button->property(kValue).isValid()) {
     return new ValueButtonAccessible(button);
   }
   // Reached only when no more particular interface answered for the widget's own classes.
-  if (className == QLatin1String("QWidget") && !widget->isWindow()) return new ContainerAccessible(widget);
+  if (className == QLatin1String("QWidget") && !widget->isWindow())
+    return new ContainerAccessible(widget);
   return nullptr;
 }
 
@@ -144,7 +151,9 @@ void setAccessibleValue(QAbstractButton& button, const QString& value) {
   }
 }
 
-QString accessibleValue(const QAbstractButton& button) { return button.property(kValue).toString(); }
+QString accessibleValue(const QAbstractButton& button) {
+  return button.property(kValue).toString();
+}
 
 void setAccessibleMaker(QWidget& widget, AccessibleMaker maker) {
   installFactory();

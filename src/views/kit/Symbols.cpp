@@ -33,9 +33,11 @@ void paintSymbol(QPainter& painter, const QRectF& box, std::string_view name, in
   painter.translate(box.center());
   painter.rotate(90.0 * symbol->quarterTurns);
   // The glyphs fill the font's em square, which stands on the baseline: centre that square.
-  const QPointF origin(-metrics.horizontalAdvance(text) / 2, (metrics.ascent() - metrics.descent()) / 2);
+  const QPointF origin(-metrics.horizontalAdvance(text) / 2,
+                       (metrics.ascent() - metrics.descent()) / 2);
   if (symbol->outlined) {
-    // The glyph's contour, stroked on its inner side only (the clip) about as thin as the font's strokes.
+    // The glyph's contour, stroked on its inner side only (the clip) about as thin as the font's
+    // strokes.
     QPainterPath glyph;
     glyph.addText(origin, font, text);
     painter.setClipPath(glyph);

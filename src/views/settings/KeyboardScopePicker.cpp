@@ -6,11 +6,11 @@
 
 #include "app/AppModel.h"
 #include "views/kit/Accessibility.h"
-#include "views/kit/PushButton.h"
 #include "views/kit/Fonts.h"
-#include "views/pages/PageParts.h"
+#include "views/kit/PushButton.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/Text.h"
+#include "views/pages/PageParts.h"
 #include "views/settings/KeyboardScopePickerModel.h"
 
 namespace tarnwick {
