@@ -33,6 +33,7 @@ const char* const kNamesInUse[] = {
     "desktopcomputer",
     "doc.on.clipboard",
     "doc.on.doc",
+    "exclamationmark.triangle",
     "eye.slash",
     "keyboard",
     "link",
