@@ -357,8 +357,8 @@ class Reader {
     }
     const std::string_view name = input_.substr(start, pos_ - start);
     std::optional<std::int64_t> parameter;
-    const bool negative =
-        pos_ + 1 < input_.size() && input_[pos_] == '-' && isAsciiDigit(input_[pos_ + 1]);
+    const bool negative = pos_ + 1 < input_.size() && input_[pos_] == '-' &&
+                          isAsciiDigit(input_[pos_ + 1]);
     if (negative) ++pos_;
     if (pos_ < input_.size() && isAsciiDigit(input_[pos_])) {
       std::int64_t value = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "services/SwitchWindowLoader.h"
+
 namespace tarnwick {
 
 namespace {
@@ -65,8 +67,8 @@ void WindowInventory::refresh() {
                                            owner = this, alive = lifetime_.token()] {
     if (token->isCancelled()) return;
     const std::vector<WindowFocusRecord> records = history();
-    auto list = SwitchWindow::load(*catalog, front, records,
-                                   [token] { return token->isCancelled(); });
+    auto list = SwitchWindowLoader(*catalog).load(front, records,
+                                                  [token] { return token->isCancelled(); });
     if (token->isCancelled()) return;
     catalog->scheduler().main().post(
         [owner, alive, generation, front, list = std::move(list)]() mutable {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "services/SwitchWindowControl.h"
 #include "services/WindowSwitcher.h"
 
 namespace tarnwick {
@@ -114,7 +115,7 @@ void WindowSwitcher::performAction(const std::shared_ptr<SwitcherSession>& sessi
   queue_.post([catalog = catalog_, window = session->matches[static_cast<std::size_t>(*position)],
                action, &scheduler = platform_.scheduler, this, alive = lifetime_.token(),
                weak = std::weak_ptr<SwitcherSession>(session)] {
-    const bool done = window.perform(action, *catalog);
+    const bool done = SwitchWindowControl(*catalog).perform(window, action);
     scheduler.main().post([this, alive, weak, done] {
       if (!alive.isAlive()) return;
       if (!done) platform_.workspace.beep();

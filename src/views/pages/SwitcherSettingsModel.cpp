@@ -55,7 +55,7 @@ std::string switchKeyDetail(SwitchKey inEffect, KeyboardKeycaps keycaps) {
 
 namespace {
 constexpr ScopedSetting<SwitchKey, SwitchKey> kSwitchKey{&Configuration::switchKey,
-                                                        &AppKeyboardProfile::switchKey};
+                                                         &AppKeyboardProfile::switchKey};
 }  // namespace
 
 Configuration choosingSwitchKey(Configuration config, const KeyboardScope& scope, SwitchKey key) {
