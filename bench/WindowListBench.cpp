@@ -11,7 +11,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimWindowServer.h"
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowLoader.h"
 #include "services/WindowFocusHistory.h"
 #include "services/WindowInventory.h"
 
@@ -77,7 +77,7 @@ void BM_LoadWindowList(benchmark::State& state) {
   std::size_t windows = 0;
   for (auto _ : state) {
     // Called from the benchmark's thread: with answers that take no time nothing waits.
-    auto list = SwitchWindow::load(catalog, 1000, records);
+    auto list = SwitchWindowLoader(catalog).load(1000, records);
     windows = list.size();
     benchmark::DoNotOptimize(list);
     state.PauseTiming();

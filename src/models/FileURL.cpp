@@ -2,25 +2,16 @@
 
 #include <algorithm>
 
+#include "models/AsciiText.h"
 #include "models/Utf8.h"
 
 namespace tarnwick {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Unreserved, reserved and the percent sign: every character a URL may hold as written.
 bool isURLCharacter(char c) {
-  if (isAlpha(c) || isDigit(c)) return true;
+  if (isAsciiLetter(c) || isAsciiDigit(c)) return true;
   switch (c) {
     case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#': case '[':
     case ']': case '@': case '!': case '$': case '&': case '\'': case '(': case ')': case '*':
@@ -40,8 +31,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size()) return std::nullopt;
-    const int high = hexValue(text[i + 1]);
-    const int low = hexValue(text[i + 2]);
+    const int high = hexDigitValue(text[i + 1]);
+    const int low = hexDigitValue(text[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     out.push_back(static_cast<char>(high * 16 + low));
     i += 2;
@@ -61,9 +52,10 @@ std::optional<std::string_view> encodedPath(std::string_view url) {
   const std::size_t colon = rest.find(':');
   if (colon != std::string_view::npos && rest.find_first_of("/?#") > colon) {
     const std::string_view scheme = rest.substr(0, colon);
-    if (scheme.empty() || !isAlpha(scheme[0])) return std::nullopt;
+    if (scheme.empty() || !isAsciiLetter(scheme[0])) return std::nullopt;
     for (const char c : scheme) {
-      if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+      const bool allowed = isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+      if (!allowed) return std::nullopt;
     }
     rest.remove_prefix(colon + 1);
   }

@@ -1,6 +1,5 @@
 #include "models/FoldedText.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -8,9 +7,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "models/GraphemeIterator.h"
 
 namespace tarnwick {
 
@@ -46,17 +46,6 @@ FoldedText foldAscii(std::string_view text) {
     }
   }
   return folded;
-}
-
-// ICU break iterators are costly to make and not shareable between threads: one per thread.
-icu::BreakIterator* graphemeIterator() {
-  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> made(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    return U_SUCCESS(status) ? std::move(made) : nullptr;
-  }();
-  return iterator.get();
 }
 
 // Runs an ICU string function that writes into a buffer, growing the buffer once if it was short.

@@ -1,17 +1,15 @@
 #include "models/Graphemes.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <memory>
 
+#include "models/GraphemeIterator.h"
+
 namespace tarnwick {
 
-namespace {
-
-// Break iterators are costly to make and not shareable between threads: one per thread.
-icu::BreakIterator* characterIterator() {
+icu::BreakIterator* graphemeIterator() {
   thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> made(
@@ -20,6 +18,8 @@ icu::BreakIterator* characterIterator() {
   }();
   return iterator.get();
 }
+
+namespace {
 
 bool isAscii(std::string_view utf8) {
   for (char c : utf8) {
@@ -32,7 +32,7 @@ bool isAscii(std::string_view utf8) {
 // text); `fallback` when there is no iterator or the text cannot be set.
 template <typename Walk, typename Result>
 Result overBoundaries(std::string_view utf8, Walk walk, Result fallback) {
-  auto* iterator = characterIterator();
+  auto* iterator = graphemeIterator();
   if (!iterator) return fallback;
   UErrorCode status = U_ZERO_ERROR;
   UText text = UTEXT_INITIALIZER;

@@ -13,6 +13,9 @@ struct KeyboardScope {
   std::optional<std::string> app;  // bundle identifier
   std::optional<KeyboardKind> kind;
 
+  // The scope of the configuration itself: every application on every keyboard.
+  bool isAllApps() const { return !app && !kind; }
+
   // Names the keyboard part, whatever the application.
   std::string_view localLabel() const {
     if (!kind) return "This app";

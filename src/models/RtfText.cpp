@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "models/AsciiText.h"
+
 namespace tarnwick {
 
 namespace {
@@ -65,16 +67,6 @@ void appendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
-}
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 enum class Action {
@@ -323,13 +315,13 @@ class Reader {
   bool control() {
     if (pos_ >= input_.size()) return false;
     const char c = input_[pos_];
-    if (isLetter(c)) return controlWord();
+    if (isAsciiLetter(c)) return controlWord();
     ++pos_;
     switch (c) {
       case '\'': {
         if (pos_ + 2 > input_.size()) return false;
-        const int high = hexValue(input_[pos_]);
-        const int low = hexValue(input_[pos_ + 1]);
+        const int high = hexDigitValue(input_[pos_]);
+        const int low = hexDigitValue(input_[pos_ + 1]);
         if (high < 0 || low < 0) return false;
         pos_ += 2;
         if (inText() && !skipsFallback()) byte(static_cast<unsigned char>(high * 16 + low));
@@ -359,18 +351,19 @@ class Reader {
 
   bool controlWord() {
     const std::size_t start = pos_;
-    while (pos_ < input_.size() && isLetter(input_[pos_])) {
+    while (pos_ < input_.size() && isAsciiLetter(input_[pos_])) {
       if (pos_ - start == maxControlWordLetters) return false;
       ++pos_;
     }
     const std::string_view name = input_.substr(start, pos_ - start);
     std::optional<std::int64_t> parameter;
-    const bool negative = pos_ + 1 < input_.size() && input_[pos_] == '-' && isDigit(input_[pos_ + 1]);
+    const bool negative = pos_ + 1 < input_.size() && input_[pos_] == '-' &&
+                          isAsciiDigit(input_[pos_ + 1]);
     if (negative) ++pos_;
-    if (pos_ < input_.size() && isDigit(input_[pos_])) {
+    if (pos_ < input_.size() && isAsciiDigit(input_[pos_])) {
       std::int64_t value = 0;
       const std::size_t digits = pos_;
-      while (pos_ < input_.size() && isDigit(input_[pos_])) {
+      while (pos_ < input_.size() && isAsciiDigit(input_[pos_])) {
         if (pos_ - digits == maxParameterDigits) return false;
         value = value * 10 + (input_[pos_] - '0');
         ++pos_;

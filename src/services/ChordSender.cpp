@@ -1,6 +1,6 @@
 #include "services/ChordSender.h"
 
-#include "services/InputEngine.h"
+#include "services/OutputFlags.h"
 #include "services/OwnEventMarker.h"
 
 namespace tarnwick {
@@ -10,7 +10,7 @@ bool ChordSender::send(const Shortcut& shortcut) const {
   auto down = events_.createKeyboardEvent(nullptr, shortcut.key, true);
   auto up = events_.createKeyboardEvent(nullptr, shortcut.key, false);
   if (!down || !up) return false;
-  const std::uint64_t flags = InputEngine::outputFlags(shortcut);
+  const std::uint64_t flags = outputFlags(shortcut);
   for (Event* event : {&*down, &*up}) {
     event->setFlags(flags);
     event->setIntegerField(EventField::sourceUserData, kOwnEventMarker);

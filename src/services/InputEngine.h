@@ -76,11 +76,6 @@ class InputEngine final {
   // The application model retries report matching through it when the program becomes active.
   KeyboardSourceResolver& keyboardSources() { return keyboardSources_; }
 
-  // The event flags a key event synthesized for `shortcut` carries: its modifiers, plus the
-  // numeric-pad and secondary-function flags that the system itself sets on arrow, navigation,
-  // function and keypad keys. Never caps lock.
-  static std::uint64_t outputFlags(const Shortcut& shortcut);
-
  private:
   struct FrontApplication {
     std::int32_t pid = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/EventFlags.h"
 #include "services/InputEngine.h"
+#include "services/OutputFlags.h"
 
 namespace tarnwick {
 

@@ -1,5 +1,5 @@
-// Bringing a chosen window to the front (SwitchWindow::activate) and the window server's road
-// there (WindowFronting).
+// Bringing a chosen window to the front (SwitchWindowControl::activate) and the window server's
+// road there (WindowFronting).
 
 #include "services/WindowActivation.h"
 
@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "platform/MainThreadHop.h"
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowControl.h"
 
 namespace tarnwick {
 
@@ -261,8 +261,8 @@ class Activation {
 
 }  // namespace
 
-bool SwitchWindow::activate(const WindowCatalog& catalog, const CancelCheck& cancelled) const {
-  return Activation(*this, catalog, cancelled).run();
+bool SwitchWindowControl::activate(const SwitchWindow& window, const CancelCheck& cancelled) const {
+  return Activation(window, catalog_, cancelled).run();
 }
 
 }  // namespace tarnwick

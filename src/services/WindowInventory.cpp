@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/QueueReply.h"
+#include "services/SwitchWindowLoader.h"
+
 namespace tarnwick {
 
 namespace {
@@ -60,19 +63,18 @@ void WindowInventory::refresh() {
   dirty_ = false;
   auto token = std::make_shared<TaskToken>();
   scan_ = token;
-  catalog_->scheduler().background().post([catalog = catalog_, history = history_, token,
-                                           generation = generation_, front = frontPID_,
-                                           owner = this, alive = lifetime_.token()] {
-    if (token->isCancelled()) return;
-    const std::vector<WindowFocusRecord> records = history();
-    auto list = SwitchWindow::load(*catalog, front, records,
-                                   [token] { return token->isCancelled(); });
-    if (token->isCancelled()) return;
-    catalog->scheduler().main().post(
-        [owner, alive, generation, front, list = std::move(list)]() mutable {
-          if (alive.isAlive()) owner->apply(generation, front, std::move(list));
-        });
-  });
+  Scheduler& scheduler = catalog_->scheduler();
+  postWithReply(
+      scheduler.background(), scheduler.main(), lifetime_.token(),
+      [catalog = catalog_, history = history_, token, front = frontPID_] {
+        if (token->isCancelled()) return std::vector<SwitchWindow>{};
+        const std::vector<WindowFocusRecord> records = history();
+        return SwitchWindowLoader(*catalog).load(front, records,
+                                                 [token] { return token->isCancelled(); });
+      },
+      [this, token, generation = generation_, front = frontPID_](std::vector<SwitchWindow> list) {
+        if (!token->isCancelled()) apply(generation, front, std::move(list));
+      });
 }
 
 void WindowInventory::apply(std::uint64_t generation, std::optional<std::int32_t> frontPID,

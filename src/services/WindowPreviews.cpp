@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/QueueReply.h"
+
 namespace tarnwick {
 
 std::optional<PreviewTarget> PreviewTarget::of(const SwitchWindow& window) {
@@ -195,22 +197,24 @@ void WindowPreviews::shareableWindows(std::function<void(const WindowMap&)> done
   request->waiting.push_back(std::move(done));
   contentTask_ = request;
   // Work in the background reaches nothing of this object's: it may be gone by then.
-  scheduler_.background().post([&scheduler = scheduler_, &screenCapture = screenCapture_, request,
-                                alive = lifetime_.token()] {
-    WindowMap windows;
-    if (const auto list = screenCapture.shareableWindows(false)) {
-      for (const CapturableWindow& window : *list) windows.emplace(window.windowID, window);
-    }
-    scheduler.main().post([alive, request, windows = std::move(windows)]() mutable {
-      if (!alive.isAlive()) return;
-      request->answered = true;
-      request->windows = std::move(windows);
-      for (auto& waiting : std::exchange(request->waiting, {})) {
-        if (!alive.isAlive()) return;
-        waiting(request->windows);
-      }
-    });
-  });
+  postWithReply(
+      scheduler_.background(), scheduler_.main(), lifetime_.token(),
+      [&screenCapture = screenCapture_] {
+        WindowMap windows;
+        if (const auto list = screenCapture.shareableWindows(false)) {
+          for (const CapturableWindow& window : *list) windows.emplace(window.windowID, window);
+        }
+        return windows;
+      },
+      [request, alive = lifetime_.token()](WindowMap windows) {
+        request->answered = true;
+        request->windows = std::move(windows);
+        // A waiting caller may end this object's life.
+        for (auto& waiting : std::exchange(request->waiting, {})) {
+          if (!alive.isAlive()) return;
+          waiting(request->windows);
+        }
+      });
 }
 
 void WindowPreviews::captureBatch(std::vector<PreviewTarget> batch, const WindowMap& windows,
@@ -317,14 +321,12 @@ void WindowPreviews::selectedImage(const SwitchWindow& window, Size pixels,
         (!found->second.onScreen && cached)) {
       return done(cached);
     }
-    scheduler_.background().post([&scheduler = scheduler_, &screenCapture = screenCapture_,
-                                  window = found->second, pixels, cached, done, cancelled,
-                                  alive = lifetime_.token()] {
-      SharedBitmap image = capture(screenCapture, window, pixels, cancelled.get());
-      scheduler.main().post([alive, image = std::move(image), cached, done] {
-        if (alive.isAlive()) done(image ? image : cached);
-      });
-    });
+    postWithReply(
+        scheduler_.background(), scheduler_.main(), lifetime_.token(),
+        [&screenCapture = screenCapture_, window = found->second, pixels, cancelled] {
+          return capture(screenCapture, window, pixels, cancelled.get());
+        },
+        [cached, done](SharedBitmap image) { done(image ? image : cached); });
   });
 }
 
@@ -362,14 +364,15 @@ void WindowPreviews::snapshotFocus(std::int32_t pid, std::shared_ptr<TaskToken> 
       captureFocused(*target, std::move(token));
     return;
   }
-  scheduler_.background().post([this, catalog = catalog_, pid, token, alive = lifetime_.token()] {
-    if (token->isCancelled()) return;
-    auto target = focusedTarget(*catalog, pid);
-    catalog->scheduler().main().post([this, alive, token, target = std::move(target)] {
-      if (!alive.isAlive() || token->isCancelled() || !target) return;
-      captureFocused(*target, token);
-    });
-  });
+  postWithReply(
+      scheduler_.background(), scheduler_.main(), lifetime_.token(),
+      [catalog = catalog_, pid, token]() -> std::optional<PreviewTarget> {
+        if (token->isCancelled()) return std::nullopt;
+        return focusedTarget(*catalog, pid);
+      },
+      [this, token](std::optional<PreviewTarget> target) {
+        if (!token->isCancelled() && target) captureFocused(*target, token);
+      });
 }
 
 void WindowPreviews::captureFocused(const PreviewTarget& target, std::shared_ptr<TaskToken> token) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/SwitchWindowControl.h"
+
 namespace tarnwick {
 
 WindowSwitcher::WindowSwitcher(const Platform& platform)
@@ -137,7 +139,8 @@ void WindowSwitcher::finish() {
   Workspace& workspace = platform_.workspace;
   scheduler.background().post(
       [catalog = catalog_, window = std::move(*target), token, &scheduler, &workspace] {
-        const bool activated = window.activate(*catalog, [&token] { return token->isCancelled(); });
+        const bool activated = SwitchWindowControl(*catalog).activate(
+            window, [&token] { return token->isCancelled(); });
         if (activated || token->isCancelled()) return;
         scheduler.main().post([token, &workspace] {
           if (!token->isCancelled()) workspace.beep();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/QueueReply.h"
+#include "services/SwitchWindowControl.h"
 #include "services/WindowSwitcher.h"
 
 namespace tarnwick {
@@ -111,20 +113,19 @@ void WindowSwitcher::performAction(const std::shared_ptr<SwitcherSession>& sessi
   const auto position = positionOf(session->matches, id);
   if (!position) return;
   actionInFlight_ = true;
-  queue_.post([catalog = catalog_, window = session->matches[static_cast<std::size_t>(*position)],
-               action, &scheduler = platform_.scheduler, this, alive = lifetime_.token(),
-               weak = std::weak_ptr<SwitcherSession>(session)] {
-    const bool done = window.perform(action, *catalog);
-    scheduler.main().post([this, alive, weak, done] {
-      if (!alive.isAlive()) return;
-      if (!done) platform_.workspace.beep();
-      // Both none counts as the same session.
-      const auto session = weak.lock();
-      if (session == session_) actionInFlight_ = false;
-      // The changed window comes back through a rescan.
-      inventory().invalidate();
-    });
-  });
+  postWithReply(
+      queue_, platform_.scheduler.main(), lifetime_.token(),
+      [catalog = catalog_, window = session->matches[static_cast<std::size_t>(*position)], action] {
+        return SwitchWindowControl(*catalog).perform(window, action);
+      },
+      [this, weak = std::weak_ptr<SwitcherSession>(session)](bool done) {
+        if (!done) platform_.workspace.beep();
+        // Both none counts as the same session.
+        const auto session = weak.lock();
+        if (session == session_) actionInFlight_ = false;
+        // The changed window comes back through a rescan.
+        inventory().invalidate();
+      });
 }
 
 void WindowSwitcher::allowPreviews() {

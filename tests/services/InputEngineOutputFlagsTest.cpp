@@ -1,4 +1,4 @@
-#include "services/InputEngine.h"
+#include "services/OutputFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(InputEngineOutputFlagsTest, FlagsByModifiersAndKeyCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << " mods " << c.mods);
-    EXPECT_EQ(InputEngine::outputFlags(Shortcut{c.key, Modifiers(c.mods)}), c.flags);
+    EXPECT_EQ(outputFlags(Shortcut{c.key, Modifiers(c.mods)}), c.flags);
   }
 }
 
@@ -64,13 +64,13 @@ TEST(InputEngineOutputFlagsTest, ExtraFlagsOfEveryKeyCode) {
     if (arrows.contains(code)) expected = 0xA00000;
     if (secondaryFunction.contains(code)) expected = 0x800000;
     if (numericPad.contains(code)) expected = 0x200000;
-    ASSERT_EQ(InputEngine::outputFlags(Shortcut{code, Modifiers()}), expected) << key;
+    ASSERT_EQ(outputFlags(Shortcut{code, Modifiers()}), expected) << key;
   }
 }
 
 TEST(InputEngineOutputFlagsTest, NeverCarriesCapsLock) {
   for (std::uint32_t key = 0; key <= 0xFFFF; ++key) {
-    const auto flags = InputEngine::outputFlags(Shortcut{static_cast<std::uint16_t>(key), Modifiers(-1)});
+    const auto flags = outputFlags(Shortcut{static_cast<std::uint16_t>(key), Modifiers(-1)});
     ASSERT_EQ(flags & 0x10000u, 0u) << key;
   }
 }

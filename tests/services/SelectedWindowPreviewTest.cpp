@@ -6,6 +6,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "services/SwitchWindowLoader.h"
 #include "support/FakeSwitcherPanels.h"
 #include "support/SwitcherWorld.h"
 
@@ -44,7 +45,7 @@ class SelectedWindowPreviewTest : public ::testing::Test {
     SimScenario::load(desktop, kWorld);
     WindowCatalog catalog(desktop.platform());
     list = test_support::inBackground(scheduler,
-                                      [&] { return SwitchWindow::load(catalog, 10, {}); });
+                                      [&] { return SwitchWindowLoader(catalog).load(10, {}); });
     preview.setMakePanel([this] {
       auto made = std::make_unique<FakeSelectedWindowPanel>();
       panel = made.get();

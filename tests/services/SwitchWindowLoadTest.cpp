@@ -8,7 +8,7 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimWindowServer.h"
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowLoader.h"
 #include "support/SwitcherWorld.h"
 
 namespace tarnwick {
@@ -63,7 +63,7 @@ class SwitchWindowLoadTest : public ::testing::Test {
                                  std::optional<std::int32_t> front = 10,
                                  CancelCheck cancelled = {}) {
     return test_support::inBackground(
-        scheduler, [&] { return SwitchWindow::load(catalog, front, history, cancelled); });
+        scheduler, [&] { return SwitchWindowLoader(catalog).load(front, history, cancelled); });
   }
   static std::vector<std::string> titles(const std::vector<SwitchWindow>& windows) {
     std::vector<std::string> list;
@@ -172,7 +172,7 @@ TEST_F(SwitchWindowLoadTest, HistoryMatchesByNumberElseByElementElseByAUniqueTit
   };
   for (const Case& c : cases) {
     const auto windows = test_support::inBackground(
-        scheduler, [&] { return SwitchWindow::load(worldCatalog, std::nullopt, {c.record}); });
+        scheduler, [&] { return SwitchWindowLoader(worldCatalog).load(std::nullopt, {c.record}); });
     // Unranked windows keep the stacking order: 1, 2, 3, 4.
     const std::uint32_t first = *windows.front().windowNumber();
     EXPECT_EQ(first, c.first.value_or(1)) << c.what;
@@ -246,7 +246,7 @@ TEST(SwitchWindowDefaultDesktopTest, TheShippedDesktopHasSomethingOfEveryKindToS
   SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
   const WindowCatalog catalog(desktop.platform());
   const auto windows = test_support::inBackground(
-      scheduler, [&] { return SwitchWindow::load(catalog, desktop.frontApplication(), {}); });
+      scheduler, [&] { return SwitchWindowLoader(catalog).load(desktop.frontApplication(), {}); });
   std::map<std::string, std::vector<std::string>> badges;
   for (const SwitchWindow& w : windows) {
     for (const SwitchWindowState& state : w.states())

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowLoader.h"
 
 namespace tarnwick {
 namespace {
@@ -35,7 +35,8 @@ WindowSurface surface(std::uint32_t id, std::string title, Rect rect = kFrame,
 std::vector<SwitchWindow> merge(std::vector<SwitchWindow> windows,
                                 const std::vector<WindowMenuEntry>& entries,
                                 const std::vector<WindowSurface>& surfaces = {}) {
-  return SwitchWindow::supplement(std::move(windows), entries, {.pid = kPid}, false, surfaces);
+  return SwitchWindowLoader::supplement(std::move(windows), entries, {.pid = kPid}, false,
+                                        surfaces);
 }
 
 // What each window of a merged list is: "ax:<token>" or "menu:<title>", with the menu entry's

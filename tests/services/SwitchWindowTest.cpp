@@ -1,4 +1,4 @@
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowControl.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ class SwitchWindowPerformTest : public ::testing::Test {
   bool perform(const SwitchWindow& target, SwitchWindowAction action) {
     bool result = false;
     scheduler.queue("tarnwick.window-actions").post([&] {
-      result = target.perform(action, catalog);
+      result = SwitchWindowControl(catalog).perform(target, action);
     });
     scheduler.runUntilIdle();
     return result;

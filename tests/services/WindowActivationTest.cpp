@@ -5,7 +5,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimWindowServer.h"
-#include "services/SwitchWindow.h"
+#include "services/SwitchWindowControl.h"
 #include "support/SwitcherWorld.h"
 
 namespace tarnwick {
@@ -49,7 +49,7 @@ struct World {
     desktop.windowServer().setFunctionAvailable("_SLPSSetFrontProcessWithOptions",
                                                 frontingFunctions);
     list = test_support::inBackground(scheduler,
-                                      [&] { return SwitchWindow::load(catalog, 20, {}); });
+                                      [&] { return SwitchWindowLoader(catalog).load(20, {}); });
   }
 
   const SwitchWindow& titled(const std::string& title, std::int32_t pid = 10) const {
@@ -64,7 +64,7 @@ struct World {
     const TimePoint start = scheduler.now();
     TimePoint end;
     const bool result = test_support::inBackground(scheduler, [&] {
-      const bool activated = window.activate(catalog, cancelled);
+      const bool activated = SwitchWindowControl(catalog).activate(window, cancelled);
       end = scheduler.now();
       return activated;
     });

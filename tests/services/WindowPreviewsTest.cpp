@@ -8,6 +8,7 @@
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimWorkspace.h"
+#include "services/SwitchWindowLoader.h"
 #include "support/SwitcherWorld.h"
 
 namespace tarnwick {
@@ -45,7 +46,7 @@ class WindowPreviewsTest : public ::testing::Test {
     SimScenario::load(desktop, kWorld);
     WindowCatalog catalog(desktop.platform());
     list = test_support::inBackground(scheduler,
-                                      [&] { return SwitchWindow::load(catalog, 10, {}); });
+                                      [&] { return SwitchWindowLoader(catalog).load(10, {}); });
   }
 
   const SwitchWindow& titled(const std::string& title) const {
@@ -156,7 +157,7 @@ TEST_F(WindowPreviewsTest, AWindowOfNoWidthGivesNoImage) {
   desktop.updateApplication(40, [](SimApplication& app) { app.windows[0].frame.size.width = 0; });
   WindowCatalog catalog(desktop.platform());
   const auto fresh = test_support::inBackground(
-      scheduler, [&] { return SwitchWindow::load(catalog, 10, {}); });
+      scheduler, [&] { return SwitchWindowLoader(catalog).load(10, {}); });
   for (const SwitchWindow& w : fresh) {
     if (w.windowTitle == "Inbox") previews.show({w}, {200, 150}, std::nullopt);
   }
@@ -379,8 +380,8 @@ TEST(WindowPreviewsLifetime, WorkInFlightFindsThePreviewsGone) {
   SimScenario::load(desktop, kWorld);
   desktop.screenCapture().setAnswerDelay(0.1);
   WindowCatalog catalog(desktop.platform());
-  const auto list = test_support::inBackground(scheduler,
-                                               [&] { return SwitchWindow::load(catalog, 10, {}); });
+  const auto list = test_support::inBackground(
+      scheduler, [&] { return SwitchWindowLoader(catalog).load(10, {}); });
   bool answered = false;
   {
     WindowPreviews previews(desktop.platform());

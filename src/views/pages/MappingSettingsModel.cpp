@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "views/kit/ChordViewModel.h"
+#include "views/pages/ScopedSetting.h"
 
 namespace tarnwick {
 
 namespace {
 
-bool isAllApps(const KeyboardScope& scope) { return !scope.app && !scope.kind; }
+constexpr ScopedSetting<std::optional<ModifierLayout>, ModifierLayout> kModifierKeys{
+    &Configuration::modifierLayout, &AppKeyboardProfile::modifierLayout};
 
 bool isExcluded(const Configuration& config, std::string_view bundle) {
   return std::find(config.excludedApps.begin(), config.excludedApps.end(), bundle) !=
@@ -42,7 +44,7 @@ std::string searchForm(std::string_view text) {
 
 MappingScopeSwitch mappingScopeSwitch(const Configuration& config, const Configuration& selected,
                                       const KeyboardScope& scope) {
-  if (isAllApps(scope)) return {"Key mappings for all apps", config.mappingsOn, true};
+  if (scope.isAllApps()) return {"Key mappings for all apps", config.mappingsOn, true};
   if (!scope.kind) {
     return {"Key mappings for this app", config.mappingsOn && !isExcluded(config, *scope.app),
             config.mappingsOn};
@@ -54,7 +56,7 @@ MappingScopeSwitch mappingScopeSwitch(const Configuration& config, const Configu
 std::optional<Configuration> switchingMappings(const Configuration& config,
                                                const KeyboardScope& scope, bool on) {
   Configuration changed = config;
-  if (isAllApps(scope)) {
+  if (scope.isAllApps()) {
     changed.mappingsOn = on;
     return changed;
   }
@@ -105,38 +107,28 @@ Configuration choosingModifierRole(Configuration config, const Configuration& se
                                    const KeyboardScope& scope, ModifierKey key, ModifierKey role) {
   ModifierLayout layout = selected.modifierLayout.value_or(ModifierLayout{});
   layout.assign(key, role);
-  if (isAllApps(scope)) {
-    config.modifierLayout = layout;
-    return config;
-  }
-  AppKeyboardProfile profile = config.profile(scope);
-  profile.modifierLayout = layout;
-  config.setProfile(scope, profile);
-  return config;
+  return kModifierKeys.choosing(std::move(config), scope, layout);
 }
 
 bool showsInheritedModifierKeys(const Configuration& config, const KeyboardScope& scope) {
-  return !isAllApps(scope) && config.profile(scope).modifierLayout.has_value();
+  return kModifierKeys.showsInherited(config, scope);
 }
 
 Configuration inheritingModifierKeys(Configuration config, const KeyboardScope& scope) {
-  AppKeyboardProfile profile = config.profile(scope);
-  profile.modifierLayout.reset();
-  config.setProfile(scope, profile);
-  return config;
+  return kModifierKeys.inheriting(std::move(config), scope);
 }
 
 std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,
                                     const KeyboardScope& scope, KeyboardKeycaps keycaps) {
   std::vector<std::string> localIDs;
-  if (!isAllApps(scope)) {
+  if (!scope.isAllApps()) {
     for (const Mapping& rule : config.profile(scope).rules) localIDs.push_back(rule.id);
   }
   std::vector<MappingRow> rows;
   rows.reserve(selected.rules.size());
   for (const Mapping& rule : selected.rules) {
     MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps)};
-    if (!isAllApps(scope)) {
+    if (!scope.isAllApps()) {
       if (std::find(localIDs.begin(), localIDs.end(), rule.id) != localIDs.end()) {
         row.caption = scope.localLabel();
       } else {

@@ -13,8 +13,6 @@ constexpr std::uint16_t kKeyA = 0;
 constexpr std::uint16_t kKeyB = 11;
 constexpr std::uint16_t kKeyF11 = 103;
 
-bool isAllApps(const KeyboardScope& scope) { return !scope.app && !scope.kind; }
-
 bool hasId(const std::vector<Mapping>& rules, const std::string& id) {
   return std::any_of(rules.begin(), rules.end(),
                      [&](const Mapping& rule) { return rule.id == id; });
@@ -26,7 +24,7 @@ bool isTrimmed(UChar32 c) { return u_isUWhiteSpace(c); }
 }  // namespace
 
 std::vector<Mapping> localRules(const Configuration& config, const KeyboardScope& scope) {
-  return isAllApps(scope) ? config.rules : config.profile(scope).rules;
+  return scope.isAllApps() ? config.rules : config.profile(scope).rules;
 }
 
 bool isExistingRule(const Configuration& config, const KeyboardScope& scope,
@@ -36,7 +34,7 @@ bool isExistingRule(const Configuration& config, const KeyboardScope& scope,
 
 bool isInheritedRule(const Configuration& config, const KeyboardScope& scope,
                      const Mapping& original) {
-  if (isAllApps(scope)) return false;
+  if (scope.isAllApps()) return false;
   Configuration bare = config;
   bare.setProfile(scope, AppKeyboardProfile{});
   const std::vector<Mapping> inherited = bare.keyboardConfiguration(scope.app, scope.kind).rules;
@@ -114,7 +112,7 @@ Configuration savingRule(Configuration config, const KeyboardScope& scope, Mappi
 Configuration removingRule(Configuration config, const KeyboardScope& scope,
                            const std::string& id) {
   const auto matches = [&](const Mapping& rule) { return rule.id == id; };
-  if (isAllApps(scope)) {
+  if (scope.isAllApps()) {
     std::erase_if(config.rules, matches);
     return config;
   }

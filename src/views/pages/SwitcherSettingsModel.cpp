@@ -1,12 +1,8 @@
 #include "views/pages/SwitcherSettingsModel.h"
 
+#include "views/pages/ScopedSetting.h"
+
 namespace tarnwick {
-
-namespace {
-
-bool isAllApps(const KeyboardScope& scope) { return !scope.app && !scope.kind; }
-
-}  // namespace
 
 std::vector<SwitcherStyleChoice> switcherStyleChoices(const Configuration& config) {
   const SwitcherStyle current = config.switcher().style;
@@ -57,26 +53,21 @@ std::string switchKeyDetail(SwitchKey inEffect, KeyboardKeycaps keycaps) {
          " and press Tab to switch windows. Add Shift to cycle backward.";
 }
 
+namespace {
+constexpr ScopedSetting<SwitchKey, SwitchKey> kSwitchKey{&Configuration::switchKey,
+                                                         &AppKeyboardProfile::switchKey};
+}  // namespace
+
 Configuration choosingSwitchKey(Configuration config, const KeyboardScope& scope, SwitchKey key) {
-  if (isAllApps(scope)) {
-    config.switchKey = key;
-    return config;
-  }
-  AppKeyboardProfile profile = config.profile(scope);
-  profile.switchKey = key;
-  config.setProfile(scope, profile);
-  return config;
+  return kSwitchKey.choosing(std::move(config), scope, key);
 }
 
 bool showsInheritedSwitchKey(const Configuration& config, const KeyboardScope& scope) {
-  return !isAllApps(scope) && config.profile(scope).switchKey.has_value();
+  return kSwitchKey.showsInherited(config, scope);
 }
 
 Configuration inheritingSwitchKey(Configuration config, const KeyboardScope& scope) {
-  AppKeyboardProfile profile = config.profile(scope);
-  profile.switchKey.reset();
-  config.setProfile(scope, profile);
-  return config;
+  return kSwitchKey.inheriting(std::move(config), scope);
 }
 
 }  // namespace tarnwick

@@ -1,13 +1,14 @@
 // Loading the switcher's window list: every application's accessibility windows, completed with
 // its Window menu, the window server's surfaces and the Spaces, ordered by focus and history.
 
+#include "services/SwitchWindowLoader.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
 
 #include "platform/MainThreadHop.h"
-#include "services/SwitchWindow.h"
 #include "services/WindowSpaces.h"
 
 namespace tarnwick {
@@ -85,7 +86,7 @@ class ApplicationScan {
       if (window) windows.push_back(std::move(*window));
     }
     const auto entries = WindowMenuEntry::entries(catalog_.menus(), app, cancelled_);
-    return SwitchWindow::supplement(std::move(windows), entries, app_, hidden, surfaces_);
+    return SwitchWindowLoader::supplement(std::move(windows), entries, app_, hidden, surfaces_);
   }
 
  private:
@@ -197,10 +198,10 @@ void rankByHistory(const std::vector<SwitchWindow>& windows, std::size_t first,
 
 }  // namespace
 
-std::vector<SwitchWindow> SwitchWindow::load(const WindowCatalog& catalog,
-                                             std::optional<std::int32_t> frontPID,
-                                             const std::vector<WindowFocusRecord>& history,
-                                             const CancelCheck& cancelled) {
+std::vector<SwitchWindow> SwitchWindowLoader::load(std::optional<std::int32_t> frontPID,
+                                                   const std::vector<WindowFocusRecord>& history,
+                                                   const CancelCheck& cancelled) const {
+  const WindowCatalog& catalog = catalog_;
   if (isCancelled(cancelled)) return {};
   const std::optional<WindowSpaces> spaces = WindowSpaces::make(catalog.windowServer());
   const std::set<std::uint32_t> discovery = spaces ? spaces->discoveryWindows()

@@ -1,12 +1,12 @@
 // The merge of one application's three views of its windows: accessibility windows, Window-menu
 // entries and window-server surfaces.
 
+#include "services/SwitchWindowLoader.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
-
-#include "services/SwitchWindow.h"
 
 namespace tarnwick {
 
@@ -118,10 +118,9 @@ void attachSurfaces(std::vector<SwitchWindow>& windows,
 
 }  // namespace
 
-std::vector<SwitchWindow> SwitchWindow::supplement(std::vector<SwitchWindow> windows,
-                                                   const std::vector<WindowMenuEntry>& entries,
-                                                   const RunningApplication& app, bool hidden,
-                                                   const std::vector<WindowSurface>& surfaces) {
+std::vector<SwitchWindow> SwitchWindowLoader::supplement(
+    std::vector<SwitchWindow> windows, const std::vector<WindowMenuEntry>& entries,
+    const RunningApplication& app, bool hidden, const std::vector<WindowSurface>& surfaces) {
   std::map<std::string, std::vector<std::size_t>> windowsByTitle;
   for (std::size_t i = 0; i < windows.size(); ++i)
     windowsByTitle[windows[i].windowTitle].push_back(i);
