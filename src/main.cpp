@@ -118,7 +118,9 @@ int main(int argc, char* argv[]) {
           [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
       .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
           mapping, scheduler,
-          [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+          [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); },
+          // The pointer over the switcher's panel is the world's pointer: hovering selects.
+          [&desktop](tarnwick::Point location) { desktop.input().moveTo(location); }),
   };
 
   int status = 0;

@@ -5,11 +5,15 @@
 
 namespace tarnwick {
 
-QtSwitcherPanels::QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon)
-    : mapping_(mapping), scheduler_(scheduler), icon_(std::move(icon)) {}
+QtSwitcherPanels::QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler,
+                                   ApplicationIcon icon, PointerFeed pointerFeed)
+    : mapping_(mapping),
+      scheduler_(scheduler),
+      icon_(std::move(icon)),
+      pointerFeed_(std::move(pointerFeed)) {}
 
 std::unique_ptr<SwitcherPanel> QtSwitcherPanels::makeSwitcherPanel() {
-  return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_);
+  return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
 }
 
 std::unique_ptr<SelectedWindowPanel> QtSwitcherPanels::makeSelectedWindowPanel() {

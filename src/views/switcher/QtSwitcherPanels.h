@@ -2,16 +2,19 @@
 
 #include "services/SwitcherPanel.h"
 #include "views/switcher/SwitcherOverlayView.h"
+#include "views/switcher/SwitcherPanelWindow.h"
 
 namespace tarnwick {
 
 class ScreenMapping;
 
 // Makes the switcher's panels as real windows placed through `mapping`, their large thumbnails
-// scaled on `scheduler`'s background executor; both outlive the panels.
+// scaled on `scheduler`'s background executor; both outlive the panels. Pointer moves over the
+// switcher's panel go to `pointerFeed`.
 class QtSwitcherPanels final : public SwitcherPanels {
  public:
-  QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon = {});
+  QtSwitcherPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon = {},
+                   PointerFeed pointerFeed = {});
 
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
@@ -20,6 +23,7 @@ class QtSwitcherPanels final : public SwitcherPanels {
   const ScreenMapping& mapping_;
   Scheduler& scheduler_;
   ApplicationIcon icon_;
+  PointerFeed pointerFeed_;
 };
 
 }  // namespace tarnwick
