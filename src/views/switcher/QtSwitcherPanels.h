@@ -19,11 +19,17 @@ class QtSwitcherPanels final : public SwitcherPanels {
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
 
+  // Makes the switcher's panel and draws a card of every look once, off screen, so that the
+  // first Option+Tab finds its window made and its fonts, symbols and glyphs loaded, and shows
+  // at the end of its delay. The program asks for it on the event loop's first turn.
+  void prepare();
+
  private:
   const ScreenMapping& mapping_;
   Scheduler& scheduler_;
   ApplicationIcon icon_;
   PointerFeed pointerFeed_;
+  std::unique_ptr<SwitcherPanel> prepared_;  // handed out on the first request
 };
 
 }  // namespace tarnwick
