@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -113,12 +114,19 @@ int main(int argc, char* argv[]) {
   tarnwick::ScreenMapping mapping = tarnwick::ScreenMapping::onPrimaryScreen(
       simulatedMainDisplay(desktop));
   tarnwick::SimApplicationIcons icons;
+  auto switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
+      mapping, scheduler,
+      [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); },
+      // The pointer over the switcher's panel is the world's pointer: hovering selects.
+      [&desktop](tarnwick::Point location) { desktop.input().moveTo(location); });
+  // The switcher's window and fonts are made once the program runs, not at the first Option+Tab.
+  QTimer::singleShot(0, &application, [weak = std::weak_ptr(switcherPanels)] {
+    if (const auto panels = weak.lock()) panels->prepare();
+  });
   tarnwick::AppPresenters presenters{
       .clipboardPanel =
           [&mapping] { return std::make_unique<tarnwick::ClipboardPickerPanel>(mapping); },
-      .switcherPanels = std::make_shared<tarnwick::QtSwitcherPanels>(
-          mapping, scheduler,
-          [&icons](const tarnwick::RunningApplication& app) { return icons.icon(app); }),
+      .switcherPanels = std::move(switcherPanels),
   };
 
   int status = 0;

@@ -50,6 +50,12 @@ class InputEngine final {
   void stop();
   // Opens the window switcher in browse mode, while the tap runs and the switcher is on.
   void browseWindows();
+  // A key pressed in one of the program's own windows while the switcher browses: the session tap
+  // hears no key of those windows here, so they hand their keys over, and each acts as the tap
+  // would have it act (arrows, typing, Return, Escape). `key` is the virtual key code when the
+  // window knows it, `text` what the key types. True when the switcher took the key; with another
+  // modifier held the switcher closes and the key is the window's.
+  bool browseKey(std::optional<std::uint16_t> key, std::uint64_t flags, const std::string& text);
 
   const Configuration& config() const { return config_; }
   // Every assignment is applied, even of an equal configuration.
@@ -113,6 +119,10 @@ class InputEngine final {
   static std::optional<SwitcherCommand> overlayCommand(const Event& event, std::uint16_t key,
                                                        Modifiers mods, Modifiers trigger,
                                                        EventSystem& events);
+  // The same for a key known by its code (when known) and the text it types.
+  static std::optional<SwitcherCommand> overlayCommand(
+      std::optional<std::uint16_t> key, Modifiers mods, Modifiers trigger,
+      const std::function<std::optional<std::string>()>& text);
 
   // --- The window switcher, reached only through these calls (InputEngineSwitcher.cpp) ---
   bool switcherHasUncommittedSession() const;
@@ -120,6 +130,8 @@ class InputEngine final {
   bool switcherSessionSwitchesOnRelease() const;
   void switcherCycle(bool reverse, bool browse);
   void switcherNavigate(const SwitcherCommand& command);
+  // What an overlay command does to the open switcher.
+  void switcherAct(const SwitcherCommand& command);
   void switcherSchedulePresentation();
   void switcherFinish();
   void switcherCancelActivation();

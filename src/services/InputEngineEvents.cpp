@@ -192,14 +192,7 @@ TapAnswer InputEngine::freshKeyDown(Event& event, const KeyboardSource& source,
   if (switcherHasUncommittedSession()) {
     if (auto command = overlayCommand(event, press.key, mods, switcherTrigger_, platform_.events)) {
       record(KeyAction::switcherCommand(*command));
-      switch (command->kind()) {
-        case SwitcherCommand::Kind::cancel: closeSwitcher(); break;
-        case SwitcherCommand::Kind::commit: switcherFinish(); break;
-        default:
-          switcherNavigate(*command);
-          switcherSchedulePresentation();
-          break;
-      }
+      switcherAct(*command);
       return TapAnswer::swallow();
     }
     // Another modifier is held: the switcher closes and the key is an ordinary shortcut.
@@ -274,9 +267,17 @@ TapAnswer InputEngine::replace(Event& event, const Shortcut& shortcut) const {
 std::optional<SwitcherCommand> InputEngine::overlayCommand(const Event& event, std::uint16_t key,
                                                            Modifiers mods, Modifiers trigger,
                                                            EventSystem& events) {
+  return overlayCommand(key, mods, trigger, [&event, &events] {
+    return events.characters(event, event.flags() & (EventFlag::shift | EventFlag::capsLock));
+  });
+}
+
+std::optional<SwitcherCommand> InputEngine::overlayCommand(
+    std::optional<std::uint16_t> key, Modifiers mods, Modifiers trigger,
+    const std::function<std::optional<std::string>()>& text) {
   const Modifiers allowed = trigger | Modifiers::shift;
   if ((mods.rawValue() & ~allowed.rawValue() & 0xF) != 0) return std::nullopt;
-  switch (key) {
+  switch (key.value_or(0xFFFF)) {
     case 36:
     case 76: return SwitcherCommand::commit();
     case 48:
@@ -291,10 +292,22 @@ std::optional<SwitcherCommand> InputEngine::overlayCommand(const Event& event, s
     case 126: return SwitcherCommand::up();
     default: break;
   }
-  const auto text = events.characters(event,
-                                      event.flags() & (EventFlag::shift | EventFlag::capsLock));
-  if (!text || !isSearchText(*text)) return SwitcherCommand::consume();
-  return SwitcherCommand::type(*text);
+  const auto typed = text();
+  if (!typed || !isSearchText(*typed)) return SwitcherCommand::consume();
+  return SwitcherCommand::type(*typed);
+}
+
+bool InputEngine::browseKey(std::optional<std::uint16_t> key, std::uint64_t flags,
+                            const std::string& text) {
+  if (!switcherHasUncommittedSession() || !switcherSessionIsBrowse()) return false;
+  const auto command = overlayCommand(key, Modifiers::fromEventFlags(flags), switcherTrigger_,
+                                      [&text] { return std::optional<std::string>(text); });
+  if (!command) {
+    closeSwitcher();
+    return false;
+  }
+  switcherAct(*command);
+  return true;
 }
 
 }  // namespace tarnwick

@@ -29,6 +29,17 @@ void InputEngine::switcherNavigate(const SwitcherCommand& command) {
   if (SwitcherSession* session = switcher_.session()) session->navigate(command);
 }
 
+void InputEngine::switcherAct(const SwitcherCommand& command) {
+  switch (command.kind()) {
+    case SwitcherCommand::Kind::cancel: closeSwitcher(); break;
+    case SwitcherCommand::Kind::commit: switcherFinish(); break;
+    default:
+      switcherNavigate(command);
+      switcherSchedulePresentation();
+      break;
+  }
+}
+
 void InputEngine::switcherSchedulePresentation() { switcher_.schedulePresentation(); }
 
 void InputEngine::switcherFinish() { switcher_.finish(); }

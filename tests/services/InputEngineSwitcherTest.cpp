@@ -248,6 +248,46 @@ TEST_F(InputEngineSwitcherTest, BrowsingOpensAtOnceAndLettingGoOfOptionKeepsItOp
   EXPECT_EQ(session(), nullptr);
 }
 
+TEST_F(InputEngineSwitcherTest, KeysOfTheProgramsOwnWindowsBrowseTheSwitcherItOpened) {
+  constexpr std::uint16_t kRight = 124;
+  EXPECT_FALSE(engine.browseKey(kRight, 0, "")) << "no switcher open: the window keeps its key";
+  engine.browseWindows();
+  scheduler.runUntilIdle();
+  ASSERT_NE(session(), nullptr);
+  const std::string first = selectedTitle();
+
+  EXPECT_TRUE(engine.browseKey(kRight, 0, ""));
+  scheduler.runUntilIdle();
+  EXPECT_NE(selectedTitle(), first) << "an arrow steps";
+  EXPECT_TRUE(engine.browseKey(std::nullopt, EventFlag::shift, "P"));
+  EXPECT_TRUE(engine.browseKey(std::nullopt, 0, "ho"));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(session()->query, "Pho") << "typing searches";
+  EXPECT_EQ(selectedTitle(), "Photo");
+  EXPECT_TRUE(engine.browseKey(std::nullopt, 0, "\x01"))
+      << "a control character is taken, types nothing";
+  EXPECT_EQ(session()->query, "Pho");
+
+  EXPECT_TRUE(engine.browseKey(kEscape, 0, "\x1b"));
+  EXPECT_EQ(session(), nullptr) << "Escape closes it";
+
+  engine.browseWindows();
+  scheduler.runUntilIdle();
+  EXPECT_FALSE(engine.browseKey(kN, EventFlag::command, "n")) << "a shortcut stays the window's";
+  EXPECT_EQ(session(), nullptr) << "and closes the switcher, as the tap would";
+
+  engine.browseWindows();
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(engine.browseKey(kReturn, 0, "\r"));
+  scheduler.advance(std::chrono::milliseconds(500));
+  EXPECT_EQ(session(), nullptr) << "Return switches";
+  EXPECT_EQ(desktop.workspace().beeps(), 0);
+
+  openWithOptionTab();
+  EXPECT_FALSE(engine.browseKey(kRight, 0, "")) << "only a browsing switcher takes a window's keys";
+  releaseOption();
+}
+
 TEST_F(InputEngineSwitcherTest, TheSwitcherClosesWhenItsKeyboardGoesOrTheSwitchKeyChanges) {
   openWithOptionTab();
   Configuration mouseChanged;

@@ -49,5 +49,26 @@ TEST(MarkedTextTest, CutsTheMiddleAndMovesTheMarksAlong) {
   EXPECT_EQ(at % 4, 0) << "each flag is four UTF-16 units";
 }
 
+TEST(MarkedTextTest, ARightToLeftTitleKeepsItsEndsWhenCut) {
+  viewtest::application();
+  const QFont font = Fonts::system(13);
+  const QFontMetricsF metrics(font);
+  // Hebrew and Arabic titles: the line starts at its right edge.
+  for (const QString& text : {QString::fromUtf8("מסמך חדש של "
+                                                "הערות לפגישה"),
+                              QString::fromUtf8("ملاحظات الاج"
+                                                "تماع الأسبوعي")}) {
+    const qreal width = metrics.horizontalAdvance(text) * 0.6;
+    const ElidedText cut = elideMiddle(text, {}, font, width);
+    const qsizetype ellipsis = cut.text.indexOf(QChar(0x2026));
+    ASSERT_GE(ellipsis, 0) << cut.text.toStdString();
+    EXPECT_GT(cut.text.size(), text.size() / 3)
+        << "more than an ellipsis: " << cut.text.toStdString();
+    EXPECT_TRUE(text.startsWith(cut.text.left(ellipsis)));
+    EXPECT_TRUE(text.endsWith(cut.text.mid(ellipsis + 1)));
+    EXPECT_LE(metrics.horizontalAdvance(cut.text), width);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

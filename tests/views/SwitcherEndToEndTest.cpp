@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include "ViewTestSupport.h"
 #include "desktop/QtSimWindowPainter.h"
@@ -43,8 +45,9 @@ constexpr const char* kWorld = test_support::kSwitcherWorld;
 // The views' panels, remembered for the test to look at.
 class RecordingPanels final : public SwitcherPanels {
  public:
-  RecordingPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon)
-      : panels_(mapping, scheduler, std::move(icon)) {}
+  RecordingPanels(const ScreenMapping& mapping, Scheduler& scheduler, ApplicationIcon icon,
+                  PointerFeed pointerFeed)
+      : panels_(mapping, scheduler, std::move(icon), std::move(pointerFeed)) {}
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override { return panels_.makeSwitcherPanel(); }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     auto made = panels_.makeSelectedWindowPanel();
@@ -112,8 +115,10 @@ class SwitcherEndToEndTest : public ::testing::Test {
   SimDesktop desktop{scheduler};
   ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
   SimApplicationIcons icons;
+  // The pointer over the panel moves the world's pointer, as the program wires it.
   std::shared_ptr<RecordingPanels> panels = std::make_shared<RecordingPanels>(
-      mapping, scheduler, [this](const RunningApplication& app) { return icons.icon(app); });
+      mapping, scheduler, [this](const RunningApplication& app) { return icons.icon(app); },
+      [this](Point location) { desktop.input().moveTo(location); });
   Configuration config;
   WindowSwitcher switcher{desktop.platform()};
 };
@@ -153,6 +158,35 @@ TEST_F(SwitcherEndToEndTest, OptionTabShowsThePanelAfter85msThenTabStepsAndTypin
   settle();
   EXPECT_EQ(cards().size(), 5u);
   EXPECT_EQ(selectedTitle(), "Draft");
+}
+
+TEST_F(SwitcherEndToEndTest, MovingThePointerOverACardOfTheRealPanelSelectsIt) {
+  const auto at = [this](const std::string& title, QPoint offset = {}) {
+    WindowEntry* entry = card(title);
+    return entry->mapTo(&panelWindow()->window(), entry->rect().center() + offset);
+  };
+  // Where Photo's card shows; then the switcher opens again with the pointer resting there.
+  openAndShow();
+  QWindow* window = panelWindow()->window().windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint photo = at("Photo");
+  switcher.dismiss();
+  settle();
+  QCursor::setPos(window->mapToGlobal(photo));
+  openAndShow();
+  ASSERT_EQ(at("Photo"), photo);
+
+  QTest::mouseMove(window, photo);
+  settle();
+  EXPECT_EQ(selectedTitle(), "Draft")
+      << "a card under a resting pointer does not take the selection";
+
+  QTest::mouseMove(window, at("Photo", {3, 2}));
+  settle();
+  EXPECT_EQ(selectedTitle(), "Photo") << "the hovered card becomes selected once the pointer moved";
+  QTest::mouseMove(window, at("Inbox"));
+  settle();
+  EXPECT_EQ(selectedTitle(), "Inbox");
 }
 
 TEST_F(SwitcherEndToEndTest, ClickingACardActivatesItsWindowOnTheDesktop) {

@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QPainter>
 
 #include "SwitcherViewSupport.h"
+#include "ViewTestSupport.h"
 #include "desktop/SimApplicationIcons.h"
 #include "platform/ManualScheduler.h"
-#include "ViewTestSupport.h"
+#include "platform/qt/ScreenMapping.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/switcher/SwitcherOverlayView.h"
+#include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
 
 namespace tarnwick {
@@ -65,6 +69,122 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
       const QImage image = saveScreenshot(view, shot.name, appearance, view.width());
       EXPECT_FALSE(image.isNull()) << shot.name;
     }
+  }
+}
+
+// Windows whose titles compete with their badges for a card's title row, and titles written
+// from right to left.
+std::vector<SwitchWindow> crowdedWindows() {
+  std::vector<SwitchWindow> windows = sampleWindows(8);
+  const auto set = [&](std::size_t i, const char* app, const char* title) {
+    windows[i].app.localizedName = app;
+    windows[i].windowTitle = title;
+    windows[i].minimized = windows[i].hidden = windows[i].fullScreen = false;
+    windows[i].spaceNumbers.clear();
+  };
+  set(0, "Notes", "Release notes for version 2.4");
+  windows[0].spaceNumbers = {4};
+  set(1, "Finder", "Documents");
+  windows[1].minimized = true;
+  windows[1].spaceNumbers = {2};
+  set(2, "Finder", "Applications");
+  windows[2].hidden = true;
+  windows[2].spaceNumbers = {2, 3};
+  set(3, "Music", "Music");
+  windows[3].fullScreen = true;
+  windows[3].spaceNumbers = {3};
+  set(4, "Mail",
+      "\u05de\u05e1\u05de\u05da \u05d7\u05d3\u05e9 \u05e9\u05dc \u05d4\u05e2\u05e8\u05d5\u05ea");
+  windows[4].spaceNumbers = {2};
+  set(5, "Notes",
+      "\u0645\u0644\u0627\u062d\u0638\u0627\u062a "
+      "\u0627\u0644\u0627\u062c\u062a\u0645\u0627\u0639");
+  windows[5].minimized = true;
+  return windows;
+}
+
+TEST(SwitcherScreenshotTest, CrowdedTitlesKeepTheirTextBeforeTheirBadges) {
+  const SimApplicationIcons icons;
+  struct Crowd {
+    const char* name;
+    SwitcherStyle style;
+    int copies;  // the crowd repeated: more, smaller cards
+  };
+  for (const Crowd crowd : {Crowd{"switcher-crowded", SwitcherStyle::thumbnails, 1},
+                            Crowd{"switcher-crowded-small", SwitcherStyle::thumbnails, 3},
+                            Crowd{"switcher-crowded-icons", SwitcherStyle::icons, 1},
+                            Crowd{"switcher-crowded-list", SwitcherStyle::list, 1}}) {
+    std::vector<SwitchWindow> windows;
+    for (int copy = 0; copy < crowd.copies; ++copy) {
+      for (SwitchWindow window : crowdedWindows()) {
+        window.id.low += static_cast<std::uint64_t>(copy) * 100;
+        windows.push_back(std::move(window));
+      }
+    }
+    for (Appearance appearance : kAppearances) {
+      FakeThumbnails thumbnails;
+      SwitcherOverlay overlay = sampleOverlay(windows, crowd.style, "", 3, false, &thumbnails);
+      thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
+      ManualScheduler scheduler;
+      SwitcherOverlayView view(&scheduler);
+      view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
+      view.setOverlay(overlay);
+      saveScreenshot(view, crowd.name, appearance, view.width());
+      scheduler.runUntilIdle();
+      EXPECT_FALSE(saveScreenshot(view, crowd.name, appearance, view.width()).isNull());
+    }
+  }
+}
+
+// A panel's window as the screen shows it over a desktop: only what its mask keeps, if it has one.
+class OnTheDesktop final : public QWidget {
+ public:
+  explicit OnTheDesktop(QWidget& window) : window_(window) {
+    setFixedSize(window.size() + QSize(2 * kBorder, 2 * kBorder));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient desktop(0, 0, width(), height());
+    desktop.setColorAt(0, QColor(0x4A, 0x7B, 0x9D));
+    desktop.setColorAt(1, QColor(0xC8, 0x8B, 0x5A));
+    painter.fillRect(rect(), desktop);
+    const QRegion shown = window_.mask().isEmpty() ? QRegion(window_.rect()) : window_.mask();
+    // A painter's own translation places what it renders.
+    painter.translate(kBorder, kBorder);
+    window_.render(&painter, QPoint(), shown);
+  }
+
+ private:
+  static constexpr int kBorder = 24;
+  QWidget& window_;
+};
+
+TEST(SwitcherScreenshotTest, WithoutCompositingThePanelsAreCutToTheirRoundedShape) {
+  const PanelSurface masked{.translucent = false, .masked = true};
+  const ScreenMapping mapping({{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900));
+  for (Appearance appearance : kAppearances) {
+    setAppearance(appearance);
+    FakeThumbnails thumbnails;
+    SwitcherOverlay overlay = sampleOverlay(sampleWindows(5), SwitcherStyle::thumbnails, "", 1,
+                                            false, &thumbnails);
+    thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
+    ManualScheduler scheduler;
+    SwitcherPanelWindow panel(mapping, &scheduler, {}, {}, masked);
+    const Size size = overlay.layout.panel;
+    panel.present(overlay, {{720 - size.width / 2, 450 - size.height / 2}, size});
+    scheduler.runUntilIdle();
+    EXPECT_FALSE(panel.window().mask().isEmpty()) << "cut to its plate";
+    EXPECT_FALSE(panel.window().testAttribute(Qt::WA_TranslucentBackground));
+    OnTheDesktop switcher(panel.window());
+    saveScreenshot(switcher, "switcher-no-compositor", appearance, switcher.width());
+    panel.close();
+
+    ClipboardPickerPanel picker(mapping, masked);
+    EXPECT_FALSE(picker.mask().isEmpty());
+    OnTheDesktop shown(picker);
+    saveScreenshot(shown, "picker-no-compositor", appearance, shown.width());
   }
 }
 

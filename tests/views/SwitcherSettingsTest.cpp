@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include "ViewTestSupport.h"
+#include "platform/EventFlags.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/SwitcherStyleCard.h"
@@ -188,6 +191,70 @@ TEST(SwitcherSettingsTest, OtherSwitchesEditAllAppsWhateverTheScope) {
   EXPECT_EQ(host.config.switcherSettings->scope, WindowScope::display);
   EXPECT_FALSE(host.config.deviceProfiles);
   EXPECT_EQ(host.writes, 3);
+}
+
+// A key the page handed over.
+struct Key {
+  std::optional<std::uint16_t> code;
+  std::uint64_t flags = 0;
+  std::string text;
+  friend bool operator==(const Key&, const Key&) = default;
+  friend void PrintTo(const Key& key, std::ostream* out) {
+    *out << (key.code ? std::to_string(*key.code) : "no code") << " flags " << key.flags << " \""
+         << key.text << "\"";
+  }
+};
+
+TEST(SwitcherSettingsTest, KeysOfTheWindowGoToTheSwitcherWhileItTakesThem) {
+  std::vector<Key> handed;
+  bool takes = true;
+  int opened = 0;
+  SwitcherSettings page(
+      {.write = [](Configuration) {},
+       .openSwitcher = [&opened] { ++opened; },
+       .setUpAccessibility = [] {},
+       .allowPreviews = [] {},
+       .browseKey =
+           [&](std::optional<std::uint16_t> code, std::uint64_t flags, const std::string& text) {
+             handed.push_back({code, flags, text});
+             return takes;
+           }},
+      nullptr);
+  SwitcherPageInputs inputs;
+  inputs.permissions = {true, false};
+  inputs.status = EngineStatus::running;
+  page.present(inputs);
+  QWidget other;  // another of the program's windows
+  QPushButton* button = page.openSwitcherButton();
+  button->setFocus();
+
+  // Pressed as the window system reports them.
+  const auto press = [](QWidget* widget, int key, Qt::KeyboardModifiers modifiers,
+                        const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &up);
+  };
+  press(button, Qt::Key_Right, Qt::NoModifier, "");
+  press(button, Qt::Key_A, Qt::ShiftModifier, "A");
+  press(button, Qt::Key_Shift, Qt::ShiftModifier, "");
+  press(button, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  press(button, Qt::Key_Backtab, Qt::ShiftModifier, "");
+  press(button, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_EQ(handed, (std::vector<Key>{{124, 0, ""},
+                                      {std::nullopt, EventFlag::shift, "A"},
+                                      {53, 0, "\x1b"},
+                                      {48, EventFlag::shift, ""},
+                                      {std::nullopt, 0, " "}}))
+      << "a modifier alone is no key of the switcher";
+  EXPECT_EQ(opened, 0) << "a key the switcher took goes no further";
+  press(&other, Qt::Key_Right, Qt::NoModifier, "");
+  EXPECT_EQ(handed.size(), 5u) << "only the page's own window hands its keys over";
+
+  takes = false;
+  press(button, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_EQ(opened, 1) << "a key the switcher leaves reaches the page";
 }
 
 TEST(SwitcherSettingsScreenshotTest, Page) {

@@ -176,6 +176,49 @@ TEST(WindowEntryModelTest, BadgesAreWideOnlyWhereTheyFit) {
   EXPECT_TRUE(entryBadges(space, SwitcherStyle::icons, 128, 1)[0].framed);
 }
 
+TEST(WindowEntryModelTest, EveryBadgeReadsOutItsLabelInEitherForm) {
+  const SwitchWindow window{.minimized = true, .fullScreen = true, .spaceNumbers = {3}};
+  for (const auto& badges :
+       {entryBadges(window, SwitcherStyle::thumbnails, 400, 1), compactEntryBadges(window)}) {
+    std::vector<std::string> labels;
+    for (const EntryBadge& badge : badges) labels.push_back(badge.accessibleLabel);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Minimized", "Full screen", "Space 3"}));
+  }
+  EXPECT_EQ(compactEntryBadges(window)[2].text, "3");
+}
+
+TEST(WindowEntryModelTest, TheTitleKeepsItsRoomBeforeTheBadges) {
+  // Two badges: 90 and 60 wide as labels, 14 and 20 compact; 4 between them, 8 before them.
+  const BadgeRoom two{.gap = 8, .spacing = 4, .wideWidths = {90, 60}, .compactWidths = {14, 20}};
+  struct Case {
+    const char* what;
+    double width;
+    double title;
+    BadgeFit fit;
+  };
+  const Case cases[] = {
+      {"everything fits as labels", 300, 100, {2, false}},
+      {"labels would cut the title: compact", 200, 100, {2, true}},
+      {"even compact both would cut it: the last drops", 125, 100, {1, true}},
+      {"no room beside the title: no badges", 110, 100, {0, true}},
+      {"a title too long for the row alone", 200, 500, {0, true}},
+      {"a row of badges alone turns compact", 100, 0, {2, true}},
+      {"a row of badges alone drops what never fits", 16, 0, {1, true}},
+  };
+  for (const Case& c : cases) {
+    BadgeRoom room = two;
+    room.width = c.width;
+    room.titleWidth = c.title;
+    EXPECT_EQ(fitBadges(room), c.fit) << c.what;
+  }
+  BadgeRoom compactOnly = two;
+  compactOnly.wideWidths.clear();
+  compactOnly.width = 300;
+  compactOnly.titleWidth = 100;
+  EXPECT_EQ(fitBadges(compactOnly), (BadgeFit{2, true}))
+      << "a card whose badges are compact already";
+}
+
 TEST(WindowEntryModelTest, ActionsNeedAnElementAndFollowTheWindowsState) {
   SwitchWindow window = actionable("Draft");
   window.minimized = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -101,6 +102,47 @@ TEST(WindowEntryTest, SelectionIsTheAccentOverTheCardInBothAppearances) {
     EXPECT_EQ(border, Theme::controlAccent(appearance)) << appearanceName(appearance);
   }
   setAppearance(Appearance::light);
+}
+
+TEST(WindowEntryTest, ABadgeGivesWayToTheTitleAndReadsOutItsOwnLabel) {
+  application();
+  SwitchWindow music = window();
+  music.app.localizedName = "Music";
+  music.windowTitle = "Now Playing";
+  music.fullScreen = true;
+  music.spaceNumbers = {3};
+  WindowEntry entry({}, nullptr);
+  entry.resize(200, 150);  // wider than 185: the badges share the title row
+  entry.setEntry(music, {.style = SwitcherStyle::thumbnails, .scale = 1});
+  (void)entry.grab();
+  const auto drawn = entry.drawnBadges();
+  ASSERT_FALSE(drawn.empty()) << "a short title leaves room for a badge";
+  EXPECT_EQ(drawn.front().second, "Full screen");
+  for (const auto& [box, label] : drawn)
+    EXPECT_LT(box.width(), 40) << "compact beside the title: " << label.toStdString();
+
+  // The badges read out as children of the card, each by its own label.
+  QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&entry);
+  ASSERT_NE(card, nullptr);
+  QStringList names;
+  for (int i = 0; i < card->childCount(); ++i) {
+    QAccessibleInterface* child = card->child(i);
+    ASSERT_NE(child, nullptr);
+    if (child->role() == QAccessible::StaticText) names << child->text(QAccessible::Name);
+    EXPECT_EQ(card->indexOfChild(child), i);
+    EXPECT_EQ(child->parent(), card);
+  }
+  EXPECT_EQ(names.size(), static_cast<qsizetype>(drawn.size()));
+  EXPECT_EQ(names.front(), "Full screen");
+  EXPECT_EQ(card->text(QAccessible::Value), "Full screen, Space 3")
+      << "the card still says every badge";
+
+  // A title as long as the row leaves no badge beside it.
+  music.windowTitle = "Now Playing — a title long enough to fill the whole row of the card";
+  entry.setEntry(music, {.style = SwitcherStyle::thumbnails, .scale = 1});
+  (void)entry.grab();
+  EXPECT_TRUE(entry.drawnBadges().empty());
+  EXPECT_EQ(card->childCount(), 0);
 }
 
 }  // namespace

@@ -82,11 +82,13 @@ PickerKey pickerKey(const QKeyEvent& event) {
   return key;
 }
 
-ClipboardPickerPanel::ClipboardPickerPanel(const ScreenMapping& mapping)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mapping_(mapping) {
+ClipboardPickerPanel::ClipboardPickerPanel(const ScreenMapping& mapping, PanelSurface surface)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      mapping_(mapping) {
   setWindowTitle(QStringLiteral("Clipboard history"));
-  setAttribute(Qt::WA_TranslucentBackground);
+  preparePanelWindow(*this, surface);
   setFixedSize(static_cast<int>(contentSize.width), static_cast<int>(contentSize.height));
+  shapePanelWindow(*this, surface, kCornerRadius);
 }
 
 ClipboardPickerPanel::~ClipboardPickerPanel() = default;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "services/ClipboardPanel.h"
+#include "views/kit/PanelShape.h"
 
 class QKeyEvent;
 
@@ -18,7 +19,9 @@ class ScreenMapping;
 // window status tells the picker.
 class ClipboardPickerPanel final : public QWidget, public ClipboardPanel {
  public:
-  explicit ClipboardPickerPanel(const ScreenMapping& mapping);
+  // `surface` says how the window gets its rounded corners (tests choose one).
+  explicit ClipboardPickerPanel(const ScreenMapping& mapping,
+                                PanelSurface surface = currentPanelSurface());
   ~ClipboardPickerPanel() override;
 
   bool isVisible() const override { return QWidget::isVisible(); }

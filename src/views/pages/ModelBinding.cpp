@@ -60,7 +60,12 @@ SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
           Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
                   .openSwitcher = [&model] { openSwitcherInBrowseMode(model); },
                   .setUpAccessibility = [&model] { model.setPage(Section::preferences); },
-                  .allowPreviews = [&model] { allowScreenRecording(model); }},
+                  .allowPreviews = [&model] { allowScreenRecording(model); },
+                  .browseKey =
+                      [&model](std::optional<std::uint16_t> key, std::uint64_t flags,
+                               const std::string& text) {
+                        return browseSwitcherKey(model, key, flags, text);
+                      }},
           keyboardScopePicker(model), parent) {
   observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
   present(inputsOf(model));

@@ -12,6 +12,11 @@ namespace tarnwick {
 
 void openSwitcherInBrowseMode(AppModel& model) { model.engine().browseWindows(); }
 
+bool browseSwitcherKey(AppModel& model, std::optional<std::uint16_t> key, std::uint64_t flags,
+                       const std::string& text) {
+  return model.engine().browseKey(key, flags, text);
+}
+
 bool rewriteWheel(AppModel& model, Event& event, EventSystem& events, EventTapProxy& proxy) {
   // An application gets the engine's rewriting only while the engine's tap runs with the mouse
   // options on and not paused; otherwise the event as it came.

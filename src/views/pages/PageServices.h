@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "models/KeyboardScope.h"
@@ -24,6 +26,9 @@ std::string scopeCaption(AppModel& model, const KeyboardScope& scope);
 
 // Opens the window switcher in browse mode.
 void openSwitcherInBrowseMode(AppModel& model);
+// A key of the settings window handed to the browsing switcher; true when it took the key.
+bool browseSwitcherKey(AppModel& model, std::optional<std::uint16_t> key, std::uint64_t flags,
+                       const std::string& text);
 
 // A wheel event rewritten as the input engine rewrites it before an application receives it;
 // false when the engine would swallow it.

@@ -56,6 +56,8 @@ SwitcherSettings::SwitcherSettings(Actions actions, QWidget* scopePicker, QWidge
 }
 
 void SwitcherSettings::build(QWidget* scopePicker) {
+  // The page says to browse the switcher it opens with the arrows, typing, Return and Escape.
+  if (actions_.browseKey) new SwitcherBrowseKeys(this, actions_.browseKey);
   QVBoxLayout* column = pageColumn(*this);
   switcherToggle_ = new Toggle("Window switcher");
   connect(switcherToggle_, &QAbstractButton::clicked, this, [this](bool on) {

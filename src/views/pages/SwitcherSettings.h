@@ -6,6 +6,7 @@
 
 #include "platform/Subscription.h"
 #include "views/pages/SwitcherSettingsModel.h"
+#include "views/switcher/SwitcherBrowseKeys.h"
 
 class QComboBox;
 class QLabel;
@@ -26,10 +27,12 @@ class SwitcherSettings : public QWidget {
  public:
   // What the page asks of its host besides writing the configuration.
   struct Actions {
-    std::function<void(Configuration)> write;
-    std::function<void()> openSwitcher;
-    std::function<void()> setUpAccessibility;
-    std::function<void()> allowPreviews;
+    std::function<void(Configuration)> write{};
+    std::function<void()> openSwitcher{};
+    std::function<void()> setUpAccessibility{};
+    std::function<void()> allowPreviews{};
+    // The page's keys while the switcher it opened browses (none: the page keeps its keys).
+    BrowseKeyHandler browseKey{};
   };
 
   // The page bound to the application model, redrawn on every change it publishes.

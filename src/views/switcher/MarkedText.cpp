@@ -178,9 +178,14 @@ class Elision {
   std::pair<int, int> parts(int kept) const {
     return {bounds_[(kept + 1) / 2], bounds_[characters() - kept / 2]};
   }
+  // The parts' widths as distances between cursor places: a right-to-left line starts at its
+  // right edge, so a cursor's place alone is no width.
   qreal widthKeeping(int kept) const {
     const auto [head, tail] = parts(kept);
-    return whole_.line.cursorToX(head) + ellipsis_ + (whole_.width - whole_.line.cursorToX(tail));
+    const qreal start = whole_.line.cursorToX(0);
+    const qreal end = whole_.line.cursorToX(static_cast<int>(text_.size()));
+    return std::abs(whole_.line.cursorToX(head) - start) + ellipsis_ +
+           std::abs(end - whole_.line.cursorToX(tail));
   }
 
   const QString& text_;

@@ -1,8 +1,13 @@
 #include "views/switcher/SwitcherPanelWindow.h"
 
+#include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
+#include <optional>
 
 #include "platform/qt/ScreenMapping.h"
+#include "views/switcher/SwitcherOverlayModel.h"
 
 namespace tarnwick {
 
@@ -10,23 +15,68 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tarnwick Window Switcher");
 
+// Hands the pointer's moves over the panel's window to the world, before any card hears of them:
+// a card's hover asks the world whether the pointer moved. Only a real move counts, never the
+// pointer resting where it was when the panel appeared under it.
+class PanelPointerMoves final : public QObject {
+ public:
+  PanelPointerMoves(const ScreenMapping& mapping, PointerFeed feed)
+      : mapping_(mapping), feed_(std::move(feed)) {}
+
+  // The panel appeared: the pointer rests here until it moves.
+  void rest() { last_ = QCursor::pos(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) {
+      const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+      if (!last_ || *last_ != global) {
+        last_ = global;
+        const Point bottomLeft = mapping_.toSimulated(global);
+        feed_({bottomLeft.x, mapping_.simulatedMain().maxY() - bottomLeft.y});
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const ScreenMapping& mapping_;
+  PointerFeed feed_;
+  std::optional<QPointF> last_;
+};
+
 }  // namespace
 
-SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler, ApplicationIcon icon)
-    : mapping_(mapping), scheduler_(scheduler), icon_(std::move(icon)), window_(std::make_unique<QWidget>()) {
+SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler,
+                                         ApplicationIcon icon, PointerFeed pointerFeed,
+                                         PanelSurface surface)
+    : mapping_(mapping),
+      scheduler_(scheduler),
+      icon_(std::move(icon)),
+      window_(std::make_unique<QWidget>()),
+      surface_(surface) {
   // A panel above everything that never becomes the key window: the front application keeps the
   // keyboard, and the switcher hears its keys through the event tap.
   window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus);
   window_->setAttribute(Qt::WA_ShowWithoutActivating);
-  window_->setAttribute(Qt::WA_TranslucentBackground);
+  preparePanelWindow(*window_, surface_);
   window_->setFocusPolicy(Qt::NoFocus);
   window_->setWindowTitle(kTitle);
+  window_->setMouseTracking(true);
+  // The window is made now, not on the first opening; its mouse events pass the pointer watch
+  // before they reach a card.
+  window_->winId();
+  if (pointerFeed && window_->windowHandle()) {
+    pointerMoves_ = std::make_unique<PanelPointerMoves>(mapping_, std::move(pointerFeed));
+    window_->windowHandle()->installEventFilter(pointerMoves_.get());
+  }
 }
 
 SwitcherPanelWindow::~SwitcherPanelWindow() {
-  // The content goes with the window.
+  // The content goes with the window, the pointer watch after it.
   window_.reset();
+  pointerMoves_.reset();
 }
 
 void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
@@ -34,13 +84,20 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   if (!content_) {
     content_ = new SwitcherOverlayView(scheduler_, window_.get());
     if (icon_) content_->setApplicationIcon(icon_);
+    // Nothing shows through a window cut to its plate: the plate is drawn opaque.
+    if (surface_.masked) content_->setReduceTransparency(true);
   }
+  const double radius = plateCornerRadius(overlay.style, overlay.layout);
   content_->setOverlay(std::move(overlay));
   content_->move(0, 0);
   content_->show();
   const QRect placed = mapping_.panelGeometry(frame);
   window_->setGeometry(QRect(placed.topLeft(), content_->size()));
-  if (!window_->isVisible()) window_->show();
+  shapePanelWindow(*window_, surface_, radius);
+  if (!window_->isVisible()) {
+    if (pointerMoves_) static_cast<PanelPointerMoves*>(pointerMoves_.get())->rest();
+    window_->show();
+  }
   window_->raise();
 }
 

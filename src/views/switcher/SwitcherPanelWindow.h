@@ -2,14 +2,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "services/SwitcherPanel.h"
+#include "views/kit/PanelShape.h"
 #include "views/switcher/SwitcherOverlayView.h"
 
 namespace tarnwick {
 
 class ScreenMapping;
+
+// Moves the pointer of the world the panels show to a point in its global top-left coordinates:
+// the pointer over a real panel is the world's pointer, as a Mac's pointer over its panels is.
+using PointerFeed = std::function<void(Point)>;
 
 // The switcher's panel as a real window: frameless, above every other window, never activated and
 // never given the keyboard focus, translucent around its plate. It holds one SwitcherOverlayView
@@ -19,8 +25,11 @@ class ScreenMapping;
 class SwitcherPanelWindow final : public SwitcherPanel {
  public:
   // Thumbnails are scaled on `scheduler`'s background executor when there is one (it outlives the
-  // panel).
-  SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler = nullptr, ApplicationIcon icon = {});
+  // panel). Pointer moves over the panel go to `pointerFeed` when there is one.
+  // `surface` says how the window gets its rounded corners (tests choose one).
+  SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler* scheduler = nullptr,
+                      ApplicationIcon icon = {}, PointerFeed pointerFeed = {},
+                      PanelSurface surface = currentPanelSurface());
   ~SwitcherPanelWindow() override;
 
   void present(SwitcherOverlay overlay, const Rect& frame) override;
@@ -40,6 +49,8 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   std::unique_ptr<QWidget> window_;
   QPointer<SwitcherOverlayView> content_;
   Rect frame_;
+  PanelSurface surface_;
+  std::unique_ptr<QObject> pointerMoves_;
 };
 
 }  // namespace tarnwick

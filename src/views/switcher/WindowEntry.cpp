@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/qt/DisplayText.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
@@ -127,12 +128,81 @@ QRectF fitted(QSizeF size, const QRectF& area) {
                 size.width(), size.height());
 }
 
-// A card reads out as a button with its title and application, its badges as its value, its
-// tooltip as its description, and says when it is the selection.
+// One badge of a card, read out by its own label: the card paints its badges, so they are no
+// widgets of their own. Valid while the card lives and still shows that many badges.
+class EntryBadgeAccessible : public QAccessibleInterface {
+ public:
+  EntryBadgeAccessible(WindowEntry* entry, int index) : entry_(entry), index_(index) {}
+
+  bool isValid() const override {
+    return entry_ && index_ < static_cast<int>(entry_->drawnBadges().size());
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return entry_ ? entry_->QWidget::window()->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override {
+    return entry_ ? QAccessible::queryAccessibleInterface(entry_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name || !isValid()) return {};
+    return entry_->drawnBadges()[static_cast<std::size_t>(index_)].second;
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect box = entry_->drawnBadges()[static_cast<std::size_t>(index_)].first.toAlignedRect();
+    return QRect(entry_->mapToGlobal(box.topLeft()), box.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = !isValid() || !entry_->isVisible();
+    return state;
+  }
+
+ private:
+  QPointer<WindowEntry> entry_;
+  int index_;
+};
+
+// A card reads out as a button with its title and application, its badges as its value and as
+// children of their own, its tooltip as its description, and says when it is the selection.
 class WindowEntryAccessible : public QAccessibleWidget {
  public:
   explicit WindowEntryAccessible(WindowEntry* entry)
       : QAccessibleWidget(entry, QAccessible::Button) {}
+  ~WindowEntryAccessible() override {
+    for (QAccessible::Id id : badges_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return QAccessibleWidget::childCount() + badgeCount(); }
+  QAccessibleInterface* child(int index) const override {
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets) return QAccessibleWidget::child(index);
+    const int badge = index - widgets;
+    if (badge >= badgeCount()) return nullptr;
+    // Made once per place and kept for the card's life, as the accessibility cache expects.
+    while (static_cast<int>(badges_.size()) <= badge) {
+      auto* made = new EntryBadgeAccessible(entry(), static_cast<int>(badges_.size()));
+      badges_.push_back(QAccessible::registerAccessibleInterface(made));
+    }
+    return QAccessible::accessibleInterface(badges_[static_cast<std::size_t>(badge)]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (std::size_t i = 0; i < badges_.size(); ++i) {
+      if (QAccessible::accessibleInterface(badges_[i]) == child) {
+        return static_cast<int>(i) < badgeCount()
+                   ? QAccessibleWidget::childCount() + static_cast<int>(i)
+                   : -1;
+      }
+    }
+    return QAccessibleWidget::indexOfChild(child);
+  }
 
   QString text(QAccessible::Text kind) const override {
     const auto* entry = static_cast<const WindowEntry*>(widget());
@@ -154,6 +224,12 @@ class WindowEntryAccessible : public QAccessibleWidget {
   void doAction(const QString& name) override {
     if (name == pressAction()) static_cast<WindowEntry*>(widget())->click();
   }
+
+ private:
+  WindowEntry* entry() const { return static_cast<WindowEntry*>(widget()); }
+  int badgeCount() const { return static_cast<int>(entry()->drawnBadges().size()); }
+
+  mutable std::vector<QAccessible::Id> badges_;
 };
 
 QAccessibleInterface* entryAccessibility(const QString& className, QObject* object) {
@@ -189,12 +265,16 @@ void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& 
   window_ = window;
   fields_ = fields;
   if (textChanged) {
-    const std::string title = entryTitle(window_);
-    title_ = qtText(title);
-    marks_ = fields_.query.empty() ? QList<TextMark>{} : qtMarks(title, markedRanges(title, fields_.query));
+    // A line's worth of the title, cut before anything measures it; the marks are found in it.
+    title_ = displayPrefix(qtText(entryTitle(window_)), Qt::ElideMiddle);
+    titleWidth_ = -1;
+    const std::string shown = title_.toStdString();
+    marks_ = fields_.query.empty() ? QList<TextMark>{}
+                                   : qtMarks(shown, markedRanges(shown, fields_.query));
     setAccessibleName(qtText(entryAccessibleLabel(window_)));
   }
   badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  compactBadges_ = compactEntryBadges(window_);
   badgesChanged_ = true;
   if (hovered_ || pill_) updatePill();
   update();
@@ -237,6 +317,7 @@ QString WindowEntry::helpText() const { return qtText(entryHelp(window_)); }
 void WindowEntry::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
   badges_ = entryBadges(window_, fields_.style, width(), fields_.scale);
+  compactBadges_ = compactEntryBadges(window_);
   badgesChanged_ = true;
   if (pill_) updatePill();
 }
@@ -331,13 +412,6 @@ bool WindowEntry::event(QEvent* event) {
   return QAbstractButton::event(event);
 }
 
-QString WindowEntry::badgeHelpAt(QPoint position) const {
-  for (const auto& [box, help] : badgeHelp_) {
-    if (box.contains(position)) return help;
-  }
-  return {};
-}
-
 void WindowEntry::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -355,7 +429,7 @@ void WindowEntry::paintEvent(QPaintEvent*) {
     fillContinuous(painter, selection, look.cornerRadius, fill);
   }
 
-  badgeHelp_.clear();
+  drawnBadges_.clear();
   const QRectF content = frame.adjusted(look.padding, look.padding, -look.padding, -look.padding);
   switch (fields_.style) {
     case SwitcherStyle::thumbnails: paintThumbnailCard(painter, look, content); break;
@@ -389,8 +463,10 @@ void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look, c
   }
   if (look.badges == BadgePlace::belowPreview) {
     const qreal height = QFontMetricsF(sizedFont(look.badgeFontSize)).height();
-    const qreal width = paintBadges(painter, look, {}, false);
-    paintBadges(painter, look, QPointF(content.center().x() - width / 2, bottom - height / 2));
+    const auto [badges, shown] = fittedBadges(look, content.width(), 0);
+    const qreal width = badges->width(shown);
+    paintBadges(painter, look, QPointF(content.center().x() - width / 2, bottom - height / 2),
+                *badges, shown);
     bottom -= height + look.spacing;
   }
   paintPreview(painter, look, QRectF(content.left(), top, content.width(), std::max<qreal>(bottom - top, 0)));
@@ -403,9 +479,12 @@ void WindowEntry::paintIconTile(QPainter& painter, const EntryLook& look, const 
   const qreal top = content.center().y() - stack / 2;
   paintIcon(painter, QRectF(content.center().x() - look.iconSide / 2, top, look.iconSide, look.iconSide));
   if (badges) {
-    const qreal width = paintBadges(painter, look, {}, false);
+    const auto [row, shown] = fittedBadges(look, content.width(), 0);
+    const qreal width = row->width(shown);
     paintBadges(painter, look,
-                QPointF(content.center().x() - width / 2, top + look.iconSide + look.spacing + badgeHeight / 2));
+                QPointF(content.center().x() - width / 2,
+                        top + look.iconSide + look.spacing + badgeHeight / 2),
+                *row, shown);
   }
 }
 
@@ -415,18 +494,23 @@ void WindowEntry::paintTitleRow(QPainter& painter, const EntryLook& look, const 
   const qreal side = look.titleIconSide;
   paintIcon(painter, QRectF(row.left(), row.center().y() - side / 2, side, side));
 
-  qreal trailing = 0;
-  if (look.badges == BadgePlace::titleRow) trailing = paintBadges(painter, look, {}, false);
-  if (look.actionsPlaceholder > 0) trailing = look.actionsPlaceholder;
+  const QFont& font = sizedFont(look.titleFontSize, QFont::Medium);
   const qreal titleLeft = row.left() + side + gap;
+  qreal trailing = 0;
+  if (look.badges == BadgePlace::titleRow) {
+    // The title first: the badges shrink or drop to leave it whole where they can.
+    const auto [badges, shown] = fittedBadges(look, row.right() - titleLeft, titleWidth(font));
+    trailing = badges->width(shown);
+    paintBadges(painter, look, QPointF(row.right() - trailing, row.center().y()), *badges, shown);
+  }
+  if (look.actionsPlaceholder > 0) trailing = look.actionsPlaceholder;
   const qreal titleRight = row.right() - (trailing > 0 ? trailing + kTrailingGaps * gap : 0);
-  if (look.badges == BadgePlace::titleRow) paintBadges(painter, look, QPointF(row.right() - trailing, row.center().y()));
 
   QColor mark = Theme::systemYellow(appearance);
   mark.setAlphaF(static_cast<float>(kMarkOpacity));
   const QRectF titleBox(titleLeft, row.top(), titleRight - titleLeft, row.height());
-  titleLine_.prepare(title_, marks_, sizedFont(look.titleFontSize, QFont::Medium),
-                     {.markBackground = mark, .markText = Qt::black}, titleBox.width());
+  titleLine_.prepare(title_, marks_, font, {.markBackground = mark, .markText = Qt::black},
+                     titleBox.width());
   titleLine_.draw(painter, titleBox, Theme::primaryText(appearance));
 }
 
@@ -509,9 +593,28 @@ void WindowEntry::requestSharp(const Sharp& sharp) {
   });
 }
 
-const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look) {
-  if (badgeRow_.fontSize == look.badgeFontSize && badgeRow_.scale == fields_.scale && !badgesChanged_) return badgeRow_;
-  badgesChanged_ = false;
+qreal WindowEntry::BadgeRow::width(std::size_t shown) const {
+  if (shown == 0 || items.empty()) return 0;
+  return items[std::min(shown, items.size()) - 1].end;
+}
+
+qreal WindowEntry::titleWidth(const QFont& font) {
+  if (titleWidth_ < 0 || !(titleWidthFont_ == font)) {
+    titleWidthFont_ = font;
+    titleWidth_ = QFontMetricsF(font).horizontalAdvance(title_);
+  }
+  return titleWidth_;
+}
+
+const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look, bool compact) {
+  if (badgesChanged_) {
+    badgesChanged_ = false;
+    badgeRows_[0] = {};
+    badgeRows_[1] = {};
+  }
+  BadgeRow& cached = badgeRows_[compact ? 1 : 0];
+  if (cached.fontSize == look.badgeFontSize && cached.scale == fields_.scale) return cached;
+  const std::vector<EntryBadge>& badges = compact ? compactBadges_ : badges_;
   BadgeRow row;
   row.fontSize = look.badgeFontSize;
   row.scale = fields_.scale;
@@ -520,13 +623,16 @@ const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look) {
   row.height = metrics.height();
   const qreal symbolSide = symbolExtent(std::max(1, static_cast<int>(std::lround(look.badgeFontSize))));
   qreal x = 0;
-  for (std::size_t i = 0; i < badges_.size(); ++i) {
-    const EntryBadge& badge = badges_[i];
+  for (std::size_t i = 0; i < badges.size(); ++i) {
+    const EntryBadge& badge = badges[i];
     if (i > 0) x += look.badgeSpacing;
     BadgeRow::Item item;
     item.start = x;
     item.text = qtText(badge.text);
     item.help = qtText(badge.help);
+    item.label = qtText(badge.accessibleLabel);
+    item.symbol = badge.symbol;
+    item.framed = badge.framed;
     if (badge.framed) {
       x += framedMetrics.horizontalAdvance(item.text) + 6 * fields_.scale;
     } else {
@@ -540,25 +646,40 @@ const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look) {
     item.end = x;
     row.items.push_back(std::move(item));
   }
-  row.width = x;
-  badgeRow_ = std::move(row);
-  return badgeRow_;
+  cached = std::move(row);
+  return cached;
 }
 
-qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw) {
-  const BadgeRow& row = badgeRow(look);
-  if (!draw) return row.width;
+std::pair<const WindowEntry::BadgeRow*, std::size_t> WindowEntry::fittedBadges(
+    const EntryLook& look, qreal width, qreal titleWidth) {
+  const BadgeRow& own = badgeRow(look, false);
+  const BadgeRow& compact = badgeRow(look, true);
+  const auto widths = [](const BadgeRow& row) {
+    std::vector<double> list;
+    for (const BadgeRow::Item& item : row.items) list.push_back(item.end - item.start);
+    return list;
+  };
+  const BadgeFit fit = fitBadges({.width = width,
+                                  .titleWidth = titleWidth,
+                                  .gap = kTrailingGaps * 4 * fields_.scale,
+                                  .spacing = look.badgeSpacing,
+                                  .wideWidths = widths(own),
+                                  .compactWidths = widths(compact)});
+  return {fit.compact ? &compact : &own, fit.shown};
+}
+
+void WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF origin,
+                              const BadgeRow& row, std::size_t shown) {
   const QColor colour = Theme::secondaryText(Theme::appearance(*this));
   const int symbolSize = std::max(1, static_cast<int>(std::lround(look.badgeFontSize)));
   const qreal symbolSide = symbolExtent(symbolSize);
   const qreal top = origin.y() - row.height / 2;
   painter.setPen(colour);
-  for (std::size_t i = 0; i < row.items.size() && i < badges_.size(); ++i) {
-    const EntryBadge& badge = badges_[i];
+  for (std::size_t i = 0; i < shown && i < row.items.size(); ++i) {
     const BadgeRow::Item& item = row.items[i];
     const qreal left = origin.x() + item.start;
-    if (badge.framed) {
-      const QRectF box(left, top, item.end - item.start, row.height);
+    const QRectF box(left, top, item.end - item.start, row.height);
+    if (item.framed) {
       painter.setFont(sizedFont(look.badgeFontSize, QFont::DemiBold));
       painter.setPen(colour);
       painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, item.text);
@@ -566,7 +687,7 @@ qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF
     } else {
       const qreal density = painter.device() ? painter.device()->devicePixelRatioF() : 1;
       painter.drawPixmap(onPixels(QPointF(left, origin.y() - symbolSide / 2), density),
-                         symbolPixmap(badge.symbol, symbolSize, colour, density));
+                         symbolPixmap(item.symbol, symbolSize, colour, density));
       if (!item.text.isEmpty()) {
         painter.setFont(sizedFont(look.badgeFontSize));
         painter.setPen(colour);
@@ -574,9 +695,21 @@ qreal WindowEntry::paintBadges(QPainter& painter, const EntryLook& look, QPointF
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
       }
     }
-    if (!item.help.isEmpty()) badgeHelp_.emplace_back(QRectF(left, top, item.end - item.start, row.height), item.help);
+    drawnBadges_.push_back({box, item.help, item.label});
   }
-  return row.width;
+}
+
+QString WindowEntry::badgeHelpAt(QPoint position) const {
+  for (const DrawnBadge& badge : drawnBadges_) {
+    if (badge.box.contains(position) && !badge.help.isEmpty()) return badge.help;
+  }
+  return {};
+}
+
+std::vector<std::pair<QRectF, QString>> WindowEntry::drawnBadges() const {
+  std::vector<std::pair<QRectF, QString>> badges;
+  for (const DrawnBadge& badge : drawnBadges_) badges.emplace_back(badge.box, badge.label);
+  return badges;
 }
 
 }  // namespace tarnwick

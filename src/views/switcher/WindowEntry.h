@@ -71,6 +71,8 @@ class WindowEntry : public QAbstractButton {
   QString accessibleValue() const;
   QString helpText() const;
   bool isSelectedCard() const { return fields_.selected; }
+  // The badges as last drawn: where (in the card) and their accessible labels.
+  std::vector<std::pair<QRectF, QString>> drawnBadges() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -110,7 +112,7 @@ class WindowEntry : public QAbstractButton {
   void takeSharp(const Sharp& sharp, QImage picture);
   // Has the scaler's workers scale the thumbnail; the card repaints when it is done.
   void requestSharp(const Sharp& sharp);
-  // The badges laid out in a row from 0, measured once per set of badges and size.
+  // Badges laid out in a row from 0, measured once per set of badges and size.
   struct BadgeRow {
     struct Item {
       qreal start = 0;
@@ -118,16 +120,28 @@ class WindowEntry : public QAbstractButton {
       qreal end = 0;
       QString text;
       QString help;
+      QString label;
+      std::string symbol;
+      bool framed = false;
     };
     qreal fontSize = -1;
     qreal scale = -1;
     qreal height = 0;
-    qreal width = 0;
     std::vector<Item> items;
+    // The width of the first `shown` items.
+    qreal width(std::size_t shown) const;
   };
-  const BadgeRow& badgeRow(const EntryLook& look);
-  // The badges drawn from `origin` (left, vertically centred on it); returns their width.
-  qreal paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, bool draw = true);
+  // The card's badges in its own form, or all compact.
+  const BadgeRow& badgeRow(const EntryLook& look, bool compact);
+  // The row of badges that fits `width` beside a title `titleWidth` wide (0: no title beside
+  // them), and how many of its badges show.
+  std::pair<const BadgeRow*, std::size_t> fittedBadges(const EntryLook& look, qreal width,
+                                                       qreal titleWidth);
+  // Draws the first `shown` badges of `row` from `origin` (left, vertically centred on it).
+  void paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, const BadgeRow& row,
+                   std::size_t shown);
+  // The whole title's width in the title font, measured once per font.
+  qreal titleWidth(const QFont& font);
   QString badgeHelpAt(QPoint position) const;
 
   WindowEntryCallbacks callbacks_;
@@ -139,15 +153,24 @@ class WindowEntry : public QAbstractButton {
   MarkedLine titleLine_;  // the title laid out for its width
   QList<TextMark> marks_;
   std::vector<EntryBadge> badges_;
+  std::vector<EntryBadge> compactBadges_;
   bool badgesChanged_ = true;
-  BadgeRow badgeRow_;
+  BadgeRow badgeRows_[2];  // the card's own form, compact
+  QFont titleWidthFont_;
+  qreal titleWidth_ = -1;
   SharedBitmap thumbnailBitmap_;
   QImage thumbnail_;  // the same pixels
   QImage icon_;
   QPixmap scaledThumbnail_;  // the thumbnail as last drawn, with its margin for the shadow
   Sharp sharp_;              // what scaledThumbnail_ shows
   Sharp requested_;          // what a worker is scaling
-  std::vector<std::pair<QRectF, QString>> badgeHelp_;  // where each badge was drawn
+  // Where each badge was last drawn, its tooltip and its accessible label.
+  struct DrawnBadge {
+    QRectF box;
+    QString help;
+    QString label;
+  };
+  std::vector<DrawnBadge> drawnBadges_;
   EntryActionPill* pill_ = nullptr;
   // Cleared by Qt when the menu goes, also while the card itself is being destroyed.
   QPointer<QMenu> menu_;

@@ -217,34 +217,68 @@ EntryLook entryLook(const SwitchWindow& window, const EntryInput& input) {
   return look;
 }
 
-std::vector<EntryBadge> entryBadges(const SwitchWindow& window, SwitcherStyle style, double width,
-                                    double scale) {
+namespace {
+
+std::vector<EntryBadge> makeBadges(const SwitchWindow& window, bool wide) {
   const auto states = window.states();
-  const bool wide = style == SwitcherStyle::thumbnails &&
-                    width > static_cast<double>(states.size()) * kWideBadge * scale;
   std::vector<EntryBadge> badges;
   badges.reserve(states.size());
   for (const SwitchWindowState& state : states) {
     EntryBadge badge;
     badge.state = state;
     const std::string label = state.label();
+    // Every badge reads out its label, whatever it shows.
+    badge.accessibleLabel = label;
     if (state.kind() == SwitchWindowState::Kind::space) {
       badge.text = wide ? label : std::to_string(state.spaceNumber());
       badge.framed = true;
       badge.help = label;
-      badge.accessibleLabel = label;
     } else {
       badge.symbol = symbolOf(state.kind());
       if (wide) {
         badge.text = label;
       } else {
         badge.help = label;
-        badge.accessibleLabel = label;
       }
     }
     badges.push_back(std::move(badge));
   }
   return badges;
+}
+
+// The width of the first `count` badges laid out in a row.
+double rowWidth(const std::vector<double>& widths, std::size_t count, double spacing) {
+  double width = 0;
+  for (std::size_t i = 0; i < count && i < widths.size(); ++i)
+    width += widths[i] + (i > 0 ? spacing : 0);
+  return width;
+}
+
+}  // namespace
+
+std::vector<EntryBadge> entryBadges(const SwitchWindow& window, SwitcherStyle style, double width,
+                                    double scale) {
+  const bool wide = style == SwitcherStyle::thumbnails &&
+                    width > static_cast<double>(window.states().size()) * kWideBadge * scale;
+  return makeBadges(window, wide);
+}
+
+std::vector<EntryBadge> compactEntryBadges(const SwitchWindow& window) {
+  return makeBadges(window, false);
+}
+
+BadgeFit fitBadges(const BadgeRoom& room) {
+  const std::size_t count = room.compactWidths.size();
+  const auto fits = [&room](const std::vector<double>& widths, std::size_t shown) {
+    if (shown == 0) return true;
+    const double title = room.titleWidth > 0 ? room.titleWidth + room.gap : 0;
+    return title + rowWidth(widths, shown, room.spacing) <= room.width;
+  };
+  if (room.wideWidths.size() == count && fits(room.wideWidths, count)) return {count, false};
+  for (std::size_t shown = count; shown > 0; --shown) {
+    if (fits(room.compactWidths, shown)) return {shown, true};
+  }
+  return {0, true};
 }
 
 std::vector<EntryAction> entryActions(const SwitchWindow& window) {

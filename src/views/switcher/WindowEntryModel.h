@@ -53,7 +53,7 @@ struct EntryBadge {
   std::string symbol;       // system symbol name; empty for a Space badge
   bool framed = false;      // a Space badge: semibold text in a thin rounded frame
   std::string help;         // tooltip; empty for a wide label
-  std::string accessibleLabel;  // empty when the text says it
+  std::string accessibleLabel;  // the state's label, read out for the badge in every form
 };
 
 // Which of the platform's colours an action button wears.
@@ -126,6 +126,31 @@ EntryLook entryLook(const SwitchWindow& window, const EntryInput& input);
 // The badges in the card's order, wide or compact for the card's style and width.
 std::vector<EntryBadge> entryBadges(const SwitchWindow& window, SwitcherStyle style, double width,
                                     double scale);
+
+// The same badges in their compact form: a Space's number, other states' symbols alone.
+std::vector<EntryBadge> compactEntryBadges(const SwitchWindow& window);
+
+// The room a row of badges shares, with the title when it is in the title row. Widths in points.
+struct BadgeRoom {
+  double width = 0;                     // for the title, the gap and the badges together
+  double titleWidth = 0;                // the whole title's width; 0 in a row of badges alone
+  double gap = 0;                       // between the title and the badges
+  double spacing = 0;                   // between two badges
+  std::vector<double> wideWidths{};     // each badge in the card's own form; empty: compact only
+  std::vector<double> compactWidths{};  // each badge in its compact form
+};
+
+// How many badges a row shows, from the first, and in which form.
+struct BadgeFit {
+  std::size_t shown = 0;
+  bool compact = false;
+  friend bool operator==(const BadgeFit&, const BadgeFit&) = default;
+};
+
+// The title comes first: the badges keep their form while the whole title fits beside them, then
+// turn compact, then drop from the last until it does; a title too long for the row even alone
+// is cut in the middle with no badges beside it.
+BadgeFit fitBadges(const BadgeRoom& room);
 
 // The pill's buttons: close, minimize or restore, and full screen when the window can toggle it.
 std::vector<EntryAction> entryActions(const SwitchWindow& window);

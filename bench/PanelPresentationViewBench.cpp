@@ -1,0 +1,299 @@
+// From the shortcut to the panel's first paint, for the window switcher (Option+Tab, shown at the
+// end of its 85 ms presentation delay) and the clipboard picker. Wall time, since a real window
+// system answers in its own time: run it on the offscreen platform (the default) or on an X
+// display (QT_QPA_PLATFORM=xcb). The delay itself is virtual here: the figure is what the program
+// adds to it. Targets: the switcher within a frame (16 ms) of its delay, the picker within 50 ms.
+// The first opening of a process is reported apart ("first_ms"): it makes the windows.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleFactory>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ManualScheduler.h"
+#include "platform/qt/QtImages.h"
+#include "platform/qt/ScreenMapping.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimScenario.h"
+#include "services/ClipboardDatabase.h"
+#include "services/ClipboardHistory.h"
+#include "services/ClipboardPicker.h"
+#include "services/WindowSwitcher.h"
+#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Theme.h"
+#include "views/switcher/QtSwitcherPanels.h"
+#include "views/switcher/SwitcherPanelWindow.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// The program's application on the platform the environment names, offscreen by default.
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "bench_PanelPresentationViewBench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(Fonts::system(13));
+    QApplication::setPalette(Theme::palette(Appearance::light));
+    return made;
+  }();
+  return *app;
+}
+
+// Counts the paints a widget receives.
+class PaintWatch final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Runs the event loop until `painted` says so, at most a second.
+template <typename Painted>
+void untilPainted(const Painted& painted) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!painted() && timer.elapsed() < 1000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+}
+
+void report(benchmark::State& state, std::vector<double> seconds, const std::string& prefix = "") {
+  if (seconds.empty()) return;
+  state.counters[prefix + "first_ms"] = seconds.front() * 1e3;
+  seconds.erase(seconds.begin());
+  std::sort(seconds.begin(), seconds.end());
+  if (seconds.empty()) return;
+  const auto at = [&](double share) {
+    return seconds[static_cast<std::size_t>(share * (seconds.size() - 1))] * 1e3;
+  };
+  state.counters[prefix + "median_ms"] = at(0.5);
+  state.counters[prefix + "p90_ms"] = at(0.9);
+}
+
+// One display; an editor with `count` windows in front, a viewer behind it.
+std::string switcherWorld(int count) {
+  std::string windows;
+  for (int n = 0; n < count; ++n) {
+    if (n > 0) windows += ",";
+    windows += R"({"number": )" + std::to_string(100 + n) + R"(, "title": "Document )" +
+               std::to_string(n) + R"(", "frame": [)" + std::to_string(100 + 10 * n) +
+               R"(, 100, 600, 400]})";
+  }
+  return R"({"displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875]}],
+    "applications": [
+      {"pid": 10, "bundle": "com.example.editor", "name": "Editor", "windows": [)" +
+         windows + R"(]},
+      {"pid": 20, "bundle": "com.example.viewer", "name": "Viewer",
+       "windows": [{"number": 200, "title": "Photo", "frame": [300, 300, 600, 400]}]}],
+    "front": 10, "pointer": [720, 450], "permissions": {"screenRecording": true}})";
+}
+
+// The switcher's panel, timed from the moment the switcher hands it the overlay to its first
+// paint: the views' share, on the main thread.
+class TimedPanels final : public SwitcherPanels {
+ public:
+  TimedPanels(const ScreenMapping& mapping, Scheduler& scheduler) : panels_(mapping, scheduler) {}
+
+  class Panel final : public SwitcherPanel {
+   public:
+    Panel(std::unique_ptr<SwitcherPanel> panel, TimedPanels& owner)
+        : panel_(std::move(panel)), owner_(owner) {}
+    void present(SwitcherOverlay overlay, const Rect& frame) override {
+      const auto start = std::chrono::steady_clock::now();
+      if (!owner_.presented) owner_.presented = start;
+      panel_->present(std::move(overlay), frame);
+      owner_.building += std::chrono::steady_clock::now() - start;
+    }
+    void close() override { panel_->close(); }
+    bool isVisible() const override { return panel_->isVisible(); }
+    Rect frame() const override { return panel_->frame(); }
+    bool contains(Point point) const override { return panel_->contains(point); }
+    SwitcherPanelWindow& window() const { return static_cast<SwitcherPanelWindow&>(*panel_); }
+
+   private:
+    std::unique_ptr<SwitcherPanel> panel_;
+    TimedPanels& owner_;
+  };
+
+  std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override {
+    auto made = std::make_unique<Panel>(panels_.makeSwitcherPanel(), *this);
+    panel = made.get();
+    return made;
+  }
+  std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
+    return panels_.makeSelectedWindowPanel();
+  }
+  void prepare() { panels_.prepare(); }
+
+  std::optional<std::chrono::steady_clock::time_point> presented;
+  std::chrono::steady_clock::duration building{};  // inside the panel's present()
+  Panel* panel = nullptr;
+
+ private:
+  QtSwitcherPanels panels_;
+};
+
+// Option+Tab to the switcher panel's first paint, the 85 ms delay passed at once. The whole
+// figure includes the simulated world's listing and captures, which run on this thread here (on
+// worker threads in the program); "panel_" counters are the panel's own share: its present()
+// and then the window system's showing and the first paint.
+void BM_SwitcherOptionTabToFirstPaint(benchmark::State& state) {
+  application();
+  ManualScheduler scheduler;
+  std::vector<double> wall;
+  std::vector<double> panelShare;
+  {
+    SimDesktop desktop(scheduler);
+    SimScenario::load(desktop, switcherWorld(static_cast<int>(state.range(0))));
+    ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
+    WindowSwitcher switcher(desktop.platform());
+    auto panels = std::make_shared<TimedPanels>(mapping, scheduler);
+    // As the program does once it runs (range 1); without it, the first opening makes everything.
+    if (state.range(1) != 0) panels->prepare();
+    switcher.setPanels(panels);
+    const Configuration config;
+    PaintWatch watch;
+    for (auto _ : state) {
+      watch.paints = 0;
+      panels->presented.reset();
+      panels->building = {};
+      const auto start = std::chrono::steady_clock::now();
+      switcher.cycle(false, config, desktop.frontApplication(), false);
+      scheduler.advance(milliseconds(85));
+      const auto advanced = std::chrono::steady_clock::now();
+      if (!panels->panel || !panels->panel->window().content() || !panels->presented) {
+        state.SkipWithError("no panel");
+        break;
+      }
+      panels->panel->window().content()->installEventFilter(&watch);
+      untilPainted([&] { return watch.paints > 0; });
+      const auto painted = std::chrono::steady_clock::now();
+      const std::chrono::duration<double> elapsed = painted - start;
+      state.SetIterationTime(elapsed.count());
+      wall.push_back(elapsed.count());
+      // The views' share: building the panel's content, then showing and painting it.
+      panelShare.push_back(
+          std::chrono::duration<double>(panels->building + (painted - advanced)).count());
+      state.PauseTiming();
+      switcher.dismiss();
+      scheduler.advance(milliseconds(500));
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      state.ResumeTiming();
+    }
+  }
+  scheduler.shutdown();
+  report(state, panelShare, "panel_");
+  report(state, wall);
+  state.SetLabel("wall time after the delay: open, list, panel, first paint");
+}
+BENCHMARK(BM_SwitcherOptionTabToFirstPaint)
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Args({60, 1})
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A history of 60 text copies.
+struct PickerWorld {
+  PickerWorld() {
+    application();
+    std::string pattern = (fs::temp_directory_path() / "picker-presentation-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    folder = pattern;
+    desktop.addDisplay(
+        {.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 70}, {1440, 805}}});
+    desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Notes", .name = "Notes"});
+    desktop.setFrontApplication(42);
+    desktop.serveImagesFrom(images);
+    {
+      ClipboardDatabase database(folder / "history.sqlite", images);
+      for (int n = 0; n < 60; ++n) {
+        ClipboardPayload payload;
+        const std::string text = "Copied text number " + std::to_string(n);
+        payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
+        database.save(payload, "com.example.Notes", 500);
+      }
+    }
+    history = std::make_unique<ClipboardHistory>(desktop.platform(), folder / "history.sqlite");
+    scheduler.runUntilIdle();
+    picker = std::make_unique<ClipboardPicker>(*history, desktop.platform(), [this] {
+      auto made = std::make_unique<ClipboardPickerPanel>(mapping);
+      panel = made.get();
+      return made;
+    });
+  }
+  ~PickerWorld() {
+    picker.reset();
+    history.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scheduler.shutdown();
+    fs::remove_all(folder);
+  }
+
+  fs::path folder;
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  QtImages images;
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
+  std::unique_ptr<ClipboardHistory> history;
+  std::unique_ptr<ClipboardPicker> picker;
+  ClipboardPickerPanel* panel = nullptr;
+};
+
+// The picker's shortcut to its panel's first paint.
+void BM_PickerShortcutToFirstPaint(benchmark::State& state) {
+  PickerWorld world;
+  std::vector<double> wall;
+  PaintWatch watch;
+  for (auto _ : state) {
+    watch.paints = 0;
+    const auto start = std::chrono::steady_clock::now();
+    world.picker->show(false, nullptr);
+    world.scheduler.advance(milliseconds(0));
+    if (!world.panel) {
+      state.SkipWithError("no panel");
+      break;
+    }
+    world.panel->installEventFilter(&watch);
+    untilPainted([&] { return watch.paints > 0; });
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    wall.push_back(elapsed.count());
+    state.PauseTiming();
+    world.picker->dismiss();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  report(state, wall);
+  state.SetLabel("wall time: show, list, first paint");
+}
+BENCHMARK(BM_PickerShortcutToFirstPaint)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnwick
