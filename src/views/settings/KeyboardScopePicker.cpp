@@ -16,6 +16,8 @@ namespace tarnwick {
 
 namespace {
 
+constexpr int kAppMenuMaximumWidth = 280;
+
 PlatformApplicationDirectory directoryOf(AppModel& model) {
   return PlatformApplicationDirectory(model.platform().workspace);
 }
@@ -51,6 +53,8 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
 
   menu_->setFont(Fonts::system(13));
   appMenu_->setMenu(menu_);
+  // An application's name is outside text: the button cuts it rather than widen the page.
+  appMenu_->setMaximumWidth(kAppMenuMaximumWidth);
   appMenu_->setAccessibleName(QStringLiteral("Applies to"));
   connect(menu_, &QMenu::aboutToShow, this, &KeyboardScopePicker::fillMenu);
 
