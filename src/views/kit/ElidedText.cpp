@@ -22,15 +22,15 @@ ElidedText::ElidedText(const QString& text, const QFont& font, TextTone tone, QW
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   text_ = text;
   setAccessibleName(displayPrefix(text));
-  elide();
 }
 
 void ElidedText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   setAccessibleName(displayPrefix(text));
-  elide();
+  shownWidth_ = -1;
   updateGeometry();
+  update();
 }
 
 QSize ElidedText::sizeHint() const {
@@ -50,24 +50,26 @@ void ElidedText::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(foregroundRole()));
   // The text reads in its own direction but starts at the column's left edge like every other
   // row: left is absolute here, not the leading edge of a right-to-left paragraph.
-  painter.setLayoutDirection(shown_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
-                   shown_);
+  const QString& shown = shownText();
+  painter.setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  painter.drawText(
+      rect(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
-
-void ElidedText::resizeEvent(QResizeEvent*) { elide(); }
 
 void ElidedText::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
-    elide();
+    shownWidth_ = -1;
     updateGeometry();
   }
   QWidget::changeEvent(event);
 }
 
-void ElidedText::elide() {
-  shown_ = elidedForDisplay(text_, font(), width());
-  update();
+const QString& ElidedText::shownText() const {
+  if (shownWidth_ != width()) {
+    shown_ = elidedForDisplay(text_, font(), width());
+    shownWidth_ = width();
+  }
+  return shown_;
 }
 
 }  // namespace tarnwick

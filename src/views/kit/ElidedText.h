@@ -18,8 +18,8 @@ class ElidedText : public QWidget {
   void setText(const QString& text);
   const QString& text() const { return text_; }
   // What the current width shows.
-  const QString& shownText() const { return shown_; }
-  bool isElided() const { return shown_ != text_; }
+  const QString& shownText() const;
+  bool isElided() const { return shownText() != text_; }
 
   // The whole text's width, as a preference; the minimum is an ellipsis, so a long text never
   // makes its page wider.
@@ -28,14 +28,13 @@ class ElidedText : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  void elide();
-
   QString text_;
-  QString shown_;
+  // What fits `shownWidth_`, cut when first asked for at a width.
+  mutable QString shown_;
+  mutable int shownWidth_ = -1;
 };
 
 }  // namespace tarnwick

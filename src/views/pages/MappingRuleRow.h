@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "views/kit/ElidedText.h"
 #include "views/pages/MappingSettingsModel.h"
 
 class QLabel;
@@ -11,7 +12,6 @@ class QLabel;
 namespace tarnwick {
 
 class ChordView;
-class ElidedText;
 class SymbolButton;
 class Toggle;
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "views/kit/ElidedText.h"
 #include "views/pages/RuleEditorModel.h"
 
 class QLabel;
@@ -12,7 +13,6 @@ class QPushButton;
 
 namespace tarnwick {
 
-class ElidedText;
 class PushButton;
 class SegmentedControl;
 class ShortcutPicker;
