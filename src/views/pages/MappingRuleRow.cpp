@@ -35,6 +35,8 @@ class MappingRuleRow::RowButton : public QAbstractButton {
   explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    // May be narrower than what it shows would like: the title is cut to fit.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
   }
 
  protected:
