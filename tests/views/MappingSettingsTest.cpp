@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "ViewTestSupport.h"
+#include "views/kit/ChordView.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/DisclosureGroup.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/SegmentedControl.h"
@@ -333,6 +335,97 @@ TEST(MappingSettingsScreenshotTest, Page) {
     viewtest::saveScreenshot(*overriding.page.editor(), "rule-editor-override", appearance);
     overriding.page.editor()->reject();
     (void)desktop;
+  }
+}
+
+const std::string kLongTitle =
+    "Move the insertion point to the start of the current paragraph and select everything "
+    "up to the next heading";
+const std::string kHebrewTitle = "\u05DE\u05E2\u05D1\u05E8 \u05DC\u05EA\u05D7\u05D9\u05DC\u05EA "
+                                 "\u05D4\u05E9\u05D5\u05E8\u05D4";
+
+// The leftmost input chord of a row: the input column.
+QRect inputColumn(MappingRuleRow& row) {
+  QRect left;
+  // The kit's views have no meta-object of their own: found as widgets, then told apart.
+  for (QWidget* found : row.findChildren<QWidget*>()) {
+    auto* chord = dynamic_cast<ChordView*>(found);
+    if (!chord || !chord->isVisible()) continue;
+    const QRect placed(chord->mapTo(&row, QPoint(0, 0)), chord->size());
+    if (left.isNull() || placed.left() < left.left()) left = placed;
+  }
+  return left;
+}
+
+TEST(MappingSettingsTest, LongTitlesAreCutWithAGapBeforeTheInputColumn) {
+  MappingHost host;
+  host.config.rules.resize(2);
+  host.config.rules[0].title = kLongTitle;
+  host.config.rules[1].title = kHebrewTitle;
+  host.present();
+  host.page.resize(kPageWidth, host.page.sizeHint().height());
+  host.page.show();
+  QApplication::processEvents();
+  const int width = host.page.minimumSizeHint().width();
+  ASSERT_LE(width, kPageWidth);
+
+  MappingRuleRow* row = host.page.row(host.config.rules[0].id);
+  ASSERT_NE(row, nullptr);
+  ElidedText* title = row->titleLabel();
+  EXPECT_TRUE(title->isElided());
+  EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+  const QRect titleBox(title->mapTo(row, QPoint(0, 0)), title->size());
+  EXPECT_GE(inputColumn(*row).left() - titleBox.right(), 12) << "room before the input column";
+  EXPECT_EQ(row->openButton()->accessibleName(), QString::fromStdString(kLongTitle));
+
+  host.config.rules[0].title += host.config.rules[0].title;
+  host.present();
+  EXPECT_EQ(host.page.minimumSizeHint().width(), width) << "the page keeps its width";
+}
+
+TEST(MappingSettingsTest, TheRuleEditorKeepsItsControlsInPlaceAsItsMessageComesAndGoes) {
+  MappingHost host;
+  host.page.show();
+  host.page.addMapping();
+  RuleEditor& editor = *host.page.editor();
+  editor.show();
+  QApplication::processEvents();
+  const auto places = [&editor] {
+    std::vector<QRect> rects{QRect(QPoint(), editor.size())};
+    for (QWidget* control : {static_cast<QWidget*>(editor.saveButton()),
+                             static_cast<QWidget*>(editor.cancelButton()),
+                             static_cast<QWidget*>(editor.outputPicker()),
+                             static_cast<QWidget*>(editor.nameField())}) {
+      rects.emplace_back(control->mapTo(&editor, QPoint(0, 0)), control->size());
+    }
+    return rects;
+  };
+  ASSERT_TRUE(editor.issueLabel()->isVisible());
+  const std::vector<QRect> withMessage = places();
+
+  QTest::keyClicks(editor.nameField(), "Bold");
+  QTest::mouseClick(editor.inputPicker()->modifierButton(3), Qt::LeftButton);  // Cmd+A
+  QApplication::processEvents();
+  ASSERT_FALSE(editor.issueLabel()->isVisible());
+  EXPECT_EQ(places(), withMessage);
+
+  QTest::mouseClick(editor.inputPicker()->modifierButton(3), Qt::LeftButton);
+  QTest::mouseClick(editor.inputPicker()->modifierButton(0), Qt::LeftButton);  // Ctrl+A: a clash
+  QApplication::processEvents();
+  ASSERT_TRUE(editor.issueLabel()->isVisible());
+  EXPECT_EQ(places(), withMessage);
+  editor.reject();
+}
+
+TEST(MappingSettingsScreenshotTest, LongAndRightToLeftTitles) {
+  for (Appearance appearance : viewtest::kAppearances) {
+    MappingHost host;
+    host.config.rules.resize(4);
+    host.config.rules[0].title = kLongTitle;
+    host.config.rules[1].title = kHebrewTitle;
+    host.config.rules[2].title = kHebrewTitle + " " + kLongTitle;
+    host.present();
+    viewtest::saveScreenshot(host.page, "mappings-long-titles", appearance, kPageWidth);
   }
 }
 

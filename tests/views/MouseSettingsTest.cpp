@@ -160,6 +160,34 @@ TEST(MouseSettingsTest, SpeedSliderTakesQuarterStepsAndHidesWithSystemTracking) 
   EXPECT_EQ(host.config.mouse().trackingSpeed, 0.75) << "the stored speed stays";
 }
 
+// Lets every layout of the page settle: each one that changes asks its parent in turn.
+void settleLayouts() {
+  for (int round = 0; round < 8; ++round) QApplication::processEvents();
+}
+
+TEST(MouseSettingsTest, WithSystemTrackingThePointerCardFitsItsOneRow) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.showTab(MouseTab::pointer);
+  page.resize(kPageWidth, 700);  // taller than the tab needs, as in a window
+  page.show();
+  settleLayouts();
+  ASSERT_EQ(host.config.mouse().pointerMode, PointerMode::system);
+  QWidget* row = page.pointerPicker()->parentWidget();
+  QWidget* card = row->parentWidget()->parentWidget();
+  ASSERT_TRUE(row->hasHeightForWidth());
+  const int rowHeight = row->heightForWidth(row->width());
+  EXPECT_EQ(row->height(), rowHeight);
+  EXPECT_EQ(card->height(), rowHeight);
+
+  choose(*page.pointerPicker(), 1);
+  settleLayouts();
+  EXPECT_GT(card->height(), rowHeight + 40) << "two rows while a mode of our own is chosen";
+  choose(*page.pointerPicker(), 0);
+  settleLayouts();
+  EXPECT_EQ(card->height(), rowHeight);
+}
+
 TEST(MouseSettingsTest, CustomShortcutEditorShowsOnlyForCustomAndKeepsTheShortcut) {
   MouseHost host;
   MouseSettings& page = host.page;

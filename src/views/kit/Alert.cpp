@@ -1,8 +1,12 @@
 #include "views/kit/Alert.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
@@ -13,8 +17,24 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPadding = 20;
-constexpr int kMinimumWidth = 280;
-constexpr int kMaximumTextWidth = 320;
+constexpr int kMinimumTextWidth = 260;
+constexpr int kMaximumTextWidth = 360;
+// Room the window's title bar keeps beside its title for its buttons.
+constexpr int kTitleBarButtons = 110;
+
+int ceiled(qreal value) { return static_cast<int>(std::ceil(value)); }
+
+// The column's width: the widest line the texts would take, within bounds, and wide enough for
+// the title bar to show the title whole.
+int textWidth(const QString& title, const QString& message) {
+  qreal widest = QFontMetricsF(Fonts::headline()).horizontalAdvance(title);
+  for (const QString& line : message.split('\n')) {
+    widest = std::max(widest, QFontMetricsF(Fonts::callout()).horizontalAdvance(line));
+  }
+  const qreal titleBar = QFontMetricsF(QApplication::font()).horizontalAdvance(title) +
+                         kTitleBarButtons - 2 * kPadding;
+  return std::clamp(ceiled(std::max(widest, titleBar)), kMinimumTextWidth, kMaximumTextWidth);
+}
 
 }  // namespace
 
@@ -22,18 +42,20 @@ Alert::Alert(const QString& title, const QString& message, QWidget* parent)
     : QDialog(parent), buttons_(new QHBoxLayout) {
   setWindowTitle(title);
   setWindowModality(Qt::WindowModal);
-  setMinimumWidth(kMinimumWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(8);
+  // Wrapping labels of a fixed width: a wrapping label left to choose its own width picks a
+  // narrow one, and the alert would shrink around it.
+  const int width = textWidth(title, message);
   QLabel* heading = plainLabel(title, Fonts::headline());
   heading->setWordWrap(true);
-  heading->setMaximumWidth(kMaximumTextWidth);
+  heading->setFixedWidth(width);
   column->addWidget(heading);
   if (!message.isEmpty()) {
     QLabel* text = plainLabel(message, Fonts::callout(), TextTone::secondary);
     text->setWordWrap(true);
-    text->setMaximumWidth(kMaximumTextWidth);
+    text->setFixedWidth(width);
     column->addWidget(text);
   }
   column->addSpacing(10);

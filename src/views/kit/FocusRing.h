@@ -9,4 +9,8 @@ namespace tarnwick {
 // shows none, so that rings appear only for people who move the focus with keys.
 bool showsFocusRing(const QWidget& widget);
 
+// Starts noting how the focus moves, before the first control asks. Windows call it as they
+// are made, so a Tab pressed before anything painted a control still counts.
+void trackFocusReasons();
+
 }  // namespace tarnwick

@@ -1,9 +1,13 @@
 #include "views/kit/PushButton.h"
 
+#include <QDialog>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QPainter>
 #include <cmath>
 
+#include "platform/qt/DisplayText.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
@@ -75,11 +79,31 @@ void PushButton::setDestructive(bool destructive) {
 
 QSize PushButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  qreal width = metrics.horizontalAdvance(text()) + 2 * kSidePadding;
+  qreal width = metrics.horizontalAdvance(displayPrefix(text())) + 2 * kSidePadding;
   if (!icon().isNull()) width += iconSize().width() + kGap;
   if (!symbol_.empty()) width += symbolExtent(font().pixelSize()) + kGap;
   if (menu()) width += kGap + symbolExtent(kChevronSize);
   return {static_cast<int>(std::ceil(width)), size_ == Size::large ? kLargeHeight : kRegularHeight};
+}
+
+// Qt moves the default to a focused auto-default button and, outside a dialog, drops it for good
+// when the focus leaves. Outside a dialog no key presses the default button, so there the default
+// is only the prominent look its owner chose, and the focus leaves it alone.
+void PushButton::focusInEvent(QFocusEvent* event) {
+  if (qobject_cast<QDialog*>(window())) {
+    QPushButton::focusInEvent(event);
+  } else {
+    QAbstractButton::focusInEvent(event);
+  }
+}
+
+void PushButton::focusOutEvent(QFocusEvent* event) {
+  if (qobject_cast<QDialog*>(window())) {
+    QPushButton::focusOutEvent(event);
+    return;
+  }
+  QAbstractButton::focusOutEvent(event);
+  if (menu() && menu()->isVisible()) setDown(true);  // as the pull-down's menu is open
 }
 
 void PushButton::paintEvent(QPaintEvent*) {
@@ -111,7 +135,7 @@ void PushButton::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(font());
     const qreal symbol = symbol_.empty() ? 0 : symbolExtent(font().pixelSize());
     const qreal chevron = menu() ? symbolExtent(kChevronSize) : 0;
-    const qreal title = std::min(metrics.horizontalAdvance(this->text()),
+    const qreal title = std::min(metrics.horizontalAdvance(displayPrefix(this->text())),
                                  content.width() - (symbol ? symbol + kGap : 0) - (chevron ? chevron + kGap : 0));
     qreal x = content.center().x() - (title + (symbol ? symbol + kGap : 0) + (chevron ? chevron + kGap : 0)) / 2;
     const qreal middle = content.center().y();
@@ -123,7 +147,7 @@ void PushButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(text);
     painter.drawText(QRectF(x, content.top(), title, content.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     metrics.elidedText(this->text(), Qt::ElideRight, title));
+                     elidedForDisplay(this->text(), font(), title));
     if (chevron) {
       paintSymbol(painter, QRectF(x + title + kGap, middle - chevron / 2, chevron, chevron), "chevron.down",
                   kChevronSize, QFont::Bold, filled ? text : Theme::secondaryText(appearance));

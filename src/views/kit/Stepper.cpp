@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Symbols.h"
@@ -59,7 +60,7 @@ void Stepper::paintEvent(QPaintEvent*) {
   painter.drawText(numberRect(), Qt::AlignRight | Qt::AlignVCenter, QString::number(value()));
 
   const QRectF button = buttonRect();
-  paintButtonFace(painter, button, false, false, hasFocus(), *this);
+  paintButtonFace(painter, button, false, false, showsFocusRing(*this), *this);
   const QRectF upper(button.left(), button.top(), button.width(), button.height() / 2);
   const QRectF lower(button.left(), upper.bottom(), button.width(), button.height() / 2);
   painter.save();

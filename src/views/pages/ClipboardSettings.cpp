@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "views/kit/Alert.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/CardRows.h"
 #include "views/kit/CardSurface.h"
 #include "views/kit/ChordView.h"
@@ -252,9 +253,7 @@ void ClipboardSettings::showIgnoredApps(const std::vector<std::string>& apps) {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(kIgnoredRowPadding, kIgnoredRowPadding, kIgnoredRowPadding,
                             kIgnoredRowPadding);
-    QLabel* name = plainLabel(QString::fromStdString(bundle), Fonts::body());
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(name, 1);
+    row->addWidget(new ElidedText(qtText(bundle), Fonts::body()), 1);
     auto* remove = new SymbolButton(
         "minus.circle", 13, [](Appearance appearance) { return Theme::secondaryText(appearance); },
         QString::fromStdString(removeIgnoredAppLabel(bundle)));

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "views/kit/ChordView.h"
+#include "views/kit/ElidedText.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/SymbolButton.h"
 #include "views/kit/Symbols.h"
@@ -23,6 +25,7 @@ constexpr int kSpacing = 8;
 constexpr int kInputWidth = 115;
 constexpr int kOutputWidth = 120;
 constexpr int kRowPadding = 7;
+constexpr int kTitleGap = 8;
 
 }  // namespace
 
@@ -32,11 +35,13 @@ class MappingRuleRow::RowButton : public QAbstractButton {
   explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    // May be narrower than what it shows would like: the title is cut to fit.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (!hasFocus()) return;
+    if (!showsFocusRing(*this)) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::accent(Theme::appearance(*this)), 1.5));
@@ -50,7 +55,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
       row_(row),
       actions_(std::move(actions)),
       open_(new RowButton(this)),
-      title_(plainLabel({}, Fonts::system(12, QFont::DemiBold))),
+      title_(new ElidedText({}, Fonts::system(12, QFont::DemiBold))),
       caption_(plainLabel({}, Fonts::caption2(), TextTone::secondary)),
       warning_(
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
@@ -62,9 +67,10 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
                              [](Appearance appearance) { return Theme::secondaryText(appearance); },
                              {})) {
   setMinimumHeight(kMinimumHeight);
-  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* texts = new QVBoxLayout;
+  // A cut title ends with its ellipsis clear of the input column.
+  texts->setContentsMargins(0, 0, kTitleGap, 0);
   texts->setSpacing(3);
   texts->addWidget(title_);
   texts->addWidget(caption_);

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "views/kit/ElidedText.h"
 #include "views/pages/MappingSettingsModel.h"
 
 class QLabel;
@@ -34,6 +35,7 @@ class MappingRuleRow : public QWidget {
   QAbstractButton* openButton() const;
   Toggle* enabledToggle() const { return toggle_; }
   SymbolButton* editButton() const { return edit_; }
+  ElidedText* titleLabel() const { return title_; }
   QLabel* captionLabel() const { return caption_; }
   QLabel* warningLabel() const { return warning_; }
 
@@ -43,7 +45,7 @@ class MappingRuleRow : public QWidget {
   MappingRow row_;
   Actions actions_;
   RowButton* open_;
-  QLabel* title_;
+  ElidedText* title_;
   QLabel* caption_;
   QLabel* warning_;
   ChordView* input_;

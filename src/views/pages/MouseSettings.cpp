@@ -88,6 +88,8 @@ MouseSettings::MouseSettings(Actions actions, QWidget* parent)
                             TextTone::secondary);
   offHint_ = symbolLine("power", hint, nullptr);
   column->addWidget(offHint_);
+  // Height beyond what the page needs stays below it: a card keeps the height of its rows.
+  column->addStretch(1);
   showTab(MouseTab::wheel);
   present(inputs_);
 }
@@ -136,6 +138,7 @@ QWidget* MouseSettings::wheelTab() {
       "Wheel settings apply to discrete wheel events. Trackpad gestures and continuous scrolling "
       "use macOS scrolling.",
       Fonts::caption()));
+  column->addStretch(1);
   return tab;
 }
 
@@ -189,6 +192,7 @@ QWidget* MouseSettings::pointerTab() {
       note("Choosing System, pausing Tarnwick, or quitting normally restores the previous tracking "
            "settings.",
            Fonts::caption()));
+  column->addStretch(1);
   return tab;
 }
 
@@ -204,6 +208,7 @@ QWidget* MouseSettings::buttonsTab() {
       note("Back and Forward send the Mac navigation shortcuts used by Finder and browsers. System "
            "default preserves an app\u2019s own button action.",
            Fonts::caption()));
+  column->addStretch(1);
   return tab;
 }
 

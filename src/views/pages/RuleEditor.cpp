@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "views/kit/ElidedText.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/SegmentedControl.h"
@@ -33,7 +34,7 @@ RuleEditor::RuleEditor(KeyboardEdit<Mapping> edit, const QString& caption, Actio
       outputKeys_(initialOutputKeys(edit_.item)),
       actions_(std::move(actions)),
       title_(plainLabel({}, Fonts::system(17, QFont::Bold))),
-      caption_(plainLabel(caption, Fonts::subheadline(), TextTone::secondary)),
+      caption_(new ElidedText(caption, Fonts::subheadline(), TextTone::secondary)),
       name_(new TextField("Mapping name")),
       input_(new ShortcutPicker("Input shortcut",
                                 {[this] { return draft_.input; },
@@ -54,12 +55,17 @@ RuleEditor::RuleEditor(KeyboardEdit<Mapping> edit, const QString& caption, Actio
                                  KeyboardKeycaps::mac)),
       desktopNote_(note("Press once to reveal the desktop. Press again to bring your windows back.",
                         Fonts::callout())),
-      issue_(note({}, Fonts::caption())),
+      issue_(new ElidedText({}, Fonts::caption(), TextTone::secondary)),
       remove_(new PushButton({})),
       cancel_(new PushButton("Cancel")),
       save_(new PushButton("Save mapping")) {
   setWindowModality(Qt::WindowModal);
   setFixedWidth(kWidth);
+  // The message's line keeps its room while there is no message, so the controls stay where the
+  // pointer aims as it comes and goes.
+  QSizePolicy reserved = issue_->sizePolicy();
+  reserved.setRetainSizeWhenHidden(true);
+  issue_->setSizePolicy(reserved);
   name_->edit()->setText(QString::fromStdString(draft_.title));
   connect(name_->edit(), &QLineEdit::textEdited, this, [this](const QString& text) {
     draft_.title = text.toStdString();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "views/kit/ElidedText.h"
 #include "views/pages/RuleEditorModel.h"
 
 class QLabel;
@@ -37,13 +38,13 @@ class RuleEditor : public QDialog {
   const KeyboardEdit<Mapping>& edit() const { return edit_; }
   const Mapping& draft() const { return draft_; }
   QLabel* titleLabel() const { return title_; }
-  QLabel* captionLabel() const { return caption_; }
+  ElidedText* captionLabel() const { return caption_; }
   QLineEdit* nameField() const;
   ShortcutPicker* inputPicker() const { return input_; }
   SegmentedControl* outputKind() const { return outputKind_; }
   ShortcutPicker* outputPicker() const { return output_; }
   QLabel* showDesktopNote() const { return desktopNote_; }
-  QLabel* issueLabel() const { return issue_; }
+  ElidedText* issueLabel() const { return issue_; }
   PushButton* removeButton() const { return remove_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* saveButton() const { return save_; }
@@ -58,13 +59,13 @@ class RuleEditor : public QDialog {
   Shortcut outputKeys_;
   Actions actions_;
   QLabel* title_;
-  QLabel* caption_;
+  ElidedText* caption_;
   TextField* name_;
   ShortcutPicker* input_;
   SegmentedControl* outputKind_;
   ShortcutPicker* output_;
   QLabel* desktopNote_;
-  QLabel* issue_;
+  ElidedText* issue_;
   PushButton* remove_;
   QPushButton* cancel_;
   QPushButton* save_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/kit/FocusRing.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
@@ -61,7 +62,7 @@ void SwitcherStyleCard::paintEvent(QPaintEvent*) {
   fill.setAlphaF(static_cast<float>(kSelectedFillOpacity));
   fillContinuous(painter, frame, kCornerRadius, selected ? fill : Theme::card(appearance));
   strokeContinuousInside(painter, frame, kCornerRadius, selected ? accent : Theme::line(appearance),
-                         hasFocus() ? 2 : 1);
+                         showsFocusRing(*this) ? 2 : 1);
 
   const QRectF content = frame.adjusted(kInset, kInset, -kInset, -kInset);
   const qreal icon = symbolExtent(kIconSize);

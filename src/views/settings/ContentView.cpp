@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "views/kit/Divider.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/Text.h"
 #include "views/kit/SlimScrollBar.h"
 #include "views/kit/Theme.h"
@@ -49,6 +50,7 @@ QWidget* ContentView::makePage(Section section, AppModel& model) {
 ContentView::ContentView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), sidebar_(new Sidebar(model)) {
   setMinimumSize(kMinimumSize);
+  trackFocusReasons();
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

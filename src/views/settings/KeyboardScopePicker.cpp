@@ -17,6 +17,8 @@ namespace tarnwick {
 
 namespace {
 
+constexpr int kAppMenuMaximumWidth = 280;
+
 PlatformApplicationDirectory directoryOf(AppModel& model) {
   return PlatformApplicationDirectory(model.platform().workspace);
 }
@@ -54,6 +56,8 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
   // Read with the application it applies to as its value (refresh sets it).
   setAccessibleValue(*appMenu_, QString());
   appMenu_->setMenu(menu_);
+  // An application's name is outside text: the button cuts it rather than widen the page.
+  appMenu_->setMaximumWidth(kAppMenuMaximumWidth);
   appMenu_->setAccessibleName(QStringLiteral("Applies to"));
   connect(menu_, &QMenu::aboutToShow, this, &KeyboardScopePicker::fillMenu);
 

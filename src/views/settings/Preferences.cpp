@@ -12,6 +12,7 @@
 #include "views/kit/CardSurface.h"
 #include "views/kit/ContinuousCorners.h"
 #include "views/kit/Divider.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/Fonts.h"
 #include "views/pages/PageParts.h"
 #include "views/kit/PageTitle.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int kIconSide = 28;
 constexpr int kRowInset = 15;
 constexpr int kRowHeight = 49;
+// The platform's standard padding around a view.
+constexpr int kDefaultInset = 16;
 
 ThemeColor secondary() {
   return [](Appearance a) { return Theme::secondaryText(a); };
@@ -184,7 +187,7 @@ QWidget* Preferences::makeEngineCard() {
 
   loginError_ = plainLabel(QString(), Fonts::caption(), TextTone::secondary);
   loginError_->setWordWrap(true);
-  loginError_->setContentsMargins(17, 0, 17, 14);  // on the rows' text edge
+  loginError_->setContentsMargins(kDefaultInset, kDefaultInset, kDefaultInset, kDefaultInset);
 
   auto* card = new QWidget;
   auto* layout = new QVBoxLayout(card);
@@ -240,8 +243,9 @@ void Preferences::refreshExceptions() {
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
     texts->addStretch();
-    texts->addWidget(plainLabel(QString::fromStdString(face.name), Fonts::system(12, QFont::DemiBold)));
-    texts->addWidget(plainLabel(QString::fromStdString(face.bundle), Fonts::monospaced(10), TextTone::secondary));
+    // Outside texts: cut to the column, so a long identifier never widens the page.
+    texts->addWidget(new ElidedText(qtText(face.name), Fonts::system(12, QFont::DemiBold)));
+    texts->addWidget(new ElidedText(qtText(face.bundle), Fonts::monospaced(10), TextTone::secondary));
     texts->addStretch();
 
     auto* remove = new PlainButton;

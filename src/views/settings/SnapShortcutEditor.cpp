@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Text.h"
@@ -62,8 +63,9 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   layout->setSpacing(kSpacing);
   layout->addWidget(plainLabel(label, Fonts::system(17, QFont::Bold)));
-  layout->addWidget(plainLabel(QString::fromStdString(KeyboardScopePicker::caption(model_, scope_)),
-                               Fonts::system(13), TextTone::secondary));
+  // The scope may name an application: cut to the sheet's width rather than widen it.
+  layout->addWidget(new ElidedText(qtText(KeyboardScopePicker::caption(model_, scope_)),
+                                   Fonts::system(13), TextTone::secondary));
   layout->addWidget(picker_);
   layout->addWidget(issue_);
   layout->addLayout(buttons);
