@@ -1,66 +1,20 @@
+// The simulated accessibility: elements resolved against the world, writes, actions and the
+// changes they make over time. Reads are in SimAccessibilityRead.cpp, observers in
+// SimAccessibilityObservers.cpp.
+
 #include "platform/sim/SimAccessibility.h"
 
 #include <algorithm>
 #include <limits>
 #include <set>
 
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimSpaces.h"
+#include "platform/sim/SimAccessibilityElements.h"
 
 namespace tarnwick {
 
+using namespace simax;
+
 namespace {
-
-// What an element token names: its kind in the top byte, the rest locates it in the application.
-enum class Kind : std::uint64_t {
-  application = 0,
-  window,
-  menuBar,
-  barItem,
-  menu,
-  menuItem,
-  windowItem,
-  closeButton
-};
-
-constexpr std::uint64_t kLowMask = (std::uint64_t{1} << 56) - 1;
-
-constexpr std::uint64_t token(Kind kind, std::uint64_t low) {
-  return (static_cast<std::uint64_t>(kind) << 56) | (low & kLowMask);
-}
-Kind kindOf(std::uint64_t token) { return static_cast<Kind>(token >> 56); }
-std::uint64_t lowOf(std::uint64_t token) { return token & kLowMask; }
-
-// Menu items: the menu's index above bit 24, the item's below. Window items: the menu's index
-// above bit 32, the window's number below.
-std::uint64_t menuItemLow(std::size_t menu, std::size_t item) { return (std::uint64_t{menu} << 24) | item; }
-std::uint64_t windowItemLow(std::size_t menu, std::uint32_t number) {
-  return (std::uint64_t{menu} << 32) | number;
-}
-
-constexpr const char* kWindowCommand = "makeKeyAndOrderFront:";
-constexpr const char* kFillCommand = "_zoomFill:";
-constexpr const char* kFocusedWindowChanged = "AXFocusedWindowChanged";
-
-const SimWindow* findWindow(const SimApplication& app, std::uint32_t number) {
-  auto it = std::find_if(app.windows.begin(), app.windows.end(),
-                         [number](const SimWindow& w) { return w.number == number; });
-  return it == app.windows.end() ? nullptr : &*it;
-}
-
-SimWindow* findWindow(SimApplication& app, std::uint32_t number) {
-  return const_cast<SimWindow*>(findWindow(std::as_const(app), number));
-}
-
-// The key window: the frontmost one that is not minimized, of those accessibility knows on the
-// Spaces shown now.
-const SimWindow* keyWindow(const SimApplication& app, const std::vector<SimDisplay>& displays) {
-  for (const SimWindow& window : app.windows) {
-    if (!window.minimized && window.inAccessibility && SimSpaces::isShown(window, displays))
-      return &window;
-  }
-  return nullptr;
-}
 
 // What a window answers to; writable are those accessibility writes unless the window says not.
 const std::set<std::string> kWindowAttributes = {
@@ -103,103 +57,11 @@ constexpr std::size_t kCallLogLimit = 10000;
 
 }  // namespace
 
-// An element resolved against the world, pointing into it: good while the world's lock is held.
-struct SimAccessibility::Target {
-  Kind kind = Kind::application;
-  const SimApplication* app = nullptr;
-  const SimWindow* window = nullptr;      // windows, window items and close buttons
-  const SimMenu* menu = nullptr;          // bar items, menus and their items
-  std::size_t menuIndex = 0;
-  const SimMenuItem* item = nullptr;      // menu items
-};
-
 // Where the fill command puts the focused window.
 struct SimAccessibility::FillPlan {
   std::uint32_t number = 0;
   Rect frame;
   double settleDelay = 0;
-};
-
-// An observer as the world keeps it. Guarded by the world's lock.
-struct SimAccessibility::Observer {
-  std::int32_t pid = 0;
-  std::shared_ptr<const AXObserverCallback> callback;
-  std::vector<std::pair<AXElement, std::string>> registrations;
-  bool inRunLoop = false;
-  bool ended = false;
-};
-
-// An observer's run-loop source. It shares the world's lock and may outlive the world.
-class SimAccessibility::ObserverSource final : public RunLoopSource {
- public:
-  ObserverSource(std::shared_ptr<SimWorldLock> lock, std::shared_ptr<Observer> observer)
-      : lock_(std::move(lock)), observer_(std::move(observer)) {}
-
-  void addToMainRunLoop() override {
-    SimLocked locked(*lock_);
-    if (!observer_->ended) observer_->inRunLoop = true;
-  }
-  void removeFromMainRunLoop() override {
-    SimLocked locked(*lock_);
-    observer_->inRunLoop = false;
-  }
-
- private:
-  std::shared_ptr<SimWorldLock> lock_;
-  std::shared_ptr<Observer> observer_;
-};
-
-// The client's observer. It shares the world's lock and may outlive the world; destroying it
-// ends its notifications, except those already posted to the main queue.
-class SimAccessibility::ObserverHandle final : public AXObserver {
- public:
-  ObserverHandle(SimAccessibility& accessibility, std::shared_ptr<Observer> observer)
-      : accessibility_(accessibility),
-        lock_(accessibility.desktop_.worldLock()),
-        observer_(observer),
-        source_(lock_, std::move(observer)) {}
-
-  ~ObserverHandle() override {
-    std::shared_ptr<Observer> gone;  // released after the lock, with its callback
-    SimLocked locked(*lock_);
-    observer_->ended = true;
-    observer_->inRunLoop = false;
-    if (!lock_->worldAlive(locked)) return;
-    auto& observers = accessibility_.observers_;
-    auto it = std::find(observers.begin(), observers.end(), observer_);
-    if (it != observers.end()) {
-      gone = std::move(*it);
-      observers.erase(it);
-    }
-  }
-
-  AXError addNotification(const AXElement& element, const std::string& notification) override {
-    {
-      SimLocked locked(*lock_);
-      if (!lock_->worldAlive(locked) || observer_->ended) return AXError::invalidUIElement;
-    }
-    if (element.pid() != observer_->pid) return AXError::illegalArgument;
-    const TimePoint start = accessibility_.desktop_.scheduler().now();
-    AXError result = accessibility_.deliver(element);
-    if (result == AXError::success) {
-      const auto locked = accessibility_.desktop_.lock();
-      if (!accessibility_.resolve(locked, element)) {
-        result = AXError::invalidUIElement;
-      } else {
-        observer_->registrations.emplace_back(element, notification);
-      }
-    }
-    accessibility_.record(start, SimAXCall::Kind::observe, element, notification, result);
-    return result;
-  }
-
-  RunLoopSource& runLoopSource() override { return source_; }
-
- private:
-  SimAccessibility& accessibility_;  // only while the world is alive
-  std::shared_ptr<SimWorldLock> lock_;
-  std::shared_ptr<Observer> observer_;
-  ObserverSource source_;
 };
 
 SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
@@ -211,15 +73,6 @@ AXElement SimAccessibility::application(std::int32_t pid) { return AXElement(pid
 AXElement SimAccessibility::windowElement(std::int32_t pid, std::uint32_t number) const {
   return AXElement(pid, token(Kind::window, number));
 }
-
-namespace {
-
-const SimApplication* liveApplication(SimDesktop& desktop, const SimLocked& locked, std::int32_t pid) {
-  const SimApplication* app = desktop.application(locked, pid);
-  return app && !app->terminated ? app : nullptr;
-}
-
-}  // namespace
 
 AXError SimAccessibility::deliver(const AXElement& element) {
   double delay = 0;
@@ -278,8 +131,8 @@ AXError SimAccessibility::performAction(const AXElement& element, const std::str
   return result;
 }
 
-std::optional<SimAccessibility::Target> SimAccessibility::resolve(const SimLocked& locked,
-                                                                  const AXElement& element) const {
+std::optional<Target> SimAccessibility::resolve(const SimLocked& locked,
+                                                const AXElement& element) const {
   Target target;
   target.app = liveApplication(desktop_, locked, element.pid());
   if (!target.app) return std::nullopt;
@@ -330,137 +183,6 @@ std::optional<SimAccessibility::Target> SimAccessibility::resolve(const SimLocke
       return std::nullopt;
   }
   return target;
-}
-
-namespace {
-
-AXAttributeRead value(AXValue v) { return {AXError::success, std::move(v)}; }
-AXAttributeRead failed(AXError error) { return {error, std::nullopt}; }
-
-}  // namespace
-
-AXAttributeRead SimAccessibility::read(const AXElement& element, const std::string& attribute) {
-  // Answered under one hold of the lock, from the world as it is: nothing of the caller's runs.
-  const auto locked = desktop_.lock();
-  const auto target = resolve(locked, element);
-  if (!target) return failed(AXError::invalidUIElement);
-  const std::int32_t pid = element.pid();
-  const SimApplication& app = *target->app;
-  const SimWindow* focused = keyWindow(app, desktop_.displays(locked));
-  auto windowValue = [&](const SimWindow& w) { return AXValue(windowElement(pid, w.number)); };
-
-  switch (target->kind) {
-    case Kind::application:
-      if (attribute == "AXRole") return value("AXApplication");
-      if (attribute == "AXTitle") return value(app.name);
-      if (attribute == "AXFrontmost") return value(desktop_.frontApplication(locked) == pid);
-      if (attribute == "AXHidden") return value(app.hidden);
-      if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
-        return focused ? value(windowValue(*focused)) : failed(AXError::noValue);
-      }
-      if (attribute == "AXWindows") {
-        // The windows of the Spaces shown now, and the minimized ones.
-        const auto& displays = desktop_.displays(locked);
-        AXValue::Array windows;
-        for (const SimWindow& w : app.windows) {
-          if (w.inAccessibility && (w.minimized || SimSpaces::isShown(w, displays)))
-            windows.push_back(windowValue(w));
-        }
-        return value(std::move(windows));
-      }
-      if (attribute == "AXMenuBar") {
-        if (app.menus.empty()) return failed(AXError::noValue);
-        return value(AXElement(pid, token(Kind::menuBar, 0)));
-      }
-      return failed(AXError::attributeUnsupported);
-
-    case Kind::window: {
-      const SimWindow& w = *target->window;
-      if (w.unsupportedAttributes.count(attribute)) return failed(AXError::attributeUnsupported);
-      if (attribute == "AXRole") return value("AXWindow");
-      if (attribute == "AXSubrole") return value(w.subrole);
-      if (attribute == "AXTitle") return value(w.title);
-      if (attribute == "AXPosition") return value(w.frame.origin);
-      if (attribute == "AXSize") return value(w.frame.size);
-      if (attribute == "AXMinimized") return value(w.minimized);
-      if (attribute == "AXFullScreen") return value(w.fullScreen);
-      if (attribute == "AXMain" || attribute == "AXFocused") return value(focused == &w);
-      if (attribute == "AXCloseButton")
-        return value(AXElement(pid, token(Kind::closeButton, w.number)));
-      return failed(AXError::attributeUnsupported);
-    }
-
-    case Kind::closeButton:
-      if (attribute == "AXRole") return value("AXButton");
-      if (attribute == "AXSubrole") return value("AXCloseButton");
-      return failed(AXError::attributeUnsupported);
-
-    case Kind::menuBar:
-      if (attribute == "AXRole") return value("AXMenuBar");
-      if (attribute == "AXChildren") {
-        AXValue::Array items;
-        for (std::size_t i = 0; i < app.menus.size(); ++i) items.push_back(AXElement(pid, token(Kind::barItem, i)));
-        return value(std::move(items));
-      }
-      return failed(AXError::attributeUnsupported);
-
-    case Kind::barItem:
-      if (attribute == "AXRole") return value("AXMenuBarItem");
-      if (attribute == "AXTitle") return value(target->menu->title);
-      if (attribute == "AXChildren") {
-        AXValue::Array menu;
-        if (!target->menu->items.empty() || target->menu->listsWindows) {
-          menu.push_back(AXElement(pid, token(Kind::menu, target->menuIndex)));
-        }
-        return value(std::move(menu));
-      }
-      return failed(AXError::attributeUnsupported);
-
-    case Kind::menu:
-      if (attribute == "AXRole") return value("AXMenu");
-      if (attribute == "AXChildren") {
-        AXValue::Array items;
-        for (std::size_t j = 0; j < target->menu->items.size(); ++j) {
-          items.push_back(AXElement(pid, token(Kind::menuItem, menuItemLow(target->menuIndex, j))));
-        }
-        if (target->menu->listsWindows) {
-          for (const SimWindow& w : app.windows) {
-            items.push_back(AXElement(pid, token(Kind::windowItem, windowItemLow(target->menuIndex, w.number))));
-          }
-        }
-        return value(std::move(items));
-      }
-      return failed(AXError::attributeUnsupported);
-
-    case Kind::menuItem: {
-      const SimMenuItem& item = *target->item;
-      if (attribute == "AXRole") return value("AXMenuItem");
-      if (attribute == "AXTitle") return value(item.title);
-      if (attribute == "AXEnabled") return value(item.enabled);
-      if (attribute == "AXIdentifier") {
-        return item.identifier.empty() ? failed(AXError::noValue) : value(item.identifier);
-      }
-      if (attribute == "AXMenuItemMarkChar") {
-        return item.mark.empty() ? failed(AXError::noValue) : value(item.mark);
-      }
-      return failed(AXError::attributeUnsupported);
-    }
-
-    case Kind::windowItem: {
-      const SimWindow& w = *target->window;
-      if (attribute == "AXRole") return value("AXMenuItem");
-      if (attribute == "AXTitle") return value(w.title);
-      if (attribute == "AXEnabled") return value(true);
-      if (attribute == "AXIdentifier") return value(kWindowCommand);
-      if (attribute == "AXMenuItemMarkChar") {
-        if (w.minimized) return value("\u25C6");
-        if (focused == &w) return value("\u2713");
-        return failed(AXError::noValue);
-      }
-      return failed(AXError::attributeUnsupported);
-    }
-  }
-  return failed(AXError::attributeUnsupported);
 }
 
 AXError SimAccessibility::write(const AXElement& element, const std::string& attribute,
@@ -692,68 +414,12 @@ Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
   };
 }
 
-std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid,
-                                                             AXObserverCallback callback) {
-  if (!callback) return nullptr;
-  auto observer = std::make_shared<Observer>();
-  observer->pid = pid;
-  observer->callback = std::make_shared<const AXObserverCallback>(std::move(callback));
-  {
-    const auto locked = desktop_.lock();
-    if (!desktop_.permissions(locked).accessibility || !liveApplication(desktop_, locked, pid))
-      return nullptr;
-    observers_.push_back(observer);
-  }
-  return std::make_unique<ObserverHandle>(*this, std::move(observer));
-}
-
 std::optional<std::uint32_t> SimAccessibility::focusedWindow(std::int32_t pid) const {
   const auto locked = desktop_.lock();
   const SimApplication* app = liveApplication(desktop_, locked, pid);
   const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
   if (!focused) return std::nullopt;
   return focused->number;
-}
-
-void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::uint32_t> before) {
-  std::vector<std::shared_ptr<const AXObserverCallback>> due;
-  std::uint32_t now = 0;
-  {
-    const auto locked = desktop_.lock();
-    const SimApplication* app = liveApplication(desktop_, locked, pid);
-    const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
-    if (!focused || focused->number == before) return;
-    now = focused->number;
-    const AXElement appElement = application(pid);
-    for (const auto& observer : observers_) {
-      if (observer->pid != pid || !observer->inRunLoop || observer->ended) continue;
-      const bool registered = std::any_of(
-          observer->registrations.begin(), observer->registrations.end(),
-          [&appElement](const auto& registration) {
-            return registration.first == appElement && registration.second == kFocusedWindowChanged;
-          });
-      if (registered) due.push_back(observer->callback);
-    }
-  }
-  // Posted now, delivered on the main run loop: a notification on its way reaches its callback
-  // even if the observer goes meanwhile.
-  const AXElement window = windowElement(pid, now);
-  for (auto& callback : due) {
-    desktop_.scheduler().main().post(lifetime_.guard(
-        [callback = std::move(callback), window] { (*callback)(window, kFocusedWindowChanged); }));
-  }
-}
-
-std::size_t SimAccessibility::observerCount() const {
-  const auto locked = desktop_.lock();
-  return observers_.size();
-}
-
-std::size_t SimAccessibility::observersInRunLoop() const {
-  const auto locked = desktop_.lock();
-  return static_cast<std::size_t>(
-      std::count_if(observers_.begin(), observers_.end(),
-                    [](const auto& observer) { return observer->inRunLoop; }));
 }
 
 void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {

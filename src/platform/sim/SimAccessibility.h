@@ -37,6 +37,10 @@ struct SimAXCall {
 // that takes longer than the reference's messaging time-out, or never answers, makes the call
 // wait for the time-out and fail. The main thread cannot wait, so there such a call fails at once.
 // Each call resolves its element under the world's lock and waits for the answer outside it.
+namespace simax {
+struct Target;
+}
+
 class SimAccessibility final : public Accessibility {
  public:
   // The platform's messaging time-out for references that set none.
@@ -78,7 +82,6 @@ class SimAccessibility final : public Accessibility {
   void clearCalls();
 
  private:
-  struct Target;
   struct Observer;
   class ObserverHandle;
   class ObserverSource;
@@ -86,7 +89,7 @@ class SimAccessibility final : public Accessibility {
 
   // Resolves an element against the world while its lock is held; none when what it named is
   // gone. The target points into the world and is good only while the lock is held.
-  std::optional<Target> resolve(const SimLocked& locked, const AXElement& element) const;
+  std::optional<simax::Target> resolve(const SimLocked& locked, const AXElement& element) const;
   // Waits as the application takes to answer; an error when it does not answer in time.
   AXError deliver(const AXElement& element);
   void record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
