@@ -85,6 +85,19 @@ void createFile(const fs::path& file) {
   if (!owned) throw Failure(Failure::Kind::database, "cannot set the mode of " + file.string());
 }
 
+// Whether the file is empty (new) or begins as every SQLite database does. Anything else is not
+// handed to SQLite at all, which would otherwise treat a journal beside it as its own.
+bool emptyOrSqlite(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // SQLite's own open says why
+  constexpr std::string_view magic("SQLite format 3\0", 16);
+  char header[16];
+  const ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got <= 0) return true;  // new, or unreadable for reasons of its own (a folder, rights)
+  return (got == static_cast<ssize_t>(sizeof header) && std::string_view(header, sizeof header) == magic);
+}
+
 std::array<std::uint8_t, 32> sha256(const Data& bytes) {
   std::array<std::uint8_t, 32> digest{};
   unsigned int length = 0;
@@ -171,6 +184,7 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images, Appli
     : images_(images), locateApplication_(std::move(locateApplication)) {
   createFolder(file.parent_path());
   createFile(file);
+  if (!emptyOrSqlite(file)) throw Unreadable("not an SQLite database: " + file.string());
   db_ = opened([&] {
     auto db = std::make_unique<SqliteConnection>(file.string());
     db->setBusyTimeout(2000);

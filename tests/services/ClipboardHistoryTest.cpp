@@ -362,21 +362,25 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
+    bool journal;  // a journal lies beside it (SQLite itself settles those of its own files)
   };
   const Case cases[] = {
       {"junk bytes",
        [](const fs::path& file) {
          std::ofstream out(file, std::ios::binary);
          for (int i = 0; i < 256; ++i) out << "the user's own file, ";
-       }},
+       },
+       true},
       {"a damaged database",
        [](const fs::path& file) {
          std::ofstream out(file, std::ios::binary);
          out.write("SQLite format 3\0", 16);
          for (int i = 0; i < 512; ++i) out << "damaged ";
-       }},
+       },
+       false},
       {"a table of another shape",
-       [](const fs::path& file) { SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)"); }},
+       [](const fs::path& file) { SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)"); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,7 +389,7 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
     fs::remove_all(file.parent_path());
     fs::create_directories(file.parent_path());
     c.make(file);
-    std::ofstream(fs::path(file.string() + "-journal"), std::ios::binary) << "its journal";
+    if (c.journal) std::ofstream(fs::path(file.string() + "-journal"), std::ios::binary) << "its journal";
     const Data before = fileBytes(file);
 
     history = world.makeHistory();
@@ -393,9 +397,11 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
     EXPECT_EQ(history->error(), std::nullopt);
     ASSERT_TRUE(history->notice());
     const auto kept = keptFiles(file);
-    ASSERT_EQ(kept.size(), 2u) << "the file and its journal, nothing else";
+    ASSERT_EQ(kept.size(), c.journal ? 2u : 1u) << "the file and its journal, nothing else";
     EXPECT_EQ(fileBytes(kept[0]), before) << "kept byte for byte";
-    EXPECT_EQ(kept[1].string(), kept[0].string() + "-journal");
+    if (c.journal) {
+      EXPECT_EQ(fileBytes(kept[1]), bytes("its journal"));
+    }
     EXPECT_NE(history->notice()->find(kept[0].filename().string()), std::string::npos) << *history->notice();
 
     capture();
