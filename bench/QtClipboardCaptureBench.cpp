@@ -39,7 +39,8 @@ void copyFiles(QClipboard& clipboard, int count) {
   QList<QUrl> urls;
   QStringList names;
   for (int i = 0; i < count; ++i) {
-    const QString path = QStringLiteral("/home/ada/Pictures/Holiday 2024/IMG_%1 (edited).jpeg").arg(i, 5, 10, QChar('0'));
+    const QString path = QStringLiteral("/home/ada/Pictures/Holiday 2024/IMG_%1 (edited).jpeg")
+                             .arg(i, 5, 10, QChar('0'));
     urls.push_back(QUrl::fromLocalFile(path));
     names.push_back(path);
   }
@@ -65,11 +66,17 @@ void BM_CaptureCopiedFiles(benchmark::State& state) {
     items = capture ? capture->payload.items.size() : 0;
     benchmark::DoNotOptimize(capture);
   }
-  if (items != static_cast<std::size_t>(state.range(0))) state.SkipWithError("the copy was not read whole");
+  if (items != static_cast<std::size_t>(state.range(0)))
+    state.SkipWithError("the copy was not read whole");
   state.counters["items"] = static_cast<double>(items);
   scheduler.shutdown();
 }
-BENCHMARK(BM_CaptureCopiedFiles)->Arg(1)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureCopiedFiles)
+    ->Arg(1)
+    ->Arg(64)
+    ->Arg(256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // For comparison: the same types and data read one call at a time, as a pasteboard without a
 // snapshot of its own gives them (each call a visit to the main thread from the queue).
@@ -91,7 +98,11 @@ void BM_ReadCopiedFilesFormatByFormat(benchmark::State& state) {
   }
   scheduler.shutdown();
 }
-BENCHMARK(BM_ReadCopiedFilesFormatByFormat)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCopiedFilesFormatByFormat)
+    ->Arg(64)
+    ->Arg(256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnwick

@@ -36,8 +36,8 @@ struct PasteboardItem {
 // What a reader takes from the pasteboard in one go: the types, and for each item the data of
 // the types asked for that it offers, in the order asked.
 struct PasteboardSnapshot {
-  std::vector<std::string> types{};                                   // as `types()`
-  std::optional<std::vector<std::vector<std::string>>> itemTypes{};   // as `itemTypes()`
+  std::vector<std::string> types{};                                  // as `types()`
+  std::optional<std::vector<std::vector<std::string>>> itemTypes{};  // as `itemTypes()`
   std::vector<PasteboardItem> items{};  // one per item type list; empty when no data was wanted
 };
 

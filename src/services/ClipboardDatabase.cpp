@@ -45,7 +45,8 @@ constexpr const char* listClips =
 
 constexpr const char* selectPayload = "SELECT payload FROM clips WHERE id=?";
 constexpr const char* pinClip = "UPDATE clips SET pinned=? WHERE id=?";
-constexpr const char* touchClip = "UPDATE clips SET recency=(SELECT MAX(recency)+1 FROM clips) WHERE id=?";
+constexpr const char* touchClip =
+    "UPDATE clips SET recency=(SELECT MAX(recency)+1 FROM clips) WHERE id=?";
 constexpr const char* deleteClip = "DELETE FROM clips WHERE id=?";
 constexpr const char* clearUnpinned = "DELETE FROM clips WHERE pinned=0";
 constexpr const char* clearAll = "DELETE FROM clips";
@@ -95,7 +96,8 @@ bool emptyOrSqlite(const fs::path& file) {
   const ssize_t got = ::read(fd, header, sizeof header);
   ::close(fd);
   if (got <= 0) return true;  // new, or unreadable for reasons of its own (a folder, rights)
-  return (got == static_cast<ssize_t>(sizeof header) && std::string_view(header, sizeof header) == magic);
+  return (got == static_cast<ssize_t>(sizeof header) &&
+          std::string_view(header, sizeof header) == magic);
 }
 
 std::array<std::uint8_t, 32> sha256(const Data& bytes) {
@@ -108,7 +110,8 @@ std::array<std::uint8_t, 32> sha256(const Data& bytes) {
 }
 
 // Runs one statement that returns no rows, with its integer parameters bound in order.
-void run(SqliteConnection& db, std::string_view sql, std::initializer_list<std::int64_t> values = {}) {
+void run(SqliteConnection& db, std::string_view sql,
+         std::initializer_list<std::int64_t> values = {}) {
   SqliteStatement statement(db, sql);
   int index = 1;
   for (const std::int64_t value : values) statement.bind(index++, value);

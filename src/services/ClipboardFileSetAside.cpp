@@ -27,17 +27,20 @@ bool renameUnlessTaken(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) {
-    throw fs::filesystem_error("cannot set the file aside", from, to, std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot set the file aside", from, to,
+                               std::error_code(errno, std::generic_category()));
   }
   // A file system without the flag: a hard link fails on an existing name just the same.
   if (::link(from.c_str(), to.c_str()) != 0) {
     if (errno == EEXIST) return false;
-    throw fs::filesystem_error("cannot set the file aside", from, to, std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot set the file aside", from, to,
+                               std::error_code(errno, std::generic_category()));
   }
   if (::unlink(from.c_str()) != 0) {
     const int error = errno;
     ::unlink(to.c_str());
-    throw fs::filesystem_error("cannot set the file aside", from, to, std::error_code(error, std::generic_category()));
+    throw fs::filesystem_error("cannot set the file aside", from, to,
+                               std::error_code(error, std::generic_category()));
   }
   return true;
 }
@@ -66,7 +69,8 @@ fs::path setAside(const fs::path& file, std::string_view stamp) {
     bool companionTaken = false;
     for (const std::string_view companion : kCompanions) {
       std::error_code error;
-      if (fs::symlink_status(withSuffix(kept, companion), error).type() != fs::file_type::not_found) companionTaken = true;
+      if (fs::symlink_status(withSuffix(kept, companion), error).type() != fs::file_type::not_found)
+        companionTaken = true;
     }
     if (companionTaken || !renameUnlessTaken(file, kept)) continue;
     for (const std::string_view companion : kCompanions) {

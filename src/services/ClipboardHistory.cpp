@@ -47,15 +47,16 @@ struct ClipboardHistory::Core {
   ClipboardDatabase& open() {
     if (database) return *database;
     if (!file) {
-      throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database, "no application-support folder");
+      throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
+                                       "no application-support folder");
     }
     try {
       database = make();
     } catch (const ClipboardDatabase::Unreadable&) {
       // It will never open: keep it under another name and start a new one, rather than
       // failing at every copy from now on.
-      const fs::path kept =
-          ClipboardFileSetAside::setAside(*file, ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()));
+      const fs::path kept = ClipboardFileSetAside::setAside(
+          *file, ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()));
       setAside = kept.filename().string();
       database = make();
     }
@@ -63,9 +64,10 @@ struct ClipboardHistory::Core {
   }
 
   std::unique_ptr<ClipboardDatabase> make() {
-    return std::make_unique<ClipboardDatabase>(*file, images, [&workspace = workspace](const std::string& bundle) {
-      return workspace.urlForApplication(bundle);
-    });
+    return std::make_unique<ClipboardDatabase>(*file, images,
+                                               [&workspace = workspace](const std::string& bundle) {
+                                                 return workspace.urlForApplication(bundle);
+                                               });
   }
 
   Executor& main;
@@ -115,7 +117,8 @@ void ClipboardHistory::refresh(Operation operation) {
       // Any failure, opening included, leaves the list as it was and says so. A database that
       // did not open stays closed, to be opened again at the next operation.
     }
-    core->main.post([token, this, listed = std::move(listed), setAside = std::exchange(core->setAside, {})]() mutable {
+    core->main.post([token, this, listed = std::move(listed),
+                     setAside = std::exchange(core->setAside, {})]() mutable {
       if (!token.isAlive()) return;
       if (setAside) notice_ = setAsideNotice(*setAside);
       publishList(std::move(listed));
@@ -134,7 +137,8 @@ void ClipboardHistory::publishList(std::optional<std::vector<ClipboardEntry>> li
 }
 
 std::string ClipboardHistory::setAsideNotice(const std::string& keptName) {
-  return "Saved copies on this Mac couldn\u2019t be read, so clipboard history started over. The old file was "
+  return "Saved copies on this Mac couldn\u2019t be read, so clipboard history started over. The "
+         "old file was "
          "kept as \u201c" +
          keptName + "\u201d.";
 }
@@ -268,8 +272,8 @@ void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain, std::fun
     } catch (...) {
       // Gone, unreadable or no database: nothing to copy.
     }
-    core->main.post([token, this, id, plain, stillSelected, completion, payload = std::move(payload),
-                     setAside = std::exchange(core->setAside, {})] {
+    core->main.post([token, this, id, plain, stillSelected, completion,
+                     payload = std::move(payload), setAside = std::exchange(core->setAside, {})] {
       if (!token.isAlive()) return;
       if (setAside) {
         notice_ = setAsideNotice(*setAside);

@@ -27,7 +27,8 @@ std::optional<ClipboardPasteboard::Capture> ClipboardPasteboard::read(
   // Copies that ask to be skipped, or that could never be kept, are not read at all.
   const auto refused = [](const PasteboardSnapshot& taken) {
     return anyIgnored(taken.types) || !taken.itemTypes || taken.itemTypes->empty() ||
-           taken.itemTypes->size() > maxItems || std::any_of(taken.itemTypes->begin(), taken.itemTypes->end(), anyIgnored);
+           taken.itemTypes->size() > maxItems ||
+           std::any_of(taken.itemTypes->begin(), taken.itemTypes->end(), anyIgnored);
   };
   PasteboardSnapshotRequest request;
   request.dataTypes.assign(ClipboardPayload::supported.begin(), ClipboardPayload::supported.end());
@@ -68,7 +69,8 @@ bool ClipboardPasteboard::write(const ClipboardPayload& payload, Pasteboard& boa
   if (plain) {
     const auto text = payload.plainText();
     if (!text) return false;
-    return board.replaceContents({PasteboardItem{{{std::string(PasteboardType::string), Data(text->begin(), text->end())}}}});
+    return board.replaceContents({PasteboardItem{
+        {{std::string(PasteboardType::string), Data(text->begin(), text->end())}}}});
   }
   if (payload.items.empty()) return false;
   std::vector<PasteboardItem> items;

@@ -161,11 +161,13 @@ TEST_F(QtPasteboardTest, ItsOwnWriteCountsOnceAndLandsOnTheClipboard) {
 TEST_F(QtPasteboardTest, AReplacementIsOneChangeOrNoneAtAll) {
   copyElsewhere({{"text/plain", "secret"}, {"x-kde-passwordManagerHint", "secret"}});
   const auto before = board.changeCount();
-  ASSERT_TRUE(board.replaceContents({PasteboardItem{{{"public.utf8-plain-text", bytes("restored")}}}}));
+  ASSERT_TRUE(
+      board.replaceContents({PasteboardItem{{{"public.utf8-plain-text", bytes("restored")}}}}));
   QCoreApplication::processEvents();
   EXPECT_EQ(board.changeCount(), before + 1);
   EXPECT_EQ(clipboard.text(), "restored");
-  EXPECT_EQ(board.types(), std::vector<std::string>{"public.utf8-plain-text"}) << "the old marker went with it";
+  EXPECT_EQ(board.types(), std::vector<std::string>{"public.utf8-plain-text"})
+      << "the old marker went with it";
 
   // Once the scheduler is shutting down, a queue's write can no longer reach the main thread:
   // it is refused whole, and the clipboard keeps what it held.

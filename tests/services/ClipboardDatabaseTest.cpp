@@ -357,7 +357,8 @@ class StatementLog {
   }
   static int traced(unsigned, void*, void* statement, void*) {
     std::lock_guard lock(mutex());
-    if (current()) current()->texts_.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    if (current())
+      current()->texts_.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
     return 0;
   }
   std::vector<std::string> texts_;

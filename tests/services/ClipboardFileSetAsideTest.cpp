@@ -19,7 +19,9 @@ std::string contents(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST(ClipboardFileSetAsideTest, KeepsEveryUnreadableFileUnderAFreeDatedNameWithItsJournal) {
   test_support::TemporaryFolder folder("set-aside");
@@ -46,13 +48,15 @@ TEST(ClipboardFileSetAsideTest, KeepsEveryUnreadableFileUnderAFreeDatedNameWithI
   EXPECT_EQ(contents(first.string() + "-journal"), "first journal");
   EXPECT_EQ(contents(second), "second");
   EXPECT_EQ(contents(third), "third");
-  EXPECT_EQ(contents(folder.path() / "history (unreadable 2025-01-31 10.22.33) 2.sqlite-journal"), "stray");
+  EXPECT_EQ(contents(folder.path() / "history (unreadable 2025-01-31 10.22.33) 2.sqlite-journal"),
+            "stray");
 }
 
 TEST(ClipboardFileSetAsideTest, AFileThatIsNotThereIsTheFileSystemsError) {
   test_support::TemporaryFolder folder("set-aside");
-  EXPECT_THROW(ClipboardFileSetAside::setAside(folder.path() / "history.sqlite", "2025-01-31 10.22.33"),
-               fs::filesystem_error);
+  EXPECT_THROW(
+      ClipboardFileSetAside::setAside(folder.path() / "history.sqlite", "2025-01-31 10.22.33"),
+      fs::filesystem_error);
 }
 
 TEST(ClipboardFileSetAsideTest, TheStampIsTheLocalDateAndTimeInSortableOrder) {

@@ -299,8 +299,9 @@ TEST_F(ClipboardHistoryTest, RestoreFailuresAreReportedToTheCallerOnly) {
 TEST_F(ClipboardHistoryTest, ARefusedRestoreLeavesWhatWasOnThePasteboard) {
   capture();
   world.copy("saved");
-  world.desktop.pasteboard().copy({.items = {PasteboardItem{{{"public.utf8-plain-text", bytes("hunter2")}}}},
-                                   .boardTypes = {"org.nspasteboard.ConcealedType"}});
+  world.desktop.pasteboard().copy(
+      {.items = {PasteboardItem{{{"public.utf8-plain-text", bytes("hunter2")}}}},
+       .boardTypes = {"org.nspasteboard.ConcealedType"}});
   tick();
   const auto items = world.desktop.pasteboard().items();
   const auto types = world.desktop.pasteboard().types();
@@ -379,7 +380,9 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
        },
        false},
       {"a table of another shape",
-       [](const fs::path& file) { SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)"); },
+       [](const fs::path& file) {
+         SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)");
+       },
        false},
   };
   for (const Case& c : cases) {
@@ -389,7 +392,8 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
     fs::remove_all(file.parent_path());
     fs::create_directories(file.parent_path());
     c.make(file);
-    if (c.journal) std::ofstream(fs::path(file.string() + "-journal"), std::ios::binary) << "its journal";
+    if (c.journal)
+      std::ofstream(fs::path(file.string() + "-journal"), std::ios::binary) << "its journal";
     const Data before = fileBytes(file);
 
     history = world.makeHistory();
@@ -402,7 +406,8 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
     if (c.journal) {
       EXPECT_EQ(fileBytes(kept[1]), bytes("its journal"));
     }
-    EXPECT_NE(history->notice()->find(kept[0].filename().string()), std::string::npos) << *history->notice();
+    EXPECT_NE(history->notice()->find(kept[0].filename().string()), std::string::npos)
+        << *history->notice();
 
     capture();
     world.copy("saved");

@@ -106,7 +106,8 @@ std::vector<std::vector<std::string>> itemTypes(const QMimeData& mime) {
 namespace {
 
 // One item's data for one type, with the clipboard's URL list already read.
-std::optional<Data> dataOf(const QMimeData& mime, const QList<QUrl>& list, std::size_t item, std::string_view type) {
+std::optional<Data> dataOf(const QMimeData& mime, const QList<QUrl>& list, std::size_t item,
+                           std::string_view type) {
   if (list.size() >= 2) {
     if (item >= static_cast<std::size_t>(list.size())) return std::nullopt;
     const QUrl& url = list[static_cast<qsizetype>(item)];
@@ -139,7 +140,8 @@ PasteboardSnapshot snapshot(const QMimeData& mime, const PasteboardSnapshotReque
   taken.itemTypes = itemTypes(mime);
   for (const auto& item : *taken.itemTypes) {
     for (const auto& type : item) {
-      if (std::find(taken.types.begin(), taken.types.end(), type) == taken.types.end()) taken.types.push_back(type);
+      if (std::find(taken.types.begin(), taken.types.end(), type) == taken.types.end())
+        taken.types.push_back(type);
     }
   }
   if (request.wantsData && !request.wantsData(taken)) return taken;
@@ -149,7 +151,8 @@ PasteboardSnapshot snapshot(const QMimeData& mime, const PasteboardSnapshotReque
     PasteboardItem item;
     for (const std::string& type : request.dataTypes) {
       if (std::find(offered.begin(), offered.end(), type) == offered.end()) continue;
-      if (auto data = dataOf(mime, list, i, type)) item.formats.emplace_back(type, std::move(*data));
+      if (auto data = dataOf(mime, list, i, type))
+        item.formats.emplace_back(type, std::move(*data));
     }
     taken.items.push_back(std::move(item));
   }

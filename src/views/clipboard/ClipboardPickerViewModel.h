@@ -55,7 +55,8 @@ struct EmptyState {
 };
 // A query of zero characters is empty; one of blanks is not. While the history cannot be read
 // or saved (`failing`, its error set) it promises no copies, as its footer says why.
-EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable, bool failing = false);
+EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable,
+                      bool failing = false);
 
 // The footer's one line: the notice, else the history's error, else the pasteboard-denied
 // line, else the key hints for the default choice.

@@ -217,7 +217,8 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   limit_->setCurrentIndex(limit ? static_cast<int>(*limit) : -1);
   showIgnoredApps(options.excludedApps);
 
-  savedRow_->detailLabel()->setText(QString::fromStdString(savedItemsDetail(inputs.savedCount, failing)));
+  savedRow_->detailLabel()->setText(
+      QString::fromStdString(savedItemsDetail(inputs.savedCount, failing)));
   clear_->setEnabled(inputs.clearMenu.enabled);
   clearUnpinned_->setEnabled(inputs.clearMenu.clearsUnpinned);
   denied_->setVisible(inputs.pasteboardDenied);

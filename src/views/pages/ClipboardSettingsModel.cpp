@@ -10,7 +10,8 @@ KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected) 
 
 std::string_view historyDetail(const Configuration& config, bool failing) {
   if (config.paused) return "Capture is paused with Tarnwick.";
-  if (config.clipboard().enabled && failing) return "New copies can\u2019t be saved on this Mac right now.";
+  if (config.clipboard().enabled && failing)
+    return "New copies can\u2019t be saved on this Mac right now.";
   if (config.clipboard().enabled) return "Saving new copies of text, links, images, and files.";
   return "Turn on clipboard history to start saving new copies.";
 }
