@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,21 @@ struct PasteboardItem {
   friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
 };
 
+// What a reader takes from the pasteboard in one go: the types, and for each item the data of
+// the types asked for that it offers, in the order asked.
+struct PasteboardSnapshot {
+  std::vector<std::string> types{};                                  // as `types()`
+  std::optional<std::vector<std::vector<std::string>>> itemTypes{};  // as `itemTypes()`
+  std::vector<PasteboardItem> items{};  // one per item type list; empty when no data was wanted
+};
+
+struct PasteboardSnapshotRequest {
+  std::vector<std::string> dataTypes{};
+  // Seeing the types alone, whether the data is wanted at all (none: always). It may run on
+  // another thread, while the reading caller waits.
+  std::function<bool(const PasteboardSnapshot&)> wantsData{};
+};
+
 // Whether the system lets this program read the pasteboard without asking; newer systems let the
 // user deny it for good. Raw values are the system's.
 enum class PasteboardAccessBehavior { systemDefault = 0, ask = 1, alwaysAllow = 2, alwaysDeny = 3 };
@@ -57,6 +73,14 @@ class Pasteboard {
 
   // The data of one item for one type; none when the item or the type is not there (any more).
   virtual std::optional<Data> data(std::size_t item, std::string_view type) const = 0;
+
+  // Puts these items in place of the contents, types on the pasteboard alone included, as one
+  // change. A write that is refused changes nothing: false, and the contents stay as they were.
+  virtual bool replaceContents(const std::vector<PasteboardItem>& items) = 0;
+
+  // The types and the data asked for, as one read. The pasteboard's own version reads them one by
+  // one; one whose contents live on another thread takes them in a single visit.
+  virtual PasteboardSnapshot snapshot(const PasteboardSnapshotRequest& request) const;
 
   // Writing, as a copy does: clear first, then put the new contents. Each raises the change count.
   virtual void clearContents() = 0;

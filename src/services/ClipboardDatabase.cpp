@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <initializer_list>
 #include <map>
 #include <system_error>
 
@@ -31,17 +33,23 @@ constexpr const char* insertClip =
     "VALUES(?,?,?,?,?,?,(SELECT COALESCE(MAX(recency),0)+1 FROM clips))\n"
     "ON CONFLICT(digest) DO UPDATE SET recency=excluded.recency, source=excluded.source";
 
-constexpr const char* trimPrefix =
+constexpr const char* trimClips =
     "DELETE FROM clips WHERE id IN (\n"
     "    SELECT id FROM (\n"
     "        SELECT id, ROW_NUMBER() OVER recent AS n, SUM(length(payload)) OVER recent AS bytes\n"
     "        FROM clips WHERE pinned=0 WINDOW recent AS (ORDER BY recency DESC)\n"
-    "    ) WHERE n > ";
+    "    ) WHERE n > ? OR bytes > ?)";
 
 constexpr const char* listClips =
     "SELECT id,title,kind,source,pinned,thumbnail FROM clips ORDER BY pinned DESC, recency DESC";
 
 constexpr const char* selectPayload = "SELECT payload FROM clips WHERE id=?";
+constexpr const char* pinClip = "UPDATE clips SET pinned=? WHERE id=?";
+constexpr const char* touchClip =
+    "UPDATE clips SET recency=(SELECT MAX(recency)+1 FROM clips) WHERE id=?";
+constexpr const char* deleteClip = "DELETE FROM clips WHERE id=?";
+constexpr const char* clearUnpinned = "DELETE FROM clips WHERE pinned=0";
+constexpr const char* clearAll = "DELETE FROM clips";
 
 [[noreturn]] void throwSystemError(const char* what, const fs::path& path, int error) {
   throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -78,6 +86,20 @@ void createFile(const fs::path& file) {
   if (!owned) throw Failure(Failure::Kind::database, "cannot set the mode of " + file.string());
 }
 
+// Whether the file is empty (new) or begins as every SQLite database does. Anything else is not
+// handed to SQLite at all, which would otherwise treat a journal beside it as its own.
+bool emptyOrSqlite(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // SQLite's own open says why
+  constexpr std::string_view magic("SQLite format 3\0", 16);
+  char header[16];
+  const ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got <= 0) return true;  // new, or unreadable for reasons of its own (a folder, rights)
+  return (got == static_cast<ssize_t>(sizeof header) &&
+          std::string_view(header, sizeof header) == magic);
+}
+
 std::array<std::uint8_t, 32> sha256(const Data& bytes) {
   std::array<std::uint8_t, 32> digest{};
   unsigned int length = 0;
@@ -87,12 +109,36 @@ std::array<std::uint8_t, 32> sha256(const Data& bytes) {
   return digest;
 }
 
+// Runs one statement that returns no rows, with its integer parameters bound in order.
+void run(SqliteConnection& db, std::string_view sql,
+         std::initializer_list<std::int64_t> values = {}) {
+  SqliteStatement statement(db, sql);
+  int index = 1;
+  for (const std::int64_t value : values) statement.bind(index++, value);
+  if (statement.step()) throw SqliteError(0, "the statement returned a row");
+}
+
 // Runs a database operation, reporting any SQLite failure as the database failure.
 template <typename Operation>
 auto guarded(Operation operation) {
   try {
     return operation();
   } catch (const SqliteError& error) {
+    throw Failure(Failure::Kind::database, error.what());
+  }
+}
+
+// Opens the connection: a file that SQLite finds is no database, or damaged, or whose table has
+// another shape, is unreadable for good; other failures may pass (busy, rights, space).
+template <typename Open>
+auto opened(Open open) {
+  try {
+    return open();
+  } catch (const SqliteError& error) {
+    const int primary = error.code() & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) {
+      throw ClipboardDatabase::Unreadable(error.what());
+    }
     throw Failure(Failure::Kind::database, error.what());
   }
 }
@@ -141,7 +187,8 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images, Appli
     : images_(images), locateApplication_(std::move(locateApplication)) {
   createFolder(file.parent_path());
   createFile(file);
-  db_ = guarded([&] {
+  if (!emptyOrSqlite(file)) throw Unreadable("not an SQLite database: " + file.string());
+  db_ = opened([&] {
     auto db = std::make_unique<SqliteConnection>(file.string());
     db->setBusyTimeout(2000);
     db->execute("PRAGMA secure_delete=ON");
@@ -152,6 +199,8 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images, Appli
     db->execute("PRAGMA mmap_size=268435456");
     db->execute("PRAGMA cache_size=-16384");
     db->execute(createTable);
+    // A `clips` table of another shape passes the CREATE; the statements tell.
+    for (const char* sql : {insertClip, listClips, trimClips}) SqliteStatement(*db, sql);
     return db;
   });
 }
@@ -187,7 +236,7 @@ void ClipboardDatabase::trim(std::int64_t limit) {
 
 void ClipboardDatabase::trimRows(std::int64_t limit) {
   const std::int64_t clamped = std::clamp<std::int64_t>(limit, 1, maxLimit);
-  db_->execute(trimPrefix + std::to_string(clamped) + " OR bytes > " + std::to_string(byteBudget) + ")");
+  run(*db_, trimClips, {clamped, byteBudget});
 }
 
 std::vector<ClipboardEntry> ClipboardDatabase::entries() {
@@ -231,24 +280,22 @@ ClipboardPayload ClipboardDatabase::payload(std::int64_t id) {
 void ClipboardDatabase::pin(std::int64_t id, bool value, std::int64_t limit) {
   guarded([&] {
     Transaction transaction(*db_);
-    db_->execute(std::string("UPDATE clips SET pinned=") + (value ? "1" : "0") + " WHERE id=" + std::to_string(id));
+    run(*db_, pinClip, {value ? 1 : 0, id});
     trimRows(limit);
     transaction.commit();
   });
 }
 
 void ClipboardDatabase::touch(std::int64_t id) {
-  guarded([&] {
-    db_->execute("UPDATE clips SET recency=(SELECT MAX(recency)+1 FROM clips) WHERE id=" + std::to_string(id));
-  });
+  guarded([&] { run(*db_, touchClip, {id}); });
 }
 
 void ClipboardDatabase::remove(std::int64_t id) {
-  guarded([&] { db_->execute("DELETE FROM clips WHERE id=" + std::to_string(id)); });
+  guarded([&] { run(*db_, deleteClip, {id}); });
 }
 
 void ClipboardDatabase::clear(bool includingPinned) {
-  guarded([&] { db_->execute(includingPinned ? "DELETE FROM clips" : "DELETE FROM clips WHERE pinned=0"); });
+  guarded([&] { run(*db_, includingPinned ? clearAll : clearUnpinned); });
 }
 
 }  // namespace tarnwick

@@ -34,6 +34,13 @@ class ClipboardDatabase {
     std::string text_;
   };
 
+  // The file is there but holds no database of this form (damaged, something else, or a table
+  // of another shape): opening it again will never work.
+  class Unreadable : public Failure {
+   public:
+    explicit Unreadable(std::string detail) : Failure(Kind::database, std::move(detail)) {}
+  };
+
   // Where the application with a bundle identifier is installed (the path of its bundle), none
   // when there is no such application. The workspace answers this.
   using ApplicationLocator = std::function<std::optional<std::string>(const std::string& bundleIdentifier)>;
@@ -45,8 +52,8 @@ class ClipboardDatabase {
 
   // Creates the file's folder (new folders owner-only, 0700) and the file (0600) when missing,
   // opens it and prepares the table. Throws std::filesystem::filesystem_error when the folder
-  // cannot be made, Failure database when the file cannot be opened or is not such a database;
-  // an existing file is then left exactly as it was.
+  // cannot be made, Unreadable when the file is not such a database, Failure database when it
+  // cannot be opened for any other reason; an existing file is then left exactly as it was.
   ClipboardDatabase(const std::filesystem::path& file, Images& images, ApplicationLocator locateApplication = {});
 
   // Inserts the payload, or makes the row with the same stored bytes the most recent with this

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "services/ClipboardDatabase.h"
+#include "services/ClipboardFileSetAside.h"
 
 namespace tarnwick {
 
@@ -43,17 +45,29 @@ struct ClipboardHistory::Core {
         file(std::move(file)) {}
 
   ClipboardDatabase& open() {
-    if (!database) {
-      if (!file) {
-        throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
-                                         "no application-support folder");
-      }
-      database = std::make_unique<ClipboardDatabase>(
-          *file, images, [&workspace = workspace](const std::string& bundleIdentifier) {
-            return workspace.urlForApplication(bundleIdentifier);
-          });
+    if (database) return *database;
+    if (!file) {
+      throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
+                                       "no application-support folder");
+    }
+    try {
+      database = make();
+    } catch (const ClipboardDatabase::Unreadable&) {
+      // It will never open: keep it under another name and start a new one, rather than
+      // failing at every copy from now on.
+      const fs::path kept = ClipboardFileSetAside::setAside(
+          *file, ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()));
+      setAside = kept.filename().string();
+      database = make();
     }
     return *database;
+  }
+
+  std::unique_ptr<ClipboardDatabase> make() {
+    return std::make_unique<ClipboardDatabase>(*file, images,
+                                               [&workspace = workspace](const std::string& bundle) {
+                                                 return workspace.urlForApplication(bundle);
+                                               });
   }
 
   Executor& main;
@@ -64,6 +78,7 @@ struct ClipboardHistory::Core {
   const std::optional<fs::path> file;
   std::atomic<bool> stopped{false};
   std::unique_ptr<ClipboardDatabase> database;  // queue only
+  std::optional<std::string> setAside;          // queue only: the name a new history's old file got
 };
 
 ClipboardHistory::ClipboardHistory(Platform platform, std::optional<fs::path> file)
@@ -102,8 +117,11 @@ void ClipboardHistory::refresh(Operation operation) {
       // Any failure, opening included, leaves the list as it was and says so. A database that
       // did not open stays closed, to be opened again at the next operation.
     }
-    core->main.post([token, this, listed = std::move(listed)]() mutable {
-      if (token.isAlive()) publishList(std::move(listed));
+    core->main.post([token, this, listed = std::move(listed),
+                     setAside = std::exchange(core->setAside, {})]() mutable {
+      if (!token.isAlive()) return;
+      if (setAside) notice_ = setAsideNotice(*setAside);
+      publishList(std::move(listed));
     });
   });
 }
@@ -116,6 +134,19 @@ void ClipboardHistory::publishList(std::optional<std::vector<ClipboardEntry>> li
     error_ = std::string(updateFailedMessage);
   }
   changed_.notify();
+}
+
+std::string ClipboardHistory::setAsideNotice(const std::string& keptName) {
+  return "Saved copies on this Mac couldn\u2019t be read, so clipboard history started over. The "
+         "old file was "
+         "kept as \u201c" +
+         keptName + "\u201d.";
+}
+
+std::optional<std::string> ClipboardHistory::takeNotice() {
+  auto taken = std::exchange(notice_, std::nullopt);
+  if (taken) changed_.notify();
+  return taken;
 }
 
 std::optional<std::string> ClipboardHistory::frontBundleIdentifier() {
@@ -241,8 +272,14 @@ void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain, std::fun
     } catch (...) {
       // Gone, unreadable or no database: nothing to copy.
     }
-    core->main.post([token, this, id, plain, stillSelected, completion, payload = std::move(payload)] {
-      if (!token.isAlive() || !stillSelected()) return;
+    core->main.post([token, this, id, plain, stillSelected, completion,
+                     payload = std::move(payload), setAside = std::exchange(core->setAside, {})] {
+      if (!token.isAlive()) return;
+      if (setAside) {
+        notice_ = setAsideNotice(*setAside);
+        changed_.notify();
+      }
+      if (!stillSelected()) return;
       finishRestore(id, plain, payload, completion);
     });
   });

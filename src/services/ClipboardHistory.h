@@ -29,9 +29,10 @@ class ClipboardDatabase;
 // "app.tarnwick.clipboard"; everything else, and every call, on the main thread.
 //
 // The database file is opened at the first operation (or at once when it already exists) and
-// opened again at the next operation after a failure. A file that cannot be opened or is no
-// database of this form is never deleted or written over: the history says so in `error`, and
-// keeps trying, and failing visibly, at each operation.
+// opened again at the next operation after a failure. A file that is no database of this form
+// is never deleted or written over: it is renamed beside itself under a dated name, a new one
+// starts, and `notice` says so once. Any other failure to open shows in `error`, and the next
+// operation tries again.
 class ClipboardHistory {
  public:
   static constexpr std::string_view queueLabel = "app.tarnwick.clipboard";
@@ -54,6 +55,10 @@ class ClipboardHistory {
   const std::vector<ClipboardEntry>& entries() const { return entries_; }
   // The message of the last failed database operation; cleared by the next good one.
   const std::optional<std::string>& error() const { return error_; }
+  // Says where an unreadable history file was kept when a new one started; until taken.
+  const std::optional<std::string>& notice() const { return notice_; }
+  // The notice, which then leaves the published state: shown once is enough.
+  std::optional<std::string> takeNotice();
   // The system denies this program the pasteboard.
   bool pasteboardDenied() const { return pasteboardDenied_; }
   // Capture is running.
@@ -96,6 +101,7 @@ class ClipboardHistory {
   void finishRestore(std::int64_t id, bool plain, const std::optional<ClipboardPayload>& payload,
                      const RestoreCompletion& completion);
   std::optional<std::string> frontBundleIdentifier();
+  static std::string setAsideNotice(const std::string& keptName);
   bool fileExists() const;
   void stopCapture();
 
@@ -105,6 +111,7 @@ class ClipboardHistory {
 
   std::vector<ClipboardEntry> entries_;
   std::optional<std::string> error_;
+  std::optional<std::string> notice_;
   bool pasteboardDenied_ = false;
   bool monitoring_ = false;
   ClipboardOptions options_;

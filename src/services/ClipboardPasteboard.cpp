@@ -23,32 +23,37 @@ std::optional<ClipboardPasteboard::Capture> ClipboardPasteboard::read(
     const std::vector<std::string>& excluded) {
   if (board.changeCount() != change) return std::nullopt;
   if (contains(excluded, frontApp.value_or(""))) return std::nullopt;
-  if (anyIgnored(board.types())) return std::nullopt;
-  const auto itemTypes = board.itemTypes();
-  if (!itemTypes || itemTypes->empty() || itemTypes->size() > maxItems) return std::nullopt;
-  if (std::any_of(itemTypes->begin(), itemTypes->end(), anyIgnored)) return std::nullopt;
+
+  // Copies that ask to be skipped, or that could never be kept, are not read at all.
+  const auto refused = [](const PasteboardSnapshot& taken) {
+    return anyIgnored(taken.types) || !taken.itemTypes || taken.itemTypes->empty() ||
+           taken.itemTypes->size() > maxItems ||
+           std::any_of(taken.itemTypes->begin(), taken.itemTypes->end(), anyIgnored);
+  };
+  PasteboardSnapshotRequest request;
+  request.dataTypes.assign(ClipboardPayload::supported.begin(), ClipboardPayload::supported.end());
+  request.dataTypes.emplace_back(ClipboardPayload::sourceType);
+  request.wantsData = [&](const PasteboardSnapshot& taken) { return !refused(taken); };
+  PasteboardSnapshot taken = board.snapshot(request);
+  if (refused(taken) || taken.items.size() != taken.itemTypes->size()) return std::nullopt;
 
   std::vector<std::string> markers;
-  for (std::size_t i = 0; i < itemTypes->size(); ++i) {
-    const auto marker = board.data(i, ClipboardPayload::sourceType);
-    if (!marker || marker->empty()) continue;
-    std::string text(marker->begin(), marker->end());
-    if (!isValidUtf8(text)) continue;
-    markers.push_back(std::move(text));
-    if (contains(excluded, markers.back())) return std::nullopt;
-  }
-
   Capture capture;
   std::size_t total = 0;
-  for (std::size_t i = 0; i < itemTypes->size(); ++i) {
+  for (PasteboardItem& item : taken.items) {
     std::vector<ClipboardPayload::Format> formats;
-    for (const std::string_view type : ClipboardPayload::supported) {
-      if (!contains((*itemTypes)[i], type)) continue;
-      auto data = board.data(i, type);
-      if (!data || data->empty()) continue;
-      total += data->size();
+    for (auto& [type, data] : item.formats) {
+      if (type == ClipboardPayload::sourceType) {
+        std::string text(data.begin(), data.end());
+        if (text.empty() || !isValidUtf8(text)) continue;
+        if (contains(excluded, text)) return std::nullopt;
+        markers.push_back(std::move(text));
+        continue;
+      }
+      if (data.empty()) continue;
+      total += data.size();
       if (total > maxBytes) return std::nullopt;
-      formats.push_back({std::string(type), std::move(*data)});
+      formats.push_back({std::move(type), std::move(data)});
     }
     if (formats.empty()) return std::nullopt;
     capture.payload.items.push_back(std::move(formats));
@@ -64,8 +69,8 @@ bool ClipboardPasteboard::write(const ClipboardPayload& payload, Pasteboard& boa
   if (plain) {
     const auto text = payload.plainText();
     if (!text) return false;
-    board.clearContents();
-    return board.setString(*text, PasteboardType::string);
+    return board.replaceContents({PasteboardItem{
+        {{std::string(PasteboardType::string), Data(text->begin(), text->end())}}}});
   }
   if (payload.items.empty()) return false;
   std::vector<PasteboardItem> items;
@@ -75,8 +80,8 @@ bool ClipboardPasteboard::write(const ClipboardPayload& payload, Pasteboard& boa
     for (const auto& format : item) written.formats.emplace_back(format.type, format.data);
     items.push_back(std::move(written));
   }
-  board.clearContents();
-  return board.writeObjects(items);
+  // As one change: a refused write must not cost the user what they had copied.
+  return board.replaceContents(items);
 }
 
 }  // namespace tarnwick

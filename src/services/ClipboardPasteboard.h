@@ -32,7 +32,8 @@ std::optional<Capture> read(const Pasteboard& board, std::int64_t change,
                             const std::vector<std::string>& excluded);
 
 // Puts the payload on the pasteboard: every item with its formats, or only its plain text.
-// False, leaving the pasteboard as it was, when there is nothing to write.
+// False, leaving the pasteboard as it was, when there is nothing to write or the write is
+// refused.
 bool write(const ClipboardPayload& payload, Pasteboard& board, bool plain);
 
 }  // namespace ClipboardPasteboard

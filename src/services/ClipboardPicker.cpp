@@ -52,6 +52,8 @@ void ClipboardPicker::show(bool pasteOnSelection, std::function<void()> enableCa
   ++session_;
   selection_ = std::make_shared<ClipSelection>();
   if (!history_.entries().empty()) selection_->setID(history_.entries().front().id);
+  // Said once, in the first showing after it happened; the first keystroke clears it.
+  if (auto notice = history_.takeNotice()) selection_->setNotice(std::move(*notice));
 
   if (!panel_) panel_ = makePanel_();
   panel_->setHandlers(

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <thread>
 
 #include "platform/qt/MimePasteboardMapping.h"
 #include "platform/qt/QtScheduler.h"
@@ -155,6 +156,34 @@ TEST_F(QtPasteboardTest, ItsOwnWriteCountsOnceAndLandsOnTheClipboard) {
 
   copyElsewhere({{"text/plain", "newer"}});
   EXPECT_EQ(board.changeCount(), before + 2);
+}
+
+TEST_F(QtPasteboardTest, AReplacementIsOneChangeOrNoneAtAll) {
+  copyElsewhere({{"text/plain", "secret"}, {"x-kde-passwordManagerHint", "secret"}});
+  const auto before = board.changeCount();
+  ASSERT_TRUE(
+      board.replaceContents({PasteboardItem{{{"public.utf8-plain-text", bytes("restored")}}}}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(board.changeCount(), before + 1);
+  EXPECT_EQ(clipboard.text(), "restored");
+  EXPECT_EQ(board.types(), std::vector<std::string>{"public.utf8-plain-text"})
+      << "the old marker went with it";
+
+  // Once the scheduler is shutting down, a queue's write can no longer reach the main thread:
+  // it is refused whole, and the clipboard keeps what it held.
+  std::atomic<bool> started{false};
+  std::optional<bool> written;
+  scheduler.queue("app.tarnwick.clipboard").post([&] {
+    started = true;
+    while (!scheduler.isShutDown()) std::this_thread::yield();
+    written = board.replaceContents({PasteboardItem{{{"public.utf8-plain-text", bytes("late")}}}});
+  });
+  while (!started) std::this_thread::yield();
+  scheduler.shutdown();  // waits for the running task
+  EXPECT_EQ(written, false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clipboard.text(), "restored");
+  EXPECT_EQ(board.changeCount(), before + 1);
 }
 
 TEST_F(QtPasteboardTest, AQueueReadsTheClipboardThroughTheMainThread) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "support/FakeImages.h"
 
@@ -322,7 +324,89 @@ TEST_F(ClipboardDatabaseTest, AFailedWriteLeavesTheTableAsItWas) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"pinned", "third", "first"})) << "the connection works on";
 }
 
-TEST_F(ClipboardDatabaseTest, AFileThatIsNoSuchDatabaseIsKeptAsItWas) {
+// Every statement text that SQLite prepares on any connection opened while it is alive.
+class StatementLog {
+ public:
+  StatementLog() {
+    std::lock_guard lock(mutex());
+    current() = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&attach));
+  }
+  ~StatementLog() {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&attach));
+    std::lock_guard lock(mutex());
+    current() = nullptr;
+  }
+  std::vector<std::string> texts() const {
+    std::lock_guard lock(mutex());
+    return texts_;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static StatementLog*& current() {
+    static StatementLog* log = nullptr;
+    return log;
+  }
+  static int attach(sqlite3* db, const char**, const void*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traced, nullptr);
+    return SQLITE_OK;
+  }
+  static int traced(unsigned, void*, void* statement, void*) {
+    std::lock_guard lock(mutex());
+    if (current())
+      current()->texts_.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+  }
+  std::vector<std::string> texts_;
+};
+
+TEST_F(ClipboardDatabaseTest, RowIdsAndLimitsReachSqliteAsBoundValuesNeverAsText) {
+  // Ids that cannot be mistaken for any other number in a statement.
+  database().save(text("seed"), "", 100);
+  execute("UPDATE clips SET id=9000000001");
+  database().save(text("second"), "", 100);
+  const std::int64_t first = idOf("seed");
+  const std::int64_t second = idOf("second");
+  ASSERT_EQ(first, 9000000001);
+
+  db.reset();  // the log sees connections opened after it
+  StatementLog log;
+  database().pin(first, true, 37);
+  database().touch(second);
+  database().trim(4242);
+  database().remove(second);
+  database().clear(false);
+  EXPECT_EQ(database().payload(first), text("seed"));
+  EXPECT_EQ(titles(), std::vector<std::string>{"seed"});
+
+  const auto texts = log.texts();
+  ASSERT_FALSE(texts.empty());
+  for (const std::string& sql : texts) {
+    for (const std::string spliced : {"900000000", "37", "500", "4242", "67108864", "pinned=1"}) {
+      EXPECT_EQ(sql.find(spliced), std::string::npos) << spliced << " spliced into: " << sql;
+    }
+  }
+}
+
+// Whether opening fails as a file that will never open (rather than for the moment).
+bool opensAsUnreadable(const fs::path& file, Images& images) {
+  try {
+    ClipboardDatabase database(file, images);
+  } catch (const ClipboardDatabase::Unreadable&) {
+    return true;
+  } catch (const ClipboardDatabase::Failure& failure) {
+    EXPECT_EQ(failure.kind(), Kind::database);
+    return false;
+  }
+  ADD_FAILURE() << "opened";
+  return false;
+}
+
+TEST_F(ClipboardDatabaseTest, AFileThatIsNoSuchDatabaseIsUnreadableAndKeptAsItWas) {
   fs::create_directories(file.parent_path());
   {
     std::ofstream out(file, std::ios::binary);
@@ -331,15 +415,19 @@ TEST_F(ClipboardDatabaseTest, AFileThatIsNoSuchDatabaseIsKeptAsItWas) {
   fs::permissions(file, fs::perms(0644));
   const Data before = fileBytes(file);
 
-  EXPECT_EQ(failureOf([&] { ClipboardDatabase(file, images); }), Kind::database);
+  EXPECT_TRUE(opensAsUnreadable(file, images));
   EXPECT_EQ(fileBytes(file), before);
   EXPECT_EQ(mode(file), 0644u);
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
       << "no journal or other file is left beside it";
 
   fs::remove(file);
+  SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)");
+  EXPECT_TRUE(opensAsUnreadable(file, images)) << "a table of another shape";
+
+  fs::remove(file);
   fs::create_directory(file);
-  EXPECT_EQ(failureOf([&] { ClipboardDatabase(file, images); }), Kind::database);
+  EXPECT_FALSE(opensAsUnreadable(file, images)) << "a folder in the way is no file to set aside";
   EXPECT_TRUE(fs::is_directory(file));
 }
 

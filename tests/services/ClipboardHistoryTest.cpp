@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "services/Sqlite.h"
@@ -294,6 +296,30 @@ TEST_F(ClipboardHistoryTest, RestoreFailuresAreReportedToTheCallerOnly) {
   }
 }
 
+TEST_F(ClipboardHistoryTest, ARefusedRestoreLeavesWhatWasOnThePasteboard) {
+  capture();
+  world.copy("saved");
+  world.desktop.pasteboard().copy(
+      {.items = {PasteboardItem{{{"public.utf8-plain-text", bytes("hunter2")}}}},
+       .boardTypes = {"org.nspasteboard.ConcealedType"}});
+  tick();
+  const auto items = world.desktop.pasteboard().items();
+  const auto types = world.desktop.pasteboard().types();
+  const auto change = world.desktop.pasteboard().changeCount();
+  world.desktop.pasteboard().setRefusesWrites(true);
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "whole");
+    RestoreReport report;
+    restore(entry("saved"), plain, report);
+    EXPECT_EQ(report.failure, std::string(ClipboardHistory::copyFailedMessage));
+    EXPECT_EQ(world.desktop.pasteboard().items(), items);
+    EXPECT_EQ(world.desktop.pasteboard().types(), types) << "still concealed";
+    EXPECT_EQ(world.desktop.pasteboard().changeCount(), change);
+  }
+  tick();
+  EXPECT_EQ(titles(*history), std::vector<std::string>{"saved"}) << "nothing captured";
+}
+
 TEST_F(ClipboardHistoryTest, ARestoreNoLongerWantedWritesNothingAndNeverCompletes) {
   capture();
   world.copy("chosen");
@@ -323,30 +349,92 @@ TEST_F(ClipboardHistoryTest, AFailingDatabaseKeepsTheListAndTheNextGoodOperation
   EXPECT_EQ(titles(*history), std::vector<std::string>{"second"});
 }
 
-TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAndCaptureGoesOnFailingVisibly) {
-  history.reset();
-  fs::create_directories(world.databaseFile().parent_path());
-  {
-    std::ofstream out(world.databaseFile(), std::ios::binary);
-    for (int i = 0; i < 256; ++i) out << "the user's own file, ";
+// The files in the history's folder other than the history itself.
+std::vector<fs::path> keptFiles(const fs::path& file) {
+  std::vector<fs::path> kept;
+  for (const auto& found : fs::directory_iterator(file.parent_path())) {
+    if (found.path() != file) kept.push_back(found.path());
   }
-  const Data before = fileBytes(world.databaseFile());
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
 
+TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWithOneNotice) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool journal;  // a journal lies beside it (SQLite itself settles those of its own files)
+  };
+  const Case cases[] = {
+      {"junk bytes",
+       [](const fs::path& file) {
+         std::ofstream out(file, std::ios::binary);
+         for (int i = 0; i < 256; ++i) out << "the user's own file, ";
+       },
+       true},
+      {"a damaged database",
+       [](const fs::path& file) {
+         std::ofstream out(file, std::ios::binary);
+         out.write("SQLite format 3\0", 16);
+         for (int i = 0; i < 512; ++i) out << "damaged ";
+       },
+       false},
+      {"a table of another shape",
+       [](const fs::path& file) {
+         SqliteConnection(file.string()).execute("CREATE TABLE clips (name TEXT)");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    history.reset();
+    const fs::path file = world.databaseFile();
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    if (c.journal)
+      std::ofstream(fs::path(file.string() + "-journal"), std::ios::binary) << "its journal";
+    const Data before = fileBytes(file);
+
+    history = world.makeHistory();
+    settle();
+    EXPECT_EQ(history->error(), std::nullopt);
+    ASSERT_TRUE(history->notice());
+    const auto kept = keptFiles(file);
+    ASSERT_EQ(kept.size(), c.journal ? 2u : 1u) << "the file and its journal, nothing else";
+    EXPECT_EQ(fileBytes(kept[0]), before) << "kept byte for byte";
+    if (c.journal) {
+      EXPECT_EQ(fileBytes(kept[1]), bytes("its journal"));
+    }
+    EXPECT_NE(history->notice()->find(kept[0].filename().string()), std::string::npos)
+        << *history->notice();
+
+    capture();
+    world.copy("saved");
+    EXPECT_EQ(history->error(), std::nullopt);
+    EXPECT_EQ(titles(*history), std::vector<std::string>{"saved"});
+    EXPECT_TRUE(history->notice()) << "until taken";
+    EXPECT_TRUE(history->takeNotice());
+    EXPECT_FALSE(history->takeNotice()) << "said once";
+    history.reset();
+    history = world.makeHistory();
+    settle();
+    EXPECT_FALSE(history->notice()) << "the new file reads";
+    EXPECT_EQ(titles(*history), std::vector<std::string>{"saved"});
+  }
+}
+
+TEST_F(ClipboardHistoryTest, AHistoryThatCannotBeOpenedIsLeftWhereItIsAndFailsVisibly) {
+  history.reset();
+  fs::create_directories(world.databaseFile());  // a folder where the file should be
   history = world.makeHistory();
   settle();
-  EXPECT_EQ(history->error(), std::string(ClipboardHistory::updateFailedMessage)) << "shown at once";
   capture();
   world.copy("not saved");
-  EXPECT_TRUE(history->monitoring());
   EXPECT_EQ(history->error(), std::string(ClipboardHistory::updateFailedMessage));
-  EXPECT_EQ(fileBytes(world.databaseFile()), before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(world.databaseFile().parent_path()), fs::directory_iterator()), 1);
-
-  // Once the file is out of the way, the next operation opens a new one.
-  fs::rename(world.databaseFile(), world.folder.path() / "kept.sqlite");
-  world.copy("saved");
-  EXPECT_EQ(history->error(), std::nullopt);
-  EXPECT_EQ(titles(*history), std::vector<std::string>{"saved"});
+  EXPECT_FALSE(history->notice());
+  EXPECT_TRUE(fs::is_directory(world.databaseFile()));
+  EXPECT_TRUE(keptFiles(world.databaseFile()).empty());
 }
 
 TEST_F(ClipboardHistoryTest, AnExistingHistoryIsListedAtStartAndWorkEndsWithTheHistory) {

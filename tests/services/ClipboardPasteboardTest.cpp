@@ -159,10 +159,23 @@ TEST_F(ClipboardPasteboardTest, NothingToWriteLeavesThePasteboardAlone) {
   EXPECT_FALSE(ClipboardPasteboard::write(ClipboardPayload{}, board, false));
   EXPECT_EQ(board.changeCount(), before);
   EXPECT_EQ(board.items(), items);
+}
 
+TEST_F(ClipboardPasteboardTest, ARefusedWriteLeavesWhatTheUserHadCopied) {
+  board.copy({item({{type::string, "kept"}, {type::html, "<b>kept</b>"}})},
+             {"org.nspasteboard.ConcealedType"});
+  const auto items = board.items();
+  const auto types = board.types();
+  const std::int64_t before = board.changeCount();
   board.refusesWrites = true;
-  EXPECT_FALSE(ClipboardPasteboard::write(ClipboardPayload{{{format(type::string, "x")}}}, board, false));
-  EXPECT_FALSE(ClipboardPasteboard::write(ClipboardPayload{{{format(type::string, "x")}}}, board, true));
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "whole");
+    EXPECT_FALSE(
+        ClipboardPasteboard::write(ClipboardPayload{{{format(type::string, "x")}}}, board, plain));
+    EXPECT_EQ(board.items(), items);
+    EXPECT_EQ(board.types(), types) << "the marker stays too";
+    EXPECT_EQ(board.changeCount(), before);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/EventFlags.h"
 #include "services/OwnEventMarker.h"
 #include "support/ClipboardWorld.h"
 
 namespace tarnwick {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test_support::ClipboardWorld;
 using test_support::titles;
@@ -355,6 +359,29 @@ TEST_F(ClipboardPickerTest, WorkLeftWhenThePickerGoesDoesNothing) {
   picker.reset();
   settle();
   EXPECT_TRUE(pastesInNotes().empty());
+}
+
+TEST_F(ClipboardPickerTest, AHistoryThatStartedOverSaysSoInTheNextShowingOnly) {
+  picker.reset();
+  history.reset();
+  fs::create_directories(world.databaseFile().parent_path());
+  std::ofstream(world.databaseFile(), std::ios::binary) << "no database at all, no database at all";
+  history = world.makeHistory();
+  settle();
+  ASSERT_TRUE(history->notice());
+  const std::string notice = *history->notice();
+  picker = std::make_unique<ClipboardPicker>(*history, world.desktop.platform(), [this] {
+    auto made = std::make_unique<FakePanel>();
+    panel = made.get();
+    return made;
+  });
+
+  show();
+  EXPECT_EQ(selection().notice(), notice);
+  EXPECT_FALSE(history->notice()) << "taken: the settings page no longer repeats it";
+  picker->dismiss();
+  show();
+  EXPECT_EQ(selection().notice(), std::nullopt);
 }
 
 }  // namespace

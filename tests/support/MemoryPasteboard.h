@@ -59,6 +59,14 @@ class MemoryPasteboard final : public Pasteboard {
     return std::nullopt;
   }
 
+  bool replaceContents(const std::vector<PasteboardItem>& items) override {
+    if (refusesWrites) return false;
+    items_ = items;
+    boardTypes_.clear();
+    ++changeCount_;
+    return true;
+  }
+
   void clearContents() override {
     items_.clear();
     boardTypes_.clear();

@@ -79,18 +79,30 @@ TEST(ClipboardPickerViewModelTest, TheEmptyStateSaysWhyThereIsNothingToList) {
     const char* query;
     bool monitoring;
     bool canEnable;
+    bool failing;
     std::string_view title, description;
     bool offersEnable;
   };
+  constexpr std::string_view unavailable =
+      "Clipboard history can\u2019t be read or saved on this Mac right now.";
   const Case cases[] = {
-      {"", true, true, "No saved copies", "Copy text, a link, an image, or a file to get started.", false},
-      {"", false, true, "No saved copies", "Capture is off. New copies are saved on this Mac when enabled.", true},
-      {"", false, false, "No saved copies", "Capture is off. New copies are saved on this Mac when enabled.", false},
-      {"x", false, true, "No matches", "Try another word or app name.", false},
-      {" ", true, false, "No matches", "Try another word or app name.", false},
+      {"", true, true, false, "No saved copies",
+       "Copy text, a link, an image, or a file to get started.", false},
+      {"", false, true, false, "No saved copies",
+       "Capture is off. New copies are saved on this Mac when enabled.", true},
+      {"", false, false, false, "No saved copies",
+       "Capture is off. New copies are saved on this Mac when enabled.", false},
+      {"x", false, true, false, "No matches", "Try another word or app name.", false},
+      {" ", true, false, false, "No matches", "Try another word or app name.", false},
+      // A history that cannot save promises no copies, whatever capture says.
+      {"", true, true, true, "No saved copies", unavailable, false},
+      {"", false, true, true, "No saved copies", unavailable, false},
+      {"x", true, true, true, "No matches", "Try another word or app name.", false},
   };
   for (const Case& c : cases) {
-    const vm::EmptyState state = vm::emptyState(c.query, c.monitoring, c.canEnable);
+    SCOPED_TRACE(std::string("query \"") + c.query + "\" monitoring " +
+                 std::to_string(c.monitoring) + " failing " + std::to_string(c.failing));
+    const vm::EmptyState state = vm::emptyState(c.query, c.monitoring, c.canEnable, c.failing);
     EXPECT_EQ(state.title, c.title);
     EXPECT_EQ(state.description, c.description);
     EXPECT_EQ(state.offersEnable, c.offersEnable);

@@ -36,6 +36,10 @@ TEST(ClipboardSettingsModelTest, HistoryRowSaysPausedFirstThenTheCaptureState) {
   EXPECT_EQ(historyDetail(config), "Saving new copies of text, links, images, and files.");
   config.paused = true;
   EXPECT_EQ(historyDetail(config), "Capture is paused with Tarnwick.");
+  EXPECT_EQ(historyDetail(config, true), "Capture is paused with Tarnwick.");
+  config.paused = false;
+  EXPECT_EQ(historyDetail(config, true), "New copies can\u2019t be saved on this Mac right now.")
+      << "no claim of saving while the history fails";
 }
 
 TEST(ClipboardSettingsModelTest, SwitchingCaptureOnStoresTheDefaultsWithCaptureOn) {
@@ -218,8 +222,22 @@ TEST(ClipboardSettingsModelTest, ClearMenuFollowsTheEntriesAndTheirPins) {
   }
   EXPECT_EQ(savedItemsDetail(1),
             "1 saved items. Clearing history leaves the current system clipboard in place.");
+  EXPECT_EQ(savedItemsDetail(0, true), "Saved copies can\u2019t be read on this Mac right now.")
+      << "no count of 0 for copies that could not be read";
+  EXPECT_EQ(savedItemsDetail(3, true),
+            "3 saved items. Clearing history leaves the current system clipboard in place.")
+      << "the last good list";
   EXPECT_EQ(clearHistoryQuestion(true), "Delete all clipboard history?");
   EXPECT_EQ(clearHistoryQuestion(false), "Delete unpinned copies?");
+}
+
+TEST(ClipboardSettingsModelTest, TheStatusLineShowsTheErrorElseTheNotice) {
+  ClipboardPageInputs inputs;
+  EXPECT_EQ(clipboardStatusLine(inputs), std::nullopt);
+  inputs.notice = "started over";
+  EXPECT_EQ(clipboardStatusLine(inputs), "started over");
+  inputs.error = "failed";
+  EXPECT_EQ(clipboardStatusLine(inputs), "failed");
 }
 
 }  // namespace

@@ -103,8 +103,11 @@ std::vector<std::vector<std::string>> itemTypes(const QMimeData& mime) {
   return items;
 }
 
-std::optional<Data> data(const QMimeData& mime, std::size_t item, std::string_view type) {
-  const QList<QUrl> list = urls(mime);
+namespace {
+
+// One item's data for one type, with the clipboard's URL list already read.
+std::optional<Data> dataOf(const QMimeData& mime, const QList<QUrl>& list, std::size_t item,
+                           std::string_view type) {
   if (list.size() >= 2) {
     if (item >= static_cast<std::size_t>(list.size())) return std::nullopt;
     const QUrl& url = list[static_cast<qsizetype>(item)];
@@ -121,6 +124,39 @@ std::optional<Data> data(const QMimeData& mime, std::size_t item, std::string_vi
     if (const char* name = offered(mime, *s)) return bytes(mime.data(QString::fromLatin1(name)));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Data> data(const QMimeData& mime, std::size_t item, std::string_view type) {
+  return dataOf(mime, urls(mime), item, type);
+}
+
+PasteboardSnapshot snapshot(const QMimeData& mime, const PasteboardSnapshotRequest& request) {
+  // The URL list is parsed once for the whole copy, however many files it names.
+  const QList<QUrl> list = urls(mime);
+  PasteboardSnapshot taken;
+  taken.types = boardTypes(mime);
+  taken.itemTypes = itemTypes(mime);
+  for (const auto& item : *taken.itemTypes) {
+    for (const auto& type : item) {
+      if (std::find(taken.types.begin(), taken.types.end(), type) == taken.types.end())
+        taken.types.push_back(type);
+    }
+  }
+  if (request.wantsData && !request.wantsData(taken)) return taken;
+  taken.items.reserve(taken.itemTypes->size());
+  for (std::size_t i = 0; i < taken.itemTypes->size(); ++i) {
+    const auto& offered = (*taken.itemTypes)[i];
+    PasteboardItem item;
+    for (const std::string& type : request.dataTypes) {
+      if (std::find(offered.begin(), offered.end(), type) == offered.end()) continue;
+      if (auto data = dataOf(mime, list, i, type))
+        item.formats.emplace_back(type, std::move(*data));
+    }
+    taken.items.push_back(std::move(item));
+  }
+  return taken;
 }
 
 std::unique_ptr<QMimeData> mimeData(const std::vector<PasteboardItem>& items) {

@@ -32,6 +32,9 @@ std::vector<std::vector<std::string>> itemTypes(const QMimeData& mime);
 // One item's data for one type; none when that item does not offer it.
 std::optional<Data> data(const QMimeData& mime, std::size_t item, std::string_view type);
 
+// The pasteboard's types and the data asked for, as `Pasteboard::snapshot` gives them.
+PasteboardSnapshot snapshot(const QMimeData& mime, const PasteboardSnapshotRequest& request);
+
 // The clipboard formats that stand for these items.
 std::unique_ptr<QMimeData> mimeData(const std::vector<PasteboardItem>& items);
 

@@ -73,6 +73,30 @@ std::optional<Data> QtPasteboard::data(std::size_t item, std::string_view type) 
       std::optional<Data>{});
 }
 
+bool QtPasteboard::replaceContents(const std::vector<PasteboardItem>& items) {
+  return onMain(
+      [&] {
+        auto mime = MimePasteboardMapping::mimeData(items);
+        written_ = mime.get();
+        changingItself_ = true;
+        clipboard_.setMimeData(mime.release());  // the clipboard takes it, in place of what it held
+        changingItself_ = false;
+        changeCount_.fetch_add(1, std::memory_order_acq_rel);
+        return true;
+      },
+      false);
+}
+
+PasteboardSnapshot QtPasteboard::snapshot(const PasteboardSnapshotRequest& request) const {
+  return onMain(
+      [&]() -> PasteboardSnapshot {
+        const QMimeData* mime = clipboard_.mimeData();
+        if (!mime) return PasteboardSnapshot{.itemTypes = std::vector<std::vector<std::string>>{}};
+        return MimePasteboardMapping::snapshot(*mime, request);
+      },
+      PasteboardSnapshot{});
+}
+
 void QtPasteboard::clearContents() {
   onMain(
       [this] {

@@ -27,6 +27,10 @@ class QtPasteboard final : public QObject, public Pasteboard {
   std::vector<std::string> types() const override;
   std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
   std::optional<Data> data(std::size_t item, std::string_view type) const override;
+  // One visit to the main thread for the whole read.
+  PasteboardSnapshot snapshot(const PasteboardSnapshotRequest& request) const override;
+  // One change of the clipboard; false, changing nothing, once the scheduler is shutting down.
+  bool replaceContents(const std::vector<PasteboardItem>& items) override;
   void clearContents() override;
   bool setString(std::string_view text, std::string_view type) override;
   bool writeObjects(const std::vector<PasteboardItem>& items) override;

@@ -111,6 +111,16 @@ std::optional<Data> SimPasteboard::data(std::size_t item, std::string_view type)
   return std::nullopt;
 }
 
+bool SimPasteboard::replaceContents(const std::vector<PasteboardItem>& items) {
+  const auto locked = desktop_.lock();
+  if (refusesWrites_) return false;
+  items_ = items;
+  boardTypes_.clear();
+  copiedBy_.reset();
+  ++changeCount_;
+  return true;
+}
+
 void SimPasteboard::clearContents() {
   const auto locked = desktop_.lock();
   items_.clear();

@@ -42,6 +42,8 @@ class SimPasteboard final : public Pasteboard {
   std::vector<std::string> types() const override;
   std::optional<std::vector<std::vector<std::string>>> itemTypes() const override;
   std::optional<Data> data(std::size_t item, std::string_view type) const override;
+  // Refused writes leave everything as it was; a write raises the change count by one.
+  bool replaceContents(const std::vector<PasteboardItem>& items) override;
   void clearContents() override;
   bool setString(std::string_view text, std::string_view type) override;
   bool writeObjects(const std::vector<PasteboardItem>& items) override;

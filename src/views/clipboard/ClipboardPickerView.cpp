@@ -164,7 +164,9 @@ void ClipboardPickerView::selectionChanged() {
 void ClipboardPickerView::updateChrome() {
   const ClipboardHistory& history = content_.history;
   if (shownIDs_.empty()) {
-    empty_->present(vm::emptyState(filteredQuery_, history.monitoring(), static_cast<bool>(content_.enableCapture)));
+    empty_->present(vm::emptyState(filteredQuery_, history.monitoring(),
+                                   static_cast<bool>(content_.enableCapture),
+                                   history.error().has_value()));
     stack_->setCurrentWidget(empty_);
   } else {
     stack_->setCurrentWidget(list_);

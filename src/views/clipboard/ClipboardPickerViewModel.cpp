@@ -52,7 +52,7 @@ std::optional<ClipboardChoice> choice(MenuAction action) {
   return std::nullopt;
 }
 
-EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable) {
+EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable, bool failing) {
   EmptyState state;
   if (!query.empty()) {
     state.title = "No matches";
@@ -60,7 +60,9 @@ EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable) {
     return state;
   }
   state.title = "No saved copies";
-  if (monitoring) {
+  if (failing) {
+    state.description = "Clipboard history can\u2019t be read or saved on this Mac right now.";
+  } else if (monitoring) {
     state.description = "Copy text, a link, an image, or a file to get started.";
   } else {
     state.description = "Capture is off. New copies are saved on this Mac when enabled.";

@@ -62,8 +62,10 @@ struct EmptyState {
   bool offersEnable = false;  // the button that turns capture on
   std::string_view enableTitle = "Enable clipboard history";
 };
-// A query of zero characters is empty; one of blanks is not.
-EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable);
+// A query of zero characters is empty; one of blanks is not. While the history cannot be read
+// or saved (`failing`, its error set) it promises no copies, as its footer says why.
+EmptyState emptyState(std::string_view query, bool monitoring, bool canEnable,
+                      bool failing = false);
 
 // The footer's one line: the notice, else the history's error, else the pasteboard-denied
 // line, else the key hints for the default choice.

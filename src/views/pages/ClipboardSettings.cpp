@@ -209,7 +209,8 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   inputs_ = inputs;
   const ClipboardOptions options = inputs.config.clipboard();
   capture_->setChecked(options.enabled);
-  historyRow_->detailLabel()->setText(qtText(historyDetail(inputs.config)));
+  const bool failing = inputs.error.has_value();
+  historyRow_->detailLabel()->setText(qtText(historyDetail(inputs.config, failing)));
   shortcutRow_->detailLabel()->setText(qtText(historyShortcutDetail(options)));
   showShortcut(options, clipboardKeycaps(inputs.detectedKeyboard));
   paste_->setChecked(options.pasteOnSelection());
@@ -217,12 +218,14 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   limit_->setCurrentIndex(limit ? static_cast<int>(*limit) : -1);
   showIgnoredApps(options.excludedApps);
 
-  savedRow_->detailLabel()->setText(QString::fromStdString(savedItemsDetail(inputs.savedCount)));
+  savedRow_->detailLabel()->setText(
+      QString::fromStdString(savedItemsDetail(inputs.savedCount, failing)));
   clear_->setEnabled(inputs.clearMenu.enabled);
   clearUnpinned_->setEnabled(inputs.clearMenu.clearsUnpinned);
   denied_->setVisible(inputs.pasteboardDenied);
-  error_->setVisible(inputs.error.has_value());
-  error_->setText(inputs.error ? QString::fromStdString(*inputs.error) : QString());
+  const std::optional<std::string> status = clipboardStatusLine(inputs);
+  error_->setVisible(status.has_value());
+  error_->setText(status ? QString::fromStdString(*status) : QString());
   if (sheet_) sheet_->refresh();
 }
 

@@ -8,8 +8,10 @@ KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected) 
   return detected ? detected->keycaps() : KeyboardKeycaps::shared;
 }
 
-std::string_view historyDetail(const Configuration& config) {
+std::string_view historyDetail(const Configuration& config, bool failing) {
   if (config.paused) return "Capture is paused with Tarnwick.";
+  if (config.clipboard().enabled && failing)
+    return "New copies can\u2019t be saved on this Mac right now.";
   if (config.clipboard().enabled) return "Saving new copies of text, links, images, and files.";
   return "Turn on clipboard history to start saving new copies.";
 }
@@ -101,7 +103,8 @@ Configuration removingIgnoredApp(Configuration config, const std::string& bundle
 
 std::string removeIgnoredAppLabel(const std::string& bundle) { return "Remove " + bundle; }
 
-std::string savedItemsDetail(std::size_t count) {
+std::string savedItemsDetail(std::size_t count, bool failing) {
+  if (failing && count == 0) return "Saved copies can\u2019t be read on this Mac right now.";
   return std::to_string(count) +
          " saved items. Clearing history leaves the current system clipboard in place.";
 }
@@ -110,6 +113,10 @@ ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries) {
   return {.enabled = !entries.empty(),
           .clearsUnpinned = std::any_of(entries.begin(), entries.end(),
                                         [](const ClipboardEntry& entry) { return !entry.pinned; })};
+}
+
+std::optional<std::string> clipboardStatusLine(const ClipboardPageInputs& inputs) {
+  return inputs.error ? inputs.error : inputs.notice;
 }
 
 std::string_view clearHistoryQuestion(bool includingPinned) {

@@ -27,15 +27,17 @@ struct ClipboardPageInputs {
   std::size_t savedCount = 0;  // the history's entries
   ClearHistoryMenu clearMenu;
   bool pasteboardDenied = false;
-  std::optional<std::string> error;  // the history's last failure
+  std::optional<std::string> error;   // the history's last failure
+  std::optional<std::string> notice;  // the history's word that it started over
 };
 
 // The legends the page names its shortcuts with: those of the keyboard typed on last (shared
 // when none was detected or it has no kind).
 KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected);
 
-// The "History" row: paused wins over the capture switch.
-std::string_view historyDetail(const Configuration& config);
+// The "History" row: paused wins over the capture switch; capture that cannot save (`failing`,
+// the history's error set) does not claim to.
+std::string_view historyDetail(const Configuration& config, bool failing = false);
 
 // The "Open history shortcut" row.
 std::string_view historyShortcutDetail(const ClipboardOptions& options);
@@ -115,7 +117,12 @@ std::string removeIgnoredAppLabel(const std::string& bundle);
 
 // --- Saved copies ---
 
-std::string savedItemsDetail(std::size_t count);
+// The count, unless the history cannot be read and has nothing listed: no "0" for copies that
+// may well be there.
+std::string savedItemsDetail(std::size_t count, bool failing = false);
+
+// The page's status line under the saved copies: the history's error, else its notice; none.
+std::optional<std::string> clipboardStatusLine(const ClipboardPageInputs& inputs);
 
 ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries);
 

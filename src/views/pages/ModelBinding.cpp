@@ -33,7 +33,8 @@ ClipboardPageInputs clipboardInputs(AppModel& model, const ClipboardHistory& his
           .savedCount = history.entries().size(),
           .clearMenu = clearHistoryMenu(history.entries()),
           .pasteboardDenied = history.pasteboardDenied(),
-          .error = history.error()};
+          .error = history.error(),
+          .notice = history.notice()};
 }
 
 SwitcherPageInputs inputsOf(AppModel& model) {
