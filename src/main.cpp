@@ -140,12 +140,15 @@ int main(int argc, char* argv[]) {
     // Closing the stand-in for the screen quits, as nothing else can be reached without it.
     QObject::connect(&desktopWindow, &tarnwick::DesktopWindow::closed, &application,
                      [&app] { app.quit(); });
-    // Its menu bar carries the program's menu as the status item.
+    // Its menu bar carries the program's menu as the status item, and its own menu bar the
+    // application's menu, so "Preferences…" is reached from it and while the settings window is
+    // minimized or closed.
     desktopWindow.setStatusMenu(scenes.menuBarMenu().menu());
+    desktopWindow.setApplicationMenu(scenes.applicationMenu());
     desktopWindow.fitToScreen();
     desktopWindow.show();
-    desktopWindow.activateWindow();
-    // The program's own windows open over the screen that stands in for the Mac's.
+    // The program's own windows open over the screen that stands in for the Mac's: the settings
+    // window, not the desktop window, is made active and brought to the front after launching.
     scenes.didFinishLaunching();
     status = application.exec();
     // The event loop has ended: queued work stops before the program and the world it uses go.

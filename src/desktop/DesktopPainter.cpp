@@ -6,6 +6,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "desktop/DesktopText.h"
+#include "platform/qt/DisplayText.h"
+
 namespace tarnwick {
 
 namespace {
@@ -40,17 +43,29 @@ QFont font(double size, QFont::Weight weight = QFont::Normal) {
   return made;
 }
 
-// One line of plain text in `box`, cut with an ellipsis where it does not fit.
+// One line of plain text in `box`, cut with an ellipsis where it does not fit. Only the text's
+// display prefix is ever measured, so a huge text costs no more than a line.
 void line(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
           const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
           Qt::TextElideMode elide = Qt::ElideRight) {
   painter.setFont(font);
   painter.setPen(colour);
-  const QString shown = QFontMetricsF(font).elidedText(text, elide, box.width());
+  const QString shown = elidedForDisplay(text, font, box.width(), elide);
   painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
 }
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+// The world's text as Qt's, cut in UTF-8 first to the side of it that `elide` keeps.
+QString qt(const std::string& text, Qt::TextElideMode elide = Qt::ElideRight) {
+  if (text.size() <= kLineBytes) return QString::fromStdString(text);
+  switch (elide) {
+    case Qt::ElideLeft: return QString::fromStdString(utf8Tail(text));
+    case Qt::ElideRight: return QString::fromStdString(utf8Head(text));
+    case Qt::ElideMiddle:
+    case Qt::ElideNone: break;
+  }
+  return QString::fromStdString(utf8Head(text, kLineBytes / 2)) +
+         QString::fromStdString(utf8Tail(text, kLineBytes / 2)).mid(1);
+}
 
 }  // namespace
 
@@ -138,8 +153,8 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
       // The newest part of typed text and keys is at its end: cut the start instead.
       const bool newestLast = shown.label == "Typed" || shown.label == "Keys";
       line(painter, QRectF(left + kLabelColumn, y, std::max(0.0, wide - kLabelColumn), 20),
-           qt(shown.value), font(13), look.ink(), Qt::AlignLeft | Qt::AlignVCenter,
-           newestLast ? Qt::ElideLeft : Qt::ElideRight);
+           qt(shown.value, newestLast ? Qt::ElideLeft : Qt::ElideRight), font(13), look.ink(),
+           Qt::AlignLeft | Qt::AlignVCenter, newestLast ? Qt::ElideLeft : Qt::ElideRight);
       y += 24;
     }
   } else {
@@ -182,8 +197,9 @@ void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLoo
   double x = bar.left() + 20;
   auto item = [&](const std::string& text, QFont::Weight weight) {
     const QFont shown = font(13, weight);
-    const double width = QFontMetricsF(shown).horizontalAdvance(qt(text));
-    line(painter, QRectF(x, bar.top(), width + 1, bar.height()), qt(text), shown, look.ink());
+    const QString title = displayPrefix(qt(text));
+    const double width = QFontMetricsF(shown).horizontalAdvance(title);
+    line(painter, QRectF(x, bar.top(), width + 1, bar.height()), title, shown, look.ink());
     x += width + 20;
   };
   if (!scene.frontApplication.empty()) item(scene.frontApplication, QFont::Bold);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "desktop/DesktopText.h"
 #include "platform/EventFlags.h"
 #include "platform/KeyLayout.h"
 #include "platform/sim/SimDesktop.h"
@@ -147,8 +148,9 @@ std::vector<ReceivedLine> receivedLines(const SimReceivedInput& input,
 
   if (!pastes.empty()) {
     const std::string& text = pastes.back().text;
+    // A paste may be megabytes: only a line's worth of it is ever shown.
     lines.push_back(
-        {"Pasted", text.empty() ? "nothing (the clipboard had no text)" : oneLine(text)});
+        {"Pasted", text.empty() ? "nothing (the clipboard had no text)" : oneLine(utf8Head(text))});
   }
   if (!input.scrolls.empty()) {
     std::string value = scrollText(input.scrolls.back());
@@ -187,8 +189,8 @@ DesktopScene readScene(SimDesktop& desktop) {
     const std::optional<std::int32_t> front = desktop.frontApplication(locked);
     if (front) {
       if (const SimApplication* app = desktop.application(locked, *front)) {
-        scene.frontApplication = app->name;
-        for (const SimMenu& menu : app->menus) scene.menuTitles.push_back(menu.title);
+        scene.frontApplication = utf8Head(app->name);
+        for (const SimMenu& menu : app->menus) scene.menuTitles.push_back(utf8Head(menu.title));
       }
     }
     // The window server's stacking order: the front application's windows first, then the
@@ -202,8 +204,8 @@ DesktopScene readScene(SimDesktop& desktop) {
         if (window.layer < 0 || !SimSpaces::isOnScreen(window, app, displays)) continue;
         frontToBack.push_back({.pid = app.pid,
                                .number = window.number,
-                               .title = window.title,
-                               .application = app.name,
+                               .title = utf8Head(window.title),
+                               .application = utf8Head(app.name),
                                .frame = window.frame,
                                .colour = colour,
                                .fullScreen = window.fullScreen,
@@ -219,12 +221,16 @@ DesktopScene readScene(SimDesktop& desktop) {
     desktop.forEachApplication(locked, [&](const SimApplication& app) {
       if (app.pid != front) collect(app);
       if (!app.terminated && app.policy == ActivationPolicy::regular)
-        scene.dock.push_back({app.pid, app.name, app.bundleIdentifier});
+        scene.dock.push_back({app.pid, utf8Head(app.name), app.bundleIdentifier});
     });
     scene.windows.assign(frontToBack.rbegin(), frontToBack.rend());
   }
   for (std::int32_t pid : showingInput) {
-    auto lines = receivedLines(desktop.eventTaps().received(pid), desktop.pasteboard().pastes(pid));
+    // Only the last paste's text is shown: its items, which may be megabytes, stay in the world.
+    std::vector<SimPaste> pastes;
+    if (auto text = desktop.pasteboard().pastedText(pid))
+      pastes.push_back({.pid = pid, .text = utf8Head(*text)});
+    auto lines = receivedLines(desktop.eventTaps().received(pid), pastes);
     if (!lines.empty()) scene.received.emplace(pid, std::move(lines));
   }
   return scene;

@@ -163,7 +163,7 @@ void DesktopScreenView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(QRectF(0, 0, scene_.display.size.width, scene_.display.size.height));
   const DesktopLook look{isDark(*this)};
-  DesktopPainter::paintWallpaper(painter, scene_.display, look);
+  paintWallpaper(painter, look);
   static const std::vector<ReceivedLine> kNothing;
   for (const SceneWindow& window : scene_.windows) {
     const auto received = scene_.received.find(window.pid);
@@ -175,6 +175,27 @@ void DesktopScreenView::paintEvent(QPaintEvent*) {
         .pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
   });
   DesktopPainter::paintMenuBar(painter, scene_, look);
+}
+
+void DesktopScreenView::paintWallpaper(QPainter& painter, const DesktopLook& look) {
+  const QTransform toLocal = painter.transform();
+  const QRect place = toLocal.mapRect(QRectF(0, 0, scene_.display.size.width,
+                                             scene_.display.size.height))
+                          .toAlignedRect();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(place.size()) * ratio).toSize();
+  if (wallpaper_.size() != pixels || wallpaperDark_ != look.dark) {
+    wallpaper_ = QImage(pixels, QImage::Format_RGB32);
+    wallpaper_.setDevicePixelRatio(ratio);
+    QPainter canvas(&wallpaper_);
+    canvas.setTransform(toLocal * QTransform::fromTranslate(-place.left(), -place.top()));
+    DesktopPainter::paintWallpaper(canvas, scene_.display, look);
+    wallpaperDark_ = look.dark;
+  }
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(place.topLeft(), wallpaper_);
+  painter.restore();
 }
 
 void DesktopScreenView::resizeEvent(QResizeEvent*) { updateMapping(); }

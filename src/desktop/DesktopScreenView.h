@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QTransform>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <optional>
 
@@ -12,6 +14,8 @@ class QMenu;
 class QToolButton;
 
 namespace tarnwick {
+
+struct DesktopLook;
 
 class KeyboardRoster;
 class ScreenMapping;
@@ -52,6 +56,8 @@ class DesktopScreenView final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Draws the wallpaper from its cached image, remade when the size or appearance changed.
+  void paintWallpaper(QPainter& painter, const DesktopLook& look);
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -78,6 +84,10 @@ class DesktopScreenView final : public QWidget {
   KeyboardRoster& keyboards_;
   DesktopScene scene_;
   SimApplicationIcons icons_;
+  // The wallpaper as last drawn, in device pixels: it changes only with the size and appearance,
+  // and filling the whole display with its gradient on every repaint is most of a repaint's cost.
+  QImage wallpaper_;
+  bool wallpaperDark_ = false;
   QToolButton* statusItem_ = nullptr;
   QPointer<QMenu> statusMenu_;
   QMetaObject::Connection statusFace_;

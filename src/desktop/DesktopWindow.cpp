@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,8 @@
 #include <algorithm>
 
 #include "desktop/DesktopScreenView.h"
+#include "desktop/DesktopText.h"
+#include "platform/qt/DisplayText.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -28,6 +32,12 @@ QFrame* separator() {
   line->setFixedHeight(18);
   line->setStyleSheet(QStringLiteral("color: palette(mid);"));
   return line;
+}
+
+// A name from the world as the strip shows it: short enough that the strip keeps its width.
+QString stripText(const std::string& name) {
+  constexpr qsizetype kShown = 60;
+  return displayPrefix(QString::fromStdString(utf8Head(name, 4 * kShown)), Qt::ElideRight, kShown);
 }
 
 // Controls of the strip never take the focus: every key belongs to the simulated keyboard.
@@ -107,7 +117,7 @@ QWidget* DesktopWindow::makeControls() {
   keyboardChooser_ = unfocused(new QComboBox, QStringLiteral("Keyboard"));
   keyboardChooser_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (std::size_t i = 0; i < keyboards_.entries().size(); ++i)
-    keyboardChooser_->addItem(QString::fromStdString(keyboards_.label(i)));
+    keyboardChooser_->addItem(stripText(keyboards_.label(i)));
   keyboardChooser_->setCurrentIndex(static_cast<int>(keyboards_.chosen()));
   connect(keyboardChooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) keyboards_.choose(static_cast<std::size_t>(index));
@@ -143,6 +153,18 @@ QWidget* DesktopWindow::makeControls() {
   typingStatus_->setForegroundRole(QPalette::PlaceholderText);
   row->addWidget(typingStatus_);
   return strip;
+}
+
+void DesktopWindow::setApplicationMenu(QMenu* menu) {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setFocusPolicy(Qt::NoFocus);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setAccessibleName(QStringLiteral("Menu bar"));
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(menuBar_);
+  }
+  menuBar_->clear();
+  if (menu) menuBar_->addMenu(menu);
 }
 
 QAbstractButton* DesktopWindow::permissionToggle(DesktopPermission permission) const {
@@ -181,7 +203,8 @@ void DesktopWindow::fitToScreen() {
   const QSize display = screen_->sizeHint();
   if (!screen || display.isEmpty()) return;
   const QRect room = screen->availableGeometry();
-  const int controls = layout()->itemAt(0)->widget()->sizeHint().height();
+  const int controls = layout()->itemAt(0)->widget()->sizeHint().height() +
+                       (menuBar_ ? menuBar_->sizeHint().height() : 0);
   // Leave room for the window's frame, which the window system draws around it.
   constexpr int kFrame = 40;
   const double scale = std::min(
@@ -205,12 +228,11 @@ void DesktopWindow::showControls() {
   const QString action = plugged ? QStringLiteral("Unplug") : QStringLiteral("Plug In");
   plugButton_->setText(action);
   if (any) {
-    plugButton_->setAccessibleName(
-        action + QStringLiteral(" ") +
-        QString::fromStdString(keyboards_.entries()[chosen].keyboard.name));
+    plugButton_->setAccessibleName(action + QStringLiteral(" ") +
+                                   stripText(keyboards_.entries()[chosen].keyboard.name));
   }
   for (std::size_t i = 0; i < keyboards_.entries().size(); ++i) {
-    QString label = QString::fromStdString(keyboards_.label(i));
+    QString label = stripText(keyboards_.label(i));
     if (!keyboards_.isPlugged(i)) label += QStringLiteral(" (unplugged)");
     keyboardChooser_->setItemText(static_cast<int>(i), label);
   }
@@ -224,12 +246,12 @@ void DesktopWindow::showControls() {
   if (!any) {
     status = QStringLiteral("The simulated Mac has no keyboard");
   } else if (!plugged) {
-    status = QString::fromStdString(keyboards_.entries()[chosen].keyboard.name) +
+    status = stripText(keyboards_.entries()[chosen].keyboard.name) +
              QStringLiteral(" is unplugged: keys go nowhere");
   } else {
     const std::string front = screen_->scene().frontApplication;
     status = front.empty() ? QStringLiteral("Keys go to no application")
-                           : QStringLiteral("Keys go to ") + QString::fromStdString(front);
+                           : QStringLiteral("Keys go to ") + stripText(front);
   }
   typingStatus_->setText(status);
 }

@@ -13,6 +13,7 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 
 namespace tarnwick {
@@ -41,10 +42,16 @@ class DesktopWindow final : public QWidget {
   // its icon, else its title, is the item). Null removes it.
   void setStatusMenu(QMenu* menu);
 
+  // Shows the program's application menu (the caller's; "Preferences…") in the window's own menu
+  // bar, so that its commands are reached from this window too. Its shortcuts work while another
+  // of the program's windows is active; in this window every key goes to the simulated keyboard.
+  void setApplicationMenu(QMenu* menu);
+
   // Sized to show the display at its size, or smaller to fit the screen it is on.
   void fitToScreen();
 
   DesktopScreenView* screenView() const { return screen_; }
+  QMenuBar* menuBar() const { return menuBar_; }
   QComboBox* keyboardChooser() const { return keyboardChooser_; }
   QPushButton* plugButton() const { return plugButton_; }
   QAbstractButton* permissionToggle(DesktopPermission permission) const;
@@ -69,6 +76,7 @@ class DesktopWindow final : public QWidget {
   SimDesktop& desktop_;
   KeyboardRoster keyboards_;
   DesktopScreenView* screen_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
   QComboBox* keyboardChooser_ = nullptr;
   QPushButton* plugButton_ = nullptr;
   QPushButton* accessibility_ = nullptr;

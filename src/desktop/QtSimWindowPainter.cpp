@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/DesktopText.h"
+#include "platform/qt/DisplayText.h"
+
 namespace tarnwick {
 
 namespace {
@@ -37,9 +40,10 @@ QFont font(double size, QFont::Weight weight) {
 
 void text(QPainter& painter, const QRectF& box, const QString& line, double size, QFont::Weight weight,
           const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  painter.setFont(font(size, weight));
+  const QFont face = font(size, weight);
+  painter.setFont(face);
   painter.setPen(colour);
-  const QString shown = painter.fontMetrics().elidedText(line, Qt::ElideRight, static_cast<int>(box.width()));
+  const QString shown = elidedForDisplay(line, face, box.width());
   painter.drawText(box, alignment | Qt::TextSingleLine, shown);
 }
 
@@ -68,8 +72,9 @@ Bitmap QtSimWindowPainter::paint(const SimWindowLook& look, int width, int heigh
     const QColor colour = fromRgb(look.colour);
     const QColor ink(34, 34, 36);
     const QColor quiet(110, 110, 115);
-    const QString title = QString::fromStdString(look.title);
-    const QString application = QString::fromStdString(look.application);
+    // Titles and names are the world's: cut before they are converted and measured.
+    const QString title = QString::fromStdString(utf8Head(look.title));
+    const QString application = QString::fromStdString(utf8Head(look.application));
 
     const double top = look.fullScreen ? 0 : kTitleBar * u;
     // The sidebar in the application's colour, with a few rows and the selected one.

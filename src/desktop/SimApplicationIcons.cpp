@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
+#include "desktop/DesktopText.h"
 #include "platform/sim/SimScreenCapture.h"
 
 namespace tarnwick {
@@ -64,7 +65,8 @@ QImage paintIcon(const QString& name, std::uint32_t rgb) {
 
 QImage SimApplicationIcons::icon(const RunningApplication& application) const {
   const std::string bundle = application.bundleIdentifier.value_or("");
-  const std::string name = application.localizedName.value_or("");
+  // Only the name's first letter is drawn; a huge name is cut before it is converted or kept.
+  const std::string name = utf8Head(application.localizedName.value_or(""), 64);
   if (bundle.empty() && name.empty()) return {};
   const std::string key = bundle + '\n' + name;
   std::lock_guard lock(mutex_);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "../views/ViewTestSupport.h"
@@ -22,8 +25,11 @@
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "support/TemporaryFolder.h"
+#include "views/app/SettingsWindow.h"
+#include "views/app/TarnwickScenes.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/clipboard/ClipboardPickerView.h"
+#include "views/settings/ContentView.h"
 #include "views/switcher/QtSwitcherPanels.h"
 
 namespace tarnwick {
@@ -150,6 +156,180 @@ TEST_F(DesktopProgramTest, APasteFromTheClipboardPickerLandsInTheWindowThatWasIn
   const auto& lines = window->screenView()->scene().received.at(kEditor);
   EXPECT_NE(std::find(lines.begin(), lines.end(), ReceivedLine{"Pasted", "Dear Ada,"}),
             lines.end());
+}
+
+TEST_F(DesktopProgramTest, AThreeMegabytePasteLeavesTheWindowAnsweringWithALineOfIt) {
+  Configuration config = app->model().config();
+  ClipboardOptions clipboard = config.clipboard();
+  clipboard.enabled = true;
+  config.setClipboard(clipboard);
+  app->model().setConfig(config);
+  settle();
+  std::string huge;
+  while (huge.size() < 3'000'000)
+    huge += "Quarterly figures, page " + std::to_string(huge.size()) + "\n";
+  desktop.pasteboard().copyText(huge, 20);
+  scheduler.advance(milliseconds(500));
+  settle();
+
+  chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
+  ClipboardPickerPanel* panel = picker();
+  ASSERT_NE(panel, nullptr);
+  QTest::keyClick(&panel->view()->searchField(), Qt::Key_Return, Qt::AltModifier);
+  settle();
+  ASSERT_EQ(desktop.pasteboard().pastedText(kEditor), huge);
+
+  // The window still answers: it draws, and the text's window shows one cut line of it.
+  EXPECT_FALSE(window->screenView()->grab().isNull());
+  const auto& lines = window->screenView()->scene().received.at(kEditor);
+  const auto pasted = std::find_if(lines.begin(), lines.end(),
+                                   [](const ReceivedLine& line) { return line.label == "Pasted"; });
+  ASSERT_NE(pasted, lines.end());
+  EXPECT_LT(pasted->value.size(), 8'000u);
+  EXPECT_EQ(pasted->value.rfind("Quarterly figures, page 0 ⏎ Quarterly", 0), 0u);
+  chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
+  EXPECT_EQ(lastShortcut(), (std::pair<std::uint16_t, std::uint64_t>{8, EventFlag::command}))
+      << "keys still reach the front application";
+}
+
+// The program as main.cpp starts it: the desktop window shown, then the program's scenes launched.
+class DesktopProgramLaunchTest : public DesktopProgramTest {
+ protected:
+  void launch() {
+    scenes = std::make_unique<TarnwickScenes>(app->model(), desktop.platform().lifecycle);
+    window->setApplicationMenu(scenes->applicationMenu());
+    scenes->didFinishLaunching();
+    settle();
+    settle();
+  }
+  void enableClipboard() {
+    Configuration config = app->model().config();
+    ClipboardOptions clipboard = config.clipboard();
+    clipboard.enabled = true;
+    config.setClipboard(clipboard);
+    app->model().setConfig(config);
+    desktop.pasteboard().copyText("Dear Ada,", 20);
+    scheduler.advance(milliseconds(500));
+    settle();
+  }
+  void TearDown() override {
+    decoys.clear();
+    scenes.reset();
+  }
+
+  std::vector<std::unique_ptr<QWidget>> decoys;
+  std::unique_ptr<TarnwickScenes> scenes;
+};
+
+TEST_F(DesktopProgramLaunchTest, TheSettingsWindowOpensActiveOverTheDesktopWindowEveryStart) {
+  // Whatever other plain windows show, however the toolkit lists them.
+  for (int i = 0; i < 24; ++i) {
+    decoys.push_back(std::make_unique<QWidget>());
+    decoys.back()->show();
+  }
+  window->activateWindow();
+  settle();
+  launch();
+  ASSERT_NE(scenes->settingsWindow(), nullptr);
+  EXPECT_EQ(QApplication::activeWindow(), scenes->settingsWindow());
+}
+
+enum class SettingsWindowState { open, minimized, closed };
+enum class PreferencesRoute { keysInThePicker, keysInTheSettingsWindow, desktopWindowMenu };
+
+struct PreferencesCase {
+  const char* name;
+  SettingsWindowState state;
+  PreferencesRoute route;
+};
+
+class PreferencesFromAnyWindowTest : public DesktopProgramLaunchTest,
+                                     public ::testing::WithParamInterface<PreferencesCase> {};
+
+TEST_P(PreferencesFromAnyWindowTest, ShowsTheSettingsWindowOnPreferences) {
+  const PreferencesCase& given = GetParam();
+  launch();
+  enableClipboard();
+  SettingsWindow* before = scenes->settingsWindow();
+  ASSERT_NE(before, nullptr);
+  if (given.state == SettingsWindowState::minimized) before->showMinimized();
+  if (given.state == SettingsWindowState::closed) {
+    before->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  settle();
+  ASSERT_NE(app->model().page(), Section::preferences);
+
+  switch (given.route) {
+    case PreferencesRoute::keysInThePicker: {
+      chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
+      ClipboardPickerPanel* panel = picker();
+      ASSERT_NE(panel, nullptr);
+      QApplication::setActiveWindow(panel);
+      QTest::keyClick(&panel->view()->searchField(), Qt::Key_Comma, Qt::ControlModifier);
+      break;
+    }
+    case PreferencesRoute::keysInTheSettingsWindow:
+      QApplication::setActiveWindow(before);
+      QTest::keyClick(before, Qt::Key_Comma, Qt::ControlModifier);
+      break;
+    case PreferencesRoute::desktopWindowMenu: {
+      ASSERT_NE(window->menuBar(), nullptr);
+      const QList<QAction*> menus = window->menuBar()->actions();
+      ASSERT_EQ(menus.size(), 1);
+      EXPECT_EQ(menus[0]->text(), "Tarnwick");
+      const QList<QAction*> items = menus[0]->menu()->actions();
+      ASSERT_EQ(items.size(), 1);
+      EXPECT_EQ(items[0]->text(), "Preferences…");
+      EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+      items[0]->trigger();
+      break;
+    }
+  }
+  settle();
+
+  SettingsWindow* shown = scenes->settingsWindow();
+  ASSERT_NE(shown, nullptr);
+  if (given.state != SettingsWindowState::closed) {
+    EXPECT_EQ(shown, before) << "the window is reused";
+  }
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(shown->isMinimized());
+  EXPECT_EQ(QApplication::activeWindow(), shown);
+  EXPECT_EQ(app->model().page(), Section::preferences);
+  EXPECT_EQ(shown->content()->pageSection(), Section::preferences);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PreferencesFromAnyWindowTest,
+    ::testing::Values(
+        PreferencesCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
+                        PreferencesRoute::keysInTheSettingsWindow},
+        PreferencesCase{"KeysInThePickerWithTheWindowOpen", SettingsWindowState::open,
+                        PreferencesRoute::keysInThePicker},
+        PreferencesCase{"KeysInThePickerWithTheWindowMinimized", SettingsWindowState::minimized,
+                        PreferencesRoute::keysInThePicker},
+        PreferencesCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
+                        PreferencesRoute::keysInThePicker},
+        PreferencesCase{"DesktopMenuWithTheWindowMinimized", SettingsWindowState::minimized,
+                        PreferencesRoute::desktopWindowMenu},
+        PreferencesCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
+                        PreferencesRoute::desktopWindowMenu}),
+    [](const ::testing::TestParamInfo<PreferencesCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(DesktopProgramLaunchTest, CommandCommaTypedOnTheDesktopWindowGoesToTheSimulatedMac) {
+  launch();
+  QApplication::setActiveWindow(window.get());
+  // Through the toolkit's shortcut handling, as a person's keys come.
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyClick(window->screenView(), Qt::Key_Comma, Qt::ControlModifier);
+  settle();
+  key(QEvent::KeyRelease, Qt::Key_Control);
+  EXPECT_EQ(lastShortcut().first, 43) << "the front simulated application gets the key, as it gets "
+                                         "every key typed on the picture";
+  EXPECT_NE(app->model().page(), Section::preferences);
 }
 
 }  // namespace

@@ -150,6 +150,44 @@ TEST(ReceivedLinesTest, EachKindOfInputHasItsLine) {
       (Lines{{"Pasted", "nothing (the clipboard had no text)"}, {"Scrolled", "12 points down"}}));
 }
 
+TEST(ReceivedLinesTest, AHugePasteIsCutToALineWithoutSplittingACharacter) {
+  const std::string huge = std::string(3, 'a') + [] {
+    std::string text;
+    for (int i = 0; i < 1'000'000; ++i) text += "é\n";
+    return text;
+  }();
+  const auto lines = receivedLines({}, {{.pid = 10, .text = huge}});
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string& shown = lines[0].value;
+  EXPECT_LT(shown.size(), 8'000u) << "a line's worth, not megabytes";
+  EXPECT_EQ(shown.rfind("aaaé ⏎ é", 0), 0u) << "its start, one line";
+  EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+}
+
+TEST(DesktopSceneHugeTextTest, TitlesAndNamesAreCutToALine) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  const std::string huge(3'000'000, 'x');
+  SimScenario::load(desktop, R"({
+    "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 60, 1440, 815]}],
+    "applications": [{"pid": 10, "bundle": "com.example.editor", "name": "Editor",
+      "windows": [{"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]}],
+      "menus": [{"title": "File"}]}],
+    "front": 10
+  })");
+  desktop.updateApplication(10, [&huge](SimApplication& app) {
+    app.name = huge;
+    app.windows.front().title = huge;
+  });
+  const DesktopScene scene = readScene(desktop);
+  ASSERT_EQ(scene.windows.size(), 1u);
+  EXPECT_LT(scene.windows[0].title.size(), 4'000u);
+  EXPECT_LT(scene.windows[0].application.size(), 4'000u);
+  EXPECT_LT(scene.frontApplication.size(), 4'000u);
+  ASSERT_EQ(scene.dock.size(), 1u);
+  EXPECT_LT(scene.dock[0].name.size(), 4'000u);
+}
+
 TEST(StrokeTextTest, ModifiersInTheMacsOrderThenTheKey) {
   EXPECT_EQ(
       strokeText(8, EventFlag::command | EventFlag::shift | EventFlag::control | EventFlag::option),

@@ -37,7 +37,7 @@ void saveWindow(AppModel& model, Section section, const std::string& name, Appea
                 QSize size = SettingsWindow::kDefaultSize) {
   viewtest::setAppearance(appearance);
   model.setPage(section);
-  SettingsWindow window(model, [] {});
+  SettingsWindow window(model, nullptr);
   window.setAttribute(Qt::WA_DeleteOnClose, false);
   window.resize(size);
   window.show();

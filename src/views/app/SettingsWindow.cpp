@@ -7,7 +7,7 @@
 
 namespace tarnwick {
 
-SettingsWindow::SettingsWindow(AppModel& model, std::function<void()> preferences, QWidget* parent)
+SettingsWindow::SettingsWindow(AppModel& model, QAction* preferences, QWidget* parent)
     : QWidget(parent, Qt::Window), content_(new ContentView(model)) {
   setObjectName(QString::fromLatin1(kIdentifier));
   setWindowTitle(QString::fromLatin1(kTitle));
@@ -17,13 +17,7 @@ SettingsWindow::SettingsWindow(AppModel& model, std::function<void()> preference
   layout->addWidget(content_);
   setMinimumSize(ContentView::kMinimumSize);
   resize(kDefaultSize);
-
-  // Qt's Control is the Command key where the platform has one.
-  auto* showPreferences = new QAction(QStringLiteral("Preferences…"), this);
-  showPreferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  showPreferences->setShortcutContext(Qt::WindowShortcut);
-  connect(showPreferences, &QAction::triggered, this, [preferences = std::move(preferences)] { preferences(); });
-  addAction(showPreferences);
+  if (preferences) addAction(preferences);
 }
 
 }  // namespace tarnwick

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
+
+class QAction;
 
 namespace tarnwick {
 
@@ -9,16 +10,18 @@ class AppModel;
 class ContentView;
 
 // The settings window: "Tarnwick", 966 by 696 points at first, never smaller than its content
-// allows, showing the settings content. Command+"," (Control+"," here) runs the preferences
-// command. It is the one window of the scene "workspace": closing it ends only the window.
+// allows, showing the settings content. It carries the program's "Preferences…" command
+// (Command+",", Control+"," here). It is the one window of the scene "workspace": closing it
+// ends only the window.
 class SettingsWindow : public QWidget {
  public:
   static constexpr const char* kIdentifier = "workspace";
   static constexpr const char* kTitle = "Tarnwick";
   static constexpr QSize kDefaultSize{966, 696};
 
-  // `preferences` runs the window's "Preferences…" command.
-  SettingsWindow(AppModel& model, std::function<void()> preferences, QWidget* parent = nullptr);
+  // `preferences` is the program's "Preferences…" command, which the window carries (the caller
+  // keeps it).
+  SettingsWindow(AppModel& model, QAction* preferences, QWidget* parent = nullptr);
 
   ContentView* content() const { return content_; }
 

@@ -1,7 +1,10 @@
 #include "views/app/TarnwickScenes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/AppModel.h"
 #include "platform/ApplicationLifecycle.h"
@@ -21,9 +24,17 @@ TarnwickScenes::TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle,
       model_(model),
       menu_(std::make_unique<MenuBarMenu>(
           model, MenuBarMenu::Commands{.openWorkspace = [this] { openWorkspace(false); },
-                                       .quit = [&lifecycle] { lifecycle.terminate(); }})) {
+                                       .quit = [&lifecycle] { lifecycle.terminate(); }})),
+      applicationMenu_(std::make_unique<QMenu>(QStringLiteral("Tarnwick"))) {
   // Closing the last window leaves the program and its menu running.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's Control is the Command key where the platform has one. The command belongs to the
+  // program, not to one window: it reaches Preferences from whichever window is active.
+  preferences_ = applicationMenu_->addAction(QStringLiteral("Preferences…"));
+  preferences_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  preferences_->setShortcutContext(Qt::ApplicationShortcut);
+  preferences_->setMenuRole(QAction::PreferencesRole);
+  connect(preferences_, &QAction::triggered, this, [this] { openWorkspace(true); });
 }
 
 TarnwickScenes::~TarnwickScenes() { delete settingsWindow(); }
@@ -36,16 +47,21 @@ SettingsWindow* TarnwickScenes::settingsWindow() const {
 }
 
 SettingsWindow* TarnwickScenes::openWindow() {
-  auto* window = new SettingsWindow(model_, [this] { openWorkspace(true); });
+  auto* window = new SettingsWindow(model_, preferences_);
+  std::erase_if(windows_, [](const QPointer<QWidget>& known) { return known.isNull(); });
+  windows_.insert(windows_.begin(), window);
   window->show();
   return window;
 }
 
 void TarnwickScenes::didFinishLaunching() {
   openWindow();
-  QTimer::singleShot(0, this, [] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->isVisible() && canBecomeMain(*window)) {
+  // After the launch work, so that it wins over windows shown meanwhile (the desktop window).
+  // Only the program's own windows count, in its order: the toolkit's list of top-level widgets
+  // has none.
+  QTimer::singleShot(0, this, [this] {
+    for (const QPointer<QWidget>& window : windows_) {
+      if (window && window->isVisible() && canBecomeMain(*window)) {
         window->raise();
         window->activateWindow();
         return;

@@ -3,9 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "views/app/MenuBarMenu.h"
 #include "views/app/SettingsWindow.h"
+
+class QAction;
+class QMenu;
 
 namespace tarnwick {
 
@@ -21,7 +25,9 @@ class TarnwickScenes : public QObject {
   ~TarnwickScenes() override;
 
   // What launching does once the program is up: the settings window opens, the program becomes
-  // active, and right after the launch work its first window comes to the front.
+  // active, and right after the launch work the first of the program's windows that can be the
+  // main one (front to back: the one it opened last) takes the keyboard and comes to the front,
+  // whatever other windows this machine shows.
   void didFinishLaunching();
 
   // Brings the settings window forward, first selecting Preferences when asked: a minimized one
@@ -32,11 +38,22 @@ class TarnwickScenes : public QObject {
   SettingsWindow* settingsWindow() const;
   MenuBarMenu& menuBarMenu() { return *menu_; }
 
+  // The application's menu of the main menu: "Preferences…" (Command+",", Control+"," here).
+  // Its command works from any of the program's windows that carries it, the settings window
+  // always; a host shows the menu in its own menu bar so that it also works while the settings
+  // window is minimized or closed.
+  QMenu* applicationMenu() const { return applicationMenu_.get(); }
+  QAction* preferencesAction() const { return preferences_; }
+
  private:
   SettingsWindow* openWindow();
 
   AppModel& model_;
   std::unique_ptr<MenuBarMenu> menu_;
+  std::unique_ptr<QMenu> applicationMenu_;
+  QAction* preferences_ = nullptr;  // owned by the application menu
+  // The windows the program opened, front to back as it ordered them.
+  std::vector<QPointer<QWidget>> windows_;
 };
 
 }  // namespace tarnwick
