@@ -390,8 +390,7 @@ TEST_F(DesktopWindowTest, Screenshots) {
     painter.translate(panel.geometry().topLeft() - window->mapToGlobal(QPoint(0, 0)));
     panel.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
-    image.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR) + "/desktop-window-switcher-" +
-               appearanceName(appearance) + ".png");
+    saveImage(image, window->size(), "desktop-window-switcher", appearance);
   }
   key(QEvent::KeyRelease, Qt::Key_Alt);
   setAppearance(Appearance::light);

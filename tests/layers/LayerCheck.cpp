@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What each layer may include besides itself, lowest first. main.cpp is not listed: it may
-// include anything.
+// What each layer may include besides itself, lowest first. main.cpp and program/, the whole
+// program it builds, are not listed: they may include anything.
 const std::map<std::string, std::vector<std::string>, std::less<>>& allowedBelow() {
   static const std::map<std::string, std::vector<std::string>, std::less<>> table = {
       {"platform", {}},
@@ -33,7 +33,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& allowedBelow
 
 constexpr std::array kQtLayers = {"views", "platform/qt", "desktop", "main"};
 constexpr const char* kQtElsewhere =
-    "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only";
+    "Qt belongs to views/, platform/qt/, desktop/, program/ and main.cpp only";
 constexpr const char* kNoLayer =
     "its folder has no place in the layer rules (tests/layers/LayerCheck.h)";
 
@@ -51,7 +51,7 @@ std::string mayIncludeOnly(const std::string& layer) {
 // The reason `layer` may not include a header of `target`, or none when it may.
 std::optional<std::string> includeProblem(const std::string& layer, const std::string& target) {
   if (layer == "main" || target == layer) return std::nullopt;
-  if (target == "desktop") return "only main.cpp may include desktop/";
+  if (target == "desktop") return "only main.cpp and program/ may include desktop/";
   const auto& below = allowedBelow().find(layer)->second;
   if (std::find(below.begin(), below.end(), target) != below.end()) return std::nullopt;
   return mayIncludeOnly(layer);
@@ -144,6 +144,7 @@ std::string layerOf(std::string_view pathInSrc) {
   std::vector<std::string> parts;
   for (const fs::path& part : path) parts.push_back(part.string());
   if (parts.size() == 1) return parts[0] == "main.cpp" ? "main" : "";
+  if (parts[0] == "program") return "main";  // what main.cpp builds, shared with tests
   if (parts[0] == "platform" && parts.size() > 2 && (parts[1] == "sim" || parts[1] == "qt")) {
     return "platform/" + parts[1];
   }

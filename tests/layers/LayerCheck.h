@@ -10,11 +10,11 @@
 //   platform < models < services < app < views    each may include its own layer and those below
 //   platform/sim, platform/qt                      implement platform: may include only platform
 //   desktop                                        the stand-in screen: platform/sim and platform;
-//                                                  nothing but main.cpp includes it
-//   main.cpp                                       wires everything: may include anything
+//                                                  nothing but main.cpp and program/ include it
+//   main.cpp, program/                             wire everything: may include anything
 //
-// Qt headers belong to views/, platform/qt/, desktop/ and main.cpp only. Files outside src/
-// (tests, benchmarks, fuzzers) are not checked.
+// Qt headers belong to views/, platform/qt/, desktop/, program/ and main.cpp only. Files outside
+// src/ (tests, benchmarks, fuzzers) are not checked.
 namespace tarnwick::layers {
 
 // One #include that breaks the layering.
@@ -36,7 +36,8 @@ struct LayerReport {
 };
 
 // The layer of a path below src/ ("models/Shortcut.h" is "models", "platform/sim/SimDesktop.h"
-// is "platform/sim", "main.cpp" is "main"); empty for a folder the rules do not know.
+// is "platform/sim", "main.cpp" and "program/TarnwickProgram.h" are "main"); empty for a folder the
+// rules do not know.
 std::string layerOf(std::string_view pathInSrc);
 
 // Whether an angle-bracket include names a Qt header: <QString>, <QtGlobal>, <QtCore/QTimer>.

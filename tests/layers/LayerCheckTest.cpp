@@ -44,7 +44,7 @@ class LayerFixtureTest : public ::testing::Test {
 };
 
 constexpr const char* kQtElsewhere =
-    "Qt belongs to views/, platform/qt/, desktop/ and main.cpp only";
+    "Qt belongs to views/, platform/qt/, desktop/, program/ and main.cpp only";
 constexpr const char* kNoLayer =
     "its folder has no place in the layer rules (tests/layers/LayerCheck.h)";
 
@@ -70,6 +70,7 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/desktop/Sim.cpp", "\"platform/sim/SimP.h\"", nullptr},
       {"src/desktop/Mapped.cpp", "\"platform/qt/QtP.h\"", nullptr},
       {"src/main.cpp", "\"desktop/D.h\"", nullptr},
+      {"src/program/Program.cpp", "\"desktop/D.h\"", nullptr},
       // Qt where it belongs; other outside headers anywhere.
       {"src/views/Widget.cpp", "<QWidget>", nullptr},
       {"src/platform/qt/Timer.cpp", "<QtCore/QTimer>", nullptr},
@@ -96,7 +97,8 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/platform/qt/Up.cpp", "\"models/M.h\"",
        "platform/qt may include only platform/qt, platform"},
       {"src/platform/Sim.cpp", "\"platform/sim/SimP.h\"", "platform may include only platform"},
-      {"src/views/Desktop.cpp", "\"desktop/D.h\"", "only main.cpp may include desktop/"},
+      {"src/views/Desktop.cpp", "\"desktop/D.h\"",
+       "only main.cpp and program/ may include desktop/"},
       {"src/desktop/Up.cpp", "\"services/S.h\"",
        "desktop may include only desktop, platform, platform/sim, platform/qt"},
       // Qt outside its layers.
@@ -149,6 +151,7 @@ TEST(LayerOfTest, NamesTheLayerOfAPathBelowSrc) {
   };
   const Case cases[] = {
       {"main.cpp", "main"},
+      {"program/TarnwickProgram.h", "main"},
       {"platform/Event.h", "platform"},
       {"platform/sim/SimDesktop.h", "platform/sim"},
       {"platform/sim/parts/SimWindows.h", "platform/sim"},

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/EventFlags.h"
 
 namespace tarnwick {
 namespace {
 
 struct Case {
+  const char* label;  // the test's name
   std::uint16_t key;
   std::uint64_t flags;
   const char* text;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
 class KeyLayoutTest : public ::testing::TestWithParam<Case> {};
 
@@ -25,19 +30,25 @@ constexpr std::uint64_t kCaps = EventFlag::capsLock;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyLayoutTest,
-    ::testing::Values(Case{0, 0, "a"}, Case{0, kShift, "A"}, Case{0, kCaps, "A"},
-                      Case{0, kCaps | kShift, "A"},  // caps lock with Shift stays capital
-                      Case{18, kCaps, "1"},          // caps lock leaves digits alone
-                      Case{18, kShift, "!"}, Case{50, 0, "`"}, Case{50, kShift, "~"},
-                      Case{42, 0, "\\"}, Case{49, kShift, " "},
+    ::testing::Values(Case{"A", 0, 0, "a"}, Case{"ShiftA", 0, kShift, "A"},
+                      Case{"CapsLockA", 0, kCaps, "A"},
+                      Case{"CapsLockShiftA", 0, kCaps | kShift, "A"},  // stays capital
+                      Case{"CapsLock1", 18, kCaps, "1"},  // caps lock leaves digits alone
+                      Case{"Shift1", 18, kShift, "!"}, Case{"Grave", 50, 0, "`"},
+                      Case{"ShiftGrave", 50, kShift, "~"}, Case{"Backslash", 42, 0, "\\"},
+                      Case{"ShiftSpace", 49, kShift, " "},
                       // Other modifiers never change the text.
-                      Case{8, EventFlag::command | EventFlag::option | EventFlag::control, "c"},
-                      Case{36, 0, "\r"}, Case{48, 0, "\t"}, Case{53, 0, "\x1b"},
-                      Case{123, 0, "\xEF\x9C\x82"},  // U+F702, left arrow
-                      Case{122, 0, "\xEF\x9C\x84"},  // U+F704, F1
-                      Case{87, 0, "5"},              // keypad 5
-                      Case{55, 0, ""},               // Command key types nothing
-                      Case{10, 0, ""}, Case{65535, kShift, ""}));
+                      Case{"CommandOptionControlC", 8,
+                           EventFlag::command | EventFlag::option | EventFlag::control, "c"},
+                      Case{"Return", 36, 0, "\r"}, Case{"Tab", 48, 0, "\t"},
+                      Case{"Escape", 53, 0, "\x1b"},
+                      Case{"LeftArrow", 123, 0, "\xEF\x9C\x82"},  // U+F702
+                      Case{"F1", 122, 0, "\xEF\x9C\x84"},         // U+F704
+                      Case{"Keypad5", 87, 0, "5"},
+                      Case{"CommandKeyTypesNothing", 55, 0, ""},
+                      Case{"IsoSectionTypesNothing", 10, 0, ""},
+                      Case{"UnknownKeyTypesNothing", 65535, kShift, ""}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tarnwick

@@ -47,12 +47,16 @@ class TeardownTest : public ::testing::Test {
     ASSERT_FALSE(desktop->accessibility().calls().empty()) << "the snap never started";
   }
 
-  // The entry point's order: the program, then the queues, then the world, then the scheduler.
-  // Gives how long it took.
+  // The entry point's order: the queues as soon as the event loop has ended, then the program,
+  // then the world, then the scheduler. Gives how long it took.
   std::chrono::steady_clock::duration tearDownLikeTheProgram() {
     const auto start = std::chrono::steady_clock::now();
-    snapper.reset();
     scheduler->shutdown();
+    // Once the queues have ended, the program's going reaches nothing in the world.
+    const std::size_t callsAtShutdown = desktop->accessibility().calls().size();
+    snapper.reset();
+    EXPECT_EQ(desktop->accessibility().calls().size(), callsAtShutdown)
+        << "work reached the world after the queues ended";
     desktop.reset();
     scheduler.reset();
     return std::chrono::steady_clock::now() - start;

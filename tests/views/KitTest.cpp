@@ -63,7 +63,18 @@ TEST_F(KitTest, InterIsTheInterfaceFontAtEverySize) {
   EXPECT_EQ(QFontInfo(Fonts::system(11, QFont::Medium)).family(), "Inter");
   EXPECT_EQ(QFontInfo(Fonts::system(30, QFont::Bold)).family(), "Inter Display");
   EXPECT_EQ(Fonts::system(13).pixelSize(), 13);
-  EXPECT_TRUE(QFontInfo(Fonts::monospaced(11)).fixedPitch());
+}
+
+// The named face, whatever else the machine calls monospace: every character as wide as any other.
+TEST_F(KitTest, TheMonospacedDesignIsDejaVuSansMono) {
+  ASSERT_TRUE(Fonts::hasMonospacedFont()) << "install fonts-dejavu-core";
+  for (QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+    const QFont font = Fonts::monospaced(11, weight);
+    EXPECT_EQ(QFontInfo(font).family(), "DejaVu Sans Mono");
+    EXPECT_EQ(font.pixelSize(), 11);
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"));
+  }
 }
 
 TEST_F(KitTest, ChordViewShowsOneCapPerLabelThreeApartAndReadsAsOneText) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 #include "views/kit/Fonts.h"
 
@@ -60,19 +62,58 @@ QImage render(QWidget& widget) {
   return image;
 }
 
-void save(const QImage& image, const std::string& name, Appearance appearance) {
-  const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  image.save(dir + "/" + QString::fromStdString(name) + "-" + appearanceName(appearance) + ".png");
+// Whether every pixel of the image has the same value.
+bool isOneFlatColour(const QImage& image) {
+  const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb first = pixels.pixel(0, 0);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (line[x] != first) return false;
+    }
+  }
+  return true;
+}
+
+// Saves the image and gives what is wrong with it or with the file written, or nothing. A faulty
+// picture is saved all the same, for a person to see what went wrong.
+std::optional<std::string> saveChecked(const QImage& image, QSize size, const QString& path) {
+  if (image.isNull() || size.isEmpty()) return "nothing was drawn: the picture is empty";
+  if (!image.save(path)) return "the image was not written to " + path.toStdString();
+  const QSize expected = size * image.devicePixelRatio();
+  // Read back as a person's viewer would: the file holds the whole picture.
+  const QSize written = QImageReader(path).size();
+  if (written != expected) {
+    return "the file written is " + std::to_string(written.width()) + "x" +
+           std::to_string(written.height()) + " pixels, the picture " +
+           std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+  }
+  if (isOneFlatColour(image)) return "the image is one flat colour: nothing was drawn on it";
+  return std::nullopt;
 }
 
 }  // namespace
 
-void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance) {
-  save(render(window), name, appearance);
+void saveImage(const QImage& image, QSize size, const std::string& name, Appearance appearance,
+               std::source_location where) {
+  const QString dir = QStringLiteral(TARNWICK_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + QString::fromStdString(name) + "-" + appearanceName(appearance) +
+                       ".png";
+  if (const auto fault = saveChecked(image, size, path)) {
+    ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                 "screenshot " + name + "-" + appearanceName(appearance));
+    ADD_FAILURE() << *fault;
+  }
 }
 
-QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance, int width) {
+void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance,
+                          std::source_location where) {
+  saveImage(render(window), window.size(), name, appearance, where);
+}
+
+QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance, int width,
+                      std::source_location where) {
   setAppearance(appearance);
   QWidget* formerParent = widget.parentWidget();
   QWidget page;
@@ -90,7 +131,7 @@ QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appea
   layout->activate();
 
   const QImage image = render(page);
-  save(image, name, appearance);
+  saveImage(image, page.size(), name, appearance, where);
 
   page.hide();
   layout->removeWidget(&widget);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QStringList>
+#include <source_location>
 #include <string>
 
 #include "views/kit/Theme.h"
@@ -21,15 +22,24 @@ QApplication& application();
 // Gives the whole application the palette of `appearance`, as a system appearance change would.
 void setAppearance(Appearance appearance);
 
+// Every screenshot is checked as it is saved: the test fails, at the caller's line, when the file
+// was not written, does not have the drawn size (in points, times the image's device pixel ratio)
+// or shows one flat colour, as a view that drew nothing would.
+
 // Lays `widget` out `width` points wide (its preferred width when 0) on the page background,
 // with a margin around it, draws it at twice the resolution and saves it as
 // <screenshots>/<name>-light.png or -dark.png. Returns the image.
 QImage saveScreenshot(QWidget& widget, const std::string& name, Appearance appearance,
-                      int width = 0);
+                      int width = 0, std::source_location where = std::source_location::current());
 
 // Draws an open window (a menu or a pop-up list) as it stands at twice the resolution and saves it
 // as <screenshots>/<name>-light.png or -dark.png.
-void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance);
+void saveWindowScreenshot(QWidget& window, const std::string& name, Appearance appearance,
+                          std::source_location where = std::source_location::current());
+
+// Saves an image the test drew itself, of a picture `size` points large, with the same checks.
+void saveImage(const QImage& image, QSize size, const std::string& name, Appearance appearance,
+               std::source_location where = std::source_location::current());
 
 // The colour drawn at a point of the widget, in points.
 QColor pixelAt(QWidget& widget, QPointF point);

@@ -13,12 +13,19 @@ namespace {
 const QString kInter = QStringLiteral("Inter");
 const QString kInterDisplay = QStringLiteral("Inter Display");  // Inter drawn for large sizes
 const QString kSymbolFamily = QStringLiteral("Material Icons");
+// Named rather than left to the machine's idea of "monospace", which may be a face that is not
+// fixed-pitch at all: key caps and numbers line up only in a truly monospaced face.
+const QString kMonospacedFamily = QStringLiteral("DejaVu Sans Mono");
 
 // Where Debian's packages put the font files, relative to a system data folder (/usr/share).
 const char* const kInterFiles[] = {
     "fonts/opentype/inter/Inter-Regular.otf",        "fonts/opentype/inter/Inter-Medium.otf",
     "fonts/opentype/inter/Inter-SemiBold.otf",       "fonts/opentype/inter/Inter-Bold.otf",
     "fonts/opentype/inter/InterDisplay-Regular.otf", "fonts/opentype/inter/InterDisplay-Bold.otf",
+};
+const char* const kMonospacedFiles[] = {
+    "fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
 };
 const char* const kSymbolFiles[] = {
     "fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
@@ -43,13 +50,15 @@ void registerPackageFiles(const char* const (&files)[N]) {
 struct Loaded {
   bool interfaceFont = false;
   bool symbolFont = false;
+  bool monospacedFont = false;
 };
 
 const Loaded& loaded() {
   static const Loaded result = [] {
     if (!isKnown(kInter)) registerPackageFiles(kInterFiles);
     if (!isKnown(kSymbolFamily)) registerPackageFiles(kSymbolFiles);
-    return Loaded{isKnown(kInter), isKnown(kSymbolFamily)};
+    if (!isKnown(kMonospacedFamily)) registerPackageFiles(kMonospacedFiles);
+    return Loaded{isKnown(kInter), isKnown(kSymbolFamily), isKnown(kMonospacedFamily)};
   }();
   return result;
 }
@@ -69,6 +78,8 @@ bool Fonts::hasInterfaceFont() { return loaded().interfaceFont; }
 
 bool Fonts::hasSymbolFont() { return loaded().symbolFont; }
 
+bool Fonts::hasMonospacedFont() { return loaded().monospacedFont; }
+
 QFont Fonts::system(int size, QFont::Weight weight, qreal tracking) {
   loaded();
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -79,7 +90,10 @@ QFont Fonts::system(int size, QFont::Weight weight, qreal tracking) {
 }
 
 QFont Fonts::monospaced(int size, QFont::Weight weight, qreal tracking) {
+  loaded();
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QString fallback = font.family();
+  font.setFamilies({kMonospacedFamily, fallback});
   font.setStyleHint(QFont::Monospace);
   return sized(font, size, weight, tracking);
 }

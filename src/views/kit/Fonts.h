@@ -6,10 +6,10 @@ namespace tarnwick {
 
 // The fonts of every view, sized in points as the views are designed (one point is one
 // device-independent pixel). The interface font is Inter, with the platform's font as the
-// fallback; the monospaced design is the platform's fixed-pitch font; symbols come from the
-// Material Icons font (see SymbolTable).
+// fallback; the monospaced design is DejaVu Sans Mono, with the platform's fixed-pitch font as the
+// fallback; symbols come from the Material Icons font (see SymbolTable).
 //
-// Both fonts are found at run time among the installed packages: through fontconfig when it lists
+// The fonts are found at run time among the installed packages: through fontconfig when it lists
 // them, otherwise by registering the package's files under the system's data folders.
 class Fonts {
  public:
@@ -18,6 +18,7 @@ class Fonts {
   // Whether the installed fonts were found.
   static bool hasInterfaceFont();
   static bool hasSymbolFont();
+  static bool hasMonospacedFont();
 
   static QFont system(int size, QFont::Weight weight = QFont::Normal, qreal tracking = 0);
   static QFont monospaced(int size, QFont::Weight weight = QFont::Normal, qreal tracking = 0);
