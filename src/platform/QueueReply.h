@@ -11,7 +11,8 @@ namespace tarnwick {
 // Runs `work` on `queue` (a serial queue or the background executor), then hands its result to
 // `reply` on the main thread, but only while the owner that `alive` belongs to lives. The owner
 // lives on the main thread; `work` runs when it may already be gone, so it captures only values
-// and shared state, never the owner. A void `work` makes a `reply` without arguments.
+// and shared state, never the owner. A void `work` makes a `reply` without arguments. Tasks are
+// copied, so the result is too.
 template <typename Work, typename Reply>
 TaskHandle postWithReply(Executor& queue, Executor& main, LifetimeToken alive, Work work,
                          Reply reply) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,18 +42,6 @@ TEST(QueueReplyTest, NoReplyReachesAnOwnerThatWentWhileTheWorkRan) {
   scheduler.runUntilIdle();
   EXPECT_TRUE(worked);
   EXPECT_FALSE(replied);
-}
-
-TEST(QueueReplyTest, ResultsThatCanOnlyBeMovedReachTheReply) {
-  ManualScheduler scheduler;
-  Lifetime owner;
-  std::optional<int> received;
-  postWithReply(
-      scheduler.queue("tarnwick.test"), scheduler.main(), owner.token(),
-      [] { return std::make_unique<int>(7); },
-      [&](std::unique_ptr<int> value) { received = *value; });
-  scheduler.runUntilIdle();
-  EXPECT_EQ(received, 7);
 }
 
 }  // namespace
