@@ -39,15 +39,11 @@ TarnwickScenes::TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle,
 
 TarnwickScenes::~TarnwickScenes() { delete settingsWindow(); }
 
-SettingsWindow* TarnwickScenes::settingsWindow() const {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* settings = dynamic_cast<SettingsWindow*>(window)) return settings;
-  }
-  return nullptr;
-}
+SettingsWindow* TarnwickScenes::settingsWindow() const { return settings_.data(); }
 
 SettingsWindow* TarnwickScenes::openWindow() {
   auto* window = new SettingsWindow(model_, preferences_);
+  settings_ = window;
   std::erase_if(windows_, [](const QPointer<QWidget>& known) { return known.isNull(); });
   windows_.insert(windows_.begin(), window);
   window->show();
@@ -71,7 +67,9 @@ void TarnwickScenes::didFinishLaunching() {
 }
 
 void TarnwickScenes::openWorkspace(bool preferences) {
-  WorkspaceLink{model_, [this] { return openWindow(); }, preferences}.activate();
+  WorkspaceLink{model_, [this] { return settingsWindow(); }, [this] { return openWindow(); },
+                preferences}
+      .activate();
 }
 
 }  // namespace tarnwick

@@ -54,6 +54,8 @@ class TarnwickScenes : public QObject {
   QAction* preferences_ = nullptr;  // owned by the application menu
   // The windows the program opened, front to back as it ordered them.
   std::vector<QPointer<QWidget>> windows_;
+  // The settings window: the one handle by which every command finds it; empty once it is gone.
+  QPointer<SettingsWindow> settings_;
 };
 
 }  // namespace tarnwick
