@@ -138,7 +138,8 @@ TEST_F(SwitchWindowPerformTest, TheProgramsOwnWindowsAreTouchedOnTheMainThread) 
   bool result = true;
   scheduler.queue("tarnwick.window-actions").post([&] {
     scheduler.shutdown();
-    result = window(40, 400).perform(SwitchWindowAction::minimizeOrRestore, catalog);
+    result = SwitchWindowControl(catalog).perform(window(40, 400),
+                                                  SwitchWindowAction::minimizeOrRestore);
   });
   scheduler.runUntilIdle();
   EXPECT_FALSE(result);

@@ -90,7 +90,7 @@ TEST(ConfigurationMessageTest, Screenshots) {
       cause(world);
       viewtest::setAppearance(appearance);
       world.model().setPage(Section::overview);
-      SettingsWindow window(world.model(), [] {});
+      SettingsWindow window(world.model(), nullptr);
       window.setAttribute(Qt::WA_DeleteOnClose, false);
       window.resize(SettingsWindow::kDefaultSize);
       window.show();

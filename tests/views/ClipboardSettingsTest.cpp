@@ -52,7 +52,8 @@ struct ClipboardHost {
                   .savedCount = entries.size(),
                   .clearMenu = clearHistoryMenu(entries),
                   .pasteboardDenied = denied,
-                  .error = error});
+                  .error = error,
+                  .notice = std::nullopt});
   }
 
   Configuration config;
