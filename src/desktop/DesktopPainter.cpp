@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "desktop/DesktopDrawing.h"
 #include "desktop/DesktopText.h"
 #include "platform/qt/DisplayText.h"
 
@@ -13,17 +14,13 @@ namespace tarnwick {
 
 namespace {
 
-constexpr double kTitleBar = 28;
-constexpr double kCorner = 10;
+constexpr double kWindowTitleBar = 28;
+constexpr double kWindowCorner = 10;
 constexpr double kSidebarMax = 190;
 constexpr double kLabelColumn = 70;
 
 QRectF toQt(const Rect& rect) {
   return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-}
-
-QColor fromRgb(std::uint32_t rgb) {
-  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 // `amount` of `colour` over `base`.
@@ -33,14 +30,6 @@ QColor mixed(const QColor& colour, const QColor& base, double amount) {
   };
   return QColor(mix(colour.red(), base.red()), mix(colour.green(), base.green()),
                 mix(colour.blue(), base.blue()));
-}
-
-QFont font(double size, QFont::Weight weight = QFont::Normal) {
-  QFont made(QStringLiteral("Inter"));
-  made.setStyleHint(QFont::SansSerif);
-  made.setPixelSize(std::max(1, static_cast<int>(size)));
-  made.setWeight(weight);
-  return made;
 }
 
 // One line of plain text in `box`, cut with an ellipsis where it does not fit. Only the text's
@@ -88,7 +77,7 @@ void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& l
 void paintWindow(QPainter& painter, const SceneWindow& window,
                  const std::vector<ReceivedLine>& received, const DesktopLook& look) {
   const QRectF frame = toQt(window.frame);
-  const double radius = window.fullScreen ? 0 : kCorner;
+  const double radius = window.fullScreen ? 0 : kWindowCorner;
   QPainterPath outline;
   outline.addRoundedRect(frame, radius, radius);
 
@@ -110,13 +99,13 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
   painter.setClipPath(outline);
   painter.fillRect(frame, body);
 
-  const double top = window.fullScreen ? 0 : kTitleBar;
+  const double top = window.fullScreen ? 0 : kWindowTitleBar;
   // The sidebar in the application's colour, with its name.
   const double sidebar = std::min(kSidebarMax, frame.width() * 0.28);
   const QRectF side(frame.left(), frame.top() + top, sidebar, frame.height() - top);
   painter.fillRect(side, mixed(colour, body, look.dark ? 0.32 : 0.22));
   line(painter, QRectF(side.left() + 14, side.top() + 10, sidebar - 24, 20), qt(window.application),
-       font(12, QFont::DemiBold), look.dark ? colour.lighter(150) : colour.darker(160));
+       interFont(12, QFont::DemiBold), look.dark ? colour.lighter(150) : colour.darker(160));
   painter.setPen(Qt::NoPen);
   painter.setBrush(look.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
   for (int row = 0; row < 4 && side.top() + 48 + row * 26 + 8 < frame.bottom(); ++row) {
@@ -131,12 +120,12 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
   const double wide = std::max(0.0, frame.right() - left - 20);
   double y = frame.top() + top + 16;
   line(painter, QRectF(left, y, wide, 24),
-       qt(window.title.empty() ? window.application : window.title), font(18, QFont::Bold),
+       qt(window.title.empty() ? window.application : window.title), interFont(18, QFont::Bold),
        look.ink());
   y += 26;
   line(painter, QRectF(left, y, wide, 18),
        QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number),
-       font(12), look.quiet());
+       interFont(12), look.quiet());
   y += 30;
   if (window.showsInput) {
     if (received.empty()) {
@@ -144,16 +133,16 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
       const QString empty = window.key ? QStringLiteral(
                                              "Nothing received yet. Type, scroll or click here.")
                                        : QStringLiteral("Nothing received yet");
-      line(painter, QRectF(left, y, wide, 18), empty, font(13), look.quiet());
+      line(painter, QRectF(left, y, wide, 18), empty, interFont(13), look.quiet());
     }
     for (const ReceivedLine& shown : received) {
       if (y + 20 > frame.bottom()) break;
       line(painter, QRectF(left, y, kLabelColumn - 8, 20), qt(shown.label),
-           font(12, QFont::DemiBold), look.quiet());
+           interFont(12, QFont::DemiBold), look.quiet());
       // The newest part of typed text and keys is at its end: cut the start instead.
       const bool newestLast = shown.label == "Typed" || shown.label == "Keys";
       line(painter, QRectF(left + kLabelColumn, y, std::max(0.0, wide - kLabelColumn), 20),
-           qt(shown.value, newestLast ? Qt::ElideLeft : Qt::ElideRight), font(13), look.ink(),
+           qt(shown.value, newestLast ? Qt::ElideLeft : Qt::ElideRight), interFont(13), look.ink(),
            Qt::AlignLeft | Qt::AlignVCenter, newestLast ? Qt::ElideLeft : Qt::ElideRight);
       y += 24;
     }
@@ -169,7 +158,7 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
 
   if (!window.fullScreen) {
     // The title bar with the three window buttons (lit on the key window) and the title.
-    const QRectF bar(frame.left(), frame.top(), frame.width(), kTitleBar);
+    const QRectF bar(frame.left(), frame.top(), frame.width(), kWindowTitleBar);
     painter.fillRect(bar, look.dark ? QColor(54, 54, 56) : QColor(236, 236, 236));
     painter.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1),
                      look.dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
@@ -180,7 +169,7 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
       painter.setBrush(window.key ? lit[i] : unlit);
       painter.drawEllipse(QPointF(bar.left() + 16 + i * 20, bar.center().y()), 6, 6);
     }
-    line(painter, bar.adjusted(76, 0, -76, 0), qt(window.title), font(13, QFont::DemiBold),
+    line(painter, bar.adjusted(76, 0, -76, 0), qt(window.title), interFont(13, QFont::DemiBold),
          window.key ? look.ink() : look.quiet(), Qt::AlignCenter);
   }
   painter.setClipping(false);
@@ -196,7 +185,7 @@ void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLoo
   painter.fillRect(bar, look.dark ? QColor(30, 30, 32, 210) : QColor(246, 246, 246, 215));
   double x = bar.left() + 20;
   auto item = [&](const std::string& text, QFont::Weight weight) {
-    const QFont shown = font(13, weight);
+    const QFont shown = interFont(13, weight);
     const QString title = displayPrefix(qt(text));
     const double width = QFontMetricsF(shown).horizontalAdvance(title);
     line(painter, QRectF(x, bar.top(), width + 1, bar.height()), title, shown, look.ink());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/DesktopDrawing.h"
 #include "desktop/DesktopText.h"
 #include "platform/qt/DisplayText.h"
 
@@ -20,27 +21,15 @@ constexpr double kTitleBar = 30;
 constexpr double kSidebar = 210;
 constexpr double kMargin = 28;
 
-QColor fromRgb(std::uint32_t rgb) {
-  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
 // The application's colour mixed toward white: `amount` of the colour is kept.
 QColor tinted(const QColor& colour, double amount) {
   const auto mix = [amount](int channel) { return static_cast<int>(channel * amount + 255 * (1 - amount)); };
   return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
-QFont font(double size, QFont::Weight weight) {
-  QFont made(QStringLiteral("Inter"));
-  made.setStyleHint(QFont::SansSerif);
-  made.setPixelSize(std::max(1, static_cast<int>(size)));
-  made.setWeight(weight);
-  return made;
-}
-
 void text(QPainter& painter, const QRectF& box, const QString& line, double size, QFont::Weight weight,
           const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  const QFont face = font(size, weight);
+  const QFont face = interFont(size, weight);
   painter.setFont(face);
   painter.setPen(colour);
   const QString shown = elidedForDisplay(line, face, box.width());

@@ -16,7 +16,7 @@ namespace {
 // The tile fills the middle of the icon's square, leaving room for its shadow, as the platform's
 // icons do; its corners are rounded by a fifth of its side.
 constexpr double kTile = 0.8;
-constexpr double kCorner = 0.225;
+constexpr double kIconCornerShare = 0.225;
 constexpr double kLetter = 0.46;
 
 QImage paintIcon(const QString& name, std::uint32_t rgb) {
@@ -35,12 +35,12 @@ QImage paintIcon(const QString& name, std::uint32_t rgb) {
     QPainterPath shadow;
     const double grow = ring * side * 0.012;
     shadow.addRoundedRect(tile.translated(0, side * 0.02).adjusted(-grow, -grow, grow, grow),
-                          side * kCorner + grow, side * kCorner + grow);
+                          side * kIconCornerShare + grow, side * kIconCornerShare + grow);
     painter.fillPath(shadow, QColor(0, 0, 0, 14));
   }
 
   QPainterPath shape;
-  shape.addRoundedRect(tile, side * kCorner, side * kCorner);
+  shape.addRoundedRect(tile, side * kIconCornerShare, side * kIconCornerShare);
   QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
   fill.setColorAt(0, colour.lighter(125));
   fill.setColorAt(1, colour.darker(110));

@@ -6,17 +6,17 @@ namespace tarnwick {
 
 namespace {
 
-const Shortcut kShiftCommandC{8, Modifiers{Modifiers::shift, Modifiers::command}};
+const Shortcut kDefaultHistoryShortcut{8, Modifiers{Modifiers::shift, Modifiers::command}};
 const Shortcut kCommandV{9, Modifiers::command};
 
-std::vector<std::string> readStrings(const JsonValue& value) {
+std::vector<std::string> readStringList(const JsonValue& value) {
   return readArray(value, readString);
 }
 
 }  // namespace
 
 Shortcut ClipboardOptions::defaultShortcut(KeyboardKeycaps keycaps) {
-  return keycaps == KeyboardKeycaps::windows ? kCommandV : kShiftCommandC;
+  return keycaps == KeyboardKeycaps::windows ? kCommandV : kDefaultHistoryShortcut;
 }
 
 bool ClipboardOptions::opensHistory(const Shortcut& shortcut, KeyboardKeycaps keycaps) const {
@@ -48,9 +48,9 @@ ClipboardOptions ClipboardOptions::fromJson(const JsonValue& value) {
   if (!options.customShortcut) {
     // Earlier versions stored the history shortcut here, the Mac default included.
     const std::optional<Shortcut> legacy = object.optional("shortcut", Shortcut::fromJson);
-    if (legacy && *legacy != kShiftCommandC) options.customShortcut = legacy;
+    if (legacy && *legacy != kDefaultHistoryShortcut) options.customShortcut = legacy;
   }
-  options.excludedApps = object.optional("excludedApps", readStrings).value_or(
+  options.excludedApps = object.optional("excludedApps", readStringList).value_or(
       std::vector<std::string>{});
   return options;
 }

@@ -8,8 +8,8 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::uint16_t kTab = 48;
-const Shortcut kShiftCommandC{8, Modifiers{Modifiers::shift, Modifiers::command}};
+constexpr std::uint16_t kTabKey = 48;
+const Shortcut kClipboardHistoryDefault{8, Modifiers{Modifiers::shift, Modifiers::command}};
 
 std::set<SnapAction> readSnapActions(const JsonValue& value) {
   const std::vector<SnapAction> list = readArray(value, readRawValue<SnapAction>);
@@ -45,7 +45,7 @@ void writeProfiles(JsonWriter& out, const AppProfileMap& profiles) {
 
 bool Configuration::isSwitcherTrigger(const Shortcut& shortcut) const {
   const Modifiers mods = switchModifiers(switchKey);
-  return shortcut.key == kTab &&
+  return shortcut.key == kTabKey &&
          (shortcut.mods == mods || shortcut.mods == (mods | Modifiers::shift));
 }
 
@@ -70,7 +70,7 @@ bool Configuration::addMissingMappingPresets() {
     }
     // Absent clipboard options never clash, whatever the keyboard.
     if (clipboardSettings && clipboardSettings->enabled &&
-        input == clipboardSettings->customShortcut.value_or(kShiftCommandC)) {
+        input == clipboardSettings->customShortcut.value_or(kClipboardHistoryDefault)) {
       return true;
     }
     return std::any_of(rules.begin(), rules.end(), [&](const Mapping& rule) {

@@ -21,7 +21,7 @@ icu::BreakIterator* graphemeIterator() {
 
 namespace {
 
-bool isAscii(std::string_view utf8) {
+bool isAsciiWithoutCarriageReturn(std::string_view utf8) {
   for (char c : utf8) {
     if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return false;
   }
@@ -68,7 +68,7 @@ std::string_view Graphemes::prefix(std::string_view utf8, std::size_t count) {
 
 std::size_t Graphemes::count(std::string_view utf8) {
   // ASCII without CR is one character per byte, the common case of a typed query.
-  if (isAscii(utf8)) return utf8.size();
+  if (isAsciiWithoutCarriageReturn(utf8)) return utf8.size();
   return overBoundaries(
       utf8,
       [](icu::BreakIterator& iterator) {
@@ -82,7 +82,7 @@ std::size_t Graphemes::count(std::string_view utf8) {
 
 std::string_view Graphemes::withoutLast(std::string_view utf8) {
   if (utf8.empty()) return utf8;
-  if (isAscii(utf8)) return utf8.substr(0, utf8.size() - 1);
+  if (isAsciiWithoutCarriageReturn(utf8)) return utf8.substr(0, utf8.size() - 1);
   const std::size_t end = overBoundaries(
       utf8,
       [](icu::BreakIterator& iterator) {

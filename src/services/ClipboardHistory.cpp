@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr Duration kPollInterval = std::chrono::milliseconds(500);
 
-bool contains(const std::vector<std::string>& list, const std::optional<std::string>& text) {
+bool listsFrontApp(const std::vector<std::string>& list, const std::optional<std::string>& text) {
   return text && std::find(list.begin(), list.end(), *text) != list.end();
 }
 
@@ -190,7 +190,7 @@ void ClipboardHistory::stopCapture() {
 }
 
 void ClipboardHistory::activated(const std::optional<std::string>& bundleIdentifier) {
-  if (contains(options_.excludedApps, lastFrontApp_) || contains(options_.excludedApps, bundleIdentifier)) {
+  if (listsFrontApp(options_.excludedApps, lastFrontApp_) || listsFrontApp(options_.excludedApps, bundleIdentifier)) {
     // A copy made in an excluded application just before leaving it, or pending as one comes
     // to the front, is never saved.
     ++generation_;

@@ -8,7 +8,7 @@ namespace tarnwick {
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, std::string_view text) {
+bool listsApp(const std::vector<std::string>& list, std::string_view text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
@@ -22,7 +22,7 @@ std::optional<ClipboardPasteboard::Capture> ClipboardPasteboard::read(
     const Pasteboard& board, std::int64_t change, const std::optional<std::string>& frontApp,
     const std::vector<std::string>& excluded) {
   if (board.changeCount() != change) return std::nullopt;
-  if (contains(excluded, frontApp.value_or(""))) return std::nullopt;
+  if (listsApp(excluded, frontApp.value_or(""))) return std::nullopt;
 
   // Copies that ask to be skipped, or that could never be kept, are not read at all.
   const auto refused = [](const PasteboardSnapshot& taken) {
@@ -46,7 +46,7 @@ std::optional<ClipboardPasteboard::Capture> ClipboardPasteboard::read(
       if (type == ClipboardPayload::sourceType) {
         std::string text(data.begin(), data.end());
         if (text.empty() || !isValidUtf8(text)) continue;
-        if (contains(excluded, text)) return std::nullopt;
+        if (listsApp(excluded, text)) return std::nullopt;
         markers.push_back(std::move(text));
         continue;
       }

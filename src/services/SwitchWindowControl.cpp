@@ -4,17 +4,11 @@
 #include "services/SwitchWindowControl.h"
 
 #include "platform/MainThreadHop.h"
+#include "services/AccessibilityReads.h"
 
 namespace tarnwick {
 
 namespace {
-
-std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element,
-                             const std::string& attribute) {
-  const AXAttributeRead read = accessibility.copyAttributeValue(element, attribute);
-  if (read.error != AXError::success || !read.value) return std::nullopt;
-  return read.value->boolean();
-}
 
 bool act(SwitchWindowAction action, const AXElement& element, Accessibility& accessibility) {
   switch (action) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/MainThreadHop.h"
+#include "services/AccessibilityReads.h"
 #include "services/WindowSpaces.h"
 
 namespace tarnwick {
@@ -21,13 +22,6 @@ constexpr double kSurfaceOnlyMinWidth = 200;
 constexpr double kSurfaceOnlyMinHeight = 160;
 
 bool isCancelled(const CancelCheck& cancelled) { return cancelled && cancelled(); }
-
-std::optional<bool> readBool(Accessibility& accessibility, const AXElement& element,
-                             const std::string& attribute) {
-  const AXAttributeRead read = accessibility.copyAttributeValue(element, attribute);
-  if (read.error != AXError::success || !read.value) return std::nullopt;
-  return read.value->boolean();
-}
 
 // "AXWindows" as elements; empty unless it reads as a list of nothing but elements.
 std::vector<AXElement> windowElements(Accessibility& accessibility, const AXElement& app) {

@@ -79,12 +79,12 @@ std::string WindowAccess::windowTitle(const AXElement& window, const std::option
 namespace {
 
 // A text split into user-perceived characters, each in its composed form for comparison.
-struct Graphemes {
+struct ComposedCharacters {
   icu::UnicodeString text;
   std::vector<std::int32_t> starts;          // where each character begins in `text`
   std::vector<icu::UnicodeString> composed;  // each character, composed
 
-  explicit Graphemes(const std::string& utf8) : text(icu::UnicodeString::fromUTF8(utf8)) {
+  explicit ComposedCharacters(const std::string& utf8) : text(icu::UnicodeString::fromUTF8(utf8)) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
@@ -114,9 +114,9 @@ std::string WindowAccess::documentTitle(const std::string& title, const std::opt
   if (appName) names.push_back(*appName);
   names.push_back("Google Chrome");
 
-  const Graphemes characters(title);
+  const ComposedCharacters characters(title);
   for (const std::string& name : names) {
-    const Graphemes suffix(" - " + name);
+    const ComposedCharacters suffix(" - " + name);
     if (suffix.count() >= characters.count()) continue;
     const std::size_t offset = characters.count() - suffix.count();
     bool endsWith = true;

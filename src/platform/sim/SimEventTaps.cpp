@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kDeliveryLogLimit = 1000;
 // The keyboard type the window server stamps on events of an ANSI keyboard.
-constexpr std::int64_t kAnsiKeyboardType = 40;
+constexpr std::int64_t kAnsiTypeOfPostedKeys = 40;
 
 // Rank of a tap in the stream: HID, session, annotated session, then the process taps.
 int rank(const SimEventTaps::Tap& tap) {
@@ -135,7 +135,7 @@ Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode,
   event.setFlags(flags);
   event.setLocation(desktop_.pointer());
   event.setIntegerField(EventField::keyboardKeycode, keyCode);
-  event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
+  event.setIntegerField(EventField::keyboardType, kAnsiTypeOfPostedKeys);
   if (keyboard.stampsSender) {
     event.setIntegerField(EventField::senderID, static_cast<std::int64_t>(keyboard.registryID + 2));
   }

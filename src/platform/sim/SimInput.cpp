@@ -30,7 +30,7 @@ std::uint64_t modifierKeyFlags(std::uint16_t code) {
   }
 }
 
-bool isModifierKey(std::uint16_t code) { return code >= 54 && code <= 63; }
+bool isModifierKeyCode(std::uint16_t code) { return code >= 54 && code <= 63; }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ bool SimInput::repeatKey(std::uint64_t keyboard, std::uint16_t keyCode) {
   {
     const auto locked = desktop_.lock();
     const auto held = keysHeld_.find(keyboard);
-    if (isModifierKey(keyCode) || held == keysHeld_.end() || !held->second.count(keyCode)) {
+    if (isModifierKeyCode(keyCode) || held == keysHeld_.end() || !held->second.count(keyCode)) {
       return false;
     }
     flags = flagsLocked();
@@ -103,10 +103,10 @@ void SimInput::releaseAllKeys(std::uint64_t keyboard) {
     const auto held = keysHeld_.find(keyboard);
     if (held == keysHeld_.end()) return;
     for (std::uint16_t key : held->second) {
-      if (!isModifierKey(key)) keys.push_back(key);
+      if (!isModifierKeyCode(key)) keys.push_back(key);
     }
     for (std::uint16_t key : held->second) {
-      if (isModifierKey(key)) keys.push_back(key);
+      if (isModifierKeyCode(key)) keys.push_back(key);
     }
   }
   for (std::uint16_t key : keys) releaseKey(keyboard, key);
