@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ClipboardDatabase.h"
+#include "services/clipboard/ClipboardDatabase.h"
 
 namespace tarnwick {
 namespace {

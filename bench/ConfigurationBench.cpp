@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "models/Configuration.h"
+#include "models/configuration/Configuration.h"
 
 namespace tarnwick {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/EventFlags.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/InputEngine.h"
+#include "services/input/InputEngine.h"
 
 // --- Counting every heap allocation of the program ------------------------------------------
 

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/KeyboardSource.h"
+#include "services/input/KeyboardSource.h"
 
 namespace tarnwick {
 namespace {

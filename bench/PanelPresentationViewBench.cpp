@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/ScreenMapping.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
-#include "services/ClipboardDatabase.h"
-#include "services/ClipboardHistory.h"
-#include "services/ClipboardPicker.h"
-#include "services/WindowSwitcher.h"
+#include "services/clipboard/ClipboardDatabase.h"
+#include "services/clipboard/ClipboardHistory.h"
+#include "services/clipboard/ClipboardPicker.h"
+#include "services/switcher/WindowSwitcher.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"

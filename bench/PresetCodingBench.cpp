@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "models/Json.h"
-#include "models/Mapping.h"
+#include "models/configuration/Json.h"
+#include "models/input/Mapping.h"
 
 namespace tarnwick {
 namespace {

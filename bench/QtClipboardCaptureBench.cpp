@@ -12,7 +12,7 @@
 
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
-#include "services/ClipboardPasteboard.h"
+#include "services/clipboard/ClipboardPasteboard.h"
 
 namespace tarnwick {
 namespace {

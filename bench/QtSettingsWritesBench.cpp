@@ -8,10 +8,10 @@
 
 #include "../tests/support/TemporaryFolder.h"
 #include "app/AppModel.h"
-#include "platform/ManualScheduler.h"
 #include "platform/qt/QtUserDefaults.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/PointerTuner.h"
+#include "services/pointer/PointerTuner.h"
 
 namespace tarnwick {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "models/RuleResolver.h"
+#include "models/input/RuleResolver.h"
 
 namespace tarnwick {
 namespace {

@@ -11,11 +11,11 @@
 #include <QStyleFactory>
 
 #include "desktop/SimApplicationIcons.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
+#include "views/SwitcherViewSupport.h"
 #include "views/kit/Fonts.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/WindowEntry.h"
-#include "views/SwitcherViewSupport.h"
 
 namespace tarnwick {
 namespace {

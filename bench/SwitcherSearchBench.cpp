@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "models/SwitcherSearch.h"
+#include "models/switcher/SwitcherSearch.h"
 
 namespace tarnwick {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimWindowServer.h"
-#include "services/SwitchWindowLoader.h"
-#include "services/WindowFocusHistory.h"
-#include "services/WindowInventory.h"
+#include "services/switcher/SwitchWindowLoader.h"
+#include "services/switcher/WindowFocusHistory.h"
+#include "services/switcher/WindowInventory.h"
 
 namespace tarnwick {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScreenCapture.h"
-#include "services/WindowSwitcher.h"
+#include "services/switcher/WindowSwitcher.h"
 
 namespace tarnwick {
 namespace {

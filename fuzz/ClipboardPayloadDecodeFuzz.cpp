@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "models/ClipboardPayload.h"
+#include "models/clipboard/ClipboardPayload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using tarnwick::ClipboardPayload;

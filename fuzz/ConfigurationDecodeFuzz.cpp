@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "models/Configuration.h"
+#include "models/configuration/Configuration.h"
 
 using tarnwick::Configuration;
 using tarnwick::KeyboardKind;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "models/Json.h"
-#include "models/Mapping.h"
+#include "models/configuration/Json.h"
+#include "models/input/Mapping.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "models/RtfText.h"
-#include "models/Utf8.h"
+#include "models/clipboard/RtfText.h"
+#include "models/text/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view rtf(reinterpret_cast<const char*>(data), size);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "services/ClipboardHistory.h"
-#include "services/ClipboardPicker.h"
-#include "services/InputEngine.h"
-#include "services/PointerTuner.h"
+#include "services/clipboard/ClipboardHistory.h"
+#include "services/clipboard/ClipboardPicker.h"
+#include "services/input/InputEngine.h"
+#include "services/pointer/PointerTuner.h"
 
 namespace tarnwick {
 

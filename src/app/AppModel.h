@@ -8,14 +8,14 @@
 #include "app/AppPresenters.h"
 #include "app/ConfigurationStore.h"
 #include "app/EngineStatus.h"
-#include "models/Configuration.h"
-#include "models/KeyboardEditorTarget.h"
-#include "models/Section.h"
-#include "platform/HandlerList.h"
-#include "platform/Lifetime.h"
+#include "models/configuration/Configuration.h"
+#include "models/configuration/KeyboardEditorTarget.h"
+#include "models/configuration/Section.h"
 #include "platform/Platform.h"
-#include "platform/Scheduler.h"
-#include "services/KeyboardSource.h"
+#include "platform/runtime/HandlerList.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/Scheduler.h"
+#include "services/input/KeyboardSource.h"
 
 namespace tarnwick {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "services/ClipboardPanel.h"
-#include "services/SwitcherPanel.h"
+#include "services/clipboard/ClipboardPanel.h"
+#include "services/switcher/SwitcherPanel.h"
 
 namespace tarnwick {
 

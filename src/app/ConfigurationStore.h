@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "models/Configuration.h"
+#include "models/configuration/Configuration.h"
 #include "platform/UserDefaults.h"
 
 namespace tarnwick {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "models/RawEnum.h"
+#include "models/configuration/RawEnum.h"
 
 namespace tarnwick {
 

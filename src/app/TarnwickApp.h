@@ -3,7 +3,7 @@
 #include "app/AppModel.h"
 #include "app/AppPresenters.h"
 #include "platform/Platform.h"
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 
 namespace tarnwick {
 

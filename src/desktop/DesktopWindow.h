@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "desktop/KeyboardRoster.h"
-#include "platform/Lifetime.h"
-#include "platform/Subscription.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/Subscription.h"
 #include "platform/sim/SimTypes.h"
 
 class QAbstractButton;

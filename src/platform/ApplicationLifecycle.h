@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 
 namespace tarnwick {
 

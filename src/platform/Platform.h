@@ -4,8 +4,8 @@
 #include "platform/ApplicationBundles.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/DeviceRegistry.h"
-#include "platform/EventTaps.h"
 #include "platform/EventSystem.h"
+#include "platform/EventTaps.h"
 #include "platform/FileLocations.h"
 #include "platform/FrameworkStrings.h"
 #include "platform/HidManager.h"
@@ -17,11 +17,11 @@
 #include "platform/PointerServices.h"
 #include "platform/ProcessInfo.h"
 #include "platform/ScreenCapture.h"
-#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace tarnwick {
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "platform/Data.h"
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 
 namespace tarnwick {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 
 namespace tarnwick {
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "models/RawEnum.h"
-#include "platform/ManualScheduler.h"
+#include "models/configuration/RawEnum.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimLoginItems.h"
-#include "services/ClipboardHistory.h"
-#include "services/InputEngine.h"
-#include "services/PointerTuner.h"
+#include "services/clipboard/ClipboardHistory.h"
+#include "services/input/InputEngine.h"
+#include "services/pointer/PointerTuner.h"
 
 namespace tarnwick {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/InputEngine.h"
-#include "services/PointerTuner.h"
+#include "services/input/InputEngine.h"
+#include "services/pointer/PointerTuner.h"
 
 namespace tarnwick {
 namespace {

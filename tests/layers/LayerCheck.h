@@ -19,12 +19,13 @@ namespace tarnwick::layers {
 
 // One #include that breaks the layering.
 struct Violation {
-  std::string file;     // from the tree's root, with forward slashes: "src/models/Shortcut.cpp"
+  std::string file;  // from the tree's root, with forward slashes: "src/models/input/Shortcut.cpp"
   int line = 0;         // 1-based; 0 for a file that has no place in the layers at all
   std::string include;  // as written between the delimiters, with them: "services/X.h", <QString>
   std::string reason;
 
-  // "src/models/Shortcut.cpp:3: #include "services/X.h": models may include only models, platform"
+  // "src/models/input/Shortcut.cpp:3: #include "services/X.h": models may include only models,
+  // platform"
   std::string message() const;
 
   friend bool operator==(const Violation&, const Violation&) = default;
@@ -35,9 +36,9 @@ struct LayerReport {
   std::vector<Violation> violations;  // in file order, then line order
 };
 
-// The layer of a path below src/ ("models/Shortcut.h" is "models", "platform/sim/SimDesktop.h"
-// is "platform/sim", "main.cpp" and "program/TarnwickProgram.h" are "main"); empty for a folder the
-// rules do not know.
+// The layer of a path below src/ ("models/input/Shortcut.h" is "models",
+// "platform/sim/SimDesktop.h" is "platform/sim", "main.cpp" and "program/TarnwickProgram.h" are
+// "main"); empty for a folder the rules do not know.
 std::string layerOf(std::string_view pathInSrc);
 
 // Whether an angle-bracket include names a Qt header: <QString>, <QtGlobal>, <QtCore/QTimer>.

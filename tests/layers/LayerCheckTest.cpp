@@ -125,7 +125,7 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
 }
 
 TEST_F(LayerFixtureTest, MessagesNameFileLineAndInclude) {
-  write("src/models/Shortcut.cpp", "#include \"models/M.h\"\n\n#include \"services/S.h\"\n");
+  write("src/models/input/Shortcut.cpp", "#include \"models/M.h\"\n\n#include \"services/S.h\"\n");
   write("src/services/Clipboard.h", "#pragma once\n#include <QString>\n");
   // A file outside every layer is reported once, for itself.
   write("src/Wiring.cpp", "#include \"models/M.h\"\n");
@@ -136,7 +136,7 @@ TEST_F(LayerFixtureTest, MessagesNameFileLineAndInclude) {
   }
   const std::vector<std::string> expected = {
       std::string("src/Wiring.cpp: ") + kNoLayer,
-      "src/models/Shortcut.cpp:3: #include \"services/S.h\": models may include only models, "
+      "src/models/input/Shortcut.cpp:3: #include \"services/S.h\": models may include only models, "
       "platform",
       std::string("src/services/Clipboard.h:2: #include <QString>: ") + kQtElsewhere,
       std::string("src/widgets/Button.h: ") + kNoLayer,
@@ -156,7 +156,7 @@ TEST(LayerOfTest, NamesTheLayerOfAPathBelowSrc) {
       {"platform/sim/SimDesktop.h", "platform/sim"},
       {"platform/sim/parts/SimWindows.h", "platform/sim"},
       {"platform/qt/QtScheduler.cpp", "platform/qt"},
-      {"models/Shortcut.h", "models"},
+      {"models/input/Shortcut.h", "models"},
       {"services/windows/WindowSnapper.h", "services"},
       {"app/TarnwickApp.h", "app"},
       {"views/settings/Page.h", "views"},

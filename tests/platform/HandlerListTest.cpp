@@ -1,4 +1,4 @@
-#include "platform/HandlerList.h"
+#include "platform/runtime/HandlerList.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Lifetime.h"
+#include "platform/runtime/Lifetime.h"
 
 namespace tarnwick {
 namespace {

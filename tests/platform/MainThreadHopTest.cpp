@@ -1,11 +1,11 @@
-#include "platform/MainThreadHop.h"
+#include "platform/runtime/MainThreadHop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 
 namespace tarnwick {
 namespace {

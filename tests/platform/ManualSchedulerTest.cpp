@@ -1,4 +1,4 @@
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/QueueReply.h"
+#include "platform/runtime/QueueReply.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 
 namespace tarnwick {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ManualScheduler.h"
-#include "platform/MainThreadHop.h"
+#include "platform/runtime/MainThreadHop.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimFrameworkStrings.h"
 #include "platform/sim/SimProcessInfo.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EventFlags.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimScenario.h"
 
 namespace tarnwick {

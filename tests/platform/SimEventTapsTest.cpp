@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/EventFlags.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EventFlags.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {

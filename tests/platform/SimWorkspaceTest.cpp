@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qt/QtScheduler.h"
 
-#include "platform/MainThreadHop.h"
+#include "platform/runtime/MainThreadHop.h"
 
 #include <gtest/gtest.h>
 

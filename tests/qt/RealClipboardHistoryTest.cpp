@@ -13,7 +13,7 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/ClipboardHistory.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
 

@@ -15,7 +15,7 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimWorkspace.h"
-#include "services/WindowSwitcher.h"
+#include "services/switcher/WindowSwitcher.h"
 #include "support/EventLoopWaits.h"
 #include "support/FakeSwitcherPanels.h"
 #include "support/FourWindowApplication.h"

@@ -12,7 +12,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimProcessInfo.h"
-#include "services/WindowSnapper.h"
+#include "services/windows/WindowSnapper.h"
 
 namespace tarnwick {
 namespace {

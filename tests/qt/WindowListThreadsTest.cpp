@@ -15,8 +15,8 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimProcessInfo.h"
-#include "services/WindowFocusHistory.h"
-#include "services/WindowInventory.h"
+#include "services/switcher/WindowFocusHistory.h"
+#include "services/switcher/WindowInventory.h"
 #include "support/EventLoopWaits.h"
 #include "support/FourWindowApplication.h"
 

@@ -12,8 +12,8 @@
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
 #include "views/app/SettingsWindow.h"
-#include "views/settings/Overview.h"
-#include "views/settings/OverviewModel.h"
+#include "views/pages/Overview.h"
+#include "views/pages/OverviewModel.h"
 
 namespace tarnwick {
 namespace {

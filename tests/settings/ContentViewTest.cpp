@@ -13,15 +13,15 @@
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
 #include "views/kit/PushButton.h"
+#include "views/pages/AccessSetup.h"
 #include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
+#include "views/pages/Overview.h"
+#include "views/pages/Preferences.h"
 #include "views/pages/SwitcherSettings.h"
-#include "views/settings/AccessSetup.h"
-#include "views/settings/Overview.h"
-#include "views/settings/Preferences.h"
+#include "views/pages/WindowSettings.h"
 #include "views/settings/Sidebar.h"
-#include "views/settings/WindowSettings.h"
 
 namespace tarnwick {
 namespace {

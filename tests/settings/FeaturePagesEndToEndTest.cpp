@@ -13,11 +13,13 @@
 
 #include "platform/EventFlags.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/ClipboardHistory.h"
-#include "services/InputEngine.h"
-#include "services/WindowSwitcher.h"
-#include "support/FakeSwitcherPanels.h"
+#include "services/clipboard/ClipboardHistory.h"
+#include "services/input/InputEngine.h"
+#include "services/switcher/WindowSwitcher.h"
 #include "settings/SettingsWorld.h"
+#include "support/FakeSwitcherPanels.h"
+#include "views/editors/ModifierButton.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/ClipboardSettings.h"
@@ -26,8 +28,6 @@
 #include "views/pages/RuleEditor.h"
 #include "views/pages/SwitcherSettings.h"
 #include "views/pages/WheelTestPad.h"
-#include "views/settings/ModifierButton.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 namespace {

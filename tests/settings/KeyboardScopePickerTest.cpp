@@ -1,7 +1,7 @@
 // The keyboard-scope picker on a live model: its application menu follows the running, excluded,
 // configured and chosen applications; its entries and segments set the scope the pages edit.
 
-#include "views/settings/KeyboardScopePicker.h"
+#include "views/editors/KeyboardScopePicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The overview on a live model: its switches and the pause button write the configuration, the
 // count follows, and its cards and banner select pages.
 
-#include "views/settings/Overview.h"
+#include "views/pages/Overview.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Toggle.h"
-#include "views/settings/OverviewModel.h"
+#include "views/pages/OverviewModel.h"
 
 namespace tarnwick {
 namespace {

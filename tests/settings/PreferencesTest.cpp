@@ -1,6 +1,6 @@
 // The preferences page and the permissions guide on a live model.
 
-#include "views/settings/Preferences.h"
+#include "views/pages/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "views/kit/SettingRow.h"
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
-#include "views/settings/AccessSetup.h"
+#include "views/pages/AccessSetup.h"
 
 namespace tarnwick {
 namespace {

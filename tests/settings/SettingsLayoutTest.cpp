@@ -13,9 +13,9 @@
 #include "views/ViewTestSupport.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/PushButton.h"
-#include "views/settings/AccessSetup.h"
+#include "views/pages/AccessSetup.h"
+#include "views/pages/Preferences.h"
 #include "views/settings/ContentView.h"
-#include "views/settings/Preferences.h"
 #include "views/settings/Sidebar.h"
 
 namespace tarnwick {

@@ -8,22 +8,22 @@
 #include <QMenu>
 #include <QTest>
 
+#include "platform/sim/SimLoginItems.h"
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
 #include "views/app/MenuBarMenu.h"
 #include "views/app/SettingsWindow.h"
+#include "views/editors/KeyboardScopePicker.h"
+#include "views/editors/ShortcutPicker.h"
+#include "views/kit/DisclosureGroup.h"
 #include "views/kit/LinkButton.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
-#include "platform/sim/SimLoginItems.h"
-#include "views/kit/DisclosureGroup.h"
-#include "views/settings/AccessSetup.h"
+#include "views/pages/AccessSetup.h"
+#include "views/pages/SnapShortcutEditor.h"
+#include "views/pages/WindowSettings.h"
+#include "views/pages/WindowSettingsModel.h"
 #include "views/settings/ContentView.h"
-#include "views/settings/KeyboardScopePicker.h"
-#include "views/settings/ShortcutPicker.h"
-#include "views/settings/SnapShortcutEditor.h"
-#include "views/settings/WindowSettingsModel.h"
-#include "views/settings/WindowSettings.h"
 
 namespace tarnwick {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/AppModel.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "support/TemporaryFolder.h"
 

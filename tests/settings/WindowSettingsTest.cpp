@@ -1,7 +1,7 @@
 // The snapping page on a live model: shortcuts edited with the picker land in the chosen scope,
 // clashes are refused with their message, switches and resets write the scope's own entries.
 
-#include "views/settings/WindowSettings.h"
+#include "views/pages/WindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <QTest>
 
 #include "settings/SettingsWorld.h"
+#include "views/editors/ModifierButton.h"
+#include "views/editors/ShortcutPicker.h"
+#include "views/kit/ChordView.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PopUpPicker.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Toggle.h"
-#include "views/kit/ChordView.h"
-#include "views/settings/ModifierButton.h"
-#include "views/settings/ShortcutPicker.h"
-#include "views/settings/SnapShortcutEditor.h"
+#include "views/pages/SnapShortcutEditor.h"
 
 namespace tarnwick {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/ClipboardHistory.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "support/FakeImages.h"
 #include "support/TemporaryFolder.h"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/EventFlags.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
-#include "services/InputEngine.h"
+#include "services/input/InputEngine.h"
 
 namespace tarnwick::test_support {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "services/SwitcherPanel.h"
+#include "services/switcher/SwitcherPanel.h"
 
 namespace tarnwick::test_support {
 

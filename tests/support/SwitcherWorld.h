@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimTypes.h"
 
 namespace tarnwick::test_support {

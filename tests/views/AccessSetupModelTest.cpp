@@ -1,4 +1,4 @@
-#include "views/settings/AccessSetupModel.h"
+#include "views/pages/AccessSetupModel.h"
 
 #include <gtest/gtest.h>
 

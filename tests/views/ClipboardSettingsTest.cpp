@@ -9,13 +9,13 @@
 #include <QTest>
 
 #include "ViewTestSupport.h"
+#include "views/editors/ModifierButton.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/Alert.h"
 #include "views/kit/ChordView.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/HistoryShortcutSheet.h"
-#include "views/settings/ModifierButton.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 namespace {

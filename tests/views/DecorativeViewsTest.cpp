@@ -7,8 +7,8 @@
 #include "AccessibleTree.h"
 #include "ViewTestSupport.h"
 #include "views/kit/BrandMark.h"
-#include "views/settings/PermissionIllustration.h"
-#include "views/settings/SnapDiagram.h"
+#include "views/pages/PermissionIllustration.h"
+#include "views/pages/SnapDiagram.h"
 
 namespace tarnwick {
 namespace {

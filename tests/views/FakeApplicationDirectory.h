@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "views/settings/ApplicationNamesModel.h"
+#include "views/editors/ApplicationNamesModel.h"
 
 namespace tarnwick {
 

@@ -2,7 +2,7 @@
 // simulated desktop, and the views' real panel, which the engine's switcher is given from outside.
 
 // Before any Qt header: Qt's `emit` macro would swallow the name of KeyAction::emit.
-#include "services/InputEngine.h"
+#include "services/input/InputEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "ViewTestSupport.h"
 #include "desktop/QtSimWindowPainter.h"
-#include "platform/ManualScheduler.h"
 #include "platform/qt/ScreenMapping.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"

@@ -1,4 +1,4 @@
-#include "views/settings/KeyboardDiagramModel.h"
+#include "views/pages/KeyboardDiagramModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/settings/KeyboardPreviewModel.h"
+#include "views/pages/KeyboardPreviewModel.h"
 
 #include <gtest/gtest.h>
 

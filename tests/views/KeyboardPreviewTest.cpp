@@ -1,4 +1,4 @@
-#include "views/settings/KeyboardPreview.h"
+#include "views/pages/KeyboardPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "ViewTestSupport.h"
-#include "views/settings/ChordChip.h"
-#include "views/settings/RuleMenuButton.h"
+#include "views/pages/ChordChip.h"
+#include "views/pages/RuleMenuButton.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/settings/KeyboardScopePickerModel.h"
+#include "views/editors/KeyboardScopePickerModel.h"
 
 #include <gtest/gtest.h>
 

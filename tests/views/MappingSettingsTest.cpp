@@ -9,17 +9,17 @@
 #include <QTest>
 
 #include "ViewTestSupport.h"
+#include "views/editors/ModifierButton.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/ChordView.h"
-#include "views/kit/ElidedText.h"
 #include "views/kit/DisclosureGroup.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/SymbolButton.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/MappingRuleRow.h"
 #include "views/pages/RuleEditor.h"
-#include "views/settings/ModifierButton.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 namespace {

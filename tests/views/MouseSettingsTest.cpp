@@ -14,11 +14,11 @@
 #include "ViewTestSupport.h"
 #include "platform/EventFlags.h"
 #include "platform/EventSystem.h"
+#include "views/editors/ModifierButton.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/Stepper.h"
 #include "views/kit/Toggle.h"
-#include "views/settings/ModifierButton.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/settings/OverviewModel.h"
+#include "views/pages/OverviewModel.h"
 
 #include <gtest/gtest.h>
 

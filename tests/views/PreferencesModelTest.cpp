@@ -1,4 +1,4 @@
-#include "views/settings/PreferencesModel.h"
+#include "views/pages/PreferencesModel.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "ViewTestSupport.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"

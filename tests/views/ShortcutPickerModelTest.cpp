@@ -1,4 +1,4 @@
-#include "views/settings/ShortcutPickerModel.h"
+#include "views/editors/ShortcutPickerModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/settings/ShortcutPicker.h"
+#include "views/editors/ShortcutPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "ViewTestSupport.h"
-#include "views/settings/ModifierButton.h"
+#include "views/editors/ModifierButton.h"
 
 namespace tarnwick {
 namespace {

@@ -15,10 +15,10 @@
 
 #include "SwitcherViewSupport.h"
 #include "ViewTestSupport.h"
-#include "platform/ManualScheduler.h"
 #include "platform/qt/ScreenMapping.h"
-#include "views/switcher/EntryActionPill.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "views/kit/SymbolButton.h"
+#include "views/switcher/EntryActionPill.h"
 #include "views/switcher/PlateControls.h"
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "desktop/QtSimWindowPainter.h"
-#include "models/SwitcherSearch.h"
-#include "platform/HandlerList.h"
+#include "models/switcher/SwitcherSearch.h"
+#include "platform/runtime/HandlerList.h"
 #include "platform/sim/SimScreenCapture.h"
-#include "services/SwitcherOverlay.h"
+#include "services/switcher/SwitcherOverlay.h"
 
 namespace tarnwick::viewtest {
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "ViewTestSupport.h"
-#include "platform/ManualScheduler.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "views/kit/Theme.h"
 #include "views/switcher/ThumbnailScaler.h"
 

@@ -1,4 +1,4 @@
-#include "views/settings/WindowSettingsModel.h"
+#include "views/pages/WindowSettingsModel.h"
 
 #include <gtest/gtest.h>
 

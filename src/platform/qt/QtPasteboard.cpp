@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/MainThreadHop.h"
 #include "platform/qt/MimePasteboardMapping.h"
+#include "platform/runtime/MainThreadHop.h"
 
 namespace tarnwick {
 

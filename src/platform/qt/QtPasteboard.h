@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/Pasteboard.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 class QClipboard;
 class QMimeData;

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/Scheduler.h"
 #include "platform/qt/WorkerExecutor.h"
+#include "platform/runtime/Scheduler.h"
 
 class QObject;
 

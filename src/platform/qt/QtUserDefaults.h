@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/HandlerList.h"
-#include "platform/Lifetime.h"
-#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "platform/runtime/HandlerList.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/Scheduler.h"
 
 class QSettings;
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Scheduler.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace tarnwick {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/Accessibility.h"
-#include "platform/Lifetime.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/Scheduler.h"
 
 namespace tarnwick {
 

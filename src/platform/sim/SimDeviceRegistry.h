@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/DeviceRegistry.h"
-#include "platform/Lifetime.h"
+#include "platform/runtime/Lifetime.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimWorldLock.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/HidManager.h"
-#include "platform/Lifetime.h"
+#include "platform/runtime/Lifetime.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimWorldLock.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "platform/ApplicationLifecycle.h"
-#include "platform/HandlerList.h"
+#include "platform/runtime/HandlerList.h"
 
 namespace tarnwick {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <set>
 
-#include "platform/HandlerList.h"
 #include "platform/UserDefaults.h"
+#include "platform/runtime/HandlerList.h"
 
 namespace tarnwick {
 

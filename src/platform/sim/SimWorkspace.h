@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HandlerList.h"
-#include "platform/Lifetime.h"
 #include "platform/Workspace.h"
+#include "platform/runtime/HandlerList.h"
+#include "platform/runtime/Lifetime.h"
 
 namespace tarnwick {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/HandlerList.h"
+#include "platform/runtime/HandlerList.h"
 
 namespace tarnwick {
 

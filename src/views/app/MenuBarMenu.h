@@ -4,8 +4,8 @@
 #include <QObject>
 #include <functional>
 
-#include "platform/HandlerList.h"
-#include "platform/Subscription.h"
+#include "platform/runtime/HandlerList.h"
+#include "platform/runtime/Subscription.h"
 
 class QAction;
 class QLabel;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "models/ClipboardEntry.h"
-#include "services/ClipSelection.h"
+#include "models/clipboard/ClipboardEntry.h"
+#include "services/clipboard/ClipSelection.h"
 
 namespace tarnwick {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "services/ClipboardPanel.h"
+#include "services/clipboard/ClipboardPanel.h"
 #include "views/kit/PanelShape.h"
 
 class QKeyEvent;

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "services/ClipboardHistory.h"
+#include "services/clipboard/ClipboardHistory.h"
 #include "views/clipboard/ClipboardEmptyState.h"
 #include "views/clipboard/ClipboardEntryList.h"
 #include "views/clipboard/ClipboardPickerViewModel.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Subscription.h"
-#include "services/ClipboardPanel.h"
+#include "platform/runtime/Subscription.h"
+#include "services/clipboard/ClipboardPanel.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/Graphemes.h"
+#include "models/text/Graphemes.h"
 #include "platform/EventFlags.h"
 
 namespace tarnwick::ClipboardPickerViewModel {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "models/ClipboardEntry.h"
-#include "services/ClipSelection.h"
+#include "models/clipboard/ClipboardEntry.h"
+#include "services/clipboard/ClipSelection.h"
 
 namespace tarnwick {
 

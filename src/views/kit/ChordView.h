@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "models/Shortcut.h"
+#include "models/input/Shortcut.h"
 
 namespace tarnwick {
 

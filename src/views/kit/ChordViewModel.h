@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "models/Shortcut.h"
+#include "models/input/Shortcut.h"
 
 namespace tarnwick {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "models/Section.h"
+#include "models/configuration/Section.h"
 
 namespace tarnwick {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "models/Section.h"
+#include "models/configuration/Section.h"
 
 namespace tarnwick {
 

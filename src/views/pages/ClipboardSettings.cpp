@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
 #include "views/kit/Alert.h"
-#include "views/kit/ElidedText.h"
 #include "views/kit/CardRows.h"
 #include "views/kit/CardSurface.h"
 #include "views/kit/ChordView.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/SettingRow.h"
@@ -21,7 +22,6 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/HistoryShortcutSheet.h"
-#include "views/pages/PageParts.h"
 
 namespace tarnwick {
 

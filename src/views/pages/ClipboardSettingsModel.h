@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "models/ClipboardEntry.h"
-#include "models/Configuration.h"
-#include "services/KeyboardSource.h"
+#include "models/clipboard/ClipboardEntry.h"
+#include "models/configuration/Configuration.h"
+#include "services/input/KeyboardSource.h"
 
 namespace tarnwick {
 

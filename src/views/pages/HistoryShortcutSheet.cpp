@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/Text.h"
-#include "views/pages/PageParts.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 

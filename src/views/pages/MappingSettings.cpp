@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
 #include "views/kit/CardSurface.h"
 #include "views/kit/DisclosureGroup.h"
 #include "views/kit/Divider.h"
@@ -16,7 +17,6 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/MappingRuleRow.h"
-#include "views/pages/PageParts.h"
 #include "views/pages/RuleEditor.h"
 
 namespace tarnwick {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 #include "views/pages/MappingSettingsModel.h"
 
 class QComboBox;

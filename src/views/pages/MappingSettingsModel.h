@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "models/Configuration.h"
-#include "models/KeyboardEdit.h"
+#include "models/configuration/Configuration.h"
+#include "models/configuration/KeyboardEdit.h"
 
 namespace tarnwick {
 

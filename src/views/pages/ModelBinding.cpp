@@ -6,13 +6,13 @@
 
 #include "app/AppModel.h"
 #include "platform/RandomUUID.h"
-#include "services/ClipboardHistory.h"
+#include "services/clipboard/ClipboardHistory.h"
+#include "views/editors/KeyboardScopePicker.h"
 #include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/PageServices.h"
 #include "views/pages/SwitcherSettings.h"
-#include "views/settings/KeyboardScopePicker.h"
 
 namespace tarnwick {
 

@@ -7,6 +7,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/CardRows.h"
 #include "views/kit/CardSurface.h"
 #include "views/kit/Fonts.h"
@@ -17,8 +19,6 @@
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
-#include "views/pages/PageParts.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 

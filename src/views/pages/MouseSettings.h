@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "models/Configuration.h"
-#include "platform/Subscription.h"
+#include "models/configuration/Configuration.h"
+#include "platform/runtime/Subscription.h"
 #include "views/pages/MouseSettingsModel.h"
 #include "views/pages/WheelTestPad.h"
 

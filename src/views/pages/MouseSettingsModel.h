@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "models/Configuration.h"
-#include "models/RawEnum.h"
+#include "models/configuration/Configuration.h"
+#include "models/configuration/RawEnum.h"
 
 namespace tarnwick {
 

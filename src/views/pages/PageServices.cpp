@@ -3,10 +3,10 @@
 #include "views/pages/PageServices.h"
 
 #include "app/AppModel.h"
-#include "services/ChordSender.h"
-#include "services/InputEngine.h"
-#include "services/MouseInput.h"
-#include "services/WindowPreviews.h"
+#include "services/input/ChordSender.h"
+#include "services/input/InputEngine.h"
+#include "services/input/MouseInput.h"
+#include "services/switcher/WindowPreviews.h"
 
 namespace tarnwick {
 

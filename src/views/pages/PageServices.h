@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "models/KeyboardScope.h"
+#include "models/configuration/KeyboardScope.h"
 
 class QWidget;
 

@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
+#include "views/editors/ShortcutPicker.h"
 #include "views/kit/ElidedText.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/PushButton.h"
 #include "views/kit/SegmentedControl.h"
 #include "views/kit/Text.h"
 #include "views/kit/TextField.h"
-#include "views/pages/PageParts.h"
-#include "views/settings/ShortcutPicker.h"
 
 namespace tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "models/Configuration.h"
-#include "models/KeyboardScope.h"
+#include "models/configuration/Configuration.h"
+#include "models/configuration/KeyboardScope.h"
 
 namespace tarnwick {
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "views/editors/PageParts.h"
 #include "views/kit/CardRows.h"
 #include "views/kit/CardSurface.h"
 #include "views/kit/Fonts.h"
@@ -13,7 +14,6 @@
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
-#include "views/pages/PageParts.h"
 #include "views/pages/SwitcherStyleCard.h"
 
 namespace tarnwick {

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/Subscription.h"
+#include "platform/runtime/Subscription.h"
 #include "views/pages/SwitcherSettingsModel.h"
 #include "views/switcher/SwitcherBrowseKeys.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/EngineStatus.h"
-#include "models/Configuration.h"
-#include "models/KeyboardScope.h"
+#include "models/configuration/Configuration.h"
+#include "models/configuration/KeyboardScope.h"
 
 namespace tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "models/Section.h"
-#include "platform/Subscription.h"
+#include "models/configuration/Section.h"
+#include "platform/runtime/Subscription.h"
 
 class QScrollArea;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/EngineStatus.h"
-#include "models/Section.h"
+#include "models/configuration/Section.h"
 
 namespace tarnwick {
 

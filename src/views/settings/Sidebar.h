@@ -5,8 +5,8 @@
 #include <map>
 
 #include "app/EngineStatus.h"
-#include "models/Section.h"
-#include "platform/Subscription.h"
+#include "models/configuration/Section.h"
+#include "platform/runtime/Subscription.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SwitcherPanel.h"
+#include "services/switcher/SwitcherPanel.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "services/SwitcherPanel.h"
+#include "services/switcher/SwitcherPanel.h"
 
 namespace tarnwick {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "models/SwitcherLayout.h"
-#include "models/SwitcherOptions.h"
+#include "models/switcher/SwitcherLayout.h"
+#include "models/switcher/SwitcherOptions.h"
 #include "platform/Geometry.h"
-#include "services/SwitchWindow.h"
+#include "services/switcher/SwitchWindow.h"
 
 namespace tarnwick {
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Scheduler.h"
-#include "platform/Subscription.h"
-#include "services/SwitcherOverlay.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Subscription.h"
+#include "services/switcher/SwitcherOverlay.h"
 
 class QMenu;
 

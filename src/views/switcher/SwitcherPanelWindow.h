@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/SwitcherPanel.h"
+#include "services/switcher/SwitcherPanel.h"
 #include "views/kit/PanelShape.h"
 #include "views/switcher/SwitcherOverlayView.h"
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/Lifetime.h"
-#include "platform/Scheduler.h"
+#include "platform/runtime/Lifetime.h"
+#include "platform/runtime/Scheduler.h"
 
 class QObject;
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/Bitmap.h"
-#include "services/SwitchWindow.h"
+#include "services/switcher/SwitchWindow.h"
 #include "views/switcher/MarkedText.h"
 #include "views/switcher/WindowEntryModel.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "models/FoldedText.h"
+#include "models/text/FoldedText.h"
 
 namespace tarnwick {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "models/SwitchWindowState.h"
-#include "models/SwitcherOptions.h"
-#include "services/SwitchWindow.h"
+#include "models/switcher/SwitchWindowState.h"
+#include "models/switcher/SwitcherOptions.h"
+#include "services/switcher/SwitchWindow.h"
 
 namespace tarnwick {
 

@@ -1,0 +1,309 @@
+#include "services/clipboard/ClipboardDatabase.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <initializer_list>
+#include <map>
+#include <system_error>
+
+#include "models/text/Graphemes.h"
+
+namespace tarnwick {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Failure = ClipboardDatabase::Failure;
+
+constexpr const char* createTable =
+    "CREATE TABLE IF NOT EXISTS clips (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT, digest BLOB UNIQUE NOT NULL, payload BLOB NOT "
+    "NULL,\n"
+    "    title TEXT NOT NULL, kind TEXT NOT NULL, source TEXT NOT NULL, thumbnail BLOB,\n"
+    "    pinned INTEGER NOT NULL DEFAULT 0, recency INTEGER NOT NULL)";
+
+constexpr const char* insertClip =
+    "INSERT INTO clips(digest,payload,title,kind,source,thumbnail,recency)\n"
+    "VALUES(?,?,?,?,?,?,(SELECT COALESCE(MAX(recency),0)+1 FROM clips))\n"
+    "ON CONFLICT(digest) DO UPDATE SET recency=excluded.recency, source=excluded.source";
+
+constexpr const char* trimClips =
+    "DELETE FROM clips WHERE id IN (\n"
+    "    SELECT id FROM (\n"
+    "        SELECT id, ROW_NUMBER() OVER recent AS n, SUM(length(payload)) OVER recent AS bytes\n"
+    "        FROM clips WHERE pinned=0 WINDOW recent AS (ORDER BY recency DESC)\n"
+    "    ) WHERE n > ? OR bytes > ?)";
+
+constexpr const char* listClips =
+    "SELECT id,title,kind,source,pinned,thumbnail FROM clips ORDER BY pinned DESC, recency DESC";
+
+constexpr const char* selectPayload = "SELECT payload FROM clips WHERE id=?";
+constexpr const char* pinClip = "UPDATE clips SET pinned=? WHERE id=?";
+constexpr const char* touchClip =
+    "UPDATE clips SET recency=(SELECT MAX(recency)+1 FROM clips) WHERE id=?";
+constexpr const char* deleteClip = "DELETE FROM clips WHERE id=?";
+constexpr const char* clearUnpinned = "DELETE FROM clips WHERE pinned=0";
+constexpr const char* clearAll = "DELETE FROM clips";
+
+[[noreturn]] void throwSystemError(const char* what, const fs::path& path, int error) {
+  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// Creates the folder and any missing parents; only the folders made here get mode 0700.
+void createFolder(const fs::path& folder) {
+  if (folder.empty()) return;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) throwSystemError("not a folder", folder, ENOTDIR);
+    return;
+  }
+  if (errno != ENOENT) throwSystemError("cannot reach the folder", folder, errno);
+  if (folder.has_relative_path() && folder.parent_path() != folder)
+    createFolder(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return;
+    throwSystemError("cannot create the folder", folder, errno);
+  }
+  // The process's umask may have taken bits away; the folder is exactly owner-only.
+  if (::chmod(folder.c_str(), 0700) != 0)
+    throwSystemError("cannot set the folder's mode", folder, errno);
+}
+
+// SQLite would create the file with mode 0644; make it owner-only first. An existing file (or
+// whatever else is at the path) is left as it is.
+void createFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return;
+    throw Failure(Failure::Kind::database, "cannot create " + file.string());
+  }
+  const bool owned = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  if (!owned) throw Failure(Failure::Kind::database, "cannot set the mode of " + file.string());
+}
+
+// Whether the file is empty (new) or begins as every SQLite database does. Anything else is not
+// handed to SQLite at all, which would otherwise treat a journal beside it as its own.
+bool emptyOrSqlite(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // SQLite's own open says why
+  constexpr std::string_view magic("SQLite format 3\0", 16);
+  char header[16];
+  const ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got <= 0) return true;  // new, or unreadable for reasons of its own (a folder, rights)
+  return (got == static_cast<ssize_t>(sizeof header) &&
+          std::string_view(header, sizeof header) == magic);
+}
+
+std::array<std::uint8_t, 32> sha256(const Data& bytes) {
+  std::array<std::uint8_t, 32> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
+    throw Failure(Failure::Kind::database, "SHA-256 digest failed");
+  }
+  return digest;
+}
+
+// Runs one statement that returns no rows, with its integer parameters bound in order.
+void run(SqliteConnection& db, std::string_view sql,
+         std::initializer_list<std::int64_t> values = {}) {
+  SqliteStatement statement(db, sql);
+  int index = 1;
+  for (const std::int64_t value : values) statement.bind(index++, value);
+  if (statement.step()) throw SqliteError(0, "the statement returned a row");
+}
+
+// Runs a database operation, reporting any SQLite failure as the database failure.
+template <typename Operation>
+auto guarded(Operation operation) {
+  try {
+    return operation();
+  } catch (const SqliteError& error) {
+    throw Failure(Failure::Kind::database, error.what());
+  }
+}
+
+// Opens the connection: a file that SQLite finds is no database, or damaged, or whose table has
+// another shape, is unreadable for good; other failures may pass (busy, rights, space).
+template <typename Open>
+auto opened(Open open) {
+  try {
+    return open();
+  } catch (const SqliteError& error) {
+    const int primary = error.code() & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) {
+      throw ClipboardDatabase::Unreadable(error.what());
+    }
+    throw Failure(Failure::Kind::database, error.what());
+  }
+}
+
+// An immediate transaction that is rolled back unless committed. The rollback's own result is
+// of no use: the failure that led to it is what the caller hears.
+class Transaction {
+ public:
+  explicit Transaction(SqliteConnection& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!committed_) {
+      try {
+        db_.execute("ROLLBACK");
+      } catch (const SqliteError&) {
+      }
+    }
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit() {
+    db_.execute("COMMIT");
+    committed_ = true;
+  }
+
+ private:
+  SqliteConnection& db_;
+  bool committed_ = false;
+};
+
+// The application's display name: its bundle's file name without the extension.
+std::string displayName(const std::string& bundlePath) {
+  fs::path path(bundlePath);
+  if (!path.has_filename()) path = path.parent_path();
+  return path.stem().string();
+}
+
+}  // namespace
+
+Failure::Failure(Kind kind, std::string detail) : kind_(kind) {
+  text_ = kind == Kind::database ? "clipboard database failure"
+                                 : "no stored payload for this entry";
+  if (!detail.empty()) text_ += ": " + detail;
+}
+
+ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images,
+                                     ApplicationLocator locateApplication)
+    : images_(images), locateApplication_(std::move(locateApplication)) {
+  createFolder(file.parent_path());
+  createFile(file);
+  if (!emptyOrSqlite(file)) throw Unreadable("not an SQLite database: " + file.string());
+  db_ = opened([&] {
+    auto db = std::make_unique<SqliteConnection>(file.string());
+    db->setBusyTimeout(2000);
+    db->execute("PRAGMA secure_delete=ON");
+    // Listing reads every row's thumbnail, which lies after the payload: through the mapped
+    // file, walking the payloads' overflow pages costs no copying, so the listing does not
+    // grow with the payloads' size. The cache holds the listing's sort of up to 500 rows with
+    // their thumbnails in memory; with the default 2 MB it spills to a temporary file.
+    db->execute("PRAGMA mmap_size=268435456");
+    db->execute("PRAGMA cache_size=-16384");
+    db->execute(createTable);
+    // A `clips` table of another shape passes the CREATE; the statements tell.
+    for (const char* sql : {insertClip, listClips, trimClips}) SqliteStatement(*db, sql);
+    return db;
+  });
+}
+
+void ClipboardDatabase::save(const ClipboardPayload& payload, const std::string& source,
+                             std::int64_t limit) {
+  const Data stored = payload.encode();
+  const auto digest = sha256(stored);
+  const std::string title = payload.title();
+  const std::string_view kind = payload.kind();
+  const auto image = payload.image();
+  const std::optional<Data> thumbnail = image ? images_.thumbnail(*image, thumbnailPixels)
+                                              : std::nullopt;
+
+  guarded([&] {
+    Transaction transaction(*db_);
+    {
+      SqliteStatement insert(*db_, insertClip);
+      insert.bindBlob(1, digest);
+      insert.bindBlob(2, stored);
+      insert.bindText(3, Graphemes::prefix(title, titleCharacters));
+      insert.bindText(4, kind);
+      insert.bindText(5, source);
+      if (thumbnail) insert.bindBlob(6, *thumbnail);
+      if (insert.step()) throw SqliteError(0, "the insert returned a row");
+    }
+    trimRows(limit);
+    transaction.commit();
+  });
+}
+
+void ClipboardDatabase::trim(std::int64_t limit) {
+  guarded([&] { trimRows(limit); });
+}
+
+void ClipboardDatabase::trimRows(std::int64_t limit) {
+  const std::int64_t clamped = std::clamp<std::int64_t>(limit, 1, maxLimit);
+  run(*db_, trimClips, {clamped, byteBudget});
+}
+
+std::vector<ClipboardEntry> ClipboardDatabase::entries() {
+  return guarded([&] {
+    std::vector<ClipboardEntry> list;
+    std::map<std::string, std::string> names;  // for this listing only: applications come and go
+    SqliteStatement select(*db_, listClips);
+    while (select.step()) {
+      ClipboardEntry entry;
+      entry.id = select.integer(0);
+      entry.title = select.text(1);
+      entry.kind = select.text(2);
+      entry.source = select.text(3);
+      entry.pinned = select.integer(4) != 0;
+      entry.thumbnail = select.blob(5);
+      if (!entry.source.empty()) {
+        auto known = names.find(entry.source);
+        if (known == names.end()) {
+          const auto bundle = locateApplication_ ? locateApplication_(entry.source) : std::nullopt;
+          known = names.emplace(entry.source, bundle ? displayName(*bundle) : entry.source).first;
+        }
+        entry.appName = known->second;
+      }
+      list.push_back(std::move(entry));
+    }
+    return list;
+  });
+}
+
+ClipboardPayload ClipboardDatabase::payload(std::int64_t id) {
+  const std::optional<Data> stored = guarded([&]() -> std::optional<Data> {
+    SqliteStatement select(*db_, selectPayload);
+    select.bind(1, id);
+    if (!select.step()) return std::nullopt;
+    return select.blob(0);
+  });
+  if (!stored || stored->empty()) throw Failure(Failure::Kind::missingItem);
+  return ClipboardPayload::decode(*stored);
+}
+
+void ClipboardDatabase::pin(std::int64_t id, bool value, std::int64_t limit) {
+  guarded([&] {
+    Transaction transaction(*db_);
+    run(*db_, pinClip, {value ? 1 : 0, id});
+    trimRows(limit);
+    transaction.commit();
+  });
+}
+
+void ClipboardDatabase::touch(std::int64_t id) {
+  guarded([&] { run(*db_, touchClip, {id}); });
+}
+
+void ClipboardDatabase::remove(std::int64_t id) {
+  guarded([&] { run(*db_, deleteClip, {id}); });
+}
+
+void ClipboardDatabase::clear(bool includingPinned) {
+  guarded([&] { run(*db_, includingPinned ? clearAll : clearUnpinned); });
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/clipboard/ClipboardEntry.h"
+#include "models/clipboard/ClipboardPayload.h"
+#include "platform/Images.h"
+#include "services/clipboard/Sqlite.h"
+
+namespace tarnwick {
+
+// The store of the clipboard history: one SQLite file with one table, `clips`, a row per
+// distinct copy (told apart by the SHA-256 digest of its stored payload). Pinned rows are never
+// trimmed. Used from one serial queue only; every call completes or throws.
+class ClipboardDatabase {
+ public:
+  class Failure : public std::exception {
+   public:
+    enum class Kind { database, missingItem };
+
+    explicit Failure(Kind kind, std::string detail = {});
+    Kind kind() const { return kind_; }
+    const char* what() const noexcept override { return text_.c_str(); }
+
+   private:
+    Kind kind_;
+    std::string text_;
+  };
+
+  // The file is there but holds no database of this form (damaged, something else, or a table
+  // of another shape): opening it again will never work.
+  class Unreadable : public Failure {
+   public:
+    explicit Unreadable(std::string detail) : Failure(Kind::database, std::move(detail)) {}
+  };
+
+  // Where the application with a bundle identifier is installed (the path of its bundle), none
+  // when there is no such application. The workspace answers this.
+  using ApplicationLocator =
+      std::function<std::optional<std::string>(const std::string& bundleIdentifier)>;
+
+  static constexpr std::int64_t maxLimit = 500;
+  static constexpr std::int64_t byteBudget = std::int64_t{64} << 20;
+  static constexpr std::size_t titleCharacters = 65536;
+  static constexpr int thumbnailPixels = 80;
+
+  // Creates the file's folder (new folders owner-only, 0700) and the file (0600) when missing,
+  // opens it and prepares the table. Throws std::filesystem::filesystem_error when the folder
+  // cannot be made, Unreadable when the file is not such a database, Failure database when it
+  // cannot be opened for any other reason; an existing file is then left exactly as it was.
+  ClipboardDatabase(const std::filesystem::path& file, Images& images,
+                    ApplicationLocator locateApplication = {});
+
+  // Inserts the payload, or makes the row with the same stored bytes the most recent with this
+  // source, then trims; all in one transaction. Throws ClipboardPayload::CodingError when the
+  // payload cannot be stored, before anything is written.
+  void save(const ClipboardPayload& payload, const std::string& source, std::int64_t limit);
+  // Deletes the unpinned rows beyond the newest `limit` (clamped to 1...500) or beyond 64 MiB of
+  // payloads, newest first.
+  void trim(std::int64_t limit);
+  // Every row, pinned first, each group newest first.
+  std::vector<ClipboardEntry> entries();
+  // One row's payload; Failure missingItem when there is none. Throws ClipboardPayload::CodingError
+  // when the stored bytes do not decode.
+  ClipboardPayload payload(std::int64_t id);
+  // Sets or clears the pin, then trims; one transaction.
+  void pin(std::int64_t id, bool value, std::int64_t limit);
+  // Makes the row the most recent. An unknown id changes nothing.
+  void touch(std::int64_t id);
+  // Deletes the row. An unknown id changes nothing.
+  void remove(std::int64_t id);
+  // Deletes every row, or every unpinned row.
+  void clear(bool includingPinned);
+
+ private:
+  void trimRows(std::int64_t limit);
+
+  std::unique_ptr<SqliteConnection> db_;
+  Images& images_;
+  ApplicationLocator locateApplication_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,313 @@
+#include "services/clipboard/ClipboardHistory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "services/clipboard/ClipboardDatabase.h"
+#include "services/clipboard/ClipboardFileSetAside.h"
+
+namespace tarnwick {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Duration kPollInterval = std::chrono::milliseconds(500);
+
+bool listsFrontApp(const std::vector<std::string>& list, const std::optional<std::string>& text) {
+  return text && std::find(list.begin(), list.end(), *text) != list.end();
+}
+
+std::optional<fs::path> defaultFile(const FileLocations& files) {
+  const auto support = files.applicationSupportDirectory();
+  if (!support) return std::nullopt;
+  const std::string bundle = files.mainBundleIdentifier().value_or(
+      std::string(ClipboardHistory::fallbackBundleIdentifier));
+  return *support / bundle / "Clipboard" / "history.sqlite";
+}
+
+}  // namespace
+
+// What the queue's work needs. The database is opened and used on the queue only; the platform
+// services it reads outlive the queue's work, which the scheduler ends before the world goes.
+// The history holds the only strong reference and sets `stopped` when it goes, so work that has
+// locked the core meanwhile does nothing more.
+struct ClipboardHistory::Core {
+  Core(Platform platform, std::optional<fs::path> file)
+      : main(platform.scheduler.main()),
+        queue(platform.scheduler.queue(std::string(queueLabel))),
+        board(platform.pasteboard),
+        images(platform.images),
+        workspace(platform.workspace),
+        file(std::move(file)) {}
+
+  ClipboardDatabase& open() {
+    if (database) return *database;
+    if (!file) {
+      throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
+                                       "no application-support folder");
+    }
+    try {
+      database = make();
+    } catch (const ClipboardDatabase::Unreadable&) {
+      // It will never open: keep it under another name and start a new one, rather than
+      // failing at every copy from now on.
+      const fs::path kept = ClipboardFileSetAside::setAside(
+          *file, ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()));
+      setAside = kept.filename().string();
+      database = make();
+    }
+    return *database;
+  }
+
+  std::unique_ptr<ClipboardDatabase> make() {
+    return std::make_unique<ClipboardDatabase>(*file, images,
+                                               [&workspace = workspace](const std::string& bundle) {
+                                                 return workspace.urlForApplication(bundle);
+                                               });
+  }
+
+  Executor& main;
+  Executor& queue;
+  Pasteboard& board;
+  Images& images;
+  Workspace& workspace;
+  const std::optional<fs::path> file;
+  std::atomic<bool> stopped{false};
+  std::unique_ptr<ClipboardDatabase> database;  // queue only
+  std::optional<std::string> setAside;          // queue only: the name a new history's old file got
+};
+
+ClipboardHistory::ClipboardHistory(Platform platform, std::optional<fs::path> file)
+    : platform_(platform),
+      file_(file ? std::move(file) : defaultFile(platform.files)),
+      core_(std::make_shared<Core>(platform, file_)) {
+  // An existing history is listed at once; a new one is made by the first operation.
+  if (fileExists()) refresh([](ClipboardDatabase&) {});
+}
+
+ClipboardHistory::~ClipboardHistory() {
+  core_->stopped = true;
+  timer_.cancel();
+}
+
+bool ClipboardHistory::fileExists() const {
+  if (!file_) return false;
+  std::error_code error;
+  const auto status = fs::status(*file_, error);
+  // A file that cannot even be looked at counts as there: it is not to be made anew.
+  if (error) return error != std::errc::no_such_file_or_directory;
+  return fs::exists(status);
+}
+
+void ClipboardHistory::refresh(Operation operation) {
+  core_->queue.post([weak = std::weak_ptr<Core>(core_), token = lifetime_.token(), this,
+                     operation = std::move(operation)] {
+    const auto core = weak.lock();
+    if (!core || core->stopped) return;
+    std::optional<std::vector<ClipboardEntry>> listed;
+    try {
+      ClipboardDatabase& database = core->open();
+      operation(database);
+      listed = database.entries();
+    } catch (...) {
+      // Any failure, opening included, leaves the list as it was and says so. A database that
+      // did not open stays closed, to be opened again at the next operation.
+    }
+    core->main.post([token, this, listed = std::move(listed),
+                     setAside = std::exchange(core->setAside, {})]() mutable {
+      if (!token.isAlive()) return;
+      if (setAside) notice_ = setAsideNotice(*setAside);
+      publishList(std::move(listed));
+    });
+  });
+}
+
+void ClipboardHistory::publishList(std::optional<std::vector<ClipboardEntry>> listed) {
+  if (listed) {
+    entries_ = std::move(*listed);
+    error_.reset();
+  } else {
+    error_ = std::string(updateFailedMessage);
+  }
+  changed_.notify();
+}
+
+std::string ClipboardHistory::setAsideNotice(const std::string& keptName) {
+  return "Saved copies on this Mac couldn\u2019t be read, so clipboard history started over. The "
+         "old file was "
+         "kept as \u201c" +
+         keptName + "\u201d.";
+}
+
+std::optional<std::string> ClipboardHistory::takeNotice() {
+  auto taken = std::exchange(notice_, std::nullopt);
+  if (taken) changed_.notify();
+  return taken;
+}
+
+std::optional<std::string> ClipboardHistory::frontBundleIdentifier() {
+  const auto front = platform_.workspace.frontmostApplication();
+  return front ? front->bundleIdentifier : std::nullopt;
+}
+
+void ClipboardHistory::configure(const ClipboardOptions& options, bool paused) {
+  if (options.limit != options_.limit && (options.enabled || fileExists())) {
+    const std::int64_t limit = options.limit;
+    refresh([limit](ClipboardDatabase& database) { database.trim(limit); });
+  }
+  const bool sameExclusions = options.excludedApps == options_.excludedApps;
+  options_ = options;
+  const bool wanted = options.enabled && !paused;
+  if (monitoring_ == wanted && (!wanted || sameExclusions)) return;
+
+  // Start, stop or restart: a read in flight was filtered with the old settings.
+  ++generation_;
+  monitoring_ = wanted;
+  stopCapture();
+  if (!wanted) {
+    pasteboardDenied_ = false;
+    changed_.notify();
+    return;
+  }
+  lastFrontApp_ = frontBundleIdentifier();
+  activationObserver_ = platform_.workspace.onDidActivateApplication(
+      lifetime_.guard([this](const RunningApplication& app) { activated(app.bundleIdentifier); }));
+  // What is on the pasteboard when capture starts is never captured.
+  lastChange_ = platform_.pasteboard.changeCount();
+  timer_ = platform_.scheduler.main().postRepeating(
+      kPollInterval, lifetime_.guard([this] { poll(frontBundleIdentifier()); }));
+  changed_.notify();
+}
+
+void ClipboardHistory::stopCapture() {
+  timer_.cancel();
+  timer_ = {};
+  activationObserver_.reset();
+}
+
+void ClipboardHistory::activated(const std::optional<std::string>& bundleIdentifier) {
+  if (listsFrontApp(options_.excludedApps, lastFrontApp_) ||
+      listsFrontApp(options_.excludedApps, bundleIdentifier)) {
+    // A copy made in an excluded application just before leaving it, or pending as one comes
+    // to the front, is never saved.
+    ++generation_;
+    lastChange_ = platform_.pasteboard.changeCount();
+  } else {
+    // A copy made just before the switch belongs to the application it was made in.
+    poll(lastFrontApp_);
+  }
+  lastFrontApp_ = bundleIdentifier;
+}
+
+void ClipboardHistory::poll(std::optional<std::string> frontApp) {
+  if (!monitoring_ || reading_) return;
+  Pasteboard& board = platform_.pasteboard;
+  const bool denied = board.accessBehavior() == PasteboardAccessBehavior::alwaysDeny;
+  if (denied != pasteboardDenied_) {
+    pasteboardDenied_ = denied;
+    changed_.notify();
+  }
+  if (denied) {
+    lastChange_ = board.changeCount();
+    return;
+  }
+  const std::int64_t change = board.changeCount();
+  if (change == lastChange_) return;
+  lastChange_ = change;
+  reading_ = true;
+  core_->queue.post([weak = std::weak_ptr<Core>(core_), token = lifetime_.token(), this,
+                     generation = generation_, excluded = options_.excludedApps, change,
+                     frontApp = std::move(frontApp)] {
+    const auto core = weak.lock();
+    if (!core || core->stopped) return;
+    std::optional<ClipboardPasteboard::Capture> capture;
+    try {
+      capture = ClipboardPasteboard::read(core->board, change, frontApp, excluded);
+    } catch (...) {
+      // A copy that cannot be read is not saved, as one the filters refuse.
+    }
+    core->main.post([token, this, generation, capture = std::move(capture)]() mutable {
+      if (token.isAlive()) captured(generation, std::move(capture));
+    });
+  });
+}
+
+void ClipboardHistory::captured(std::uint64_t generation,
+                                std::optional<ClipboardPasteboard::Capture> capture) {
+  reading_ = false;
+  if (generation != generation_ || !monitoring_ || !capture) return;
+  refresh([capture = std::move(*capture), limit = options_.limit](ClipboardDatabase& database) {
+    database.save(capture.payload, capture.source, limit);
+  });
+}
+
+void ClipboardHistory::pin(const ClipboardEntry& entry) {
+  refresh([id = entry.id, value = !entry.pinned, limit = options_.limit](
+              ClipboardDatabase& database) { database.pin(id, value, limit); });
+}
+
+void ClipboardHistory::remove(const ClipboardEntry& entry) {
+  refresh([id = entry.id](ClipboardDatabase& database) { database.remove(id); });
+}
+
+void ClipboardHistory::clear(bool includingPinned) {
+  ++generation_;
+  // The copy still on the pasteboard is not captured again.
+  if (monitoring_) lastChange_ = platform_.pasteboard.changeCount();
+  refresh([includingPinned](ClipboardDatabase& database) { database.clear(includingPinned); });
+}
+
+void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain,
+                               std::function<bool()> stillSelected, RestoreCompletion completion) {
+  core_->queue.post([weak = std::weak_ptr<Core>(core_), token = lifetime_.token(), this,
+                     id = entry.id, plain, stillSelected = std::move(stillSelected),
+                     completion = std::move(completion)] {
+    const auto core = weak.lock();
+    if (!core || core->stopped) return;
+    std::optional<ClipboardPayload> payload;
+    try {
+      payload = core->open().payload(id);
+    } catch (...) {
+      // Gone, unreadable or no database: nothing to copy.
+    }
+    core->main.post([token, this, id, plain, stillSelected, completion,
+                     payload = std::move(payload), setAside = std::exchange(core->setAside, {})] {
+      if (!token.isAlive()) return;
+      if (setAside) {
+        notice_ = setAsideNotice(*setAside);
+        changed_.notify();
+      }
+      if (!stillSelected()) return;
+      finishRestore(id, plain, payload, completion);
+    });
+  });
+}
+
+void ClipboardHistory::finishRestore(std::int64_t id, bool plain,
+                                     const std::optional<ClipboardPayload>& payload,
+                                     const RestoreCompletion& completion) {
+  if (!payload) {
+    // Whatever was asked for, a payload that is gone or does not decode cannot be copied.
+    completion(std::string(copyFailedMessage));
+    return;
+  }
+  if (plain && !payload->plainText()) {
+    completion(std::string(noPlainTextMessage));
+    return;
+  }
+  Pasteboard& board = platform_.pasteboard;
+  if (!ClipboardPasteboard::write(*payload, board, plain)) {
+    completion(std::string(copyFailedMessage));
+    return;
+  }
+  // Its own write is no new copy.
+  lastChange_ = board.changeCount();
+  refresh([id](ClipboardDatabase& database) { database.touch(id); });
+  completion(std::nullopt);
+}
+
+}  // namespace tarnwick

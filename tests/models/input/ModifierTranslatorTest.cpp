@@ -1,0 +1,225 @@
+#include "models/input/ModifierTranslator.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/EventFlags.h"
+
+namespace tarnwick {
+namespace {
+
+using K = ModifierKey;
+using Layout = ModifierLayout::Assignments;
+
+// Flag words as the system reports them: general flag plus the device bit of the side.
+constexpr std::uint64_t kLeftControl = 0x40000 | 0x1;
+constexpr std::uint64_t kRightControl = 0x40000 | 0x2000;
+constexpr std::uint64_t kLeftCommand = 0x100000 | 0x8;
+constexpr std::uint64_t kRightCommand = 0x100000 | 0x10;
+constexpr std::uint64_t kLeftShift = 0x20000 | 0x2;
+constexpr std::uint64_t kLeftOption = 0x80000 | 0x20;
+
+constexpr std::uint16_t kLeftControlKey = 59;
+constexpr std::uint16_t kRightControlKey = 62;
+constexpr std::uint16_t kLeftCommandKey = 55;
+constexpr std::uint16_t kRightCommandKey = 54;
+constexpr std::uint16_t kLeftShiftKey = 56;
+constexpr std::uint16_t kLeftOptionKey = 58;
+constexpr std::uint16_t kCapsLockKey = 57;
+constexpr std::uint16_t kFunctionKey = 63;
+constexpr std::uint16_t kC = 8;
+
+const Layout kIdentity{};
+const Layout kControlCommandSwap{{K::control, K::command}, {K::command, K::control}};
+
+struct Result {
+  std::int64_t keyCode;
+  std::uint64_t flags;
+  friend bool operator==(const Result&, const Result&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Result& r) {
+  return out << "{code " << r.keyCode << ", flags 0x" << std::hex << r.flags << std::dec << "}";
+}
+
+class ModifierTranslatorTest : public testing::Test {
+ protected:
+  Result send(std::uint32_t type, std::uint16_t code, std::uint64_t flags, std::uint64_t sender,
+              const Layout& layout) {
+    Event event(type);
+    event.setFlags(flags);
+    event.setIntegerField(EventField::keyboardKeycode, code);
+    translator.translate(event, type, sender, layout);
+    return {event.integerField(EventField::keyboardKeycode), event.flags()};
+  }
+  Result modifier(std::uint16_t code, std::uint64_t flags, const Layout& layout,
+                  std::uint64_t sender = 1) {
+    return send(EventType::flagsChanged, code, flags, sender, layout);
+  }
+  Result key(std::uint16_t code, std::uint64_t flags, const Layout& layout,
+             std::uint64_t sender = 1) {
+    return send(EventType::keyDown, code, flags, sender, layout);
+  }
+
+  ModifierTranslator translator;
+};
+
+TEST_F(ModifierTranslatorTest, SwappedControlActsAsCommandFromPressToRelease) {
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap),
+            (Result{kLeftCommandKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, RightSideKeysMapToTheRightSideOfTheRole) {
+  EXPECT_EQ(modifier(kRightCommandKey, kRightCommand, kControlCommandSwap),
+            (Result{kRightControlKey, kRightControl}));
+  EXPECT_EQ(modifier(kRightCommandKey, 0, kControlCommandSwap), (Result{kRightControlKey, 0}));
+}
+
+TEST_F(ModifierTranslatorTest, ReleaseAfterLayoutChangeUndoesThePress) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  // The layout is switched off while the key is held: the held key keeps its role.
+  EXPECT_EQ(key(kC, kLeftControl, kIdentity), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+  // The next press takes the new layout.
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
+            (Result{kLeftControlKey, kLeftControl}));
+}
+
+TEST_F(ModifierTranslatorTest, SecondDownEventOfAKeyHeldByOneKeyboardIsNoRelease) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
+            (Result{kLeftCommandKey, kLeftCommand}));
+  EXPECT_EQ(translator.held().at(kLeftControlKey),
+            (std::map<std::uint64_t, ModifierKey>{{1, K::command}}));
+}
+
+TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKey) {
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 2), (Result{kLeftShiftKey, kLeftShift}));
+  // The first keyboard lets go; the system still reports the key down for the second one.
+  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
+  ASSERT_EQ(translator.held().size(), 1u);
+  EXPECT_EQ(translator.held().at(kLeftShiftKey),
+            (std::map<std::uint64_t, ModifierKey>{{2, K::shift}}));
+  EXPECT_EQ(modifier(kLeftShiftKey, 0, kIdentity, 2), (Result{kLeftShiftKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKeyInDifferentRoles) {
+  modifier(kLeftControlKey, kLeftControl, kIdentity, 1);            // plays Control
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 2);  // plays Command
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftControl | kLeftCommand}));
+  // Keyboard 1 releases: its Control goes, keyboard 2's Command stays.
+  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 1),
+            (Result{kLeftControlKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap, 2), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+// The release of one keyboard's key keeps the roles other keyboards still hold on that key, even
+// when its flags carry none of the key's bits or only the general flag.
+TEST_F(ModifierTranslatorTest, ReleaseKeepsTheRolesOfOtherHoldersWhateverItsFlags) {
+  for (const std::uint64_t releaseFlags : {std::uint64_t{0}, std::uint64_t{0x40000}}) {
+    SCOPED_TRACE(releaseFlags);
+    translator = ModifierTranslator();
+    modifier(kRightControlKey, kRightControl, kIdentity, 1);            // plays Control
+    modifier(kRightControlKey, kRightControl, kControlCommandSwap, 2);  // plays Command
+    EXPECT_EQ(modifier(kRightControlKey, releaseFlags, kControlCommandSwap, 1),
+              (Result{kRightControlKey, kRightCommand}));
+    EXPECT_EQ(translator.held().at(kRightControlKey),
+              (std::map<std::uint64_t, ModifierKey>{{2, K::command}}));
+  }
+}
+
+// A keyboard that names itself only through its reports can be attributed at the press and not
+// at the release, or the other way round; its events carry no sender field. The release still
+// undoes its press, and a keyboard that names itself is never taken for it.
+TEST_F(ModifierTranslatorTest, AReleaseAttributedOtherwiseThanItsPressUndoesIt) {
+  // Attributed (5) at the press, unattributed (0) at the release.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 5);
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 0), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+  // Unattributed at the press, attributed at the release.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 0);
+  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 5), (Result{kLeftCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+
+  // A keyboard naming itself (sender field 9) holds the key: an unattributed event is another
+  // keyboard's press, not its release.
+  Event named(EventType::flagsChanged);
+  named.setFlags(kLeftControl);
+  named.setIntegerField(EventField::keyboardKeycode, kLeftControlKey);
+  named.setIntegerField(EventField::senderID, 9);
+  translator.translate(named, EventType::flagsChanged, 9, kIdentity);
+  modifier(kLeftControlKey, kLeftControl, kIdentity, 0);
+  EXPECT_EQ(translator.held().at(kLeftControlKey),
+            (std::map<std::uint64_t, ModifierKey>{{0, K::control}, {9, K::control}}));
+}
+
+TEST_F(ModifierTranslatorTest, CapsLockPassesAndKeepsNoState) {
+  EXPECT_EQ(modifier(kCapsLockKey, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kCapsLockKey, EventFlag::capsLock}));
+  EXPECT_TRUE(translator.held().empty());
+  modifier(kLeftControlKey, EventFlag::capsLock | kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kCapsLockKey, kLeftControl, kControlCommandSwap),
+            (Result{kCapsLockKey, kLeftCommand}));
+  EXPECT_EQ(key(kC, EventFlag::capsLock | kLeftControl, kControlCommandSwap),
+            (Result{kC, EventFlag::capsLock | kLeftCommand}));
+  EXPECT_EQ(modifier(kLeftControlKey, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kLeftCommandKey, EventFlag::capsLock}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, OtherFlagsChangedKeysChangeNoState) {
+  EXPECT_EQ(modifier(kFunctionKey, EventFlag::secondaryFunction, kControlCommandSwap),
+            (Result{kFunctionKey, EventFlag::secondaryFunction}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, GeneralFlagOnlyTakesTheAssignedOrHeldRole) {
+  EXPECT_EQ(key(kC, 0x40000, kControlCommandSwap), (Result{kC, 0x100000}));
+  // Held under the swap, then the layout goes: the holder's role still applies.
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  EXPECT_EQ(key(kC, 0x40000, kIdentity), (Result{kC, 0x100000}));
+}
+
+TEST_F(ModifierTranslatorTest, DeviceBitWithoutGeneralFlagContributesNothing) {
+  EXPECT_EQ(key(kC, 0x1 | EventFlag::numericPad, kControlCommandSwap),
+            (Result{kC, EventFlag::numericPad}));
+}
+
+TEST_F(ModifierTranslatorTest, EmptyLayoutAndNothingHeldLeavesEventsUntouched) {
+  EXPECT_EQ(key(kC, 0x1 | 0x40000 | 0x80000, kIdentity), (Result{kC, 0x1 | 0x40000 | 0x80000}));
+  // Rewriting would drop a device bit that comes without its general flag.
+  EXPECT_EQ(key(kC, 0x1 | EventFlag::numericPad, kIdentity),
+            (Result{kC, 0x1 | EventFlag::numericPad}));
+  EXPECT_EQ(modifier(kCapsLockKey, 0x2000 | EventFlag::capsLock, kIdentity),
+            (Result{kCapsLockKey, 0x2000 | EventFlag::capsLock}));
+}
+
+TEST_F(ModifierTranslatorTest, ReleaseOfOneSideWhileTheOtherIsHeld) {
+  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  modifier(kRightControlKey, kLeftControl | kRightControl, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControlKey, kRightControl, kControlCommandSwap),
+            (Result{kLeftCommandKey, kRightCommand}));
+  EXPECT_EQ(modifier(kRightControlKey, 0, kControlCommandSwap), (Result{kRightCommandKey, 0}));
+  EXPECT_TRUE(translator.held().empty());
+}
+
+TEST_F(ModifierTranslatorTest, RemoveForgetsOneKeyboard) {
+  modifier(kLeftShiftKey, kLeftShift, kIdentity, 1);
+  modifier(kLeftShiftKey, kLeftShift, kIdentity, 2);
+  modifier(kLeftOptionKey, kLeftShift | kLeftOption, kIdentity, 1);
+  translator.remove(1);
+  ASSERT_EQ(translator.held().size(), 1u);
+  EXPECT_EQ(translator.held().at(kLeftShiftKey).count(2), 1u);
+  translator.remove(2);
+  EXPECT_TRUE(translator.held().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick

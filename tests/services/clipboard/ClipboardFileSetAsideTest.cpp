@@ -1,0 +1,76 @@
+#include "services/clipboard/ClipboardFileSetAside.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/TemporaryFolder.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ClipboardFileSetAsideTest, KeepsEveryUnreadableFileUnderAFreeDatedNameWithItsJournal) {
+  test_support::TemporaryFolder folder("set-aside");
+  const fs::path file = folder.path() / "history.sqlite";
+  const std::string stamp = "2025-01-31 10.22.33";
+
+  write(file, "first");
+  write(fs::path(file.string() + "-journal"), "first journal");
+  const fs::path first = ClipboardFileSetAside::setAside(file, stamp);
+  EXPECT_EQ(first, folder.path() / "history (unreadable 2025-01-31 10.22.33).sqlite");
+
+  // Later ones in the same second, one of them beside a stray journal of that name.
+  write(folder.path() / "history (unreadable 2025-01-31 10.22.33) 2.sqlite-journal", "stray");
+  write(file, "second");
+  const fs::path second = ClipboardFileSetAside::setAside(file, stamp);
+  write(file, "third");
+  const fs::path third = ClipboardFileSetAside::setAside(file, stamp);
+  EXPECT_EQ(second, folder.path() / "history (unreadable 2025-01-31 10.22.33) 3.sqlite");
+  EXPECT_EQ(third, folder.path() / "history (unreadable 2025-01-31 10.22.33) 4.sqlite");
+
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+  EXPECT_EQ(contents(first), "first");
+  EXPECT_EQ(contents(first.string() + "-journal"), "first journal");
+  EXPECT_EQ(contents(second), "second");
+  EXPECT_EQ(contents(third), "third");
+  EXPECT_EQ(contents(folder.path() / "history (unreadable 2025-01-31 10.22.33) 2.sqlite-journal"),
+            "stray");
+}
+
+TEST(ClipboardFileSetAsideTest, AFileThatIsNotThereIsTheFileSystemsError) {
+  test_support::TemporaryFolder folder("set-aside");
+  EXPECT_THROW(
+      ClipboardFileSetAside::setAside(folder.path() / "history.sqlite", "2025-01-31 10.22.33"),
+      fs::filesystem_error);
+}
+
+TEST(ClipboardFileSetAsideTest, TheStampIsTheLocalDateAndTimeInSortableOrder) {
+  std::tm local{};
+  local.tm_year = 2025 - 1900;
+  local.tm_mon = 0;
+  local.tm_mday = 31;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 7;
+  local.tm_isdst = -1;
+  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  EXPECT_EQ(ClipboardFileSetAside::dateStamp(when), "2025-01-31 09.05.07");
+}
+
+}  // namespace
+}  // namespace tarnwick
