@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/MainThreadHop.h"
+#include "services/WindowCatalog.h"
 
 namespace tarnwick {
 
