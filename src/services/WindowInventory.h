@@ -10,6 +10,7 @@
 #include "platform/Lifetime.h"
 #include "platform/Platform.h"
 #include "services/SwitchWindow.h"
+#include "services/WindowCatalog.h"
 #include "services/WindowFocusHistory.h"
 
 namespace tarnwick {
