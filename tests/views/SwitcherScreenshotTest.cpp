@@ -14,8 +14,8 @@
 #include "platform/qt/ScreenMapping.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/switcher/SwitcherOverlayView.h"
-#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/SwitcherPanelWindow.h"
+#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
 namespace tarnwick {

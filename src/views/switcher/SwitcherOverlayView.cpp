@@ -71,7 +71,10 @@ WindowEntry* SwitcherOverlayView::cardFor(const SwitchWindow& window) {
   auto* card = new WindowEntry(
       {.highlight = [this](const Uuid& id) { call(overlay_.highlight, id); },
        .choose = [this](const Uuid& id) { call(overlay_.choose, id); },
-       .performAction = [this](const Uuid& id, SwitchWindowAction action) { call(overlay_.performAction, id, action); }},
+       .performAction =
+           [this](const Uuid& id, SwitchWindowAction action) {
+             call(overlay_.performAction, id, action);
+           }},
       scaler_, this);
   cards_.emplace(window.id, card);
   return card;

@@ -52,7 +52,7 @@ const ThumbnailScaler::Scaled* ThumbnailScaler::scaled(const Key& key) const {
 
 void ThumbnailScaler::keep(const Key& key, const SharedBitmap& source, QPixmap picture) {
   // A few panels' worth; forgotten wholesale beyond that, as windows come and go.
-  constexpr std::size_t kMostKept = 192;
+  constexpr std::size_t kMostKept = 128;
   if (kept_.size() >= kMostKept && !kept_.contains(key)) kept_.clear();
   kept_[key] = {source, std::move(picture)};
 }

@@ -451,16 +451,19 @@ qreal WindowEntry::titleRowHeight(const EntryLook& look) const {
   return std::max<qreal>(look.titleIconSide, QFontMetricsF(sizedFont(look.titleFontSize, QFont::Medium)).height());
 }
 
-void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look, const QRectF& content) {
+void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look,
+                                     const QRectF& content) {
   if (look.titleRow) {
-    paintTitleRow(painter, look, QRectF(content.left(), content.top(), content.width(), titleRowHeight(look)));
+    paintTitleRow(painter, look,
+                  QRectF(content.left(), content.top(), content.width(), titleRowHeight(look)));
   }
   if (look.badges == BadgePlace::belowPreview) {
     const qreal height = QFontMetricsF(sizedFont(look.badgeFontSize)).height();
     const auto [badges, shown] = fittedBadges(look, content.width(), 0);
     const qreal width = badges->width(shown);
-    paintBadges(painter, look, QPointF(content.center().x() - width / 2, content.bottom() - height / 2),
-                *badges, shown);
+    paintBadges(painter, look,
+                QPointF(content.center().x() - width / 2, content.bottom() - height / 2), *badges,
+                shown);
   }
   paintPreview(painter, look, previewArea(look, content));
 }
@@ -566,21 +569,25 @@ void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const Q
       requestSharp(wanted);
       // Until it comes: the picture the card showed before, stretched, or the icon.
       if (scaledThumbnail_.isNull()) return placeholder();
-      painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_, scaledThumbnail_.rect());
+      painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_,
+                         scaledThumbnail_.rect());
       return;
     }
   }
   painter.drawPixmap(at, scaledThumbnail_);
 }
 
-std::optional<WindowEntry::Sharp> WindowEntry::wantedSharp(const EntryLook& look, qreal density) const {
+std::optional<WindowEntry::Sharp> WindowEntry::wantedSharp(const EntryLook& look,
+                                                           qreal density) const {
   if (thumbnail_.isNull() || fields_.style != SwitcherStyle::thumbnails) return std::nullopt;
   const QRectF frame(rect());
   const QRectF content = frame.adjusted(look.padding, look.padding, -look.padding, -look.padding);
   const QRectF image = fitted(thumbnail_.size(), previewArea(look, content));
   const QSize pixels = (image.size() * density).toSize();
   if (pixels.isEmpty()) return std::nullopt;
-  return Sharp{thumbnailBitmap_.get(), pixels, density,
+  return Sharp{thumbnailBitmap_.get(),
+               pixels,
+               density,
                {look.previewRadius, look.previewShadowRadius, look.previewShadowOffset}};
 }
 
@@ -588,7 +595,8 @@ void WindowEntry::prepareSharp() {
   if (!scaler_) return;
   const std::optional<Sharp> wanted = wantedSharp(look(), devicePixelRatioF());
   if (!wanted || sharp_ == *wanted) return;
-  if (const ThumbnailScaler::Scaled* kept = keptPicture(*wanted); kept && kept->isOf(thumbnailBitmap_)) {
+  if (const ThumbnailScaler::Scaled* kept = keptPicture(*wanted);
+      kept && kept->isOf(thumbnailBitmap_)) {
     scaledThumbnail_ = kept->picture;
     sharp_ = *wanted;
     return;
