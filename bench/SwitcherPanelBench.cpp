@@ -15,6 +15,7 @@
 #include "views/SwitcherViewSupport.h"
 #include "views/kit/Fonts.h"
 #include "views/switcher/SwitcherOverlayView.h"
+#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
 namespace tarnwick {
@@ -66,7 +67,8 @@ void BM_PanelContentFor200Windows(benchmark::State& state) {
   ManualScheduler scheduler;  // its background work (the large thumbnails) is left undone here
   QImage target;
   for (auto _ : state) {
-    SwitcherOverlayView view(&scheduler);
+    ThumbnailScaler scaler(scheduler);  // a new one each time: nothing kept from the last opening
+    SwitcherOverlayView view(&scaler);
     view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
     view.setOverlay(overlay);
     paint(view, target);
@@ -88,7 +90,8 @@ void BM_PanelThumbnailsSharp200(benchmark::State& state) {
   ManualScheduler scheduler;
   QImage target;
   for (auto _ : state) {
-    SwitcherOverlayView view(&scheduler);
+    ThumbnailScaler scaler(scheduler);  // a new one each time: nothing kept from the last opening
+    SwitcherOverlayView view(&scaler);
     view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
     view.setOverlay(overlay);
     paint(view, target);
@@ -108,7 +111,8 @@ void BM_SearchKeystroke200(benchmark::State& state) {
   FakeThumbnails thumbnails;
   thumbnails.set(sampleThumbnails(windows, {320, 210}));
   ManualScheduler scheduler;
-  SwitcherOverlayView view(&scheduler);
+  ThumbnailScaler scaler(scheduler);
+  SwitcherOverlayView view(&scaler);
   view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
   view.setOverlay(sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false, &thumbnails));
   QImage target;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "AccessibleTree.h"
 #include "SwitcherViewSupport.h"
 #include "ViewTestSupport.h"
 #include "platform/qt/ScreenMapping.h"
@@ -283,6 +284,49 @@ TEST_F(PanelTest, OutsideTextsStayPlainInTooltipsAndAccessibility) {
   EXPECT_TRUE(tip.contains("&lt;i&gt;Tool&lt;/i&gt; \u2014 &lt;b&gt;bold&lt;/b&gt; &amp; &lt;a href=")) << tip.toStdString();
   EXPECT_FALSE(tip.contains("<b>"));
   QToolTip::hideText();
+}
+
+// What assistive technology reads of the panel in each of its looks, with a card hovered so that
+// its action pill shows: every control named, nothing decorative listed.
+TEST_F(PanelTest, EveryLookReadsOutNamedControlsAndNoDecoration) {
+  struct Look {
+    const char* name;
+    SwitcherStyle style;
+    std::string query;
+    bool needsAccess;
+  };
+  const Look looks[] = {
+      {"thumbnails with the banner", SwitcherStyle::thumbnails, "", true},
+      {"thumbnails while searching", SwitcherStyle::thumbnails, "re", false},
+      {"icons", SwitcherStyle::icons, "", false},
+      {"list", SwitcherStyle::list, "", false},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    const std::vector<SwitchWindow> windows = sampleWindows(12);
+    present(windows, look.query, look.style, look.needsAccess);
+    thumbnails.set(sampleThumbnails(windows, {200, 150}));
+    WindowEntry* hovered = card(0);
+    QTest::mouseMove(hovered, hovered->rect().center());
+    ASSERT_NE(hovered->actionPill(), nullptr);
+    panel.window().repaint();  // the badges read out are those drawn
+
+    const std::vector<std::string> faults = accessibilityFaults(panel.window());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&panel.window());
+    const QString title = QString::fromStdString(hovered->window().windowTitle);
+    EXPECT_NE(findAccessible(root, QAccessible::Button, "Close " + title), nullptr)
+        << "the walk reaches the pill's buttons";
+    if (!look.query.empty()) {
+      EXPECT_NE(findAccessible(root, QAccessible::Button, "Clear search"), nullptr);
+    }
+    if (look.needsAccess) {
+      EXPECT_NE(findAccessible(root, QAccessible::Button, "Allow previews\u2026"), nullptr);
+    }
+    QTest::mouseMove(&panel.window(), QPoint(1, 1));
+    panel.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(PanelTest, ClosingWhileAMenuIsOpenTakesTheMenuAlong) {

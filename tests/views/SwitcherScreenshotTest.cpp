@@ -15,6 +15,7 @@
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/switcher/SwitcherOverlayView.h"
 #include "views/switcher/SwitcherPanelWindow.h"
+#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
 namespace tarnwick {
@@ -54,7 +55,8 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
                                               shot.needsAccess, &thumbnails);
       if (!shot.needsAccess) thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
       ManualScheduler scheduler;
-      SwitcherOverlayView view(&scheduler);
+      ThumbnailScaler scaler(scheduler);
+      SwitcherOverlayView view(&scaler);
       view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
       view.setOverlay(overlay);
       if (shot.hoverSelected && !view.cards().empty()) {
@@ -126,7 +128,8 @@ TEST(SwitcherScreenshotTest, CrowdedTitlesKeepTheirTextBeforeTheirBadges) {
       SwitcherOverlay overlay = sampleOverlay(windows, crowd.style, "", 3, false, &thumbnails);
       thumbnails.set(sampleThumbnails(overlay.items, overlay.layout.tile));
       ManualScheduler scheduler;
-      SwitcherOverlayView view(&scheduler);
+      ThumbnailScaler scaler(scheduler);
+      SwitcherOverlayView view(&scaler);
       view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
       view.setOverlay(overlay);
       saveScreenshot(view, crowd.name, appearance, view.width());

@@ -92,6 +92,29 @@ TEST(WindowEntryTest, ScaledThumbnailsForACardOrScalerThatIsGoneAreDropped) {
   EXPECT_NE(card.previewCentre(), QColor(0xC0, 0x20, 0x20)) << "nothing arrives from a scaler that is gone";
 }
 
+TEST(WindowEntryTest, WithAScalerAPaintCopiesTheWindowsKeptPictureAndNeverScales) {
+  ManualScheduler scheduler;
+  ThumbnailScaler scaler(scheduler);
+  SwitchWindow numbered = window();
+  numbered.accessibilityID = 42;  // pictures are kept by window number
+  {
+    Card opened(&scaler);
+    opened.entry.setEntry(numbered, {.style = SwitcherStyle::thumbnails, .scale = 1});
+    opened.entry.setThumbnail(plainBitmap(360, 200, 0xFF2060C0));
+    opened.previewCentre();
+    scheduler.runUntilIdle();
+    ASSERT_EQ(opened.previewCentre(), QColor(0x20, 0x60, 0xC0));
+  }
+  // The next opening's card of the same window, with a newer capture: the kept picture shows at
+  // once while the workers scale the new one.
+  Card reopened(&scaler);
+  reopened.entry.setEntry(numbered, {.style = SwitcherStyle::thumbnails, .scale = 1});
+  reopened.entry.setThumbnail(plainBitmap(360, 200, 0xFF20C020));
+  EXPECT_EQ(reopened.previewCentre(), QColor(0x20, 0x60, 0xC0));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(reopened.previewCentre(), QColor(0x20, 0xC0, 0x20));
+}
+
 TEST(WindowEntryTest, SelectionIsTheAccentOverTheCardInBothAppearances) {
   for (Appearance appearance : kAppearances) {
     setAppearance(appearance);

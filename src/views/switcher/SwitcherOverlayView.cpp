@@ -44,9 +44,9 @@ void call(const Callback& callback, Args&&... args) {
 
 }  // namespace
 
-SwitcherOverlayView::SwitcherOverlayView(Scheduler* scheduler, QWidget* parent)
+SwitcherOverlayView::SwitcherOverlayView(ThumbnailScaler* scaler, QWidget* parent)
     : QWidget(parent),
-      scaler_(scheduler ? std::make_unique<ThumbnailScaler>(*scheduler) : nullptr),
+      scaler_(scaler),
       searchBar_(new SwitcherSearchBar(this)),
       allowButton_(new PlateButton(kAllowTitle, kAllowHelp, this)) {
   setFocusPolicy(Qt::NoFocus);
@@ -57,10 +57,7 @@ SwitcherOverlayView::SwitcherOverlayView(Scheduler* scheduler, QWidget* parent)
   connect(allowButton_, &QAbstractButton::clicked, this, [this] { call(overlay_.allowPreviews); });
 }
 
-SwitcherOverlayView::~SwitcherOverlayView() {
-  // The cards use the scaler: they go first.
-  for (const auto& [id, card] : cards_) delete card;
-}
+SwitcherOverlayView::~SwitcherOverlayView() = default;
 
 void SwitcherOverlayView::setReduceTransparency(bool reduce) {
   reduceTransparency_ = reduce;
@@ -74,8 +71,11 @@ WindowEntry* SwitcherOverlayView::cardFor(const SwitchWindow& window) {
   auto* card = new WindowEntry(
       {.highlight = [this](const Uuid& id) { call(overlay_.highlight, id); },
        .choose = [this](const Uuid& id) { call(overlay_.choose, id); },
-       .performAction = [this](const Uuid& id, SwitchWindowAction action) { call(overlay_.performAction, id, action); }},
-      scaler_.get(), this);
+       .performAction =
+           [this](const Uuid& id, SwitchWindowAction action) {
+             call(overlay_.performAction, id, action);
+           }},
+      scaler_, this);
   cards_.emplace(window.id, card);
   return card;
 }

@@ -31,9 +31,9 @@ using ApplicationIcon = std::function<QImage(const RunningApplication&)>;
 // arrive between overlays go straight into the cards.
 class SwitcherOverlayView : public QWidget {
  public:
-  // Large thumbnails are scaled on `scheduler`'s background executor when there is one (it
-  // outlives the view), else while painting.
-  explicit SwitcherOverlayView(Scheduler* scheduler = nullptr, QWidget* parent = nullptr);
+  // Thumbnails are scaled by `scaler` when there is one (it outlives the view), else while
+  // painting.
+  explicit SwitcherOverlayView(ThumbnailScaler* scaler = nullptr, QWidget* parent = nullptr);
   ~SwitcherOverlayView() override;
 
   // Shows `overlay` and takes the size of its layout's panel.
@@ -69,7 +69,7 @@ class SwitcherOverlayView : public QWidget {
   bool reduceTransparency_ = false;
   std::unordered_map<Uuid, WindowEntry*> cards_;
   std::vector<WindowEntry*> shown_;
-  std::unique_ptr<ThumbnailScaler> scaler_;
+  ThumbnailScaler* scaler_;
   SwitcherSearchBar* searchBar_;
   PlateButton* allowButton_;
   // Painted by the plate itself.

@@ -8,6 +8,7 @@
 
 #include "platform/qt/ScreenMapping.h"
 #include "views/switcher/SwitcherOverlayModel.h"
+#include "views/switcher/ThumbnailScaler.h"
 
 namespace tarnwick {
 
@@ -51,8 +52,8 @@ SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler
                                          ApplicationIcon icon, PointerFeed pointerFeed,
                                          PanelSurface surface)
     : mapping_(mapping),
-      scheduler_(scheduler),
       icon_(std::move(icon)),
+      scaler_(scheduler ? std::make_unique<ThumbnailScaler>(*scheduler) : nullptr),
       window_(std::make_unique<QWidget>()),
       surface_(surface) {
   // A panel above everything that never becomes the key window: the front application keeps the
@@ -82,7 +83,7 @@ SwitcherPanelWindow::~SwitcherPanelWindow() {
 void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   frame_ = frame;
   if (!content_) {
-    content_ = new SwitcherOverlayView(scheduler_, window_.get());
+    content_ = new SwitcherOverlayView(scaler_.get(), window_.get());
     if (icon_) content_->setApplicationIcon(icon_);
     // Nothing shows through a window cut to its plate: the plate is drawn opaque.
     if (surface_.masked) content_->setReduceTransparency(true);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/runtime/Scheduler.h"
 #include "services/switcher/SwitcherPanel.h"
 #include "views/kit/PanelShape.h"
 #include "views/switcher/SwitcherOverlayView.h"
@@ -12,6 +13,7 @@
 namespace tarnwick {
 
 class ScreenMapping;
+class ThumbnailScaler;
 
 // Moves the pointer of the world the panels show to a point in its global top-left coordinates:
 // the pointer over a real panel is the world's pointer, as a Mac's pointer over its panels is.
@@ -44,8 +46,9 @@ class SwitcherPanelWindow final : public SwitcherPanel {
 
  private:
   const ScreenMapping& mapping_;
-  Scheduler* scheduler_;
   ApplicationIcon icon_;
+  // Outlives the views it scales for, keeping their pictures from one opening to the next.
+  std::unique_ptr<ThumbnailScaler> scaler_;
   std::unique_ptr<QWidget> window_;
   QPointer<SwitcherOverlayView> content_;
   Rect frame_;

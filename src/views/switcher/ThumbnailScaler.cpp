@@ -45,6 +45,18 @@ void ThumbnailScaler::start() {
   pending_.clear();
 }
 
+const ThumbnailScaler::Scaled* ThumbnailScaler::scaled(const Key& key) const {
+  const auto found = kept_.find(key);
+  return found == kept_.end() ? nullptr : &found->second;
+}
+
+void ThumbnailScaler::keep(const Key& key, const SharedBitmap& source, QPixmap picture) {
+  // A few panels' worth; forgotten wholesale beyond that, as windows come and go.
+  constexpr std::size_t kMostKept = 128;
+  if (kept_.size() >= kMostKept && !kept_.contains(key)) kept_.clear();
+  kept_[key] = {source, std::move(picture)};
+}
+
 void ThumbnailScaler::deliver(std::uint64_t batch, std::vector<QImage> pictures) {
   const auto found = waiting_.find(batch);
   if (found == waiting_.end()) return;

@@ -81,11 +81,6 @@ QPointF onPixels(QPointF point, qreal density) {
   return QPointF(std::round(point.x() * density) / density, std::round(point.y() * density) / density);
 }
 
-// A thumbnail up to this many times the size it is drawn at is scaled while painting; a larger
-// one (a remembered snapshot in a small card) by a worker thread, so that a panel of many windows
-// shows at once and the main thread stays free.
-constexpr qreal kInlineScaling = 2.5;
-
 // The thumbnail scaled with a good filter to `pixels`, with its rounded corners on its soft
 // shadow, in a margin of `margin` points. Pure: runs on any thread.
 QImage sharpThumbnail(const QImage& source, QSize pixels, qreal density, qreal radius, qreal shadowRadius,
@@ -277,6 +272,7 @@ void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& 
   compactBadges_ = compactEntryBadges(window_);
   badgesChanged_ = true;
   if (hovered_ || pill_) updatePill();
+  prepareSharp();
   update();
 }
 
@@ -287,6 +283,7 @@ void WindowEntry::setThumbnail(const SharedBitmap& bitmap) {
   sharp_ = {};
   requested_ = {};
   scaledThumbnail_ = QPixmap();
+  prepareSharp();
   update();
 }
 
@@ -320,6 +317,7 @@ void WindowEntry::resizeEvent(QResizeEvent* event) {
   compactBadges_ = compactEntryBadges(window_);
   badgesChanged_ = true;
   if (pill_) updatePill();
+  prepareSharp();
 }
 
 void WindowEntry::hover() {
@@ -453,23 +451,31 @@ qreal WindowEntry::titleRowHeight(const EntryLook& look) const {
   return std::max<qreal>(look.titleIconSide, QFontMetricsF(sizedFont(look.titleFontSize, QFont::Medium)).height());
 }
 
-void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look, const QRectF& content) {
-  qreal top = content.top();
-  qreal bottom = content.bottom();
+void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look,
+                                     const QRectF& content) {
   if (look.titleRow) {
-    const qreal height = titleRowHeight(look);
-    paintTitleRow(painter, look, QRectF(content.left(), top, content.width(), height));
-    top += height + look.spacing;
+    paintTitleRow(painter, look,
+                  QRectF(content.left(), content.top(), content.width(), titleRowHeight(look)));
   }
   if (look.badges == BadgePlace::belowPreview) {
     const qreal height = QFontMetricsF(sizedFont(look.badgeFontSize)).height();
     const auto [badges, shown] = fittedBadges(look, content.width(), 0);
     const qreal width = badges->width(shown);
-    paintBadges(painter, look, QPointF(content.center().x() - width / 2, bottom - height / 2),
-                *badges, shown);
-    bottom -= height + look.spacing;
+    paintBadges(painter, look,
+                QPointF(content.center().x() - width / 2, content.bottom() - height / 2), *badges,
+                shown);
   }
-  paintPreview(painter, look, QRectF(content.left(), top, content.width(), std::max<qreal>(bottom - top, 0)));
+  paintPreview(painter, look, previewArea(look, content));
+}
+
+QRectF WindowEntry::previewArea(const EntryLook& look, const QRectF& content) const {
+  qreal top = content.top();
+  qreal bottom = content.bottom();
+  if (look.titleRow) top += titleRowHeight(look) + look.spacing;
+  if (look.badges == BadgePlace::belowPreview) {
+    bottom -= QFontMetricsF(sizedFont(look.badgeFontSize)).height() + look.spacing;
+  }
+  return QRectF(content.left(), top, content.width(), std::max<qreal>(bottom - top, 0));
 }
 
 void WindowEntry::paintIconTile(QPainter& painter, const EntryLook& look, const QRectF& content) {
@@ -527,11 +533,11 @@ void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
 }
 
 void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const QRectF& area) {
-  if (thumbnail_.isNull()) {
+  const auto placeholder = [&] {
     const qreal side = 52 * fields_.scale;
     paintIcon(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
-    return;
-  }
+  };
+  if (thumbnail_.isNull()) return placeholder();
   const QRectF image = fitted(thumbnail_.size(), area);
   if (image.isEmpty()) return;
 
@@ -542,24 +548,67 @@ void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const Q
   if (pixels.isEmpty()) return;
   const PreviewShape shape{look.previewRadius, look.previewShadowRadius, look.previewShadowOffset};
   const qreal margin = shadowMargin(shape);
+  const QPointF at = onPixels(image.topLeft() - QPointF(margin, margin), density);
   const Sharp wanted{thumbnailBitmap_.get(), pixels, density, shape};
   if (!(sharp_ == wanted)) {
-    if (thumbnail_.width() <= kInlineScaling * pixels.width()) {
+    if (!scaler_) {
       takeSharp(wanted, sharpThumbnail(thumbnail_, pixels, density, shape.radius, shape.shadowRadius,
                                        shape.shadowOffset, margin));
+    } else if (const ThumbnailScaler::Scaled* kept = keptPicture(wanted)) {
+      // Scaling never holds up a paint: the window's last picture at this size stands in for a
+      // newer capture until the workers have scaled it.
+      if (kept->isOf(thumbnailBitmap_)) {
+        scaledThumbnail_ = kept->picture;
+        sharp_ = wanted;
+      } else {
+        requestSharp(wanted);
+        painter.drawPixmap(at, kept->picture);
+        return;
+      }
     } else {
       requestSharp(wanted);
       // Until it comes: the picture the card showed before, stretched, or the icon.
-      if (scaledThumbnail_.isNull()) {
-        const qreal side = 52 * fields_.scale;
-        paintIcon(painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
-      } else {
-        painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_, scaledThumbnail_.rect());
-      }
+      if (scaledThumbnail_.isNull()) return placeholder();
+      painter.drawPixmap(image.adjusted(-margin, -margin, margin, margin), scaledThumbnail_,
+                         scaledThumbnail_.rect());
       return;
     }
   }
-  painter.drawPixmap(onPixels(image.topLeft() - QPointF(margin, margin), density), scaledThumbnail_);
+  painter.drawPixmap(at, scaledThumbnail_);
+}
+
+std::optional<WindowEntry::Sharp> WindowEntry::wantedSharp(const EntryLook& look,
+                                                           qreal density) const {
+  if (thumbnail_.isNull() || fields_.style != SwitcherStyle::thumbnails) return std::nullopt;
+  const QRectF frame(rect());
+  const QRectF content = frame.adjusted(look.padding, look.padding, -look.padding, -look.padding);
+  const QRectF image = fitted(thumbnail_.size(), previewArea(look, content));
+  const QSize pixels = (image.size() * density).toSize();
+  if (pixels.isEmpty()) return std::nullopt;
+  return Sharp{thumbnailBitmap_.get(),
+               pixels,
+               density,
+               {look.previewRadius, look.previewShadowRadius, look.previewShadowOffset}};
+}
+
+void WindowEntry::prepareSharp() {
+  if (!scaler_) return;
+  const std::optional<Sharp> wanted = wantedSharp(look(), devicePixelRatioF());
+  if (!wanted || sharp_ == *wanted) return;
+  if (const ThumbnailScaler::Scaled* kept = keptPicture(*wanted);
+      kept && kept->isOf(thumbnailBitmap_)) {
+    scaledThumbnail_ = kept->picture;
+    sharp_ = *wanted;
+    return;
+  }
+  requestSharp(*wanted);
+}
+
+const ThumbnailScaler::Scaled* WindowEntry::keptPicture(const Sharp& sharp) const {
+  const auto number = window_.windowNumber();
+  if (!scaler_ || !number) return nullptr;
+  return scaler_->scaled({*number, sharp.pixels.width(), sharp.pixels.height(), sharp.density,
+                          sharp.shape.radius, sharp.shape.shadowRadius, sharp.shape.shadowOffset});
 }
 
 qreal WindowEntry::shadowMargin(const PreviewShape& shape) {
@@ -569,6 +618,12 @@ qreal WindowEntry::shadowMargin(const PreviewShape& shape) {
 void WindowEntry::takeSharp(const Sharp& sharp, QImage picture) {
   scaledThumbnail_ = QPixmap::fromImage(std::move(picture));
   sharp_ = sharp;
+  const auto number = window_.windowNumber();
+  if (scaler_ && number && sharp.bitmap == thumbnailBitmap_.get()) {
+    scaler_->keep({*number, sharp.pixels.width(), sharp.pixels.height(), sharp.density,
+                   sharp.shape.radius, sharp.shape.shadowRadius, sharp.shape.shadowOffset},
+                  thumbnailBitmap_, scaledThumbnail_);
+  }
 }
 
 void WindowEntry::requestSharp(const Sharp& sharp) {

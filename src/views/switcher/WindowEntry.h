@@ -5,10 +5,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "platform/Bitmap.h"
 #include "services/switcher/SwitchWindow.h"
 #include "views/switcher/MarkedText.h"
+#include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntryModel.h"
 
 class QMenu;
@@ -16,7 +18,6 @@ class QMenu;
 namespace tarnwick {
 
 class EntryActionPill;
-class ThumbnailScaler;
 
 // What a card reports: the pointer moved over it, it was clicked, an action was chosen.
 struct WindowEntryCallbacks {
@@ -112,6 +113,15 @@ class WindowEntry : public QAbstractButton {
   void takeSharp(const Sharp& sharp, QImage picture);
   // Has the scaler's workers scale the thumbnail; the card repaints when it is done.
   void requestSharp(const Sharp& sharp);
+  // Where the thumbnail goes in a thumbnail card's content.
+  QRectF previewArea(const EntryLook& look, const QRectF& content) const;
+  // The picture the card will paint at `density`; none without a thumbnail to show.
+  std::optional<Sharp> wantedSharp(const EntryLook& look, qreal density) const;
+  // Takes the scaler's kept picture of this very thumbnail, or has it made, before any paint
+  // needs it.
+  void prepareSharp();
+  // The scaler's kept picture of this window for `sharp`, of whichever capture; null when none.
+  const ThumbnailScaler::Scaled* keptPicture(const Sharp& sharp) const;
   // Badges laid out in a row from 0, measured once per set of badges and size.
   struct BadgeRow {
     struct Item {
