@@ -48,8 +48,8 @@ std::vector<CodePoint> codePoints(std::string_view text) {
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) c = 0xFFFD;  // a malformed sequence stands for one replacement character
-    points.push_back({static_cast<char32_t>(c), static_cast<std::size_t>(start),
-                      static_cast<std::size_t>(i)});
+    points.push_back(
+        {static_cast<char32_t>(c), static_cast<std::size_t>(start), static_cast<std::size_t>(i)});
   }
   return points;
 }
@@ -142,7 +142,8 @@ std::vector<TextRange> markedRanges(std::string_view title, std::string_view que
     const std::u32string needle = foldText(word).text;
     if (needle.empty()) continue;
     std::size_t at = folded.text.find(needle);
-    while (at != std::u32string::npos && !startsCodePoint(at)) at = folded.text.find(needle, at + 1);
+    while (at != std::u32string::npos && !startsCodePoint(at))
+      at = folded.text.find(needle, at + 1);
     if (at == std::u32string::npos) continue;
     std::size_t last = folded.source[at + needle.size() - 1];
     // The marks that folding dropped after the last letter belong to it.
@@ -186,7 +187,8 @@ EntryLook entryLook(const SwitchWindow& window, const EntryInput& input) {
   look.iconSide = icons ? std::min(input.width * 0.75, input.height * 0.69) : 52 * s;
 
   look.actionsAvailable = input.hovered && offersActions(window, input.showActions);
-  if (list && look.actionsAvailable) look.actionsPlaceholder = (window.canToggleFullScreen ? 68 : 48) * s;
+  if (list && look.actionsAvailable)
+    look.actionsPlaceholder = (window.canToggleFullScreen ? 68 : 48) * s;
 
   if (!window.states().empty()) {
     if (icons) {
@@ -311,7 +313,8 @@ std::vector<EntryAction> entryActions(const SwitchWindow& window) {
 std::vector<EntryMenuItem> entryMenu(const SwitchWindow& window, bool showActions) {
   if (!offersActions(window, showActions)) return {};
   std::vector<EntryMenuItem> items;
-  items.push_back({window.minimized ? "Restore" : "Minimize", SwitchWindowAction::minimizeOrRestore});
+  items.push_back(
+      {window.minimized ? "Restore" : "Minimize", SwitchWindowAction::minimizeOrRestore});
   if (window.canToggleFullScreen) {
     items.push_back({window.fullScreen ? "Exit full screen" : "Enter full screen",
                      SwitchWindowAction::fullScreen});
