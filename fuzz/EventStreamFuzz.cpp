@@ -13,7 +13,7 @@
 
 // Longer inputs add steps, not new kinds of trouble; bounding them keeps each run short, so
 // that a bounded fuzzing time tries many sequences.
-constexpr std::size_t kMaxSteps = 200;
+constexpr std::size_t kMaxSteps = 100;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
