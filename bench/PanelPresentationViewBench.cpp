@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStyleFactory>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -33,27 +32,13 @@
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
+#include "ViewBenchSupport.h"
+
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-// The program's application on the platform the environment names, offscreen by default.
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_PanelPresentationViewBench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setFont(Fonts::system(13));
-    QApplication::setPalette(Theme::palette(Appearance::light));
-    return made;
-  }();
-  return *app;
-}
 
 // Counts the paints a widget receives.
 class PaintWatch final : public QObject {
@@ -158,7 +143,7 @@ class TimedPanels final : public SwitcherPanels {
 // worker threads in the program); "panel_" counters are the panel's own share: its present()
 // and then the window system's showing and the first paint.
 void BM_SwitcherOptionTabToFirstPaint(benchmark::State& state) {
-  application();
+  bench::application();
   ManualScheduler scheduler;
   std::vector<double> wall;
   std::vector<double> panelShare;
@@ -218,7 +203,7 @@ BENCHMARK(BM_SwitcherOptionTabToFirstPaint)
 // A history of 60 text copies.
 struct PickerWorld {
   PickerWorld() {
-    application();
+    bench::application();
     std::string pattern = (fs::temp_directory_path() / "picker-presentation-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     folder = pattern;

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStyleFactory>
 
 #include "desktop/SimApplicationIcons.h"
 #include "platform/runtime/ManualScheduler.h"
@@ -18,24 +17,12 @@
 #include "views/switcher/ThumbnailScaler.h"
 #include "views/switcher/WindowEntry.h"
 
+#include "ViewBenchSupport.h"
+
 namespace tarnwick {
 namespace {
 
 using namespace viewtest;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_SwitcherPanelBench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setFont(Fonts::system(13));
-    return made;
-  }();
-  return *app;
-}
 
 // Paints the view and its cards as the window system would, into an image of its size.
 void paint(QWidget& view, QImage& target) {
@@ -58,7 +45,7 @@ WindowImages rememberedSnapshots(const std::vector<SwitchWindow>& windows, std::
 // once, on the main thread. Range: how many windows already have a thumbnail, a remembered
 // snapshot: none, the 48 the previews keep at most, or (beyond what happens) all of them.
 void BM_PanelContentFor200Windows(benchmark::State& state) {
-  application();
+  bench::application();
   const SimApplicationIcons icons;
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;
@@ -81,7 +68,7 @@ BENCHMARK(BM_PanelContentFor200Windows)->Arg(0)->Arg(48)->Arg(200)->Unit(benchma
 // The program scales them on background threads while the main thread goes on; here all of it
 // runs on this thread, so this is the whole work.
 void BM_PanelThumbnailsSharp200(benchmark::State& state) {
-  application();
+  bench::application();
   const SimApplicationIcons icons;
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;
@@ -105,7 +92,7 @@ BENCHMARK(BM_PanelThumbnailsSharp200)->Unit(benchmark::kMillisecond);
 // One keystroke of a search over 200 windows: score the list, lay out the matches, show the new
 // overlay in the open view and repaint it. The query grows one letter at a time and starts over.
 void BM_SearchKeystroke200(benchmark::State& state) {
-  application();
+  bench::application();
   const SimApplicationIcons icons;
   const auto windows = sampleWindows(200);
   FakeThumbnails thumbnails;

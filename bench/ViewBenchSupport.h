@@ -1,6 +1,7 @@
 #pragma once
 
-// What the benchmarks of views share: one offscreen application styled as the program is, and
+// What the benchmarks of views share: one application styled as the program is, offscreen unless
+// the environment names a platform (QT_QPA_PLATFORM=xcb under Xvfb measures a real display), and
 // the process's CPU clock, so that figures leave out time spent waiting for the machine.
 
 #include <time.h>
@@ -18,7 +19,7 @@ inline QApplication& application() {
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* made = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(Fonts::system(13));
