@@ -64,7 +64,9 @@ struct SimAccessibility::FillPlan {
   double settleDelay = 0;
 };
 
-SimAccessibility::SimAccessibility(SimDesktop& desktop) : desktop_(desktop) {}
+SimAccessibility::SimAccessibility(SimWorldCore& world, const SimScene& scene,
+                                   SimSceneChanges& changes, const SimPermissionState& permissions)
+    : world_(world), scene_(scene), changes_(changes), permissions_(permissions) {}
 
 SimAccessibility::~SimAccessibility() = default;
 
@@ -77,14 +79,14 @@ AXElement SimAccessibility::windowElement(std::int32_t pid, std::uint32_t number
 AXError SimAccessibility::deliver(const AXElement& element) {
   double delay = 0;
   {
-    const auto locked = desktop_.lock();
-    if (!desktop_.permissions(locked).accessibility) return AXError::apiDisabled;
-    const SimApplication* app = liveApplication(desktop_, locked, element.pid());
+    const auto locked = world_.lock();
+    if (!permissions_.permissions(locked).accessibility) return AXError::apiDisabled;
+    const SimApplication* app = liveApplication(scene_, locked, element.pid());
     if (!app) return AXError::cannotComplete;
     delay = app->answers ? app->answerDelay : std::numeric_limits<double>::infinity();
   }
   const double timeout = element.messagingTimeout() > 0 ? element.messagingTimeout() : kDefaultMessagingTimeout;
-  Scheduler& scheduler = desktop_.scheduler();
+  Scheduler& scheduler = world_.scheduler();
   // A call made on the main thread answers at once: the virtual clock cannot move under it.
   if (delay > timeout) {
     if (!scheduler.isMainThread()) (void)scheduler.pause(seconds(timeout));
@@ -98,15 +100,16 @@ AXError SimAccessibility::deliver(const AXElement& element) {
 
 void SimAccessibility::record(TimePoint start, SimAXCall::Kind kind, const AXElement& element,
                               const std::string& name, AXError result) {
-  SimAXCall call{start, kind, element, std::nullopt, name, desktop_.scheduler().isMainThread(), result};
+  SimAXCall call{start, kind, element, std::nullopt, name, world_.scheduler().isMainThread(),
+                 result};
   if (kindOf(element.token()) == Kind::window) call.window = static_cast<std::uint32_t>(lowOf(element.token()));
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
   calls_.push_back(std::move(call));
 }
 
 AXAttributeRead SimAccessibility::copyAttributeValue(const AXElement& element, const std::string& attribute) {
-  const TimePoint start = desktop_.scheduler().now();
+  const TimePoint start = world_.scheduler().now();
   AXAttributeRead result;
   result.error = deliver(element);
   if (result.error == AXError::success) result = read(element, attribute);
@@ -116,7 +119,7 @@ AXAttributeRead SimAccessibility::copyAttributeValue(const AXElement& element, c
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXValue& value) {
-  const TimePoint start = desktop_.scheduler().now();
+  const TimePoint start = world_.scheduler().now();
   AXError result = deliver(element);
   if (result == AXError::success) result = write(element, attribute, value);
   record(start, SimAXCall::Kind::write, element, attribute, result);
@@ -124,7 +127,7 @@ AXError SimAccessibility::setAttributeValue(const AXElement& element, const std:
 }
 
 AXError SimAccessibility::performAction(const AXElement& element, const std::string& action) {
-  const TimePoint start = desktop_.scheduler().now();
+  const TimePoint start = world_.scheduler().now();
   AXError result = deliver(element);
   if (result == AXError::success) result = act(element, action);
   record(start, SimAXCall::Kind::action, element, action, result);
@@ -134,7 +137,7 @@ AXError SimAccessibility::performAction(const AXElement& element, const std::str
 std::optional<Target> SimAccessibility::resolve(const SimLocked& locked,
                                                 const AXElement& element) const {
   Target target;
-  target.app = liveApplication(desktop_, locked, element.pid());
+  target.app = liveApplication(scene_, locked, element.pid());
   if (!target.app) return std::nullopt;
   target.kind = kindOf(element.token());
   const std::uint64_t low = lowOf(element.token());
@@ -192,13 +195,13 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   std::optional<SimWindow> target;  // a copy: the write acts after the lock is released
   std::vector<SimDisplay> displays;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto resolved = resolve(locked, element);
     if (!resolved) return AXError::invalidUIElement;
     kind = resolved->kind;
     if (kind == Kind::window) {
       target = *resolved->window;
-      if (attribute == "AXFullScreen") displays = desktop_.displays(locked);
+      if (attribute == "AXFullScreen") displays = scene_.displays(locked);
     }
   }
 
@@ -206,7 +209,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
     if (attribute != "AXFrontmost") return AXError::attributeUnsupported;
     const auto front = v.boolean();
     if (!front) return AXError::illegalArgument;
-    if (*front) desktop_.setFrontApplication(pid);
+    if (*front) changes_.setFrontApplication(pid);
     return AXError::success;
   }
   if (kind != Kind::window) return AXError::attributeUnsupported;
@@ -230,7 +233,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   if (attribute == "AXMinimized") {
     const auto minimized = v.boolean();
     if (!minimized) return AXError::illegalArgument;
-    desktop_.updateApplication(pid, [&](SimApplication& app) {
+    changes_.updateApplication(pid, [&](SimApplication& app) {
       if (SimWindow* window = findWindow(app, number)) {
         window->minimized = *minimized;
         window->onScreen = !*minimized;
@@ -263,7 +266,7 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
   bool pressable = false;
   std::optional<FillPlan> fill;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto target = resolve(locked, element);
     if (!target) return AXError::invalidUIElement;
     kind = target->kind;
@@ -291,7 +294,7 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
     case Kind::windowItem:
       if (action != "AXPress") return AXError::actionUnsupported;
       // The system goes to the window's Space when its Window-menu item is chosen.
-      desktop_.showWindowSpace(pid, number);
+      changes_.showWindowSpace(pid, number);
       raise(pid, number);
       return AXError::success;
     case Kind::closeButton:
@@ -305,10 +308,10 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
 
 AXError SimAccessibility::isAttributeSettable(const AXElement& element,
                                               const std::string& attribute, bool& settable) {
-  const TimePoint start = desktop_.scheduler().now();
+  const TimePoint start = world_.scheduler().now();
   AXError result = deliver(element);
   if (result == AXError::success) {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto target = resolve(locked, element);
     if (!target) {
       result = AXError::invalidUIElement;
@@ -335,12 +338,12 @@ void SimAccessibility::later(double delaySeconds, std::function<void()> change) 
   }
   // The world changes on the main thread, where it is also torn down, so a change never runs
   // while this object is being destroyed.
-  desktop_.scheduler().main().postAfter(seconds(delaySeconds), lifetime_.guard(std::move(change)));
+  world_.scheduler().main().postAfter(seconds(delaySeconds), lifetime_.guard(std::move(change)));
 }
 
 void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
                                   std::optional<Size> size) {
-  desktop_.updateApplication(pid, [&](SimApplication& app) {
+  changes_.updateApplication(pid, [&](SimApplication& app) {
     SimWindow* w = findWindow(app, number);
     if (!w || w->fullScreen) return;
     if (origin) w->frame.origin = *origin;
@@ -352,11 +355,11 @@ void SimAccessibility::moveWindow(std::int32_t pid, std::uint32_t number, std::o
 
 std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(
     const SimLocked& locked, const SimApplication& app) const {
-  const SimWindow* w = keyWindow(app, desktop_.displays(locked));
+  const SimWindow* w = keyWindow(app, scene_.displays(locked));
   if (!w || w->fullScreen) return std::nullopt;
   std::optional<Rect> target = app.fillFrame;
   if (!target) {
-    const auto display = displayOf(w->frame, desktop_.displays(locked));
+    const auto display = displayOf(w->frame, scene_.displays(locked));
     if (!display) return std::nullopt;
     target = display->usable;
   }
@@ -364,14 +367,14 @@ std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(
 }
 
 void SimAccessibility::closeWindow(std::int32_t pid, std::uint32_t number) {
-  desktop_.updateApplication(pid, [number](SimApplication& app) {
+  changes_.updateApplication(pid, [number](SimApplication& app) {
     std::erase_if(app.windows, [number](const SimWindow& w) { return w.number == number; });
   });
 }
 
 void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number,
                                        const std::vector<SimDisplay>& displays) {
-  desktop_.updateApplication(pid, [&](SimApplication& app) {
+  changes_.updateApplication(pid, [&](SimApplication& app) {
     SimWindow* w = findWindow(app, number);
     if (!w || w->fullScreen) return;
     w->windowedFrame = w->frame;
@@ -381,7 +384,7 @@ void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number,
 }
 
 void SimAccessibility::leaveFullScreen(std::int32_t pid, std::uint32_t number) {
-  desktop_.updateApplication(pid, [&](SimApplication& app) {
+  changes_.updateApplication(pid, [&](SimApplication& app) {
     SimWindow* w = findWindow(app, number);
     if (!w || !w->fullScreen) return;
     w->fullScreen = false;
@@ -390,7 +393,7 @@ void SimAccessibility::leaveFullScreen(std::int32_t pid, std::uint32_t number) {
 }
 
 void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {
-  desktop_.updateApplication(pid, [&](SimApplication& app) {
+  changes_.updateApplication(pid, [&](SimApplication& app) {
     auto it = std::find_if(app.windows.begin(), app.windows.end(),
                            [number](const SimWindow& w) { return w.number == number; });
     if (it == app.windows.end()) return;
@@ -401,12 +404,12 @@ void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {
 }
 
 Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   ++getWindowLookups_;
   if (!getWindowAvailable_) return {};
   return [this](const AXElement& element, std::uint32_t* window) {
     if (!window || kindOf(element.token()) != Kind::window) return AXError::illegalArgument;
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto target = resolve(locked, element);
     if (!target) return AXError::invalidUIElement;
     *window = target->window->reportedNumber.value_or(target->window->number);
@@ -415,30 +418,30 @@ Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {
 }
 
 std::optional<std::uint32_t> SimAccessibility::focusedWindow(std::int32_t pid) const {
-  const auto locked = desktop_.lock();
-  const SimApplication* app = liveApplication(desktop_, locked, pid);
-  const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
+  const auto locked = world_.lock();
+  const SimApplication* app = liveApplication(scene_, locked, pid);
+  const SimWindow* focused = app ? keyWindow(*app, scene_.displays(locked)) : nullptr;
   if (!focused) return std::nullopt;
   return focused->number;
 }
 
 void SimAccessibility::setWindowNumberFunctionAvailable(bool available) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   getWindowAvailable_ = available;
 }
 
 int SimAccessibility::windowNumberLookups() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return getWindowLookups_;
 }
 
 std::vector<SimAXCall> SimAccessibility::calls() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return calls_;
 }
 
 void SimAccessibility::clearCalls() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   calls_.clear();
 }
 

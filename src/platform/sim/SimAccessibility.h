@@ -7,10 +7,12 @@
 #include "platform/Accessibility.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/Scheduler.h"
+#include "platform/sim/SimPermissionState.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
 
-class SimDesktop;
 class SimLocked;
 struct SimApplication;
 struct SimDisplay;
@@ -46,7 +48,8 @@ class SimAccessibility final : public Accessibility {
   // The platform's messaging time-out for references that set none.
   static constexpr double kDefaultMessagingTimeout = 6.0;
 
-  explicit SimAccessibility(SimDesktop& desktop);
+  SimAccessibility(SimWorldCore& world, const SimScene& scene, SimSceneChanges& changes,
+                   const SimPermissionState& permissions);
   ~SimAccessibility() override;
 
   AXElement application(std::int32_t pid) override;
@@ -109,7 +112,10 @@ class SimAccessibility final : public Accessibility {
   void enterFullScreen(std::int32_t pid, std::uint32_t number, const std::vector<SimDisplay>& displays);
   void raise(std::int32_t pid, std::uint32_t number);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  SimSceneChanges& changes_;
+  const SimPermissionState& permissions_;
   // Guarded by the world's lock.
   bool getWindowAvailable_ = true;
   int getWindowLookups_ = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sim/SimAccessibility.h"
-#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimScene.h"
 #include "platform/sim/SimSpaces.h"
 
 namespace tarnwick {
@@ -69,9 +69,9 @@ inline const SimWindow* keyWindow(const SimApplication& app,
   return nullptr;
 }
 
-inline const SimApplication* liveApplication(SimDesktop& desktop, const SimLocked& locked,
+inline const SimApplication* liveApplication(const SimScene& scene, const SimLocked& locked,
                                              std::int32_t pid) {
-  const SimApplication* app = desktop.application(locked, pid);
+  const SimApplication* app = scene.application(locked, pid);
   return app && !app->terminated ? app : nullptr;
 }
 

@@ -44,7 +44,7 @@ class SimAccessibility::ObserverHandle final : public AXObserver {
  public:
   ObserverHandle(SimAccessibility& accessibility, std::shared_ptr<Observer> observer)
       : accessibility_(accessibility),
-        lock_(accessibility.desktop_.worldLock()),
+        lock_(accessibility.world_.worldLock()),
         observer_(observer),
         source_(lock_, std::move(observer)) {}
 
@@ -68,10 +68,10 @@ class SimAccessibility::ObserverHandle final : public AXObserver {
       if (!lock_->worldAlive(locked) || observer_->ended) return AXError::invalidUIElement;
     }
     if (element.pid() != observer_->pid) return AXError::illegalArgument;
-    const TimePoint start = accessibility_.desktop_.scheduler().now();
+    const TimePoint start = accessibility_.world_.scheduler().now();
     AXError result = accessibility_.deliver(element);
     if (result == AXError::success) {
-      const auto locked = accessibility_.desktop_.lock();
+      const auto locked = accessibility_.world_.lock();
       if (!accessibility_.resolve(locked, element)) {
         result = AXError::invalidUIElement;
       } else {
@@ -98,8 +98,8 @@ std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid,
   observer->pid = pid;
   observer->callback = std::make_shared<const AXObserverCallback>(std::move(callback));
   {
-    const auto locked = desktop_.lock();
-    if (!desktop_.permissions(locked).accessibility || !liveApplication(desktop_, locked, pid))
+    const auto locked = world_.lock();
+    if (!permissions_.permissions(locked).accessibility || !liveApplication(scene_, locked, pid))
       return nullptr;
     observers_.push_back(observer);
   }
@@ -110,9 +110,9 @@ void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::ui
   std::vector<std::shared_ptr<const AXObserverCallback>> due;
   std::uint32_t now = 0;
   {
-    const auto locked = desktop_.lock();
-    const SimApplication* app = liveApplication(desktop_, locked, pid);
-    const SimWindow* focused = app ? keyWindow(*app, desktop_.displays(locked)) : nullptr;
+    const auto locked = world_.lock();
+    const SimApplication* app = liveApplication(scene_, locked, pid);
+    const SimWindow* focused = app ? keyWindow(*app, scene_.displays(locked)) : nullptr;
     if (!focused || focused->number == before) return;
     now = focused->number;
     const AXElement appElement = application(pid);
@@ -130,18 +130,18 @@ void SimAccessibility::focusMayHaveMoved(std::int32_t pid, std::optional<std::ui
   // even if the observer goes meanwhile.
   const AXElement window = windowElement(pid, now);
   for (auto& callback : due) {
-    desktop_.scheduler().main().post(lifetime_.guard(
+    world_.scheduler().main().post(lifetime_.guard(
         [callback = std::move(callback), window] { (*callback)(window, kFocusedWindowChanged); }));
   }
 }
 
 std::size_t SimAccessibility::observerCount() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return observers_.size();
 }
 
 std::size_t SimAccessibility::observersInRunLoop() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return static_cast<std::size_t>(
       std::count_if(observers_.begin(), observers_.end(),
                     [](const auto& observer) { return observer->inRunLoop; }));

@@ -171,7 +171,7 @@ const ReaderTable& readsOf(Kind kind) {
 
 AXAttributeRead SimAccessibility::read(const AXElement& element, const std::string& attribute) {
   // Answered under one hold of the lock, from the world as it is: nothing of the caller's runs.
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   const auto target = resolve(locked, element);
   if (!target) return failed(AXError::invalidUIElement);
   if (target->kind == Kind::window && target->window->unsupportedAttributes.count(attribute))
@@ -179,9 +179,9 @@ AXAttributeRead SimAccessibility::read(const AXElement& element, const std::stri
   const ReaderTable& reads = readsOf(target->kind);
   const auto reader = reads.find(attribute);
   if (reader == reads.end()) return failed(AXError::attributeUnsupported);
-  const auto& displays = desktop_.displays(locked);
+  const auto& displays = scene_.displays(locked);
   const ReadContext context{*target, element.pid(), keyWindow(*target->app, displays), displays,
-                            desktop_.frontApplication(locked)};
+                            scene_.frontApplication(locked)};
   return reader->second(context);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/sim/SimApplicationBundles.h"
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 namespace {
@@ -20,7 +18,7 @@ std::string withoutTrailingSlash(std::string path) {
 
 std::map<std::string, std::optional<std::string>> SimApplicationBundles::bundles(const SimLocked& locked) const {
   std::map<std::string, std::optional<std::string>> all;
-  desktop_.forEachApplication(locked, [&all](const SimApplication& app) {
+  scene_.forEachApplication(locked, [&all](const SimApplication& app) {
     if (app.name.empty()) return;
     std::optional<std::string> identifier;
     if (!app.bundleIdentifier.empty()) identifier = app.bundleIdentifier;
@@ -33,7 +31,7 @@ std::map<std::string, std::optional<std::string>> SimApplicationBundles::bundles
 std::vector<std::string> SimApplicationBundles::applications(const std::string& directory) {
   const auto folder = withoutTrailingSlash(directory);
   std::vector<std::string> found;
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   for (const auto& [location, identifier] : bundles(locked)) {
     if (parentOf(location) == folder && location.ends_with(".app")) found.push_back(location);
   }
@@ -41,7 +39,7 @@ std::vector<std::string> SimApplicationBundles::applications(const std::string& 
 }
 
 std::optional<std::string> SimApplicationBundles::bundleIdentifier(const std::string& location) {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   const auto all = bundles(locked);
   const auto it = all.find(withoutTrailingSlash(location));
   return it == all.end() ? std::nullopt : it->second;
@@ -61,13 +59,13 @@ bool SimApplicationBundles::contains(const SimLocked& locked, const std::string&
 }
 
 void SimApplicationBundles::addBundle(const std::string& location, std::optional<std::string> identifier) {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   added_.insert_or_assign(withoutTrailingSlash(location), std::move(identifier));
 }
 
 std::optional<std::string> SimApplicationChooser::chooseApplication(const std::string& directory,
                                                                     const std::string& prompt) {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   requests_.push_back({directory, prompt});
   if (answers_.empty()) return std::nullopt;
   auto answer = std::move(answers_.front());
@@ -76,12 +74,12 @@ std::optional<std::string> SimApplicationChooser::chooseApplication(const std::s
 }
 
 void SimApplicationChooser::answerNext(std::optional<std::string> location) {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   answers_.push_back(std::move(location));
 }
 
 std::vector<SimApplicationChooser::Request> SimApplicationChooser::requests() const {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   return requests_;
 }
 

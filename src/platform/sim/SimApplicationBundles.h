@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "platform/ApplicationBundles.h"
+#include "platform/sim/SimScene.h"
 
 namespace tarnwick {
-
-class SimDesktop;
-class SimLocked;
 
 // The world's application bundles: each application of the world is installed at
 // "/Applications/<name>.app" with its bundle identifier; more bundles (installed but not running,
 // without an identifier, elsewhere) are added by location.
 class SimApplicationBundles final : public ApplicationBundles {
  public:
-  explicit SimApplicationBundles(SimDesktop& desktop) : desktop_(desktop) {}
+  SimApplicationBundles(SimWorldLock& lock, const SimScene& scene) : lock_(lock), scene_(scene) {}
 
   std::vector<std::string> applications(const std::string& directory) override;
   std::optional<std::string> bundleIdentifier(const std::string& location) override;
@@ -34,7 +32,8 @@ class SimApplicationBundles final : public ApplicationBundles {
   // Every bundle of the world, by location.
   std::map<std::string, std::optional<std::string>> bundles(const SimLocked& locked) const;
 
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
+  const SimScene& scene_;
   std::map<std::string, std::optional<std::string>> added_;  // guarded by the world's lock
 };
 
@@ -47,7 +46,7 @@ class SimApplicationChooser final : public ApplicationChooser {
     friend bool operator==(const Request&, const Request&) = default;
   };
 
-  explicit SimApplicationChooser(SimDesktop& desktop) : desktop_(desktop) {}
+  explicit SimApplicationChooser(SimWorldLock& lock) : lock_(lock) {}
 
   // Takes the next answer; without one the user cancels.
   std::optional<std::string> chooseApplication(const std::string& directory, const std::string& prompt) override;
@@ -57,7 +56,7 @@ class SimApplicationChooser final : public ApplicationChooser {
   std::vector<Request> requests() const;
 
  private:
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
   // Guarded by the world's lock.
   std::deque<std::optional<std::string>> answers_;
   std::vector<Request> requests_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimDeviceRegistry.h"
 #include "platform/sim/SimDevices.h"
+#include "platform/sim/SimEventState.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimFileLocations.h"
 #include "platform/sim/SimHidSystem.h"
@@ -18,8 +18,11 @@
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimPasteboard.h"
 #include "platform/sim/SimPermissionChecks.h"
+#include "platform/sim/SimPermissionState.h"
+#include "platform/sim/SimScene.h"
 #include "platform/sim/SimTypes.h"
 #include "platform/sim/SimUserDefaults.h"
+#include "platform/sim/SimWorldCore.h"
 #include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
@@ -48,7 +51,11 @@ class SimScreenCapture;
 // docs/simulated-desktop.md, "Locking"). The overloads that take a `const SimLocked&` are for
 // views that already hold it. Tests build their own world in code or from a scenario file
 // (SimScenario).
-class SimDesktop {
+//
+// The desktop owns the world's parts (the lock and scheduler, the scene, the event and
+// permission state, the devices) and the components that serve them; each component is given
+// only the parts it uses (see docs/architecture.md, "The simulated world's parts").
+class SimDesktop : private SimSceneChanges {
  public:
   explicit SimDesktop(Scheduler& scheduler);
   ~SimDesktop();
@@ -59,21 +66,21 @@ class SimDesktop {
   Platform platform();
 
   // The world's lock, held for the scope of the result.
-  SimLocked lock() const { return SimLocked(*worldLock_); }
+  SimLocked lock() const { return world_.lock(); }
   // For handles the world gives out, which may outlive it.
-  const std::shared_ptr<SimWorldLock>& worldLock() const { return worldLock_; }
+  const std::shared_ptr<SimWorldLock>& worldLock() const { return world_.worldLock(); }
   // Tells `handler` after a change of what the world shows: applications and windows, the front
   // application, displays and Spaces, devices, permissions, what the applications received. On
   // the thread that changed it, once the world's lock is let go; it should only schedule work.
   Subscription onChange(std::function<void()> handler) {
-    return worldLock_->onChange(std::move(handler));
+    return world_.worldLock()->onChange(std::move(handler));
   }
 
   // In the running program, the real user defaults and lifecycle stand in for the world's own.
   void serveDefaultsFrom(UserDefaults& defaults) { defaultsInUse_ = &defaults; }
   void serveLifecycleFrom(ApplicationLifecycle& lifecycle) { lifecycleInUse_ = &lifecycle; }
   // ... and the real clipboard, image reader and folders.
-  void servePasteboardFrom(Pasteboard& pasteboard) { pasteboardInUse_ = &pasteboard; }
+  void servePasteboardFrom(Pasteboard& pasteboard) { pasteboard_.serveFrom(pasteboard); }
   void serveImagesFrom(Images& images) { imagesInUse_ = &images; }
   void serveFilesFrom(FileLocations& files) { filesInUse_ = &files; }
   // ... and an open panel the person answers for the scripted one.
@@ -81,9 +88,9 @@ class SimDesktop {
     applicationChooserInUse_ = &chooser;
   }
   // The pasteboard the platform serves: the world's own, or the one it stands in for.
-  Pasteboard& servedPasteboard() { return *pasteboardInUse_; }
+  Pasteboard& servedPasteboard() { return pasteboard_.served(); }
 
-  Scheduler& scheduler() { return scheduler_; }
+  Scheduler& scheduler() { return world_.scheduler(); }
   EventSystem& events();
   SimUserDefaults& defaults() { return defaults_; }
   SimLifecycle& lifecycle();
@@ -114,33 +121,42 @@ class SimDesktop {
   SimFileLocations& files() { return files_; }
 
   // --- Displays ---
-  void addDisplay(SimDisplay display);
-  std::vector<SimDisplay> displays() const;
-  const std::vector<SimDisplay>& displays(const SimLocked&) const { return displays_; }
+  void addDisplay(SimDisplay display) { scene_.addDisplay(std::move(display)); }
+  std::vector<SimDisplay> displays() const { return scene_.displays(); }
+  const std::vector<SimDisplay>& displays(const SimLocked& locked) const {
+    return scene_.displays(locked);
+  }
   // Shows one of a display's Spaces and tells the workspace's observers; false when the display
   // has no such Space.
   bool showSpace(std::uint32_t displayID, std::uint64_t spaceID);
   // Shows a Space the window is on when no display shows one, as bringing it forward does;
   // false when nothing changed.
-  bool showWindowSpace(std::int32_t pid, std::uint32_t number);
+  bool showWindowSpace(std::int32_t pid, std::uint32_t number) override;
 
   // --- Applications and windows ---
   void addApplication(SimApplication application);
-  std::vector<SimApplication> applications() const;
-  std::optional<SimApplication> application(std::int32_t pid) const;
-  const SimApplication* application(const SimLocked&, std::int32_t pid) const;
+  std::vector<SimApplication> applications() const { return scene_.applications(); }
+  std::optional<SimApplication> application(std::int32_t pid) const {
+    return scene_.application(pid);
+  }
+  const SimApplication* application(const SimLocked& locked, std::int32_t pid) const {
+    return scene_.application(locked, pid);
+  }
   // Visits the applications in the order they were added, without copying them.
   template <typename Visit>
   void forEachApplication(const SimLocked& locked, Visit visit) const {
-    applications_.forEach(locked, visit);
+    scene_.forEachApplication(locked, visit);
   }
   // Changes one application: `change` runs outside the world's lock and may read or change the
   // world itself (see SimObjects::update). False when there is none with that pid.
-  bool updateApplication(std::int32_t pid, const std::function<void(SimApplication&)>& change);
-  std::optional<std::int32_t> frontApplication() const;
-  std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
+  bool updateApplication(std::int32_t pid,
+                         const std::function<void(SimApplication&)>& change) override;
+  std::optional<std::int32_t> frontApplication() const { return scene_.frontApplication(); }
+  std::optional<std::int32_t> frontApplication(const SimLocked& locked) const {
+    return scene_.frontApplication(locked);
+  }
   // Tells the workspace's observers of an application that became the front one.
-  void setFrontApplication(std::optional<std::int32_t> pid);
+  void setFrontApplication(std::optional<std::int32_t> pid) override;
   // The application quits: it stays listed, terminated, until the world goes. False when there
   // is none with that pid or it had quit already.
   bool terminateApplication(std::int32_t pid);
@@ -178,15 +194,16 @@ class SimDesktop {
   std::optional<std::string> kernelValue(const std::string& name) const;
 
   // --- Pointer, permissions ---
-  Point pointer() const;
-  Point pointer(const SimLocked&) const { return pointer_; }
-  void setPointer(Point location);
-  SimPermissions permissions() const;
-  SimPermissions permissions(const SimLocked&) const { return permissions_; }
-  void setPermissions(SimPermissions permissions);
+  Point pointer() const { return eventState_.pointer(); }
+  Point pointer(const SimLocked& locked) const { return eventState_.pointer(locked); }
+  void setPointer(Point location) { eventState_.setPointer(location); }
+  SimPermissions permissions() const { return permissions_.permissions(); }
+  SimPermissions permissions(const SimLocked& locked) const {
+    return permissions_.permissions(locked);
+  }
+  void setPermissions(SimPermissions permissions) { permissions_.setPermissions(permissions); }
   void setPermissions(const SimLocked& locked, SimPermissions permissions) {
-    locked.noteChange();
-    permissions_ = permissions;
+    permissions_.setPermissions(locked, permissions);
   }
   // The checks and requests of the permissions, with the prompts they showed.
   SimPermissionChecks& permissionChecks() { return permissionChecks_; }
@@ -194,23 +211,31 @@ class SimDesktop {
   // --- Event stream ---
   // The system's natural-scrolling setting (on, as on a new Mac): wheel events report their
   // deltas inverted from the device.
-  bool naturalScrolling() const;
-  bool naturalScrolling(const SimLocked&) const { return naturalScrolling_; }
-  void setNaturalScrolling(bool on);
+  bool naturalScrolling() const { return eventState_.naturalScrolling(); }
+  bool naturalScrolling(const SimLocked& locked) const {
+    return eventState_.naturalScrolling(locked);
+  }
+  void setNaturalScrolling(bool on) { eventState_.setNaturalScrolling(on); }
   // Stamps events the world makes; nanoseconds of the scheduler's clock.
-  std::uint64_t eventTimestamp() const;
+  std::uint64_t eventTimestamp() const { return world_.eventTimestamp(); }
   // Whether the platform refuses to make events (a knob for failure paths).
-  void setEventCreationFails(bool fails);
-  bool eventCreationFails() const;
-  bool eventCreationFails(const SimLocked&) const { return eventCreationFails_; }
+  void setEventCreationFails(bool fails) { eventState_.setEventCreationFails(fails); }
+  bool eventCreationFails() const { return eventState_.eventCreationFails(); }
+  bool eventCreationFails(const SimLocked& locked) const {
+    return eventState_.eventCreationFails(locked);
+  }
 
   // --- Program lifecycle ---
   bool terminationRequested() const;
 
  private:
-  Scheduler& scheduler_;
-  // Before the state it guards, so that it outlives it.
-  std::shared_ptr<SimWorldLock> worldLock_ = std::make_shared<SimWorldLock>();
+  // The world's parts, before the components that use them so that they outlive them; the lock
+  // first of all.
+  SimWorldCore world_;
+  SimScene scene_{*world_.worldLock()};
+  SimEventState eventState_{*world_.worldLock()};
+  SimPermissionState permissions_{*world_.worldLock()};
+
   SimUserDefaults defaults_;
   std::unique_ptr<SimEventSystem> events_;
   std::unique_ptr<SimLifecycle> lifecycle_;
@@ -228,30 +253,21 @@ class SimDesktop {
   std::unique_ptr<SimWorkspace> workspace_;
   std::unique_ptr<SimScreenCapture> screenCapture_;
 
-  std::vector<SimDisplay> displays_;
-  SimObjects<SimApplication, &SimApplication::pid> applications_{*worldLock_};
-  std::optional<std::int32_t> front_;
   std::unique_ptr<SimPointerServices> pointerServices_;
-  std::map<std::string, std::string> kernelValues_;
   std::unique_ptr<SimKernelState> kernel_;
-  Point pointer_;
-  SimPermissions permissions_;
-  bool eventCreationFails_ = false;
-  bool naturalScrolling_ = true;
-  SimPasteboard pasteboard_{*this};
+  SimPasteboard pasteboard_{world_, scene_};
   SimImages images_;
-  SimFileLocations files_{*worldLock_};
-  Pasteboard* pasteboardInUse_ = &pasteboard_;
+  SimFileLocations files_{*world_.worldLock()};
   Images* imagesInUse_ = &images_;
   FileLocations* filesInUse_ = &files_;
 
   // The device side of the world; declared last, so they go first.
-  SimDevices devices_{*this};
-  SimDeviceRegistry deviceRegistry_{*this};
-  SimHidSystem hid_{*this};
-  SimEventTaps eventTaps_{*this};
-  SimInput input_{*this};
-  SimPermissionChecks permissionChecks_{*this};
+  SimDevices devices_{*world_.worldLock(), input_, deviceRegistry_, hid_};
+  SimDeviceRegistry deviceRegistry_{world_, devices_};
+  SimHidSystem hid_{world_, permissions_};
+  SimEventTaps eventTaps_{world_, scene_, eventState_, permissions_, devices_, hid_, pasteboard_};
+  SimInput input_{world_, eventState_, devices_, eventTaps_};
+  SimPermissionChecks permissionChecks_{*world_.worldLock(), permissions_};
 };
 
 }  // namespace tarnwick

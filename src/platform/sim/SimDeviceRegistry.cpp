@@ -4,7 +4,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDevices.h"
 
 namespace tarnwick {
 
@@ -180,7 +180,7 @@ class SimDeviceRegistry::IteratorHandle final : public ServiceIterator {
 class SimDeviceRegistry::PortHandle final : public NotificationPort {
  public:
   PortHandle(SimDeviceRegistry& registry, std::shared_ptr<Port> port)
-      : registry_(registry), lock_(registry.desktop_.worldLock()), port_(std::move(port)) {}
+      : registry_(registry), lock_(registry.world_.worldLock()), port_(std::move(port)) {}
 
   void deliverOnMainQueue() override {
     SimLocked locked(*lock_);
@@ -208,11 +208,12 @@ class SimDeviceRegistry::PortHandle final : public NotificationPort {
 
 // --- The registry ---
 
-SimDeviceRegistry::SimDeviceRegistry(SimDesktop& desktop) : desktop_(desktop) {}
+SimDeviceRegistry::SimDeviceRegistry(SimWorldCore& world, const SimDevices& devices)
+    : world_(world), devices_(devices) {}
 SimDeviceRegistry::~SimDeviceRegistry() = default;
 
 std::unique_ptr<NotificationPort> SimDeviceRegistry::createNotificationPort() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (portFails_) return nullptr;
   auto port = std::make_shared<Port>();
   std::erase_if(ports_, [](const std::weak_ptr<Port>& weak) { return weak.expired(); });
@@ -221,13 +222,13 @@ std::unique_ptr<NotificationPort> SimDeviceRegistry::createNotificationPort() {
 }
 
 std::optional<SimRegistryEntry> SimDeviceRegistry::entry(RegistryEntryID id) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return entry(locked, id);
 }
 
 std::optional<SimRegistryEntry> SimDeviceRegistry::entry(const SimLocked& locked, RegistryEntryID id) const {
   if (auto it = extras_.find(id); it != extras_.end()) return it->second;
-  const SimDevices& devices = desktop_.devices();
+  const SimDevices& devices = devices_;
   if (const SimKeyboard* keyboard = devices.keyboardWithEntry(locked, id)) {
     return entriesOf(*keyboard)[id - keyboard->registryID];
   }
@@ -254,21 +255,21 @@ std::optional<RegistryValue> SimDeviceRegistry::property(RegistryEntryID id, std
 
 std::optional<RegistryEntryID> SimDeviceRegistry::parent(RegistryEntryID id, std::string_view plane) {
   if (plane != RegistryName::servicePlane) return std::nullopt;
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   auto found = entry(locked, id);
   if (!found || !found->parent || !entry(locked, *found->parent)) return std::nullopt;
   return found->parent;
 }
 
 void SimDeviceRegistry::addEntry(SimRegistryEntry entry) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   extras_.insert_or_assign(entry.id, std::move(entry));
 }
 
 bool SimDeviceRegistry::removeEntry(RegistryEntryID id) {
   std::vector<SimRegistryEntry> gone;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     auto it = extras_.find(id);
     if (it == extras_.end()) return false;
     // Children terminate before their parents.
@@ -291,7 +292,7 @@ void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries)
   std::vector<std::shared_ptr<Port>> ports;  // released after the lock
   std::vector<std::pair<std::shared_ptr<Port>, std::shared_ptr<Notification>>> due;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     ports = liveObjects(ports_);
     for (const auto& port : ports) {
       for (const auto& notification : port->notifications) {
@@ -316,8 +317,9 @@ void SimDeviceRegistry::terminated(const std::vector<SimRegistryEntry>& entries)
 
 void SimDeviceRegistry::deliver(const std::shared_ptr<Port>& port,
                                 const std::shared_ptr<Notification>& notification) {
-  desktop_.scheduler().main().post(lifetime_.guard(
-      [this, weakPort = std::weak_ptr<Port>(port), weakNotification = std::weak_ptr<Notification>(notification)] {
+  world_.scheduler().main().post(
+      lifetime_.guard([this, weakPort = std::weak_ptr<Port>(port),
+                       weakNotification = std::weak_ptr<Notification>(notification)] {
         deliverNow(weakPort, weakNotification);
       }));
 }
@@ -329,29 +331,29 @@ void SimDeviceRegistry::deliverNow(const std::weak_ptr<Port>& weakPort,
   if (!port || !notification) return;
   std::function<void(ServiceIterator&)> callback;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     notification->scheduled = false;
     if (notification->released || !notification->armed) return;
     notification->armed = false;
     callback = notification->callback;
   }
-  IteratorHandle iterator(desktop_.worldLock(), notification, false);
+  IteratorHandle iterator(world_.worldLock(), notification, false);
   callback(iterator);
 }
 
 void SimDeviceRegistry::setNotificationPortFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   portFails_ = fails;
 }
 
 void SimDeviceRegistry::setNotificationRegistrationFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   registrationFails_ = fails;
 }
 
 std::size_t SimDeviceRegistry::liveNotificationCount() const {
   std::vector<std::shared_ptr<Port>> ports;  // released after the lock
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   ports = liveObjects(ports_);
   std::size_t count = 0;
   for (const auto& port : ports) {

@@ -10,11 +10,12 @@
 #include "platform/DeviceRegistry.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldCore.h"
 #include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimDevices;
 
 // One entry of the simulated I/O registry.
 struct SimRegistryEntry {
@@ -33,7 +34,7 @@ struct SimRegistryEntry {
 // the world's lock; callbacks run after the lock is released.
 class SimDeviceRegistry final : public DeviceRegistry {
  public:
-  explicit SimDeviceRegistry(SimDesktop& desktop);
+  SimDeviceRegistry(SimWorldCore& world, const SimDevices& devices);
   ~SimDeviceRegistry() override;
 
   std::unique_ptr<NotificationPort> createNotificationPort() override;
@@ -77,7 +78,8 @@ class SimDeviceRegistry final : public DeviceRegistry {
   // Runs on the main queue: the callback of a notification still registered and armed.
   void deliverNow(const std::weak_ptr<Port>& port, const std::weak_ptr<Notification>& notification);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimDevices& devices_;
   std::map<RegistryEntryID, SimRegistryEntry> extras_;
   std::vector<std::weak_ptr<Port>> ports_;
   bool portFails_ = false;

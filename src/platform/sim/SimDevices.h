@@ -11,14 +11,17 @@
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimDeviceRegistry;
+class SimHidSystem;
+class SimInput;
 
 // The world's keyboards and mice: what is plugged in, the registry entry IDs the world assigns
 // them, and unplugging, which the device registry and the HID managers hear of. Guarded by the
 // world's lock; the overloads that take a `const SimLocked&` are for views that hold it.
 class SimDevices {
  public:
-  explicit SimDevices(SimDesktop& desktop);
+  SimDevices(SimWorldLock& lock, SimInput& input, SimDeviceRegistry& deviceRegistry,
+             SimHidSystem& hid);
   SimDevices(const SimDevices&) = delete;
   SimDevices& operator=(const SimDevices&) = delete;
 
@@ -53,7 +56,10 @@ class SimDevices {
   bool pointerServiceListFails(const SimLocked&) const { return pointerServiceListFails_; }
 
  private:
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
+  SimInput& input_;
+  SimDeviceRegistry& deviceRegistry_;
+  SimHidSystem& hid_;
   SimObjects<SimKeyboard, &SimKeyboard::registryID> keyboards_;
   SimObjects<SimMouse, &SimMouse::registryID> mice_;
   std::uint64_t nextKeyboardRegistryID_ = 0x100001000;

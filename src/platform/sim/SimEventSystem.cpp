@@ -1,7 +1,7 @@
 #include "platform/sim/SimEventSystem.h"
 
 #include "platform/KeyLayout.h"
-#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimEventTaps.h"
 
 namespace tarnwick {
 
@@ -11,7 +11,7 @@ constexpr std::int64_t kAnsiKeyboardType = 40;
 }  // namespace
 
 std::optional<EventSource> SimEventSystem::sourceFrom(const Event& event) {
-  if (desktop_.eventCreationFails()) return std::nullopt;
+  if (eventState_.eventCreationFails()) return std::nullopt;
   return EventSource{event.integerField(EventField::sourceStateID), 10};
 }
 
@@ -19,12 +19,12 @@ std::optional<Event> SimEventSystem::createKeyboardEvent(const EventSource* sour
                                                          std::uint16_t keyCode, bool keyDown) {
   Point location;
   {
-    const auto locked = desktop_.lock();
-    if (desktop_.eventCreationFails(locked)) return std::nullopt;
-    location = desktop_.pointer(locked);
+    const auto locked = world_.lock();
+    if (eventState_.eventCreationFails(locked)) return std::nullopt;
+    location = eventState_.pointer(locked);
   }
   Event event(keyDown ? EventType::keyDown : EventType::keyUp);
-  event.setTimestamp(desktop_.eventTimestamp());
+  event.setTimestamp(world_.eventTimestamp());
   event.setLocation(location);
   event.setIntegerField(EventField::keyboardKeycode, keyCode);
   event.setIntegerField(EventField::keyboardType, kAnsiKeyboardType);
@@ -40,15 +40,15 @@ std::optional<std::string> SimEventSystem::characters(const Event& event, std::u
 }
 
 std::optional<bool> SimEventSystem::isDirectionInvertedFromDevice(const Event&) {
-  const auto locked = desktop_.lock();
-  if (desktop_.eventCreationFails(locked)) return std::nullopt;
-  return desktop_.naturalScrolling(locked);
+  const auto locked = world_.lock();
+  if (eventState_.eventCreationFails(locked)) return std::nullopt;
+  return eventState_.naturalScrolling(locked);
 }
 
-Point SimEventSystem::mouseLocation() { return desktop_.pointer(); }
+Point SimEventSystem::mouseLocation() { return eventState_.pointer(); }
 
 void SimEventSystem::postToPid(std::int32_t pid, const Event& event) {
-  desktop_.eventTaps().postToProcess(pid, event);
+  eventTaps_.postToProcess(pid, event);
 }
 
 }  // namespace tarnwick

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "platform/EventSystem.h"
+#include "platform/sim/SimEventState.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimEventTaps;
 
 // Events of the simulated desktop: made with its clock, typing on a US ANSI layout.
 class SimEventSystem final : public EventSystem {
  public:
-  explicit SimEventSystem(SimDesktop& desktop) : desktop_(desktop) {}
+  SimEventSystem(SimWorldCore& world, const SimEventState& eventState, SimEventTaps& eventTaps)
+      : world_(world), eventState_(eventState), eventTaps_(eventTaps) {}
 
   std::optional<EventSource> sourceFrom(const Event& event) override;
   std::optional<Event> createKeyboardEvent(const EventSource* source, std::uint16_t keyCode,
@@ -20,7 +23,9 @@ class SimEventSystem final : public EventSystem {
   void postToPid(std::int32_t pid, const Event& event) override;
 
  private:
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimEventState& eventState_;
+  SimEventTaps& eventTaps_;
 };
 
 }  // namespace tarnwick

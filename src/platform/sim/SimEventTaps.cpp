@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDevices.h"
 #include "platform/sim/SimHidSystem.h"
+#include "platform/sim/SimPasteboard.h"
 
 namespace tarnwick {
 
@@ -62,7 +63,7 @@ class SimEventTaps::SourceHandle final : public RunLoopSource {
 class SimEventTaps::TapHandle final : public EventTap {
  public:
   TapHandle(SimEventTaps& taps, std::shared_ptr<Tap> tap)
-      : taps_(taps), lock_(taps.desktop_.worldLock()), tap_(std::move(tap)) {}
+      : taps_(taps), lock_(taps.world_.worldLock()), tap_(std::move(tap)) {}
   ~TapHandle() override { invalidate(); }
 
   std::unique_ptr<RunLoopSource> createRunLoopSource() override {
@@ -90,7 +91,16 @@ class SimEventTaps::TapHandle final : public EventTap {
   std::shared_ptr<Tap> tap_;
 };
 
-SimEventTaps::SimEventTaps(SimDesktop& desktop) : desktop_(desktop) {}
+SimEventTaps::SimEventTaps(SimWorldCore& world, const SimScene& scene,
+                           const SimEventState& eventState, const SimPermissionState& permissions,
+                           const SimDevices& devices, SimHidSystem& hid, SimPasteboard& pasteboard)
+    : world_(world),
+      scene_(scene),
+      eventState_(eventState),
+      permissions_(permissions),
+      devices_(devices),
+      hid_(hid),
+      pasteboard_(pasteboard) {}
 SimEventTaps::~SimEventTaps() = default;
 
 std::unique_ptr<EventTap> SimEventTaps::create(TapLocation location, TapPlacement placement,
@@ -108,8 +118,9 @@ std::unique_ptr<EventTap> SimEventTaps::createForProcess(std::int32_t pid, TapPl
 std::unique_ptr<EventTap> SimEventTaps::make(TapLocation location, std::optional<std::int32_t> pid,
                                              TapPlacement placement, TapOptions options,
                                              EventMask mask, EventTapCallback callback) {
-  const auto locked = desktop_.lock();
-  if (!desktop_.permissions(locked).accessibility || creationFails_ || !callback) return nullptr;
+  const auto locked = world_.lock();
+  if (!permissions_.permissions(locked).accessibility || creationFails_ || !callback)
+    return nullptr;
   auto tap = std::make_shared<Tap>();
   tap->id = nextTapID_++;
   tap->location = location;
@@ -131,9 +142,9 @@ Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode,
                              std::uint64_t flags, std::uint64_t ticks) {
   Event event(isModifierKey(keyCode) ? EventType::flagsChanged
                                      : (down ? EventType::keyDown : EventType::keyUp));
-  event.setTimestamp(desktop_.hid().nanoseconds(ticks));
+  event.setTimestamp(hid_.nanoseconds(ticks));
   event.setFlags(flags);
-  event.setLocation(desktop_.pointer());
+  event.setLocation(eventState_.pointer());
   event.setIntegerField(EventField::keyboardKeycode, keyCode);
   event.setIntegerField(EventField::keyboardType, kAnsiTypeOfPostedKeys);
   if (keyboard.stampsSender) {
@@ -144,10 +155,10 @@ Event SimEventTaps::keyEvent(const SimKeyboard& keyboard, std::uint16_t keyCode,
 
 bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode, bool down,
                                   std::uint64_t flags) {
-  const auto keyboard = desktop_.devices().keyboard(keyboardID);
+  const auto keyboard = devices_.keyboard(keyboardID);
   if (!keyboard) return false;
 
-  auto& hid = desktop_.hid();
+  auto& hid = hid_;
   const auto ticks = hid.ticksNow();
   hid.keyboardReport(*keyboard, ticks, keyCode, down);
   post(keyEvent(*keyboard, keyCode, down, flags, ticks));
@@ -156,9 +167,9 @@ bool SimEventTaps::typeOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyC
 
 bool SimEventTaps::repeatOnKeyboard(RegistryEntryID keyboardID, std::uint16_t keyCode,
                                     std::uint64_t flags) {
-  const auto keyboard = desktop_.devices().keyboard(keyboardID);
+  const auto keyboard = devices_.keyboard(keyboardID);
   if (!keyboard) return false;
-  Event event = keyEvent(*keyboard, keyCode, true, flags, desktop_.hid().ticksNow());
+  Event event = keyEvent(*keyboard, keyCode, true, flags, hid_.ticksNow());
   event.setIntegerField(EventField::keyboardAutorepeat, 1);
   post(event);
   return true;
@@ -168,8 +179,8 @@ void SimEventTaps::post(const Event& event) {
   std::optional<std::int32_t> target;
   auto chain = std::make_shared<Chain>();
   {
-    const auto locked = desktop_.lock();
-    target = desktop_.frontApplication(locked);
+    const auto locked = world_.lock();
+    target = scene_.frontApplication(locked);
     for (const auto& tap : taps_) {
       if (!tap->pid || tap->pid == target) chain->push_back(tap);
     }
@@ -180,7 +191,7 @@ void SimEventTaps::post(const Event& event) {
 void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
   auto chain = std::make_shared<Chain>();
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     for (const auto& tap : taps_) {
       if (tap->pid == pid) chain->push_back(tap);
     }
@@ -190,7 +201,7 @@ void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
 
 void SimEventTaps::enqueue(Journey journey) {
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     journeys_.push_back(std::move(journey));
     if (dispatching_) return;
     dispatching_ = true;
@@ -198,7 +209,7 @@ void SimEventTaps::enqueue(Journey journey) {
   for (;;) {
     Journey next;
     {
-      const auto locked = desktop_.lock();
+      const auto locked = world_.lock();
       if (journeys_.empty()) {
         dispatching_ = false;
         return;
@@ -216,7 +227,7 @@ void SimEventTaps::run(Journey journey) {
     const auto& tap = (*journey.chain)[i];
     EventTapCallback callback;
     {
-      const auto locked = desktop_.lock();
+      const auto locked = world_.lock();
       if (!tap->enabled || tap->invalidated || !tap->inRunLoop) continue;
       if ((tap->mask & eventMaskBit(event.type())) == 0) continue;
       callback = tap->callback;
@@ -235,21 +246,21 @@ void SimEventTaps::run(Journey journey) {
   }
   if (!journey.target) return;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     locked.noteChange();
     inputs_.deliver(locked, *journey.target, event);
     delivered_.emplace_back(*journey.target, event);
     if (delivered_.size() > kDeliveryLogLimit) delivered_.pop_front();
   }
   // The application acts on what reached it (Command+V pastes).
-  desktop_.pasteboard().applicationReceived(*journey.target, event);
+  pasteboard_.applicationReceived(*journey.target, event);
 }
 
 bool SimEventTaps::disableBySystem(std::uint64_t tapID, bool byUserInput, bool tells) {
   std::shared_ptr<Tap> tap;
   EventTapCallback callback;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     auto it = std::find_if(taps_.begin(), taps_.end(), [tapID](const auto& t) { return t->id == tapID; });
     if (it == taps_.end()) return false;
     tap = *it;
@@ -280,7 +291,7 @@ class SimEventTaps::LaterTapsProxy final : public EventTapProxy {
 TapAnswer SimEventTaps::callTap(std::uint64_t tapID, Event& event) {
   std::shared_ptr<Tap> tap;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     for (const auto& candidate : taps_) {
       if (candidate->id == tapID) tap = candidate;
     }
@@ -294,8 +305,8 @@ void SimEventTaps::postAfter(std::uint64_t tapID, const Event& event) {
   std::optional<std::int32_t> target;
   auto chain = std::make_shared<Chain>();
   {
-    const auto locked = desktop_.lock();
-    target = desktop_.frontApplication(locked);
+    const auto locked = world_.lock();
+    target = scene_.frontApplication(locked);
     bool after = false;
     for (const auto& tap : taps_) {
       if (after && (!tap->pid || tap->pid == target)) chain->push_back(tap);
@@ -306,7 +317,7 @@ void SimEventTaps::postAfter(std::uint64_t tapID, const Event& event) {
 }
 
 std::vector<SimTapInfo> SimEventTaps::taps() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   std::vector<SimTapInfo> infos;
   for (const auto& tap : taps_) {
     infos.push_back({tap->id, tap->location, tap->pid, tap->options, tap->mask, tap->enabled,
@@ -316,7 +327,7 @@ std::vector<SimTapInfo> SimEventTaps::taps() const {
 }
 
 std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   std::vector<Event> events;
   for (const auto& [target, event] : delivered_) {
     if (target == pid) events.push_back(event);
@@ -325,18 +336,18 @@ std::vector<Event> SimEventTaps::delivered(std::int32_t pid) const {
 }
 
 SimReceivedInput SimEventTaps::received(std::optional<std::int32_t> pid) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return inputs_.of(locked, pid);
 }
 
 void SimEventTaps::clearDelivered() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   delivered_.clear();
   inputs_.clear(locked);
 }
 
 void SimEventTaps::setTapCreationFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   creationFails_ = fails;
 }
 

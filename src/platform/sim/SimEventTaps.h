@@ -9,11 +9,18 @@
 
 #include "platform/DeviceRegistry.h"
 #include "platform/EventTaps.h"
+#include "platform/sim/SimEventState.h"
+#include "platform/sim/SimPermissionState.h"
 #include "platform/sim/SimReceivedInput.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimDevices;
+class SimHidSystem;
+class SimPasteboard;
+
 struct SimKeyboard;
 
 // A live event tap as the world sees it.
@@ -35,7 +42,9 @@ struct SimTapInfo {
 // world's lock; tap callbacks run after the lock is released.
 class SimEventTaps final : public EventTaps {
  public:
-  explicit SimEventTaps(SimDesktop& desktop);
+  SimEventTaps(SimWorldCore& world, const SimScene& scene, const SimEventState& eventState,
+               const SimPermissionState& permissions, const SimDevices& devices, SimHidSystem& hid,
+               SimPasteboard& pasteboard);
   ~SimEventTaps() override;
 
   std::unique_ptr<EventTap> create(TapLocation location, TapPlacement placement, TapOptions options,
@@ -117,7 +126,13 @@ class SimEventTaps final : public EventTaps {
   // application.
   void postAfter(std::uint64_t tapID, const Event& event);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  const SimEventState& eventState_;
+  const SimPermissionState& permissions_;
+  const SimDevices& devices_;
+  SimHidSystem& hid_;
+  SimPasteboard& pasteboard_;
   std::vector<std::shared_ptr<Tap>> taps_;  // in stream order
   std::uint64_t nextTapID_ = 1;
   bool creationFails_ = false;

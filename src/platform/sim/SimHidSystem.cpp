@@ -5,7 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDeviceRegistry.h"
 
 namespace tarnwick {
@@ -76,7 +75,7 @@ bool matches(const HidMatching& valueMatching, const HidInputValue& value) {
 class SimHidSystem::ManagerHandle final : public HidManager {
  public:
   ManagerHandle(SimHidSystem& system, std::shared_ptr<Manager> state)
-      : system_(system), lock_(system.desktop_.worldLock()), state_(std::move(state)) {}
+      : system_(system), lock_(system.world_.worldLock()), state_(std::move(state)) {}
   ~ManagerHandle() override {
     SimLocked locked(*lock_);
     state_->open = false;
@@ -106,7 +105,8 @@ class SimHidSystem::ManagerHandle final : public HidManager {
   bool open() override {
     SimLocked locked(*lock_);
     if (!lock_->worldAlive(locked)) return false;
-    if (system_.openFails_ || !system_.desktop_.permissions(locked).inputMonitoring) return false;
+    if (system_.openFails_ || !system_.permissions_.permissions(locked).inputMonitoring)
+      return false;
     state_->open = true;
     return true;
   }
@@ -129,11 +129,12 @@ class SimHidSystem::ManagerHandle final : public HidManager {
   std::shared_ptr<Manager> state_;
 };
 
-SimHidSystem::SimHidSystem(SimDesktop& desktop) : desktop_(desktop) {}
+SimHidSystem::SimHidSystem(SimWorldCore& world, const SimPermissionState& permissions)
+    : world_(world), permissions_(permissions) {}
 SimHidSystem::~SimHidSystem() = default;
 
 std::unique_ptr<HidManager> SimHidSystem::createManager() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (creationFails_) return nullptr;
   auto state = std::make_shared<Manager>();
   std::erase_if(managers_, [](const std::weak_ptr<Manager>& weak) { return weak.expired(); });
@@ -142,7 +143,7 @@ std::unique_ptr<HidManager> SimHidSystem::createManager() {
 }
 
 MachTimebase SimHidSystem::timebase() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return timebase_;
 }
 
@@ -158,7 +159,7 @@ std::uint64_t scaled(std::uint64_t value, std::uint32_t multiplier, std::uint32_
 
 std::uint64_t SimHidSystem::ticksNow() {
   const auto base = timebase();
-  return scaled(desktop_.eventTimestamp(), base.denom, base.numer);
+  return scaled(world_.eventTimestamp(), base.denom, base.numer);
 }
 
 std::uint64_t SimHidSystem::nanoseconds(std::uint64_t ticks) {
@@ -179,7 +180,7 @@ void SimHidSystem::keyboardReport(const SimKeyboard& keyboard, std::uint64_t tic
   std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   std::vector<std::function<void(const HidInputValue&)>> callbacks;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     value.result = reportResult_;
     managers = liveObjects(managers_);
     for (const auto& manager : managers) {
@@ -198,14 +199,14 @@ void SimHidSystem::keyboardRemoved(const SimKeyboard& keyboard) {
   std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
   std::vector<std::weak_ptr<Manager>> told;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     managers = liveObjects(managers_);
     for (const auto& manager : managers) {
       if (manager->open && manager->removalCallback && matches(*manager, device)) told.push_back(manager);
     }
   }
   for (auto& weak : told) {
-    desktop_.scheduler().main().post(
+    world_.scheduler().main().post(
         lifetime_.guard([this, weak = std::move(weak), id] { deliverRemoval(weak, id); }));
   }
 }
@@ -216,7 +217,7 @@ void SimHidSystem::deliverRemoval(const std::weak_ptr<Manager>& weak, std::optio
   std::function<void(std::optional<RegistryEntryID>)> callback;
   {
     // Closed or unscheduled managers hear nothing any more.
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     if (!manager->open || !manager->scheduled) return;
     callback = manager->removalCallback;
   }
@@ -224,29 +225,29 @@ void SimHidSystem::deliverRemoval(const std::weak_ptr<Manager>& weak, std::optio
 }
 
 void SimHidSystem::setTimebase(MachTimebase timebase) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (timebase.numer == 0 || timebase.denom == 0) return;
   timebase_ = timebase;
 }
 
 void SimHidSystem::setReportResult(std::int32_t result) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   reportResult_ = result;
 }
 
 void SimHidSystem::setManagerCreationFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   creationFails_ = fails;
 }
 
 void SimHidSystem::setOpenFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   openFails_ = fails;
 }
 
 std::size_t SimHidSystem::openManagerCount() const {
   std::vector<std::shared_ptr<Manager>> managers;  // released after the lock
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   managers = liveObjects(managers_);
   return std::count_if(managers.begin(), managers.end(), [](const auto& manager) { return manager->open; });
 }

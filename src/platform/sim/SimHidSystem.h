@@ -6,12 +6,12 @@
 
 #include "platform/HidManager.h"
 #include "platform/runtime/Lifetime.h"
+#include "platform/sim/SimPermissionState.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWorldCore.h"
 #include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The world's HID managers. They see the world's keyboards: a key typed on one is a keyboard
 // report whose input value reaches every open, scheduled manager that matches the keyboard.
@@ -19,7 +19,7 @@ class SimDesktop;
 // run after the lock is released.
 class SimHidSystem final : public HidSystem {
  public:
-  explicit SimHidSystem(SimDesktop& desktop);
+  SimHidSystem(SimWorldCore& world, const SimPermissionState& permissions);
   ~SimHidSystem() override;
 
   std::unique_ptr<HidManager> createManager() override;
@@ -55,7 +55,8 @@ class SimHidSystem final : public HidSystem {
   // Runs on the main queue: the removal callback of a manager still open and scheduled.
   void deliverRemoval(const std::weak_ptr<Manager>& manager, std::optional<RegistryEntryID> id);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimPermissionState& permissions_;
   MachTimebase timebase_{125, 3};
   bool creationFails_ = false;
   bool openFails_ = false;

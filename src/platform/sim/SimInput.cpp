@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "platform/EventFlags.h"
-#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDevices.h"
+#include "platform/sim/SimEventTaps.h"
 
 namespace tarnwick {
 
@@ -43,46 +44,46 @@ std::uint64_t SimInput::flagsLocked() const {
 }
 
 std::uint64_t SimInput::modifierFlags() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return flagsLocked();
 }
 
 bool SimInput::pressKey(std::uint64_t keyboard, std::uint16_t keyCode) {
   std::uint64_t flags = 0;
   {
-    const auto locked = desktop_.lock();
-    const SimKeyboard* found = desktop_.devices().keyboardWithEntry(locked, keyboard);
+    const auto locked = world_.lock();
+    const SimKeyboard* found = devices_.keyboardWithEntry(locked, keyboard);
     if (!found || found->registryID != keyboard) return false;
     if (!keysHeld_[keyboard].insert(keyCode).second) return false;
     if (keyCode == kCapsLock) capsLock_ = !capsLock_;
     flags = flagsLocked();
   }
-  return desktop_.eventTaps().typeOnKeyboard(keyboard, keyCode, true, flags);
+  return eventTaps_.typeOnKeyboard(keyboard, keyCode, true, flags);
 }
 
 bool SimInput::releaseKey(std::uint64_t keyboard, std::uint16_t keyCode) {
   std::uint64_t flags = 0;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     auto held = keysHeld_.find(keyboard);
     if (held == keysHeld_.end() || held->second.erase(keyCode) == 0) return false;
     if (held->second.empty()) keysHeld_.erase(held);
     flags = flagsLocked();
   }
-  return desktop_.eventTaps().typeOnKeyboard(keyboard, keyCode, false, flags);
+  return eventTaps_.typeOnKeyboard(keyboard, keyCode, false, flags);
 }
 
 bool SimInput::repeatKey(std::uint64_t keyboard, std::uint16_t keyCode) {
   std::uint64_t flags = 0;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto held = keysHeld_.find(keyboard);
     if (isModifierKeyCode(keyCode) || held == keysHeld_.end() || !held->second.count(keyCode)) {
       return false;
     }
     flags = flagsLocked();
   }
-  return desktop_.eventTaps().repeatOnKeyboard(keyboard, keyCode, flags);
+  return eventTaps_.repeatOnKeyboard(keyboard, keyCode, flags);
 }
 
 bool SimInput::typeShortcut(std::uint64_t keyboard, std::uint16_t keyCode,
@@ -99,7 +100,7 @@ bool SimInput::typeShortcut(std::uint64_t keyboard, std::uint16_t keyCode,
 void SimInput::releaseAllKeys(std::uint64_t keyboard) {
   std::vector<std::uint16_t> keys;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     const auto held = keysHeld_.find(keyboard);
     if (held == keysHeld_.end()) return;
     for (std::uint16_t key : held->second) {
@@ -113,7 +114,7 @@ void SimInput::releaseAllKeys(std::uint64_t keyboard) {
 }
 
 std::set<std::uint16_t> SimInput::keysHeld(std::uint64_t keyboard) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   const auto held = keysHeld_.find(keyboard);
   return held == keysHeld_.end() ? std::set<std::uint16_t>{} : held->second;
 }
@@ -121,18 +122,18 @@ std::set<std::uint16_t> SimInput::keysHeld(std::uint64_t keyboard) const {
 void SimInput::sendMouse(std::uint32_t type, std::int64_t button) {
   Event event(type);
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     event.setFlags(flagsLocked());
-    event.setLocation(desktop_.pointer(locked));
+    event.setLocation(eventState_.pointer(locked));
   }
-  event.setTimestamp(desktop_.eventTimestamp());
+  event.setTimestamp(world_.eventTimestamp());
   event.setIntegerField(EventField::mouseButtonNumber, button);
-  desktop_.eventTaps().post(event);
+  eventTaps_.post(event);
 }
 
 bool SimInput::pressButton(std::int64_t button) {
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     if (!buttonsHeld_.insert(button).second) return false;
   }
   sendMouse(button == 0   ? EventType::leftMouseDown
@@ -144,7 +145,7 @@ bool SimInput::pressButton(std::int64_t button) {
 
 bool SimInput::releaseButton(std::int64_t button) {
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     if (buttonsHeld_.erase(button) == 0) return false;
   }
   sendMouse(button == 0   ? EventType::leftMouseUp
@@ -161,10 +162,10 @@ void SimInput::click(std::int64_t button) {
 void SimInput::moveTo(Point location) {
   std::optional<std::int64_t> dragged;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     if (!buttonsHeld_.empty()) dragged = *buttonsHeld_.begin();
   }
-  desktop_.setPointer(location);
+  eventState_.setPointer(location);
   if (!dragged) return;
   sendMouse(*dragged == 0   ? EventType::leftMouseDragged
             : *dragged == 1 ? EventType::rightMouseDragged
@@ -173,7 +174,7 @@ void SimInput::moveTo(Point location) {
 }
 
 std::set<std::int64_t> SimInput::buttonsHeld() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return buttonsHeld_;
 }
 
@@ -181,12 +182,12 @@ void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::
   Event event(EventType::scrollWheel);
   std::int64_t sign = 1;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     event.setFlags(flagsLocked());
-    event.setLocation(desktop_.pointer(locked));
-    if (desktop_.naturalScrolling(locked)) sign = -1;
+    event.setLocation(eventState_.pointer(locked));
+    if (eventState_.naturalScrolling(locked)) sign = -1;
   }
-  event.setTimestamp(desktop_.eventTimestamp());
+  event.setTimestamp(world_.eventTimestamp());
   const std::int64_t dy = sign * vertical;
   const std::int64_t dx = sign * horizontal;
   const auto stepsOf = [steps](std::int64_t delta) {
@@ -204,7 +205,7 @@ void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::
   event.setDoubleField(176, static_cast<double>(dy));
   event.setDoubleField(175, static_cast<double>(dx));
   event.setIntegerField(EventField::scrollIsContinuous, 0);
-  desktop_.eventTaps().post(event);
+  eventTaps_.post(event);
 }
 
 void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t phase,
@@ -212,12 +213,12 @@ void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t p
   Event event(EventType::scrollWheel);
   double sign = 1;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     event.setFlags(flagsLocked());
-    event.setLocation(desktop_.pointer(locked));
-    if (desktop_.naturalScrolling(locked)) sign = -1;
+    event.setLocation(eventState_.pointer(locked));
+    if (eventState_.naturalScrolling(locked)) sign = -1;
   }
-  event.setTimestamp(desktop_.eventTimestamp());
+  event.setTimestamp(world_.eventTimestamp());
   const double dy = sign * vertical;
   const double dx = sign * horizontal;
   event.setIntegerField(EventField::scrollDeltaAxis1,
@@ -231,7 +232,7 @@ void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t p
   event.setIntegerField(EventField::scrollIsContinuous, 1);
   event.setIntegerField(EventField::scrollPhase, momentumPhase ? 0 : phase);
   event.setIntegerField(EventField::scrollMomentumPhase, momentumPhase);
-  desktop_.eventTaps().post(event);
+  eventTaps_.post(event);
 }
 
 }  // namespace tarnwick

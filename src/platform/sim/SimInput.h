@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/sim/SimEventState.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimDevices;
+class SimEventTaps;
 
 // The user's hands on the world's keyboards and mice. It knows which keys each keyboard holds
 // and which buttons are held, stamps every event with the modifier state of all keyboards
@@ -19,7 +22,9 @@ class SimDesktop;
 // lock; events are sent after it is released.
 class SimInput {
  public:
-  explicit SimInput(SimDesktop& desktop) : desktop_(desktop) {}
+  SimInput(SimWorldCore& world, SimEventState& eventState, const SimDevices& devices,
+           SimEventTaps& eventTaps)
+      : world_(world), eventState_(eventState), devices_(devices), eventTaps_(eventTaps) {}
   SimInput(const SimInput&) = delete;
   SimInput& operator=(const SimInput&) = delete;
 
@@ -63,7 +68,10 @@ class SimInput {
   std::uint64_t flagsLocked() const;
   void sendMouse(std::uint32_t type, std::int64_t button);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  SimEventState& eventState_;
+  const SimDevices& devices_;
+  SimEventTaps& eventTaps_;
   std::map<std::uint64_t, std::set<std::uint16_t>> keysHeld_;  // by keyboard
   std::set<std::int64_t> buttonsHeld_;
   bool capsLock_ = false;

@@ -1,40 +1,38 @@
 #include "platform/sim/SimLoginItems.h"
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 LoginItemStatus SimLoginItems::status() {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   return item_.status;
 }
 
 std::optional<std::string> SimLoginItems::registerMainApplication() {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   if (item_.registerError) return item_.registerError;
   item_.status = item_.needsApproval ? LoginItemStatus::requiresApproval : LoginItemStatus::enabled;
   return std::nullopt;
 }
 
 std::optional<std::string> SimLoginItems::unregisterMainApplication() {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   if (item_.unregisterError) return item_.unregisterError;
   item_.status = LoginItemStatus::notRegistered;
   return std::nullopt;
 }
 
 void SimLoginItems::openSystemSettingsLoginItems() {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   ++item_.settingsOpened;
 }
 
 SimLoginItem SimLoginItems::item() const {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   return item_;
 }
 
 void SimLoginItems::setItem(SimLoginItem item) {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   item_ = std::move(item);
 }
 

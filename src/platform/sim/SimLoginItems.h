@@ -4,10 +4,9 @@
 #include <string>
 
 #include "platform/LoginItems.h"
+#include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The program's login item in the simulated world, with the knobs of the system's answers.
 struct SimLoginItem {
@@ -24,7 +23,7 @@ struct SimLoginItem {
 // The login-item service as a view of the world's login item.
 class SimLoginItems final : public LoginItems {
  public:
-  explicit SimLoginItems(SimDesktop& desktop) : desktop_(desktop) {}
+  explicit SimLoginItems(SimWorldLock& lock) : lock_(lock) {}
 
   LoginItemStatus status() override;
   std::optional<std::string> registerMainApplication() override;
@@ -35,7 +34,7 @@ class SimLoginItems final : public LoginItems {
   void setItem(SimLoginItem item);
 
  private:
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
   SimLoginItem item_;  // guarded by the world's lock
 };
 

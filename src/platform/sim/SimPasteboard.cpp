@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/EventFlags.h"
-#include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
 
@@ -61,17 +60,17 @@ bool isPasteKeystroke(const Event& event) {
 bool SimPasteboard::readable() const { return access_ != PasteboardAccessBehavior::alwaysDeny; }
 
 std::int64_t SimPasteboard::changeCount() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return changeCount_;
 }
 
 PasteboardAccessBehavior SimPasteboard::accessBehavior() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return access_;
 }
 
 std::vector<std::string> SimPasteboard::types() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (!readable()) return {};
   std::vector<std::string> all = boardTypes_;
   for (const auto& item : items_) {
@@ -83,7 +82,7 @@ std::vector<std::string> SimPasteboard::types() const {
 }
 
 std::optional<std::vector<std::vector<std::string>>> SimPasteboard::itemTypes() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (!readable()) return std::nullopt;
   std::vector<std::vector<std::string>> all;
   all.reserve(items_.size());
@@ -97,22 +96,23 @@ std::optional<std::vector<std::vector<std::string>>> SimPasteboard::itemTypes() 
 std::optional<Data> SimPasteboard::data(std::size_t item, std::string_view type) const {
   double delay = 0;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     delay = readDelay_;
   }
   // The reader waits for the data outside the world's lock; a read the scheduler cancels
   // gets nothing.
-  if (delay > 0 && !desktop_.scheduler().isMainThread() && !desktop_.scheduler().pause(seconds(delay))) {
+  if (delay > 0 && !world_.scheduler().isMainThread() &&
+      !world_.scheduler().pause(seconds(delay))) {
     return std::nullopt;
   }
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (!readable() || item >= items_.size()) return std::nullopt;
   if (const Data* data = formatData(items_[item], type)) return *data;
   return std::nullopt;
 }
 
 bool SimPasteboard::replaceContents(const std::vector<PasteboardItem>& items) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (refusesWrites_) return false;
   items_ = items;
   boardTypes_.clear();
@@ -122,7 +122,7 @@ bool SimPasteboard::replaceContents(const std::vector<PasteboardItem>& items) {
 }
 
 void SimPasteboard::clearContents() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   items_.clear();
   boardTypes_.clear();
   copiedBy_.reset();
@@ -134,7 +134,7 @@ bool SimPasteboard::setString(std::string_view text, std::string_view type) {
 }
 
 bool SimPasteboard::writeObjects(const std::vector<PasteboardItem>& items) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (refusesWrites_) return false;
   items_ = items;
   return true;
@@ -142,9 +142,10 @@ bool SimPasteboard::writeObjects(const std::vector<PasteboardItem>& items) {
 
 void SimPasteboard::copy(SimCopy copy) {
   std::optional<std::string> bundle;
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   if (copy.namesItself && copy.by) {
-    if (const SimApplication* app = desktop_.application(locked, *copy.by)) bundle = app->bundleIdentifier;
+    if (const SimApplication* app = scene_.application(locked, *copy.by))
+      bundle = app->bundleIdentifier;
   }
   if (bundle) {
     for (auto& item : copy.items) item.formats.emplace_back(kSourceType, Data(bundle->begin(), bundle->end()));
@@ -161,27 +162,27 @@ void SimPasteboard::copyText(std::string_view text, std::optional<std::int32_t> 
 }
 
 std::vector<PasteboardItem> SimPasteboard::items() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return items_;
 }
 
 std::optional<std::int32_t> SimPasteboard::copiedBy() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return copiedBy_;
 }
 
 void SimPasteboard::setAccessBehavior(PasteboardAccessBehavior behavior) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   access_ = behavior;
 }
 
 void SimPasteboard::setRefusesWrites(bool refuses) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   refusesWrites_ = refuses;
 }
 
 void SimPasteboard::setReadDelay(double seconds) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   readDelay_ = seconds;
 }
 
@@ -190,9 +191,9 @@ void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {
   // Where the running program serves this machine's clipboard, the applications paste from it
   // too, so what the program put there lands in them. Read before the lock: it is not the world's.
   std::optional<std::vector<PasteboardItem>> served;
-  if (Pasteboard& board = desktop_.servedPasteboard(); &board != this) served = readAll(board);
-  const auto locked = desktop_.lock();
-  if (!desktop_.application(locked, pid)) return;
+  if (served_ != this) served = readAll(*served_);
+  const auto locked = world_.lock();
+  if (!scene_.application(locked, pid)) return;
   // An application reads the pasteboard as any reader does: not at all when access is denied.
   std::vector<PasteboardItem> items = served
                                           ? std::move(*served)
@@ -207,7 +208,7 @@ void SimPasteboard::applicationReceived(std::int32_t pid, const Event& event) {
 }
 
 std::vector<SimPaste> SimPasteboard::pastes(std::int32_t pid) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   std::vector<SimPaste> found;
   for (const auto& paste : pastes_) {
     if (paste.pid == pid) found.push_back(paste);
@@ -216,7 +217,7 @@ std::vector<SimPaste> SimPasteboard::pastes(std::int32_t pid) const {
 }
 
 std::optional<std::string> SimPasteboard::pastedText(std::int32_t pid) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   for (auto it = pastes_.rbegin(); it != pastes_.rend(); ++it) {
     if (it->pid == pid) return it->text;
   }

@@ -7,10 +7,10 @@
 
 #include "platform/Event.h"
 #include "platform/Pasteboard.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // A copy made in the simulated world.
 struct SimCopy {
@@ -34,7 +34,7 @@ struct SimPaste {
 // of a caller's.
 class SimPasteboard final : public Pasteboard {
  public:
-  explicit SimPasteboard(SimDesktop& desktop) : desktop_(desktop) {}
+  SimPasteboard(SimWorldCore& world, const SimScene& scene) : world_(world), scene_(scene) {}
 
   std::int64_t changeCount() const override;
   PasteboardAccessBehavior accessBehavior() const override;
@@ -71,10 +71,16 @@ class SimPasteboard final : public Pasteboard {
   // The text of its last paste; none when it never pasted.
   std::optional<std::string> pastedText(std::int32_t pid) const;
 
+  // The pasteboard the platform serves and the applications paste from: this one, or in the
+  // running program the real clipboard it stands in for.
+  void serveFrom(Pasteboard& board) { served_ = &board; }
+  Pasteboard& served() const { return *served_; }
+
  private:
   bool readable() const;  // under the world's lock
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
   std::int64_t changeCount_ = 0;
   std::vector<PasteboardItem> items_;
   std::vector<std::string> boardTypes_;
@@ -83,6 +89,7 @@ class SimPasteboard final : public Pasteboard {
   bool refusesWrites_ = false;
   double readDelay_ = 0;
   std::vector<SimPaste> pastes_;
+  Pasteboard* served_ = this;
 };
 
 }  // namespace tarnwick

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 namespace {
@@ -20,14 +18,14 @@ bool& granted(SimPermissions& permissions, SimPermission permission) {
 }  // namespace
 
 bool SimPermissionChecks::check(SimPermission permission, bool ask) {
-  const auto locked = desktop_.lock();
-  auto permissions = desktop_.permissions(locked);
+  const SimLocked locked(lock_);
+  auto permissions = permissions_.permissions(locked);
   bool& isGranted = granted(permissions, permission);
   if (isGranted || !ask) return isGranted;
   prompts_.push_back(permission);
   if (!permissions.grantedWhenAsked) return false;
   isGranted = true;
-  desktop_.setPermissions(locked, permissions);
+  permissions_.setPermissions(locked, permissions);
   return true;
 }
 
@@ -39,12 +37,12 @@ bool SimPermissionChecks::preflightScreenCaptureAccess() { return check(SimPermi
 bool SimPermissionChecks::requestScreenCaptureAccess() { return check(SimPermission::screenRecording, true); }
 
 std::vector<SimPermission> SimPermissionChecks::prompts() const {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   return prompts_;
 }
 
 int SimPermissionChecks::screenCapturePrompts() const {
-  const auto locked = desktop_.lock();
+  const SimLocked locked(lock_);
   return static_cast<int>(std::count(prompts_.begin(), prompts_.end(), SimPermission::screenRecording));
 }
 

@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "platform/Permissions.h"
+#include "platform/sim/SimPermissionState.h"
 #include "platform/sim/SimTypes.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The permission checks and requests, answered from the world's granted permissions. A request
 // for a permission that is missing shows the system's prompt: the world notes it, and grants the
 // permission when its person approves what is asked (SimPermissions::grantedWhenAsked).
 class SimPermissionChecks final : public Permissions {
  public:
-  explicit SimPermissionChecks(SimDesktop& desktop) : desktop_(desktop) {}
+  SimPermissionChecks(SimWorldLock& lock, SimPermissionState& permissions)
+      : lock_(lock), permissions_(permissions) {}
 
   bool preflightListenEventAccess() override;
   bool isProcessTrusted() override;
@@ -31,7 +31,8 @@ class SimPermissionChecks final : public Permissions {
   // Whether the permission is granted now; when it is not and `ask`, the prompt shows.
   bool check(SimPermission permission, bool ask);
 
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
+  SimPermissionState& permissions_;
   std::vector<SimPermission> prompts_;  // guarded by the world's lock
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 namespace {
@@ -30,8 +28,8 @@ std::optional<HIDPropertyValue> derivedProperty(const SimMouse& mouse, const std
 }  // namespace
 
 std::optional<std::vector<HIDService>> SimPointerServices::copyServices() {
-  const auto locked = desktop_.lock();
-  const SimDevices& devices = desktop_.devices();
+  const SimLocked locked(lock_);
+  const SimDevices& devices = devices_;
   if (devices.pointerServiceListFails(locked)) return std::nullopt;
   std::vector<HIDService> services;
   for (const auto id : devices.mouseIDs(locked)) services.push_back(HIDService{id});
@@ -39,8 +37,8 @@ std::optional<std::vector<HIDService>> SimPointerServices::copyServices() {
 }
 
 bool SimPointerServices::conformsTo(HIDService service, std::uint32_t usagePage, std::uint32_t usage) {
-  const auto locked = desktop_.lock();
-  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
+  const SimLocked locked(lock_);
+  const SimMouse* mouse = devices_.mouse(locked, service.handle);
   if (!mouse) return false;
   return std::any_of(mouse->usages.begin(), mouse->usages.end(), [&](const SimHIDUsage& u) {
     return u.page == usagePage && u.usage == usage;
@@ -49,8 +47,8 @@ bool SimPointerServices::conformsTo(HIDService service, std::uint32_t usagePage,
 
 std::optional<HIDPropertyValue> SimPointerServices::copyProperty(HIDService service,
                                                                  const std::string& key) {
-  const auto locked = desktop_.lock();
-  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
+  const SimLocked locked(lock_);
+  const SimMouse* mouse = devices_.mouse(locked, service.handle);
   if (!mouse) return std::nullopt;
   auto it = mouse->properties.find(key);
   if (it == mouse->properties.end()) return derivedProperty(*mouse, key);
@@ -61,7 +59,7 @@ std::optional<HIDPropertyValue> SimPointerServices::copyProperty(HIDService serv
 
 bool SimPointerServices::setProperty(HIDService service, const std::string& key, std::int64_t value) {
   bool accepted = false;
-  desktop_.devices().updateMouse(service.handle, [&](SimMouse& mouse) {
+  devices_.updateMouse(service.handle, [&](SimMouse& mouse) {
     accepted = !mouse.refusedWrites.contains(key);
     mouse.writes.push_back(SimPropertyWrite{key, value, accepted});
     if (accepted) mouse.properties.insert_or_assign(key, value);
@@ -70,8 +68,8 @@ bool SimPointerServices::setProperty(HIDService service, const std::string& key,
 }
 
 std::optional<std::uint64_t> SimPointerServices::registryEntryID(HIDService service) {
-  const auto locked = desktop_.lock();
-  const SimMouse* mouse = desktop_.devices().mouse(locked, service.handle);
+  const SimLocked locked(lock_);
+  const SimMouse* mouse = devices_.mouse(locked, service.handle);
   if (!mouse || !mouse->reportsRegistryID) return std::nullopt;
   return mouse->registryID;
 }

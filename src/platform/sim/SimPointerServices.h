@@ -1,16 +1,15 @@
 #pragma once
 
 #include "platform/PointerServices.h"
+#include "platform/sim/SimDevices.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The HID event-system client of the simulated desktop: each of the world's mice is one service,
 // named by its registry entry ID. Writes change the world's mouse and are logged on it.
 class SimPointerServices final : public PointerServices {
  public:
-  explicit SimPointerServices(SimDesktop& desktop) : desktop_(desktop) {}
+  SimPointerServices(SimWorldLock& lock, SimDevices& devices) : lock_(lock), devices_(devices) {}
 
   std::optional<std::vector<HIDService>> copyServices() override;
   bool conformsTo(HIDService service, std::uint32_t usagePage, std::uint32_t usage) override;
@@ -19,7 +18,8 @@ class SimPointerServices final : public PointerServices {
   std::optional<std::uint64_t> registryEntryID(HIDService service) override;
 
  private:
-  SimDesktop& desktop_;
+  SimWorldLock& lock_;
+  SimDevices& devices_;
 };
 
 }  // namespace tarnwick

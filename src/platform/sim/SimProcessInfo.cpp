@@ -2,25 +2,23 @@
 
 #include <algorithm>
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 std::int32_t SimProcessInfo::processIdentifier() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return pid_;
 }
 
 void SimProcessInfo::setProcessIdentifier(std::int32_t pid) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   pid_ = pid;
 }
 
 bool SimProcessInfo::windowCanBecomeMain(std::uint32_t windowNumber) const {
-  const bool offMain = !desktop_.scheduler().isMainThread();
-  const auto locked = desktop_.lock();
+  const bool offMain = !world_.scheduler().isMainThread();
+  const auto locked = world_.lock();
   if (offMain) ++offMain_;
-  const SimApplication* own = desktop_.application(locked, pid_);
+  const SimApplication* own = scene_.application(locked, pid_);
   if (!own) return false;
   auto window = std::find_if(
       own->windows.begin(), own->windows.end(),
@@ -29,34 +27,34 @@ bool SimProcessInfo::windowCanBecomeMain(std::uint32_t windowNumber) const {
 }
 
 std::string SimProcessInfo::bundleLocation() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return bundleLocation_;
 }
 
 void SimProcessInfo::setBundleLocation(std::string location) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   bundleLocation_ = std::move(location);
 }
 
 std::optional<std::string> SimProcessInfo::resourceLocation(const std::string& name,
                                                             const std::string& extension) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   const auto found = resources_.find(name + "." + extension);
   if (found == resources_.end()) return std::nullopt;
   return found->second;
 }
 
 void SimProcessInfo::addResource(const std::string& name, const std::string& extension, std::string path) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   resources_.insert_or_assign(name + "." + extension, std::move(path));
 }
 
 std::vector<ProcessInfo::OwnWindow> SimProcessInfo::windows() const {
-  const bool offMain = !desktop_.scheduler().isMainThread();
-  const auto locked = desktop_.lock();
+  const bool offMain = !world_.scheduler().isMainThread();
+  const auto locked = world_.lock();
   if (offMain) ++offMain_;
   std::vector<OwnWindow> list;
-  if (const SimApplication* own = desktop_.application(locked, pid_)) {
+  if (const SimApplication* own = scene_.application(locked, pid_)) {
     for (const SimWindow& w : own->windows)
       list.push_back({w.number, w.title, w.minimized, w.canBecomeMain});
   }
@@ -66,13 +64,13 @@ std::vector<ProcessInfo::OwnWindow> SimProcessInfo::windows() const {
 bool SimProcessInfo::orderFrontWindow(std::uint32_t windowNumber) {
   std::int32_t pid = 0;
   {
-    const bool offMain = !desktop_.scheduler().isMainThread();
-    const auto locked = desktop_.lock();
+    const bool offMain = !world_.scheduler().isMainThread();
+    const auto locked = world_.lock();
     if (offMain) ++offMain_;
     pid = pid_;
   }
   bool found = false;
-  desktop_.updateApplication(pid, [&found, windowNumber](SimApplication& app) {
+  changes_.updateApplication(pid, [&found, windowNumber](SimApplication& app) {
     auto it = std::find_if(app.windows.begin(), app.windows.end(),
                            [windowNumber](const SimWindow& w) { return w.number == windowNumber; });
     found = it != app.windows.end();
@@ -82,13 +80,13 @@ bool SimProcessInfo::orderFrontWindow(std::uint32_t windowNumber) {
     std::rotate(app.windows.begin(), it, it + 1);
   });
   if (!found) return false;
-  desktop_.showWindowSpace(pid, windowNumber);
-  desktop_.setFrontApplication(pid);
+  changes_.showWindowSpace(pid, windowNumber);
+  changes_.setFrontApplication(pid);
   return true;
 }
 
 int SimProcessInfo::readsOffMainThread() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return offMain_;
 }
 

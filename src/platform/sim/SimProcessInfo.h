@@ -6,16 +6,17 @@
 #include <string>
 
 #include "platform/ProcessInfo.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The program's own process in the simulated desktop. Its id starts as the real one; a world
 // that holds the program's own application and windows sets the pid it gave them.
 class SimProcessInfo final : public ProcessInfo {
  public:
-  explicit SimProcessInfo(SimDesktop& desktop) : desktop_(desktop) {}
+  SimProcessInfo(SimWorldCore& world, const SimScene& scene, SimSceneChanges& changes)
+      : world_(world), scene_(scene), changes_(changes) {}
 
   std::int32_t processIdentifier() const override;
   void setProcessIdentifier(std::int32_t pid);
@@ -37,7 +38,9 @@ class SimProcessInfo final : public ProcessInfo {
   int readsOffMainThread() const;
 
  private:
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  SimSceneChanges& changes_;
   // Guarded by the world's lock.
   std::int32_t pid_ = static_cast<std::int32_t>(::getpid());
   mutable int offMain_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimSpaces.h"
 
 namespace tarnwick {
@@ -100,8 +99,12 @@ Bitmap fitted(const Bitmap& picture, const CaptureConfiguration& configuration) 
 
 }  // namespace
 
-SimScreenCapture::SimScreenCapture(SimDesktop& desktop)
-    : desktop_(desktop), painter_(std::make_shared<PlainPainter>()) {}
+SimScreenCapture::SimScreenCapture(SimWorldCore& world, const SimScene& scene,
+                                   const SimPermissionState& permissions)
+    : world_(world),
+      scene_(scene),
+      permissions_(permissions),
+      painter_(std::make_shared<PlainPainter>()) {}
 
 SimScreenCapture::~SimScreenCapture() = default;
 
@@ -118,12 +121,12 @@ std::optional<std::vector<CapturableWindow>> SimScreenCapture::shareableWindows(
   std::vector<CapturableWindow> list;
   double delay = 0;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     ++contentRequests_;
-    if (!desktop_.permissions(locked).screenRecording || contentFails_) return std::nullopt;
+    if (!permissions_.permissions(locked).screenRecording || contentFails_) return std::nullopt;
     delay = answerDelay_;
-    const auto& displays = desktop_.displays(locked);
-    desktop_.forEachApplication(locked, [&](const SimApplication& app) {
+    const auto& displays = scene_.displays(locked);
+    scene_.forEachApplication(locked, [&](const SimApplication& app) {
       if (app.terminated) return;
       for (const SimWindow& window : app.windows) {
         if (window.layer < 0) continue;  // desktop elements
@@ -133,7 +136,7 @@ std::optional<std::vector<CapturableWindow>> SimScreenCapture::shareableWindows(
       }
     });
   }
-  Scheduler& scheduler = desktop_.scheduler();
+  Scheduler& scheduler = world_.scheduler();
   if (delay > 0 && !scheduler.isMainThread() && !scheduler.pause(seconds(delay)))
     return std::nullopt;
   return list;
@@ -148,9 +151,9 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
   std::shared_ptr<const SimWindowPainter> painter;
   SharedBitmap picture;
   {
-    const auto locked = desktop_.lock();
-    if (!desktop_.permissions(locked).screenRecording) return nullptr;
-    const SimApplication* app = desktop_.application(locked, window.ownerPID);
+    const auto locked = world_.lock();
+    if (!permissions_.permissions(locked).screenRecording) return nullptr;
+    const SimApplication* app = scene_.application(locked, window.ownerPID);
     if (!app || app->terminated) return nullptr;
     auto found = std::find_if(app->windows.begin(), app->windows.end(),
                               [&](const SimWindow& w) { return w.number == window.windowID; });
@@ -159,7 +162,7 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
     captures_.push_back(window.windowID);
     look = {found->number, found->title, app->name, colourFor(app->bundleIdentifier),
             found->fullScreen};
-    const double scale = scaleOf(found->frame, desktop_.displays(locked));
+    const double scale = scaleOf(found->frame, scene_.displays(locked));
     width = pixels(found->frame.size.width * scale);
     height = pixels(found->frame.size.height * scale);
     delay = answerDelay_;
@@ -170,11 +173,11 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
       picture = backing->second.picture;
     }
   }
-  Scheduler& scheduler = desktop_.scheduler();
+  Scheduler& scheduler = world_.scheduler();
   if (delay > 0 && !scheduler.isMainThread() && !scheduler.pause(seconds(delay))) return nullptr;
   if (!picture) {
     picture = std::make_shared<const Bitmap>(painter->paint(look, width, height));
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     // The pictures kept stay within a budget; past it they are all painted afresh.
     if (auto old = backings_.find(look.number); old != backings_.end()) {
       backingBytes_ -= old->second.picture->byteCount();
@@ -193,7 +196,7 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
 
 void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painter) {
   std::shared_ptr<const SimWindowPainter> replaced;  // released after the lock
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   replaced = std::exchange(painter_,
                            painter ? std::move(painter) : std::make_shared<PlainPainter>());
   backings_.clear();
@@ -201,27 +204,27 @@ void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painte
 }
 
 void SimScreenCapture::setAnswerDelay(double seconds) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   answerDelay_ = seconds;
 }
 
 void SimScreenCapture::setContentFails(bool fails) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   contentFails_ = fails;
 }
 
 void SimScreenCapture::setCaptureFails(std::set<std::uint32_t> windows) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   captureFails_ = std::move(windows);
 }
 
 int SimScreenCapture::contentRequests() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return contentRequests_;
 }
 
 std::vector<std::uint32_t> SimScreenCapture::captures() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return captures_;
 }
 

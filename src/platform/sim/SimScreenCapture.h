@@ -6,11 +6,12 @@
 #include <set>
 
 #include "platform/ScreenCapture.h"
+#include "platform/sim/SimPermissionState.h"
+#include "platform/sim/SimScene.h"
 #include "platform/sim/SimWindowPainter.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // Screen capture as a view of the simulated world: every window of a running application that
 // is not a desktop window is shareable; a screenshot is the window's picture (its "backing
@@ -18,7 +19,8 @@ class SimDesktop;
 // size. Without the Screen Recording permission both calls fail.
 class SimScreenCapture final : public ScreenCapture {
  public:
-  explicit SimScreenCapture(SimDesktop& desktop);
+  SimScreenCapture(SimWorldCore& world, const SimScene& scene,
+                   const SimPermissionState& permissions);
   ~SimScreenCapture() override;
 
   std::optional<std::vector<CapturableWindow>> shareableWindows(bool onScreenOnly) override;
@@ -49,7 +51,9 @@ class SimScreenCapture final : public ScreenCapture {
     SharedBitmap picture;
   };
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  const SimPermissionState& permissions_;
   // Guarded by the world's lock.
   std::shared_ptr<const SimWindowPainter> painter_;
   double answerDelay_ = 0;

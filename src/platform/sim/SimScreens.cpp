@@ -1,22 +1,20 @@
 #include "platform/sim/SimScreens.h"
 
-#include "platform/sim/SimDesktop.h"
-
 namespace tarnwick {
 
 std::vector<Screen> SimScreens::screens() {
-  const bool offMain = !desktop_.scheduler().isMainThread();
-  const auto locked = desktop_.lock();
+  const bool offMain = !world_.scheduler().isMainThread();
+  const auto locked = world_.lock();
   if (offMain) ++offMain_;
   std::vector<Screen> list;
-  for (const SimDisplay& display : desktop_.displays(locked)) {
+  for (const SimDisplay& display : scene_.displays(locked)) {
     list.push_back(Screen{display.id, display.frame, display.visibleFrame, display.scale});
   }
   return list;
 }
 
 int SimScreens::readsOffMainThread() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return offMain_;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimSpaces.h"
 
 namespace tarnwick {
@@ -36,15 +35,15 @@ PlistValue describe(const SimApplication& app, const SimWindow& window, bool onS
 // Visits every window of the running applications in stacking order: the front application's
 // first, then the others in the order they were added, each front to back.
 template <typename Visit>
-void forEachWindow(const SimDesktop& desktop, const SimLocked& locked, Visit visit) {
-  const auto front = desktop.frontApplication(locked);
-  const SimApplication* frontApp = front ? desktop.application(locked, *front) : nullptr;
+void forEachWindow(const SimScene& scene, const SimLocked& locked, Visit visit) {
+  const auto front = scene.frontApplication(locked);
+  const SimApplication* frontApp = front ? scene.application(locked, *front) : nullptr;
   auto visitApp = [&](const SimApplication& app) {
     if (app.terminated) return;
     for (const SimWindow& window : app.windows) visit(app, window);
   };
   if (frontApp) visitApp(*frontApp);
-  desktop.forEachApplication(locked, [&](const SimApplication& app) {
+  scene.forEachApplication(locked, [&](const SimApplication& app) {
     if (&app != frontApp) visitApp(app);
   });
 }
@@ -60,11 +59,11 @@ PlistValue spaceDescription(const SimDisplay::Space& space) {
 std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options,
                                                           std::uint32_t relativeToWindow) {
   const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   ++windowListRequests_;
-  const auto& displays = desktop_.displays(locked);
+  const auto& displays = scene_.displays(locked);
   PlistValue::Array list;
-  forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
+  forEachWindow(scene_, locked, [&](const SimApplication& app, const SimWindow& window) {
     if (options & WindowListOption::includingWindow) {
       // Only that window, wherever it is.
       if (window.number == relativeToWindow)
@@ -83,11 +82,11 @@ std::optional<PlistValue> SimWindowServer::copyWindowInfo(std::uint32_t options,
 
 std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
     const std::vector<std::uint32_t>& windows) {
-  const auto locked = desktop_.lock();
-  const auto& displays = desktop_.displays(locked);
+  const auto locked = world_.lock();
+  const auto& displays = scene_.displays(locked);
   PlistValue::Array list;
   for (std::uint32_t number : windows) {
-    forEachWindow(desktop_, locked, [&](const SimApplication& app, const SimWindow& window) {
+    forEachWindow(scene_, locked, [&](const SimApplication& app, const SimWindow& window) {
       if (window.number == number)
         list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
     });
@@ -96,7 +95,7 @@ std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
 }
 
 bool SimWindowServer::lookUp(const char* name) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   ++lookups_[name];
   auto it = unavailable_.find(name);
   return it == unavailable_.end() || !it->second;
@@ -111,9 +110,9 @@ WindowServer::CopyManagedDisplaySpaces SimWindowServer::lookupCopyManagedDisplay
   if (!lookUp(kCopyManagedDisplaySpaces)) return {};
   return [this](std::int32_t connection) -> std::optional<PlistValue> {
     if (connection != kConnection) return std::nullopt;
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     PlistValue::Array list;
-    for (const SimDisplay& display : desktop_.displays(locked)) {
+    for (const SimDisplay& display : scene_.displays(locked)) {
       const auto spaces = SimSpaces::spacesOf(display);
       const std::uint64_t shown = SimSpaces::shownSpace(display);
       PlistValue::Array described;
@@ -140,10 +139,10 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
     for (const PlistValue& number : *windows.array()) {
       if (const auto n = number.integer<std::uint32_t>()) asked.insert(*n);
     }
-    const auto locked = desktop_.lock();
-    const auto& displays = desktop_.displays(locked);
+    const auto locked = world_.lock();
+    const auto& displays = scene_.displays(locked);
     PlistValue::Array spaces;
-    forEachWindow(desktop_, locked, [&](const SimApplication&, const SimWindow& window) {
+    forEachWindow(scene_, locked, [&](const SimApplication&, const SimWindow& window) {
       if (!asked.count(window.number)) return;
       for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
         PlistValue value(static_cast<std::int64_t>(id));
@@ -164,10 +163,10 @@ WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWi
     for (const PlistValue& id : *spaces.array()) {
       if (const auto n = id.integer<std::uint64_t>()) asked.insert(*n);
     }
-    const auto locked = desktop_.lock();
-    const auto& displays = desktop_.displays(locked);
+    const auto locked = world_.lock();
+    const auto& displays = scene_.displays(locked);
     PlistValue::Array windows;
-    forEachWindow(desktop_, locked, [&](const SimApplication&, const SimWindow& window) {
+    forEachWindow(scene_, locked, [&](const SimApplication&, const SimWindow& window) {
       const auto on = SimSpaces::spacesOf(window, displays);
       if (std::any_of(on.begin(), on.end(),
                       [&](std::uint64_t id) { return asked.count(id) != 0; })) {
@@ -182,8 +181,8 @@ WindowServer::GetProcessForPID SimWindowServer::lookupGetProcessForPID() {
   if (!lookUp(kGetProcessForPID)) return {};
   return [this](std::int32_t pid, std::uint64_t* psn) -> std::int32_t {
     if (!psn) return kParamErr;
-    const auto locked = desktop_.lock();
-    const SimApplication* app = desktop_.application(locked, pid);
+    const auto locked = world_.lock();
+    const SimApplication* app = scene_.application(locked, pid);
     if (!app || app->terminated || pid < 0) return kProcNotFound;
     *psn = kSerialBase | static_cast<std::uint32_t>(pid);
     return 0;
@@ -197,43 +196,43 @@ WindowServer::SetFrontProcessWithOptions SimWindowServer::lookupSetFrontProcessW
     if (!psn || (*psn & ~std::uint64_t{0xFFFFFFFF}) != kSerialBase) return kProcNotFound;
     const auto pid = static_cast<std::int32_t>(*psn & 0xFFFFFFFF);
     {
-      const auto locked = desktop_.lock();
-      const SimApplication* app = desktop_.application(locked, pid);
+      const auto locked = world_.lock();
+      const SimApplication* app = scene_.application(locked, pid);
       if (!app || app->terminated) return kProcNotFound;
       const bool has = std::any_of(app->windows.begin(), app->windows.end(),
                                    [window](const SimWindow& w) { return w.number == window; });
       if (!has) return kParamErr;
       frontings_.push_back({pid, window, options});
     }
-    desktop_.showWindowSpace(pid, window);
-    desktop_.updateApplication(pid, [window](SimApplication& app) {
+    changes_.showWindowSpace(pid, window);
+    changes_.updateApplication(pid, [window](SimApplication& app) {
       auto it = std::find_if(app.windows.begin(), app.windows.end(),
                              [window](const SimWindow& w) { return w.number == window; });
       if (it != app.windows.end()) std::rotate(app.windows.begin(), it, it + 1);
     });
-    desktop_.setFrontApplication(pid);
+    changes_.setFrontApplication(pid);
     return 0;
   };
 }
 
 std::vector<SimWindowServer::Fronting> SimWindowServer::frontings() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return frontings_;
 }
 
 void SimWindowServer::setFunctionAvailable(const std::string& name, bool available) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   unavailable_[name] = !available;
 }
 
 int SimWindowServer::lookups(const std::string& name) const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   auto it = lookups_.find(name);
   return it == lookups_.end() ? 0 : it->second;
 }
 
 int SimWindowServer::windowListRequests() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return windowListRequests_;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/WindowServer.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
-
-class SimDesktop;
 
 // The window server as a view of the simulated world: the windows of its applications in
 // stacking order (the front application's first, then the others in the order they were added,
@@ -16,7 +16,8 @@ class SimDesktop;
 // docs/simulated-desktop.md for what each lists.
 class SimWindowServer final : public WindowServer {
  public:
-  explicit SimWindowServer(SimDesktop& desktop) : desktop_(desktop) {}
+  SimWindowServer(SimWorldCore& world, const SimScene& scene, SimSceneChanges& changes)
+      : world_(world), scene_(scene), changes_(changes) {}
 
   std::optional<PlistValue> copyWindowInfo(std::uint32_t options,
                                            std::uint32_t relativeToWindow) override;
@@ -56,7 +57,9 @@ class SimWindowServer final : public WindowServer {
  private:
   bool lookUp(const char* name);
 
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  SimSceneChanges& changes_;
   // Guarded by the world's lock.
   std::map<std::string, bool> unavailable_;
   std::map<std::string, int> lookups_;

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/sim/SimApplicationBundles.h"
-#include "platform/sim/SimDesktop.h"
 
 namespace tarnwick {
 
@@ -22,42 +21,42 @@ RunningApplication SimWorkspace::describe(const SimApplication& app) {
 }
 
 std::vector<RunningApplication> SimWorkspace::runningApplications() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   std::vector<RunningApplication> list;
-  desktop_.forEachApplication(
-      locked, [&list](const SimApplication& app) { list.push_back(describe(app)); });
+  scene_.forEachApplication(locked,
+                            [&list](const SimApplication& app) { list.push_back(describe(app)); });
   return list;
 }
 
 std::optional<RunningApplication> SimWorkspace::frontmostApplication() {
-  const auto locked = desktop_.lock();
-  const auto front = desktop_.frontApplication(locked);
-  const SimApplication* app = front ? desktop_.application(locked, *front) : nullptr;
+  const auto locked = world_.lock();
+  const auto front = scene_.frontApplication(locked);
+  const SimApplication* app = front ? scene_.application(locked, *front) : nullptr;
   if (!app) return std::nullopt;
   return describe(*app);
 }
 
 std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t pid) {
-  const auto locked = desktop_.lock();
-  const SimApplication* app = desktop_.application(locked, pid);
+  const auto locked = world_.lock();
+  const SimApplication* app = scene_.application(locked, pid);
   if (!app) return std::nullopt;
   return describe(*app);
 }
 
 bool SimWorkspace::activateApplication(std::int32_t pid) {
   {
-    const auto locked = desktop_.lock();
-    const SimApplication* app = desktop_.application(locked, pid);
+    const auto locked = world_.lock();
+    const SimApplication* app = scene_.application(locked, pid);
     if (!app || app->terminated) return false;
   }
   unhideApplication(pid);
-  desktop_.setFrontApplication(pid);
+  changes_.setFrontApplication(pid);
   return true;
 }
 
 bool SimWorkspace::unhideApplication(std::int32_t pid) {
   bool running = false;
-  desktop_.updateApplication(pid, [&running](SimApplication& app) {
+  changes_.updateApplication(pid, [&running](SimApplication& app) {
     running = !app.terminated;
     if (running) app.hidden = false;
   });
@@ -84,30 +83,30 @@ bool isURL(const std::string& text) {
 
 bool SimWorkspace::openURL(const std::string& url) {
   if (!isURL(url)) return false;
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   openedURLs_.push_back(url);
   return true;
 }
 
 void SimWorkspace::beep() {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   ++beeps_;
 }
 
 std::vector<std::string> SimWorkspace::openedURLs() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return openedURLs_;
 }
 
 int SimWorkspace::beeps() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return beeps_;
 }
 
 std::optional<std::string> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) {
   if (bundleIdentifier.empty()) return std::nullopt;
-  const auto locked = desktop_.lock();
-  return desktop_.applicationBundles().location(locked, bundleIdentifier);
+  const auto locked = world_.lock();
+  return bundles_.location(locked, bundleIdentifier);
 }
 
 Subscription SimWorkspace::onDidActivateApplication(ApplicationHandler handler) {
@@ -130,49 +129,49 @@ void SimWorkspace::openApplication(const std::string& path, const OpenConfigurat
                                    OpenCompletion completion) {
   std::optional<std::string> error;
   {
-    const auto locked = desktop_.lock();
+    const auto locked = world_.lock();
     opened_.push_back({path, configuration});
     error = openError_;
   }
   if (!completion) return;
-  desktop_.scheduler().background().post(
+  world_.scheduler().background().post(
       lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
 void SimWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   revealed_.push_back(paths);
 }
 
 std::vector<std::vector<std::string>> SimWorkspace::revealedInFileViewer() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return revealed_;
 }
 
 std::vector<SimWorkspace::OpenedApplication> SimWorkspace::openedApplications() const {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   return opened_;
 }
 
 void SimWorkspace::setOpenApplicationError(std::optional<std::string> error) {
-  const auto locked = desktop_.lock();
+  const auto locked = world_.lock();
   openError_ = std::move(error);
 }
 
 void SimWorkspace::notifyActivated(const RunningApplication& app) {
-  desktop_.scheduler().main().post(lifetime_.guard([this, app] { activated_.notify(app); }));
+  world_.scheduler().main().post(lifetime_.guard([this, app] { activated_.notify(app); }));
 }
 
 void SimWorkspace::notifyTerminated(const RunningApplication& app) {
-  desktop_.scheduler().main().post(lifetime_.guard([this, app] { terminated_.notify(app); }));
+  world_.scheduler().main().post(lifetime_.guard([this, app] { terminated_.notify(app); }));
 }
 
 void SimWorkspace::notifyLaunched(const RunningApplication& app) {
-  desktop_.scheduler().main().post(lifetime_.guard([this, app] { launched_.notify(app); }));
+  world_.scheduler().main().post(lifetime_.guard([this, app] { launched_.notify(app); }));
 }
 
 void SimWorkspace::notifySpaceChanged() {
-  desktop_.scheduler().main().post(lifetime_.guard([this] { spaceChanged_.notify(); }));
+  world_.scheduler().main().post(lifetime_.guard([this] { spaceChanged_.notify(); }));
 }
 
 }  // namespace tarnwick

@@ -7,10 +7,13 @@
 #include "platform/Workspace.h"
 #include "platform/runtime/HandlerList.h"
 #include "platform/runtime/Lifetime.h"
+#include "platform/sim/SimScene.h"
+#include "platform/sim/SimWorldCore.h"
 
 namespace tarnwick {
 
-class SimDesktop;
+class SimApplicationBundles;
+
 class SimLocked;
 struct SimApplication;
 
@@ -20,7 +23,9 @@ struct SimApplication;
 // terminateApplication, showSpace) call the notify functions after releasing the world's lock.
 class SimWorkspace final : public Workspace {
  public:
-  explicit SimWorkspace(SimDesktop& desktop) : desktop_(desktop) {}
+  SimWorkspace(SimWorldCore& world, const SimScene& scene, SimSceneChanges& changes,
+               const SimApplicationBundles& bundles)
+      : world_(world), scene_(scene), changes_(changes), bundles_(bundles) {}
 
   std::vector<RunningApplication> runningApplications() override;
   std::optional<RunningApplication> frontmostApplication() override;
@@ -67,7 +72,10 @@ class SimWorkspace final : public Workspace {
   static RunningApplication describe(const SimApplication& app);
 
  private:
-  SimDesktop& desktop_;
+  SimWorldCore& world_;
+  const SimScene& scene_;
+  SimSceneChanges& changes_;
+  const SimApplicationBundles& bundles_;
   HandlerList<const RunningApplication&> activated_;
   HandlerList<const RunningApplication&> terminated_;
   HandlerList<const RunningApplication&> launched_;

@@ -1,0 +1,77 @@
+#include "platform/sim/SimScene.h"
+
+#include <algorithm>
+
+#include "platform/sim/SimSpaces.h"
+
+namespace tarnwick {
+
+void SimScene::addDisplay(SimDisplay display) {
+  const SimLocked locked(lock_);
+  locked.noteChange();
+  displays_.push_back(std::move(display));
+}
+
+std::vector<SimDisplay> SimScene::displays() const {
+  const SimLocked locked(lock_);
+  return displays_;
+}
+
+bool SimScene::showSpace(const SimLocked& locked, std::uint32_t displayID, std::uint64_t spaceID) {
+  auto display = std::find_if(displays_.begin(), displays_.end(),
+                              [displayID](const SimDisplay& d) { return d.id == displayID; });
+  if (display == displays_.end()) return false;
+  if (std::none_of(display->spaces.begin(), display->spaces.end(),
+                   [spaceID](const SimDisplay::Space& space) { return space.id == spaceID; })) {
+    return false;
+  }
+  display->currentSpace = spaceID;
+  locked.noteChange();
+  return true;
+}
+
+bool SimScene::showWindowSpace(const SimLocked& locked, std::int32_t pid, std::uint32_t number) {
+  const SimApplication* app = applications_.find(locked, pid);
+  if (!app) return false;
+  auto window = std::find_if(app->windows.begin(), app->windows.end(),
+                             [number](const SimWindow& w) { return w.number == number; });
+  if (window == app->windows.end() || SimSpaces::isShown(*window, displays_)) return false;
+  for (std::uint64_t space : window->spaces) {
+    for (SimDisplay& display : displays_) {
+      const auto spaces = SimSpaces::spacesOf(display);
+      if (std::any_of(spaces.begin(), spaces.end(),
+                      [space](const SimDisplay::Space& s) { return s.id == space; })) {
+        display.currentSpace = space;
+        locked.noteChange();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<SimApplication> SimScene::applications() const {
+  const SimLocked locked(lock_);
+  return applications_.all(locked);
+}
+
+std::optional<SimApplication> SimScene::application(std::int32_t pid) const {
+  const SimLocked locked(lock_);
+  const SimApplication* found = applications_.find(locked, pid);
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+std::optional<std::int32_t> SimScene::frontApplication() const {
+  const SimLocked locked(lock_);
+  return front_;
+}
+
+bool SimScene::setFrontApplication(const SimLocked& locked, std::optional<std::int32_t> pid) {
+  if (front_ == pid) return false;
+  front_ = pid;
+  locked.noteChange();
+  return true;
+}
+
+}  // namespace tarnwick
