@@ -18,7 +18,7 @@ namespace {
 // A display with a 25-point menu bar and a 60-point dock. The editor in front with two windows
 // (the second minimized), a viewer behind it, a hidden mail application, a helper without a dock
 // icon, and a browser window on another desktop.
-constexpr const char* kWorld = R"({
+constexpr const char* kDesktopSceneWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 60, 1440, 815],
                 "spaces": [{"id": 11}, {"id": 12}]}],
   "applications": [
@@ -47,7 +47,7 @@ constexpr const char* kWorld = R"({
 
 class DesktopSceneTest : public ::testing::Test {
  protected:
-  DesktopSceneTest() { SimScenario::load(desktop, kWorld); }
+  DesktopSceneTest() { SimScenario::load(desktop, kDesktopSceneWorld); }
 
   static std::vector<std::uint32_t> numbers(const DesktopScene& scene) {
     std::vector<std::uint32_t> found;

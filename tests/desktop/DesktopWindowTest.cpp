@@ -37,12 +37,12 @@ namespace {
 using std::chrono::milliseconds;
 using namespace viewtest;
 
-constexpr std::int32_t kEditor = 10, kViewer = 20;
+constexpr std::int32_t kDesktopWindowEditor = 10, kViewer = 20;
 
 // One display (1440 by 900) with a 25-point menu bar and a dock. The editor in front with Notes
 // and Draft, a viewer with Photo, mail with Inbox; a PC keyboard, the built-in one and an external
 // Mac keyboard; a mouse.
-constexpr const char* kWorld = R"({
+constexpr const char* kDesktopWindowWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 64, 1440, 811]}],
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
@@ -70,7 +70,7 @@ class DesktopWindowTest : public ::testing::Test {
  protected:
   DesktopWindowTest() {
     application();
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kDesktopWindowWorld);
     desktop.screenCapture().setPainter(std::make_shared<QtSimWindowPainter>());
     engine.switcher().setPanels(panels);
     engine.start();
@@ -122,10 +122,11 @@ class DesktopWindowTest : public ::testing::Test {
     QTest::mouseClick(view(), button, {}, view()->localPoint(at).toPoint());
     settle();
   }
-  SimReceivedInput received(std::int32_t pid = kEditor) {
+  SimReceivedInput received(std::int32_t pid = kDesktopWindowEditor) {
     return desktop.eventTaps().received(pid);
   }
-  std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(std::int32_t pid = kEditor) {
+  std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(
+      std::int32_t pid = kDesktopWindowEditor) {
     std::vector<std::pair<std::uint16_t, std::uint64_t>> found;
     for (const auto& stroke : received(pid).shortcuts())
       found.emplace_back(stroke.key, stroke.modifiers);
@@ -166,7 +167,7 @@ TEST_F(DesktopWindowTest, TypedKeysReachTheFrontApplicationThroughTheEngine) {
             (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{8, EventFlag::command}}));
   expectStreamWhole();
   // The editor's window shows it.
-  const auto& lines = view()->scene().received.at(kEditor);
+  const auto& lines = view()->scene().received.at(kDesktopWindowEditor);
   EXPECT_EQ(lines.at(0), (ReceivedLine{"Typed", "hi there"}));
   EXPECT_EQ(lines.at(1), (ReceivedLine{"Keys", "⌘C"}));
 }
@@ -204,7 +205,8 @@ TEST_F(DesktopWindowTest, OptionTabOpensTheSwitcherPanelOverThePictureAndReleasi
   scheduler.advance(milliseconds(300));
   settle();
   EXPECT_FALSE(switcherPanel() && switcherPanel()->window().isVisible());
-  EXPECT_EQ(desktop.frontApplication(), kEditor) << "the window behind Notes is the editor's Draft";
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor)
+      << "the window behind Notes is the editor's Draft";
   EXPECT_EQ(view()->scene().windows.back().title, "Draft");
   EXPECT_TRUE(received().keyDowns.empty()) << "the switcher's keys never reach the application";
   expectStreamWhole();
@@ -245,7 +247,7 @@ TEST_F(DesktopWindowTest, AClickOnAWindowBehindBringsItAndItsApplicationToTheFro
   EXPECT_EQ(view()->scene().windows.back().number, 200u);
 
   click({200, 200});  // Draft's corner is under Notes there: Notes is clicked
-  EXPECT_EQ(desktop.frontApplication(), kEditor);
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor);
   EXPECT_EQ(view()->scene().windows.back().number, 100u);
   click({780, 540});  // only Draft reaches here
   EXPECT_EQ(view()->scene().windows.back().number, 101u);

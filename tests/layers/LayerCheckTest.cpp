@@ -43,9 +43,9 @@ class LayerFixtureTest : public ::testing::Test {
                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
-constexpr const char* kQtElsewhere =
+constexpr const char* kQtElsewhereMessage =
     "Qt belongs to views/, platform/qt/, desktop/, program/ and main.cpp only";
-constexpr const char* kNoLayer =
+constexpr const char* kNoLayerMessage =
     "its folder has no place in the layer rules (tests/layers/LayerCheck.h)";
 
 TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
@@ -102,10 +102,10 @@ TEST_F(LayerFixtureTest, IncludesAllowedAndForbidden) {
       {"src/desktop/Up.cpp", "\"services/S.h\"",
        "desktop may include only desktop, platform, platform/sim, platform/qt"},
       // Qt outside its layers.
-      {"src/models/Qt.cpp", "<QString>", kQtElsewhere},
-      {"src/services/Qt.cpp", "<QtCore/QObject>", kQtElsewhere},
-      {"src/app/Qt.h", "<QtGlobal>", kQtElsewhere},
-      {"src/platform/sim/Timer.cpp", "<QTimer>", kQtElsewhere},
+      {"src/models/Qt.cpp", "<QString>", kQtElsewhereMessage},
+      {"src/services/Qt.cpp", "<QtCore/QObject>", kQtElsewhereMessage},
+      {"src/app/Qt.h", "<QtGlobal>", kQtElsewhereMessage},
+      {"src/platform/sim/Timer.cpp", "<QTimer>", kQtElsewhereMessage},
   };
   std::vector<Violation> expected;
   for (const Case& c : cases) {
@@ -135,11 +135,11 @@ TEST_F(LayerFixtureTest, MessagesNameFileLineAndInclude) {
     messages.push_back(violation.message());
   }
   const std::vector<std::string> expected = {
-      std::string("src/Wiring.cpp: ") + kNoLayer,
+      std::string("src/Wiring.cpp: ") + kNoLayerMessage,
       "src/models/input/Shortcut.cpp:3: #include \"services/S.h\": models may include only models, "
       "platform",
-      std::string("src/services/Clipboard.h:2: #include <QString>: ") + kQtElsewhere,
-      std::string("src/widgets/Button.h: ") + kNoLayer,
+      std::string("src/services/Clipboard.h:2: #include <QString>: ") + kQtElsewhereMessage,
+      std::string("src/widgets/Button.h: ") + kNoLayerMessage,
   };
   EXPECT_EQ(messages, expected);
 }

@@ -12,11 +12,7 @@ namespace {
 
 using test_support::keyboard;
 
-SimMouse mouseNamed(std::string name) {
-  SimMouse made;
-  made.name = std::move(name);
-  return made;
-}
+using test_support::mouseNamed;
 
 class SimDevicesTest : public ::testing::Test {
  protected:

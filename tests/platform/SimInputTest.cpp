@@ -3,11 +3,12 @@
 #include "platform/EventFlags.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/KeyCodes.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::uint16_t kA = 0, kC = 8, kLeftShift = 56, kLeftCommand = 55, kLeftControl = 59;
+using namespace test_support::keys;
 constexpr std::int32_t kEditor = 42, kMail = 43;
 
 // Two applications in front in turn, two keyboards, no taps: what the hands make is what the

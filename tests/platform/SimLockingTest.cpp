@@ -10,11 +10,12 @@
 
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/SimDevices.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 10;
+constexpr std::int32_t kSimLockingEditor = 10;
 constexpr std::int32_t kViewer = 20;
 
 SimApplication application(std::int32_t pid, std::string name) {
@@ -29,17 +30,12 @@ SimApplication application(std::int32_t pid, std::string name) {
   return made;
 }
 
-SimMouse mouseNamed(std::string name, std::uint64_t registryID = 0) {
-  SimMouse made;
-  made.name = std::move(name);
-  made.registryID = registryID;
-  return made;
-}
+using test_support::mouseNamed;
 
 class SimLockingTest : public ::testing::Test {
  protected:
   SimLockingTest() {
-    desktop.addApplication(application(kEditor, "editor"));
+    desktop.addApplication(application(kSimLockingEditor, "editor"));
     desktop.addApplication(application(kViewer, "viewer"));
     mouse = desktop.addMouse(mouseNamed("Mouse"));
   }
@@ -53,27 +49,28 @@ class SimLockingTest : public ::testing::Test {
 
 TEST_F(SimLockingTest, ChangeMayReadTheWorldItChanges) {
   std::size_t seen = 0;
-  ASSERT_TRUE(desktop.updateApplication(kEditor, [&](SimApplication& editor) {
+  ASSERT_TRUE(desktop.updateApplication(kSimLockingEditor, [&](SimApplication& editor) {
     seen = desktop.applications().size();
     editor.name = desktop.application(kViewer)->name + " too";
     editor.hidden = desktop.mouse(mouse).has_value();
   }));
   EXPECT_EQ(seen, 2u);
-  EXPECT_EQ(app(kEditor).name, "viewer too");
-  EXPECT_TRUE(app(kEditor).hidden);
+  EXPECT_EQ(app(kSimLockingEditor).name, "viewer too");
+  EXPECT_TRUE(app(kSimLockingEditor).hidden);
 }
 
 // A change made from inside a change, of the same object or of another, is kept with it.
 TEST_F(SimLockingTest, ChangeMayChangeTheWorldAndNeitherIsLost) {
-  ASSERT_TRUE(desktop.updateApplication(kEditor, [&](SimApplication& editor) {
+  ASSERT_TRUE(desktop.updateApplication(kSimLockingEditor, [&](SimApplication& editor) {
     editor.name = "Outer";
-    EXPECT_TRUE(desktop.updateApplication(kEditor, [](SimApplication& same) { same.hidden = true; }));
+    EXPECT_TRUE(desktop.updateApplication(kSimLockingEditor,
+                                          [](SimApplication& same) { same.hidden = true; }));
     EXPECT_TRUE(desktop.updateApplication(kViewer, [](SimApplication& other) { other.name = "Other"; }));
     editor.windows[0].title = "After";
   }));
-  EXPECT_EQ(app(kEditor).name, "Outer");
-  EXPECT_TRUE(app(kEditor).hidden);
-  EXPECT_EQ(app(kEditor).windows[0].title, "After");
+  EXPECT_EQ(app(kSimLockingEditor).name, "Outer");
+  EXPECT_TRUE(app(kSimLockingEditor).hidden);
+  EXPECT_EQ(app(kSimLockingEditor).windows[0].title, "After");
   EXPECT_EQ(app(kViewer).name, "Other");
 
   // The same for a mouse written through the event system from inside another program's change.
@@ -91,18 +88,19 @@ TEST_F(SimLockingTest, ChangeMayChangeTheWorldAndNeitherIsLost) {
 // the world is now, so both are kept.
 TEST_F(SimLockingTest, ChangeMadeMeanwhileByAnotherThreadIsKept) {
   int runs = 0;
-  ASSERT_TRUE(desktop.updateApplication(kEditor, [&](SimApplication& editor) {
+  ASSERT_TRUE(desktop.updateApplication(kSimLockingEditor, [&](SimApplication& editor) {
     if (++runs == 1) {
       std::thread other([&] {
-        desktop.updateApplication(kEditor, [](SimApplication& a) { a.windows[0].title = "Theirs"; });
+        desktop.updateApplication(kSimLockingEditor,
+                                  [](SimApplication& a) { a.windows[0].title = "Theirs"; });
       });
       other.join();
     }
     editor.name = "Mine";
   }));
   EXPECT_EQ(runs, 2);
-  EXPECT_EQ(app(kEditor).name, "Mine");
-  EXPECT_EQ(app(kEditor).windows[0].title, "Theirs");
+  EXPECT_EQ(app(kSimLockingEditor).name, "Mine");
+  EXPECT_EQ(app(kSimLockingEditor).windows[0].title, "Theirs");
 }
 
 TEST_F(SimLockingTest, ObjectRemovedWhileItChangesStaysRemoved) {
@@ -197,7 +195,7 @@ TEST(SimPendingNotificationTest, DeliveredAfterTheirObserverOrTheWorldIsGoneDoNo
 // Every callback runs after the world's lock is released, so it may read and change the world.
 TEST_F(SimLockingTest, CallbacksMayCallBackIntoTheWorld) {
   desktop.setPermissions({.inputMonitoring = true});
-  desktop.setFrontApplication(kEditor);
+  desktop.setFrontApplication(kSimLockingEditor);
   const auto keyboard = desktop.addKeyboard(SimKeyboard{});
   const auto spare = desktop.addKeyboard(SimKeyboard{});
   std::vector<std::string> ran;
@@ -207,8 +205,8 @@ TEST_F(SimLockingTest, CallbacksMayCallBackIntoTheWorld) {
 
   auto manager = desktop.hid().createManager();
   manager->registerInputValueCallback([&](const HidInputValue&) {
-    ran.push_back("value " + desktop.application(kEditor)->name);
-    rename(kEditor, "typed");
+    ran.push_back("value " + desktop.application(kSimLockingEditor)->name);
+    rename(kSimLockingEditor, "typed");
   });
   manager->registerDeviceRemovalCallback([&](std::optional<RegistryEntryID>) {
     ran.push_back("removal " + std::to_string(desktop.keyboards().size()));
@@ -248,7 +246,7 @@ TEST_F(SimLockingTest, CallbacksMayCallBackIntoTheWorld) {
                      "value editor", "tap 1 10", "terminated, parent known 0", "removal 1",
                      "terminated, parent known 0", "removal 0",
                      "tap 1 " + std::to_string(static_cast<std::uint32_t>(EventType::tapDisabledByTimeout))}));
-  EXPECT_EQ(app(kEditor).name, "typed");
+  EXPECT_EQ(app(kSimLockingEditor).name, "typed");
   EXPECT_EQ(app(kViewer).name, "told");
   EXPECT_EQ(desktop.pointer(), (Point{1, 2}));
 }
@@ -289,7 +287,7 @@ TEST(SimChangeNotificationTest, ChangesAreToldAfterTheLockGoesAndReadsAreNot) {
     worldFreeWhenTold = worldFreeWhenTold && desktop.applications().size() < 100;
   });
 
-  desktop.addApplication(application(kEditor, "Editor"));
+  desktop.addApplication(application(kSimLockingEditor, "Editor"));
   desktop.addApplication(application(kViewer, "Viewer"));
   EXPECT_EQ(told, 2);
   desktop.setFrontApplication(kViewer);
@@ -310,7 +308,7 @@ TEST(SimChangeNotificationTest, ChangesAreToldAfterTheLockGoesAndReadsAreNot) {
   EXPECT_TRUE(worldFreeWhenTold);
 
   subscription.reset();
-  desktop.setFrontApplication(kEditor);
+  desktop.setFrontApplication(kSimLockingEditor);
   EXPECT_EQ(told, beforeReads) << "an observer that went hears nothing more";
 }
 

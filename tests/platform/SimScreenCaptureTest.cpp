@@ -16,7 +16,7 @@ namespace {
 
 // A Retina main display showing desktop 11 of 11 and 12. The editor has a window on each desktop
 // and a minimized one; the viewer is hidden; 310 is the program itself.
-constexpr const char* kWorld = R"({
+constexpr const char* kSimScreenCaptureWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1512, 982], "scale": 2,
                 "spaces": [{"id": 11}, {"id": 12}], "currentSpace": 11}],
   "applications": [
@@ -53,7 +53,7 @@ class CountingPainter final : public SimWindowPainter {
 
 class SimScreenCaptureTest : public ::testing::Test {
  protected:
-  SimScreenCaptureTest() { SimScenario::load(desktop, kWorld); }
+  SimScreenCaptureTest() { SimScenario::load(desktop, kSimScreenCaptureWorld); }
 
   SimScreenCapture& capture() { return desktop.screenCapture(); }
   static CapturableWindow window(std::uint32_t number, std::int32_t pid) {

@@ -13,7 +13,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr const char* kWorld = R"({
+constexpr const char* kSimWindowAccessWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "spaces": [{"id": 11}, {"id": 12}]}],
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
@@ -35,7 +35,7 @@ constexpr const char* kWorld = R"({
 
 class SimWindowAccessTest : public ::testing::Test {
  protected:
-  SimWindowAccessTest() { SimScenario::load(desktop, kWorld); }
+  SimWindowAccessTest() { SimScenario::load(desktop, kSimWindowAccessWorld); }
 
   SimAccessibility& ax() { return desktop.accessibility(); }
   AXElement window(std::uint32_t number) { return ax().windowElement(10, number); }
@@ -174,7 +174,7 @@ TEST(SimObserverLifetimeTest, AnObserverAndItsPendingNotificationsMayOutliveTheW
   std::unique_ptr<AXObserver> observer;
   {
     SimDesktop desktop(scheduler);
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kSimWindowAccessWorld);
     observer = desktop.accessibility().createObserver(
         10, [&](const AXElement&, const std::string&) { ++heard; });
     ASSERT_EQ(observer->addNotification(desktop.accessibility().application(10),

@@ -16,7 +16,7 @@ namespace {
 // second display above it lists no Spaces of its own. The editor (in front) has a window on the
 // shown desktop, one on the other desktop, one in full screen, a palette above the ordinary
 // layer, a minimized one and one on both desktops; the viewer is hidden.
-constexpr const char* kWorld = R"({
+constexpr const char* kSimWindowServerWorld = R"({
   "displays": [
     {"id": 1, "frame": [0, 0, 1440, 900],
      "spaces": [{"id": 11}, {"id": 12}, {"id": 13, "fullScreen": true}], "currentSpace": 11},
@@ -64,7 +64,7 @@ const PlistValue& describing(const std::optional<PlistValue>& list, std::uint32_
 
 class SimWindowServerTest : public ::testing::Test {
  protected:
-  SimWindowServerTest() { SimScenario::load(desktop, kWorld); }
+  SimWindowServerTest() { SimScenario::load(desktop, kSimWindowServerWorld); }
 
   SimWindowServer& server() { return desktop.windowServer(); }
   std::optional<PlistValue> windowList(

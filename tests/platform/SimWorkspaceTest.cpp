@@ -11,7 +11,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr const char* kWorld = R"({
+constexpr const char* kSimWorkspaceWorld = R"({
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor"},
     {"pid": 20, "bundle": "com.example.agent", "name": "Agent", "policy": "accessory"},
@@ -23,7 +23,7 @@ constexpr const char* kWorld = R"({
 class SimWorkspaceTest : public ::testing::Test {
  protected:
   SimWorkspaceTest() {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kSimWorkspaceWorld);
     scheduler.runUntilIdle();  // the scenario's own front application
   }
 
@@ -82,7 +82,7 @@ TEST(SimWorkspaceLifetimeTest, NotificationsPendingWhenTheWorldGoesDoNothing) {
   Subscription subscription;
   {
     SimDesktop desktop(scheduler);
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kSimWorkspaceWorld);
     subscription = desktop.workspace().onActiveSpaceDidChange([&] { ++heard; });
     desktop.addDisplay({.id = 1,
                         .frame = {{0, 0}, {100, 100}},

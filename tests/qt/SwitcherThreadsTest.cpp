@@ -25,19 +25,19 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::int32_t kEditor = 10;
-constexpr std::int32_t kViewer = 20;
+constexpr std::int32_t kSwitcherThreadsEditor = 10;
+constexpr std::int32_t kSwitcherThreadsViewer = 20;
 constexpr std::int32_t kSelf = 40;
 
 class SwitcherThreadsTest : public ::testing::Test {
  protected:
   SwitcherThreadsTest() {
     desktop->addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
-    desktop->addApplication(fourWindowApplication(kEditor, "editor", 0));
-    desktop->addApplication(fourWindowApplication(kViewer, "viewer", 0.02));
+    desktop->addApplication(fourWindowApplication(kSwitcherThreadsEditor, "editor", 0));
+    desktop->addApplication(fourWindowApplication(kSwitcherThreadsViewer, "viewer", 0.02));
     desktop->addApplication(fourWindowApplication(kSelf, "self", 0));
     desktop->process().setProcessIdentifier(kSelf);
-    desktop->setFrontApplication(kEditor);
+    desktop->setFrontApplication(kSwitcherThreadsEditor);
     desktop->setPointer({700, 400});
     desktop->setPermissions({.screenRecording = true});
     desktop->screenCapture().setAnswerDelay(0.01);
@@ -60,10 +60,10 @@ class SwitcherThreadsTest : public ::testing::Test {
   bool shown() const { return panels->switcherPanel && panels->switcherPanel->isVisible(); }
   // Opens, lets the panel show, and steps to the viewer's slow window.
   void openOnViewer() {
-    switcher->cycle(false, config, kEditor, false);
+    switcher->cycle(false, config, kSwitcherThreadsEditor, false);
     ASSERT_TRUE(spinUntil([&] { return shown() && !switcher->previews().images().empty(); }));
-    while (switcher->session()->selected()->app.pid != kViewer)
-      switcher->cycle(false, config, kEditor, false);
+    while (switcher->session()->selected()->app.pid != kSwitcherThreadsViewer)
+      switcher->cycle(false, config, kSwitcherThreadsEditor, false);
   }
 
   std::unique_ptr<QtScheduler> scheduler = std::make_unique<QtScheduler>();
@@ -76,7 +76,7 @@ class SwitcherThreadsTest : public ::testing::Test {
 TEST_F(SwitcherThreadsTest, SwitchesEndToEndOnRealThreads) {
   openOnViewer();
   switcher->finish();
-  EXPECT_TRUE(spinUntil([&] { return desktop->frontApplication() == kViewer; }));
+  EXPECT_TRUE(spinUntil([&] { return desktop->frontApplication() == kSwitcherThreadsViewer; }));
   spinFor(milliseconds(300));
   EXPECT_EQ(desktop->workspace().beeps(), 0);
 }
@@ -100,10 +100,10 @@ TEST_F(SwitcherThreadsTest, TheSwitcherGoesWithCapturesActionsAndAnActivationInF
 
 TEST_F(SwitcherThreadsTest, TheProgramEndsWhileAnActivationWaitsForTheMainThread) {
   // The program's own window is fronted on the main thread, which never turns again.
-  switcher->cycle(false, config, kEditor, false);
+  switcher->cycle(false, config, kSwitcherThreadsEditor, false);
   ASSERT_TRUE(spinUntil([&] { return switcher->session() && switcher->session()->ready; }));
   while (switcher->session()->selected()->app.pid != kSelf)
-    switcher->cycle(false, config, kEditor, false);
+    switcher->cycle(false, config, kSwitcherThreadsEditor, false);
   switcher->finish();
   const auto limit = std::chrono::steady_clock::now() + milliseconds(50);
   while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();

@@ -17,7 +17,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 10;
+constexpr std::int32_t kTeardownEditor = 10;
 
 class TeardownTest : public ::testing::Test {
  protected:
@@ -31,11 +31,12 @@ class TeardownTest : public ::testing::Test {
   TeardownTest() {
     desktop->addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
     // Every message takes 150 ms to be answered: a maximize is busy for a good while.
-    SimApplication editor{.pid = kEditor, .bundleIdentifier = "com.example.editor", .name = "Editor"};
+    SimApplication editor{
+        .pid = kTeardownEditor, .bundleIdentifier = "com.example.editor", .name = "Editor"};
     editor.windows = {{.number = 100, .title = "Notes", .frame = {{200, 150}, {600, 400}}}};
     editor.answerDelay = 0.15;
     desktop->addApplication(editor);
-    desktop->setFrontApplication(kEditor);
+    desktop->setFrontApplication(kTeardownEditor);
   }
 
   // Waits (on this, the main thread) until the snap queue has made its first call.
@@ -68,7 +69,7 @@ class TeardownTest : public ::testing::Test {
 };
 
 TEST_F(TeardownTest, SnapOfAnotherApplicationInFlight) {
-  snapper->perform(SnapAction::maximize, kEditor);
+  snapper->perform(SnapAction::maximize, kTeardownEditor);
   waitForSnapInFlight();
   EXPECT_LT(tearDownLikeTheProgram(), std::chrono::seconds(5));
 }
@@ -76,9 +77,9 @@ TEST_F(TeardownTest, SnapOfAnotherApplicationInFlight) {
 // The program's own window is snapped through hops to the main thread, whose event loop has
 // stopped: the hop must be cancelled rather than waited for.
 TEST_F(TeardownTest, SnapOfTheProgramsOwnWindowInFlight) {
-  desktop->process().setProcessIdentifier(kEditor);
-  desktop->updateApplication(kEditor, [](SimApplication& app) { app.answerDelay = 0; });
-  snapper->perform(SnapAction::maximize, kEditor);
+  desktop->process().setProcessIdentifier(kTeardownEditor);
+  desktop->updateApplication(kTeardownEditor, [](SimApplication& app) { app.answerDelay = 0; });
+  snapper->perform(SnapAction::maximize, kTeardownEditor);
   // The queue is now waiting for the main thread, which never runs its event loop again.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   while (std::chrono::steady_clock::now() < limit) std::this_thread::yield();
@@ -89,7 +90,7 @@ TEST_F(TeardownTest, SnapOfTheProgramsOwnWindowInFlight) {
 // Snaps queued behind a running one are dropped with the snapper: nothing reaches the world
 // once the program has let go of it.
 TEST_F(TeardownTest, QueuedSnapsGoWithTheSnapper) {
-  for (int i = 0; i < 5; ++i) snapper->perform(SnapAction::left, kEditor);
+  for (int i = 0; i < 5; ++i) snapper->perform(SnapAction::left, kTeardownEditor);
   waitForSnapInFlight();
   snapper.reset();
   scheduler->shutdown();

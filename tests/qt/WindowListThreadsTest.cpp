@@ -23,8 +23,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 10;
-constexpr std::int32_t kSelf = 40;
+constexpr std::int32_t kWindowListThreadsEditor = 10;
+constexpr std::int32_t kWindowListThreadsSelf = 40;
 
 class WindowListThreadsTest : public ::testing::Test {
  protected:
@@ -37,10 +37,10 @@ class WindowListThreadsTest : public ::testing::Test {
 
   WindowListThreadsTest() {
     desktop->addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
-    desktop->addApplication(fourWindowApplication(kEditor, "editor", 0.002));
-    desktop->addApplication(fourWindowApplication(kSelf, "self", 0));
-    desktop->process().setProcessIdentifier(kSelf);
-    desktop->setFrontApplication(kEditor);
+    desktop->addApplication(fourWindowApplication(kWindowListThreadsEditor, "editor", 0.002));
+    desktop->addApplication(fourWindowApplication(kWindowListThreadsSelf, "self", 0));
+    desktop->process().setProcessIdentifier(kWindowListThreadsSelf);
+    desktop->setFrontApplication(kWindowListThreadsEditor);
   }
 
   ~WindowListThreadsTest() override {
@@ -64,7 +64,7 @@ class WindowListThreadsTest : public ::testing::Test {
 };
 
 TEST_F(WindowListThreadsTest, TheHistoryGoesWhileFocusNotificationsAreInFlight) {
-  for (std::int32_t watched : {kEditor, kSelf}) {
+  for (std::int32_t watched : {kWindowListThreadsEditor, kWindowListThreadsSelf}) {
     makeHistory();
     history->watch(watched);
     ASSERT_TRUE(spinUntil([&] { return !history->snapshot().empty(); }));
@@ -97,7 +97,7 @@ TEST_F(WindowListThreadsTest, TheInventoryGoesWhileScanningWithoutWaiting) {
   std::atomic<int> published{0};
   inventory = std::make_unique<WindowInventory>(
       desktop->platform(), *history, [&](const std::vector<SwitchWindow>&) { ++published; });
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowListThreadsEditor);
   ASSERT_TRUE(spinUntil([&] { return published > 0; }));
 
   // Mid-scan: the editor answers slowly, and the program's own windows wait for the main thread.
@@ -112,8 +112,9 @@ TEST_F(WindowListThreadsTest, TheInventoryGoesWhileScanningWithoutWaiting) {
 TEST_F(WindowListThreadsTest, TheProgramEndsWhileAScanWaitsForTheMainThread) {
   makeHistory();
   inventory = std::make_unique<WindowInventory>(desktop->platform(), *history, [](const auto&) {});
-  desktop->updateApplication(kEditor, [](SimApplication& app) { app.answerDelay = 0; });
-  inventory->track(true, kEditor);
+  desktop->updateApplication(kWindowListThreadsEditor,
+                             [](SimApplication& app) { app.answerDelay = 0; });
+  inventory->track(true, kWindowListThreadsEditor);
   // The scan reaches the program's own windows and waits for a main thread that never runs
   // its event loop again.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);

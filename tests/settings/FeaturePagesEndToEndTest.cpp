@@ -18,6 +18,7 @@
 #include "services/switcher/WindowSwitcher.h"
 #include "settings/SettingsWorld.h"
 #include "support/FakeSwitcherPanels.h"
+#include "support/KeyCodes.h"
 #include "views/editors/ModifierButton.h"
 #include "views/editors/ShortcutPicker.h"
 #include "views/kit/SettingRow.h"
@@ -33,8 +34,7 @@ namespace tarnwick {
 namespace {
 
 constexpr std::int32_t kEditor = 42, kBrowser = 43;
-constexpr std::uint16_t kA = 0, kL = 37;
-constexpr std::uint16_t kLeftControl = 59, kLeftOption = 58;
+using namespace test_support::keys;
 constexpr std::size_t kControlButton = 0, kOptionButton = 1, kCommandButton = 3;
 
 // One display, an editor in front with two windows and a browser with one, a PC keyboard and a

@@ -30,7 +30,7 @@ namespace {
 
 using viewtest::kAppearances;
 
-constexpr int kPageWidth = 706;  // the column of a window at its default width
+constexpr int kSettingsScreenshotPageWidth = 706;  // the column of a window at its default width
 
 // The window at a size, drawn as it stands.
 void saveWindow(AppModel& model, Section section, const std::string& name, Appearance appearance,
@@ -50,7 +50,7 @@ void saveWindow(AppModel& model, Section section, const std::string& name, Appea
 void savePage(AppModel& model, Section section, const std::string& name, Appearance appearance) {
   viewtest::setAppearance(appearance);
   std::unique_ptr<QWidget> page(ContentView::makePage(section, model));
-  viewtest::saveScreenshot(*page, name, appearance, kPageWidth);
+  viewtest::saveScreenshot(*page, name, appearance, kSettingsScreenshotPageWidth);
 }
 
 TEST(SettingsScreenshotTest, EveryPageWithEverythingGranted) {
@@ -87,7 +87,8 @@ TEST(SettingsScreenshotTest, PermissionsMissing) {
     AccessSetup guide(world.model());
     QTest::mouseClick(guide.setUpLink(AccessStep::screenRecording), Qt::LeftButton);
     guide.helpGroup()->setExpanded(true);
-    viewtest::saveScreenshot(guide, "page-access-screen-recording-chosen", appearance, kPageWidth);
+    viewtest::saveScreenshot(guide, "page-access-screen-recording-chosen", appearance,
+                             kSettingsScreenshotPageWidth);
   }
   world.setPermissions({.accessibility = true, .screenRecording = false});
   for (Appearance appearance : kAppearances) {

@@ -9,7 +9,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr const char* kWorld = R"({
+constexpr const char* kSettingsScenario = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1512, 982], "visibleFrame": [0, 70, 1512, 879], "scale": 2}],
   "applications": [
     {"pid": 310, "bundle": "com.apple.finder", "name": "Finder"},
@@ -26,7 +26,7 @@ constexpr const char* kWorld = R"({
 
 SettingsWorld::SettingsWorld(SimPermissions permissions, const char* scenario, AppPresenters presenters) {
   viewtest::application();
-  SimScenario::load(desktop_, scenario ? scenario : kWorld);
+  SimScenario::load(desktop_, scenario ? scenario : kSettingsScenario);
   desktop_.setPermissions(permissions);
   desktop_.files().setApplicationSupportDirectory(folder_.path() / "Application Support");
   model_ = std::make_unique<AppModel>(desktop_.platform(), std::move(presenters));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ struct ClipboardWorld {
   // An application copies text, and the history's next poll has come and gone.
   void copy(const std::string& text, std::optional<std::int32_t> by = std::nullopt) {
     desktop.pasteboard().copyText(text, by);
-    scheduler.advance(milliseconds(500));
+    scheduler.advance(std::chrono::milliseconds(500));
     scheduler.runUntilIdle();
   }
 

@@ -17,4 +17,12 @@ inline SimKeyboard keyboard(std::string name, SimTransport transport, std::uint3
   return made;
 }
 
+// A mouse for a test world, by name and, when a test needs one, its registry entry.
+inline SimMouse mouseNamed(std::string name, std::uint64_t registryID = 0) {
+  SimMouse made;
+  made.name = std::move(name);
+  made.registryID = registryID;
+  return made;
+}
+
 }  // namespace tarnwick::test_support

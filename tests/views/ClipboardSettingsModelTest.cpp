@@ -10,7 +10,7 @@ constexpr Shortcut kShiftCommandC{8, Modifiers{Modifiers::shift, Modifiers::comm
 constexpr Shortcut kOptionTab{48, Modifiers::option};
 constexpr std::uint16_t kKeyH = 4;
 
-KeyboardSource keyboard(std::optional<KeyboardKind> kind, bool appleExternal = false) {
+KeyboardSource keyboardSource(std::optional<KeyboardKind> kind, bool appleExternal = false) {
   return {.sender = 7, .kind = kind, .name = std::nullopt, .isAppleExternal = appleExternal};
 }
 
@@ -21,10 +21,10 @@ TEST(ClipboardSettingsModelTest, KeycapsAreThoseOfTheDetectedKeyboardOnly) {
   };
   const Case cases[] = {
       {std::nullopt, KeyboardKeycaps::shared},
-      {keyboard(std::nullopt), KeyboardKeycaps::shared},
-      {keyboard(KeyboardKind::builtIn), KeyboardKeycaps::mac},
-      {keyboard(KeyboardKind::external, true), KeyboardKeycaps::mac},
-      {keyboard(KeyboardKind::external, false), KeyboardKeycaps::windows},
+      {keyboardSource(std::nullopt), KeyboardKeycaps::shared},
+      {keyboardSource(KeyboardKind::builtIn), KeyboardKeycaps::mac},
+      {keyboardSource(KeyboardKind::external, true), KeyboardKeycaps::mac},
+      {keyboardSource(KeyboardKind::external, false), KeyboardKeycaps::windows},
   };
   for (const Case& c : cases) EXPECT_EQ(clipboardKeycaps(c.detected), c.keycaps);
 }

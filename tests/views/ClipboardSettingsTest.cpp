@@ -21,7 +21,7 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageWidth = 680;
-constexpr Shortcut kCommandV{9, Modifiers::command};
+constexpr Shortcut kClipboardSettingsCommandV{9, Modifiers::command};
 
 // The page on a host that keeps the configuration and a list of saved copies, as the model and
 // the clipboard history do.
@@ -136,7 +136,7 @@ TEST(ClipboardSettingsTest, SavingThePrefilledDefaultKeepsTheKeyboardDefaults) {
   QTest::mouseClick(page.editShortcutButton(), Qt::LeftButton);
   HistoryShortcutSheet* sheet = page.shortcutSheet();
   ASSERT_TRUE(sheet);
-  EXPECT_EQ(sheet->draft().shortcut, kCommandV);
+  EXPECT_EQ(sheet->draft().shortcut, kClipboardSettingsCommandV);
   EXPECT_EQ(sheet->draft().keycaps, KeyboardKeycaps::windows);
   EXPECT_FALSE(sheet->keyboardDefaultsButton()->isVisible());
   ASSERT_TRUE(sheet->saveButton()->isEnabled());

@@ -16,6 +16,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "support/KeyCodes.h"
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
@@ -25,7 +26,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::uint16_t kTab = 48, kLeftOption = 58;
+using namespace test_support::keys;
 
 // One display; the editor in front with Notes (focused), the viewer with Photo; a PC keyboard.
 constexpr const char* kWorld = R"({

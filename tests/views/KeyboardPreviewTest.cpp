@@ -13,18 +13,20 @@
 namespace tarnwick {
 namespace {
 
-Mapping rule(std::string id, std::string title, Shortcut input, MappingOutput output, bool enabled = true) {
+Mapping previewRule(std::string id, std::string title, Shortcut input, MappingOutput output,
+                    bool enabled = true) {
   return Mapping{std::move(id), std::move(title), input, output, enabled};
 }
 
-std::vector<Mapping> sampleRules() {
+std::vector<Mapping> previewSamples() {
   return {
-      rule("copy", "Copy", {8, Modifiers::control}, Shortcut{8, Modifiers::command}),
-      rule("desk", "Show desktop", {2, Modifiers::command}, MappingOutput::showDesktop()),
-      rule("word", "Select previous word", {123, Modifiers{Modifiers::control, Modifiers::shift}},
-           Shortcut{123, Modifiers{Modifiers::option, Modifiers::shift}}),
-      rule("off", "Redo", {16, Modifiers::control}, Shortcut{6, Modifiers{Modifiers::shift, Modifiers::command}},
-           false),
+      previewRule("copy", "Copy", {8, Modifiers::control}, Shortcut{8, Modifiers::command}),
+      previewRule("desk", "Show desktop", {2, Modifiers::command}, MappingOutput::showDesktop()),
+      previewRule("word", "Select previous word",
+                  {123, Modifiers{Modifiers::control, Modifiers::shift}},
+                  Shortcut{123, Modifiers{Modifiers::option, Modifiers::shift}}),
+      previewRule("off", "Redo", {16, Modifiers::control},
+                  Shortcut{6, Modifiers{Modifiers::shift, Modifiers::command}}, false),
   };
 }
 
@@ -55,7 +57,7 @@ class KeyboardPreviewTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardPreviewTest, TheMenuChoosesARuleAndLightsItsKeys) {
-  auto preview = shown(sampleRules(), KeyboardKeycaps::windows);
+  auto preview = shown(previewSamples(), KeyboardKeycaps::windows);
   // The first preset is not among these rules: the first rule shows.
   EXPECT_EQ(preview->ruleMenu()->text(), "Copy");
   EXPECT_TRUE(preview->isLit("ctrl"));
@@ -74,7 +76,7 @@ TEST_F(KeyboardPreviewTest, TheMenuChoosesARuleAndLightsItsKeys) {
 }
 
 TEST_F(KeyboardPreviewTest, TheChipsSwitchBetweenInputAndOutput) {
-  auto preview = shown(sampleRules(), KeyboardKeycaps::windows);
+  auto preview = shown(previewSamples(), KeyboardKeycaps::windows);
   EXPECT_TRUE(preview->inputChip()->isChecked());
   EXPECT_FALSE(preview->outputChip()->isChecked());
   EXPECT_TRUE(preview->isLit("ctrl"));
@@ -109,7 +111,7 @@ TEST_F(KeyboardPreviewTest, WithoutRulesTheMenuReadsNoMappingsAndIsDisabled) {
 }
 
 TEST_F(KeyboardPreviewTest, ADisabledRuleShowsRuleOff) {
-  auto preview = shown(sampleRules(), KeyboardKeycaps::mac);
+  auto preview = shown(previewSamples(), KeyboardKeycaps::mac);
   EXPECT_TRUE(preview->ruleOffLabel()->isHidden());
   chooseRule(*preview, "Redo");
   EXPECT_FALSE(preview->ruleOffLabel()->isHidden());
@@ -118,11 +120,11 @@ TEST_F(KeyboardPreviewTest, ADisabledRuleShowsRuleOff) {
 }
 
 TEST_F(KeyboardPreviewTest, NewRulesKeepTheChoiceWhileItLasts) {
-  auto preview = shown(sampleRules(), KeyboardKeycaps::mac);
+  auto preview = shown(previewSamples(), KeyboardKeycaps::mac);
   chooseRule(*preview, "Select previous word");
   QTest::mouseClick(preview->outputChip(), Qt::LeftButton);
 
-  std::vector<Mapping> fewer = sampleRules();
+  std::vector<Mapping> fewer = previewSamples();
   fewer.erase(fewer.begin());
   preview->setRules(fewer, KeyboardKeycaps::windows);
   EXPECT_EQ(preview->ruleMenu()->text(), "Select previous word");
@@ -134,8 +136,8 @@ TEST_F(KeyboardPreviewTest, NewRulesKeepTheChoiceWhileItLasts) {
 }
 
 TEST_F(KeyboardPreviewTest, ControlsAreNamedAndTitlesShowVerbatim) {
-  std::vector<Mapping> rules = {
-      rule("amp", "Copy & <b>paste</b>", {8, Modifiers::control}, Shortcut{8, Modifiers::command})};
+  std::vector<Mapping> rules = {previewRule("amp", "Copy & <b>paste</b>", {8, Modifiers::control},
+                                            Shortcut{8, Modifiers::command})};
   auto preview = shown(rules, KeyboardKeycaps::mac);
   EXPECT_EQ(viewtest::unnamedControls(*preview), QStringList());
   EXPECT_EQ(preview->ruleMenu()->accessibleName(), "Copy & <b>paste</b>");
@@ -152,7 +154,7 @@ TEST_F(KeyboardPreviewTest, Screenshots) {
     auto input = std::make_unique<KeyboardPreview>(Mapping::defaults(), KeyboardKeycaps::windows);
     viewtest::saveScreenshot(*input, "keyboard-preview-input", appearance, 600);
 
-    auto output = std::make_unique<KeyboardPreview>(sampleRules(), KeyboardKeycaps::windows);
+    auto output = std::make_unique<KeyboardPreview>(previewSamples(), KeyboardKeycaps::windows);
     output->show();
     chooseRule(*output, "Select previous word");
     QTest::mouseClick(output->outputChip(), Qt::LeftButton);
@@ -162,7 +164,7 @@ TEST_F(KeyboardPreviewTest, Screenshots) {
     output->hide();
     viewtest::saveScreenshot(*output, "keyboard-preview-output", appearance, 600);
 
-    auto off = std::make_unique<KeyboardPreview>(sampleRules(), KeyboardKeycaps::mac);
+    auto off = std::make_unique<KeyboardPreview>(previewSamples(), KeyboardKeycaps::mac);
     off->show();
     chooseRule(*off, "Redo");
     off->hide();

@@ -17,7 +17,7 @@ KeyboardSource keyboard(std::optional<KeyboardKind> kind, std::optional<std::str
   return source;
 }
 
-AppKeyboardProfile switchKeyProfile(SwitchKey key) {
+AppKeyboardProfile profileWithSwitchKey(SwitchKey key) {
   AppKeyboardProfile profile;
   profile.switchKey = key;
   return profile;
@@ -67,8 +67,8 @@ TEST(KeyboardScopePickerModelTest, MenuListsRunningInstalledExceptionsProfilesAn
   // iTerm2 is excluded by default but not installed here: it is left out.
 
   Configuration config;
-  config.setAppProfile("com.example.both", switchKeyProfile(SwitchKey::control));
-  config.setAppProfile("com.example.gone", switchKeyProfile(SwitchKey::command));
+  config.setAppProfile("com.example.both", profileWithSwitchKey(SwitchKey::control));
+  config.setAppProfile("com.example.gone", profileWithSwitchKey(SwitchKey::command));
 
   const auto choices = scopeApplications({"com.example.app10", "com.example.both", "com.example.app2"}, config,
                                          std::string("com.example.chosen"), directory);

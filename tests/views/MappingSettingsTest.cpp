@@ -24,8 +24,8 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kPageWidth = 700;
-const std::string kEditorApp = "com.example.Editor";
+constexpr int kMappingSettingsPageWidth = 700;
+const std::string kMappingSettingsEditorApp = "com.example.Editor";
 
 // The page on a host that keeps the configuration and the scope, as the application model does.
 struct MappingHost {
@@ -71,10 +71,7 @@ void search(MappingSettings& page, const QString& text) {
   QTest::keyClicks(page.searchField(), text);
 }
 
-void choose(QComboBox& picker, int index) {
-  picker.setCurrentIndex(index);
-  Q_EMIT picker.activated(index);
-}
+using viewtest::choose;
 
 TEST(MappingSettingsTest, AllAppsListsTheRulesWithoutCaptions) {
   MappingHost host;
@@ -120,7 +117,7 @@ TEST(MappingSettingsTest, EmptyRuleListSaysSo) {
 
 TEST(MappingSettingsTest, SwitchingAnInheritedRuleOffMakesItTheScopesOwn) {
   MappingHost host;
-  host.scope = {kEditorApp, std::nullopt};
+  host.scope = {kMappingSettingsEditorApp, std::nullopt};
   host.present();
   MappingSettings& page = host.page;
   page.show();
@@ -143,13 +140,13 @@ TEST(MappingSettingsTest, SwitchingAnInheritedRuleOffMakesItTheScopesOwn) {
 
 TEST(MappingSettingsTest, ExcludedApplicationShowsWhyItsRulesDoNotApply) {
   MappingHost host;
-  host.scope = {kEditorApp, std::nullopt};
+  host.scope = {kMappingSettingsEditorApp, std::nullopt};
   host.present();
   MappingSettings& page = host.page;
   page.show();
   EXPECT_EQ(page.scopeToggle()->accessibleName(), "Key mappings for this app");
   QTest::mouseClick(page.scopeToggle(), Qt::LeftButton);
-  EXPECT_EQ(host.config.excludedApps.back(), kEditorApp);
+  EXPECT_EQ(host.config.excludedApps.back(), kMappingSettingsEditorApp);
   EXPECT_FALSE(page.scopeToggle()->isChecked());
   EXPECT_EQ(page.statusLine()->text(),
             "Mappings are off for this app. Turn them on above to use these rules.");
@@ -242,7 +239,7 @@ TEST(MappingSettingsTest, EditorChecksClashesAndReservedInputs) {
 
 TEST(MappingSettingsTest, InheritedRuleSavedInAScopeIsAnOverrideUntilRemoved) {
   MappingHost host;
-  host.scope = {kEditorApp, KeyboardKind::builtIn};
+  host.scope = {kMappingSettingsEditorApp, KeyboardKind::builtIn};
   host.present();
   MappingSettings& page = host.page;
   page.show();
@@ -281,10 +278,10 @@ TEST(MappingSettingsScreenshotTest, Page) {
     MappingHost all;
     all.config.rules.resize(8);
     all.present();
-    viewtest::saveScreenshot(all.page, "mappings-all-apps", appearance, kPageWidth);
+    viewtest::saveScreenshot(all.page, "mappings-all-apps", appearance, kMappingSettingsPageWidth);
 
     MappingHost scoped;
-    scoped.scope = {kEditorApp, std::nullopt};
+    scoped.scope = {kMappingSettingsEditorApp, std::nullopt};
     scoped.keycaps = KeyboardKeycaps::windows;
     scoped.config.rules.resize(6);
     scoped.config.rules.push_back({.id = "tab",
@@ -294,20 +291,22 @@ TEST(MappingSettingsScreenshotTest, Page) {
     scoped.config = switchingRule(scoped.config, scoped.scope, scoped.config.rules[1], false);
     scoped.config = choosingModifierRole(scoped.config, scoped.config, scoped.scope,
                                          ModifierKey::control, ModifierKey::command);
-    scoped.config.excludedApps.push_back(kEditorApp);
+    scoped.config.excludedApps.push_back(kMappingSettingsEditorApp);
     scoped.present();
     scoped.page.modifierGroup()->setExpanded(true);
-    viewtest::saveScreenshot(scoped.page, "mappings-app-excluded-reserved", appearance, kPageWidth);
+    viewtest::saveScreenshot(scoped.page, "mappings-app-excluded-reserved", appearance,
+                             kMappingSettingsPageWidth);
 
     MappingHost empty;
     empty.config.rules.clear();
     empty.present();
-    viewtest::saveScreenshot(empty.page, "mappings-empty", appearance, kPageWidth);
+    viewtest::saveScreenshot(empty.page, "mappings-empty", appearance, kMappingSettingsPageWidth);
 
     MappingHost nothing;
     nothing.page.show();
     search(nothing.page, "zzz");
-    viewtest::saveScreenshot(nothing.page, "mappings-search-no-match", appearance, kPageWidth);
+    viewtest::saveScreenshot(nothing.page, "mappings-search-no-match", appearance,
+                             kMappingSettingsPageWidth);
 
     MappingHost editing;
     editing.page.show();
@@ -325,7 +324,7 @@ TEST(MappingSettingsScreenshotTest, Page) {
     editing.page.editor()->reject();
 
     MappingHost overriding;
-    overriding.scope = {kEditorApp, KeyboardKind::builtIn};
+    overriding.scope = {kMappingSettingsEditorApp, KeyboardKind::builtIn};
     overriding.config = switchingRule(overriding.config, overriding.scope,
                                       overriding.config.rules[0], true);
     overriding.present();
@@ -363,11 +362,11 @@ TEST(MappingSettingsTest, LongTitlesAreCutWithAGapBeforeTheInputColumn) {
   host.config.rules[0].title = kLongTitle;
   host.config.rules[1].title = kHebrewTitle;
   host.present();
-  host.page.resize(kPageWidth, host.page.sizeHint().height());
+  host.page.resize(kMappingSettingsPageWidth, host.page.sizeHint().height());
   host.page.show();
   QApplication::processEvents();
   const int width = host.page.minimumSizeHint().width();
-  ASSERT_LE(width, kPageWidth);
+  ASSERT_LE(width, kMappingSettingsPageWidth);
 
   MappingRuleRow* row = host.page.row(host.config.rules[0].id);
   ASSERT_NE(row, nullptr);
@@ -425,7 +424,8 @@ TEST(MappingSettingsScreenshotTest, LongAndRightToLeftTitles) {
     host.config.rules[1].title = kHebrewTitle;
     host.config.rules[2].title = kHebrewTitle + " " + kLongTitle;
     host.present();
-    viewtest::saveScreenshot(host.page, "mappings-long-titles", appearance, kPageWidth);
+    viewtest::saveScreenshot(host.page, "mappings-long-titles", appearance,
+                             kMappingSettingsPageWidth);
   }
 }
 

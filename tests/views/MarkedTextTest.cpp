@@ -24,11 +24,11 @@ TEST(MarkedTextTest, CutsTheMiddleAndMovesTheMarksAlong) {
   const QString text = "Release notes for version 2.4 with a long title";
   const QList<TextMark> marks = {{0, 2}, {8, 5}, {44, 3}};
 
-  const ElidedText whole = elideMiddle(text, marks, font, 10000);
+  const MarkedCut whole = elideMiddle(text, marks, font, 10000);
   EXPECT_EQ(whole.text, text);
   EXPECT_EQ(whole.marks, marks);
 
-  const ElidedText cut = elideMiddle(text, marks, font, metrics.horizontalAdvance(text) / 2);
+  const MarkedCut cut = elideMiddle(text, marks, font, metrics.horizontalAdvance(text) / 2);
   const qsizetype ellipsis = cut.text.indexOf(QChar(0x2026));
   ASSERT_GT(ellipsis, 0);
   EXPECT_LE(metrics.horizontalAdvance(cut.text), metrics.horizontalAdvance(text) / 2);
@@ -43,7 +43,7 @@ TEST(MarkedTextTest, CutsTheMiddleAndMovesTheMarksAlong) {
 
   // Never splits a character made of several code points.
   const QString flags = QString::fromUtf8("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EE\U0001F1F9\U0001F1EA\U0001F1F8");
-  const ElidedText short_ = elideMiddle(flags, {}, font, metrics.horizontalAdvance(flags) * 0.6);
+  const MarkedCut short_ = elideMiddle(flags, {}, font, metrics.horizontalAdvance(flags) * 0.6);
   const qsizetype at = short_.text.indexOf(QChar(0x2026));
   ASSERT_GE(at, 0);
   EXPECT_EQ(at % 4, 0) << "each flag is four UTF-16 units";
@@ -59,7 +59,7 @@ TEST(MarkedTextTest, ARightToLeftTitleKeepsItsEndsWhenCut) {
                               QString::fromUtf8("ملاحظات الاج"
                                                 "تماع الأسبوعي")}) {
     const qreal width = metrics.horizontalAdvance(text) * 0.6;
-    const ElidedText cut = elideMiddle(text, {}, font, width);
+    const MarkedCut cut = elideMiddle(text, {}, font, width);
     const qsizetype ellipsis = cut.text.indexOf(QChar(0x2026));
     ASSERT_GE(ellipsis, 0) << cut.text.toStdString();
     EXPECT_GT(cut.text.size(), text.size() / 3)

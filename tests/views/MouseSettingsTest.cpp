@@ -23,7 +23,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kPageWidth = 680;
+constexpr int kMouseSettingsPageWidth = 680;
 
 // The page on a host that keeps the configuration, as the application model does. Wheel events
 // pass unchanged unless the test rewrites them.
@@ -51,10 +51,7 @@ struct MouseHost {
   MouseSettings page;
 };
 
-void choose(QComboBox& picker, int index) {
-  picker.setCurrentIndex(index);
-  Q_EMIT picker.activated(index);
-}
+using viewtest::choose;
 
 // Turns the wheel over `widget` as the window system delivers it: lines are notches of 120.
 void turnWheel(QWidget& widget, QPoint angle, bool inverted = false, QPoint pixels = {},
@@ -169,7 +166,7 @@ TEST(MouseSettingsTest, WithSystemTrackingThePointerCardFitsItsOneRow) {
   MouseHost host;
   MouseSettings& page = host.page;
   page.showTab(MouseTab::pointer);
-  page.resize(kPageWidth, 700);  // taller than the tab needs, as in a window
+  page.resize(kMouseSettingsPageWidth, 700);  // taller than the tab needs, as in a window
   page.show();
   settleLayouts();
   ASSERT_EQ(host.config.mouse().pointerMode, PointerMode::system);
@@ -255,7 +252,7 @@ TEST(WheelTestPadTest, ScrollingOverThePadNeverScrollsThePage) {
   QScrollArea area;
   area.setWidget(&host.page);
   area.setWidgetResizable(true);
-  area.resize(kPageWidth, 300);
+  area.resize(kMouseSettingsPageWidth, 300);
   area.show();
   ASSERT_GT(area.verticalScrollBar()->maximum(), 0);
   const int before = area.verticalScrollBar()->value();
@@ -268,7 +265,7 @@ TEST(WheelTestPadTest, ScrollingOverThePadNeverScrollsThePage) {
 TEST(MouseSettingsScreenshotTest, Tabs) {
   for (Appearance appearance : viewtest::kAppearances) {
     MouseHost host;
-    viewtest::saveScreenshot(host.page, "mouse-scrolling-off", appearance, kPageWidth);
+    viewtest::saveScreenshot(host.page, "mouse-scrolling-off", appearance, kMouseSettingsPageWidth);
 
     MouseHost on;
     on.config.setMouse(MouseOptions{});
@@ -281,14 +278,16 @@ TEST(MouseSettingsScreenshotTest, Tabs) {
     on.config.setMouse(options);
     on.present();
     turnWheel(*on.page.wheelTestPad(), {0, -360});
-    viewtest::saveScreenshot(on.page, "mouse-scrolling-readout", appearance, kPageWidth);
+    viewtest::saveScreenshot(on.page, "mouse-scrolling-readout", appearance,
+                             kMouseSettingsPageWidth);
     on.page.showTab(MouseTab::pointer);
-    viewtest::saveScreenshot(on.page, "mouse-pointer-status", appearance, kPageWidth);
+    viewtest::saveScreenshot(on.page, "mouse-pointer-status", appearance, kMouseSettingsPageWidth);
     on.pointerStatus = "Connect a compatible USB or Bluetooth mouse to apply pointer tracking.";
     on.present();
-    viewtest::saveScreenshot(on.page, "mouse-pointer-no-compatible-mouse", appearance, kPageWidth);
+    viewtest::saveScreenshot(on.page, "mouse-pointer-no-compatible-mouse", appearance,
+                             kMouseSettingsPageWidth);
     on.page.showTab(MouseTab::buttons);
-    viewtest::saveScreenshot(on.page, "mouse-buttons-custom", appearance, kPageWidth);
+    viewtest::saveScreenshot(on.page, "mouse-buttons-custom", appearance, kMouseSettingsPageWidth);
   }
 }
 

@@ -5,7 +5,7 @@
 namespace tarnwick {
 namespace {
 
-KeyboardSource keyboard(std::uint64_t sender, std::optional<KeyboardKind> kind) {
+KeyboardSource keyboardFrom(std::uint64_t sender, std::optional<KeyboardKind> kind) {
   KeyboardSource source;
   source.sender = sender;
   source.kind = kind;
@@ -18,8 +18,8 @@ AppKeyboardProfile switchKeyProfile(SwitchKey key) {
   return profile;
 }
 
-const KeyboardSource kBuiltIn = keyboard(1, KeyboardKind::builtIn);
-const KeyboardSource kPcKeyboard = keyboard(2, KeyboardKind::external);
+const KeyboardSource kOverviewModelBuiltIn = keyboardFrom(1, KeyboardKind::builtIn);
+const KeyboardSource kPcKeyboard = keyboardFrom(2, KeyboardKind::external);
 
 Configuration allOff() {
   Configuration config;
@@ -83,10 +83,11 @@ TEST(OverviewModelTest, SwitcherCaptionFollowsTheKeyboardTypedOnAndItsProfile) {
   };
   const Case cases[] = {
       {std::nullopt, std::nullopt, "Cycle through open windows with Alt + Tab."},
-      {kBuiltIn, std::nullopt, "Cycle through open windows with Option + Tab."},
+      {kOverviewModelBuiltIn, std::nullopt, "Cycle through open windows with Option + Tab."},
       {kPcKeyboard, std::nullopt, "Cycle through open windows with Alt + Tab."},
-      {kBuiltIn, SwitchKey::command, "Cycle through open windows with Cmd + Tab."},
-      {kPcKeyboard, SwitchKey::command, "Cycle through open windows with Alt + Tab."},  // other kind's profile
+      {kOverviewModelBuiltIn, SwitchKey::command, "Cycle through open windows with Cmd + Tab."},
+      {kPcKeyboard, SwitchKey::command,
+       "Cycle through open windows with Alt + Tab."},  // other kind's profile
       {std::nullopt, SwitchKey::control, "Cycle through open windows with Alt + Tab."},
   };
   for (const Case& c : cases) {
@@ -107,8 +108,8 @@ TEST(OverviewModelTest, SwitcherCaptionFollowsTheKeyboardTypedOnAndItsProfile) {
 
 TEST(OverviewModelTest, KeyboardDiagramUsesTheDetectedKeyboardsRulesAndKeycaps) {
   EXPECT_EQ(overviewKeycaps(std::nullopt), KeyboardKeycaps::shared);
-  EXPECT_EQ(overviewKeycaps(keyboard(3, std::nullopt)), KeyboardKeycaps::shared);
-  EXPECT_EQ(overviewKeycaps(kBuiltIn), KeyboardKeycaps::mac);
+  EXPECT_EQ(overviewKeycaps(keyboardFrom(3, std::nullopt)), KeyboardKeycaps::shared);
+  EXPECT_EQ(overviewKeycaps(kOverviewModelBuiltIn), KeyboardKeycaps::mac);
   EXPECT_EQ(overviewKeycaps(kPcKeyboard), KeyboardKeycaps::windows);
 
   Configuration config;
@@ -119,7 +120,7 @@ TEST(OverviewModelTest, KeyboardDiagramUsesTheDetectedKeyboardsRulesAndKeycaps) 
     return std::any_of(c.rules.begin(), c.rules.end(), [](const Mapping& m) { return m.id == "external.only"; });
   };
   EXPECT_FALSE(hasExtra(overviewKeyboardConfiguration(config, std::nullopt)));
-  EXPECT_FALSE(hasExtra(overviewKeyboardConfiguration(config, kBuiltIn)));
+  EXPECT_FALSE(hasExtra(overviewKeyboardConfiguration(config, kOverviewModelBuiltIn)));
   EXPECT_TRUE(hasExtra(overviewKeyboardConfiguration(config, kPcKeyboard)));
 }
 

@@ -5,13 +5,13 @@
 namespace tarnwick {
 namespace {
 
-constexpr Modifiers kCtrl = Modifiers::control;
-constexpr Modifiers kCmd = Modifiers::command;
+constexpr Modifiers kControl = Modifiers::control;
+constexpr Modifiers kCommand = Modifiers::command;
 constexpr std::uint16_t kKeyK = 40;
 constexpr std::uint16_t kKeyL = 37;
 
-const KeyboardScope kAllApps{};
-const KeyboardScope kEditor{"com.example.Editor", std::nullopt};
+const KeyboardScope kAllAppsScope{};
+const KeyboardScope kEditorScope{"com.example.Editor", std::nullopt};
 const KeyboardScope kEditorExternal{"com.example.Editor", KeyboardKind::external};
 
 Mapping rule(std::string id, std::string title, Shortcut input, Shortcut output) {
@@ -30,7 +30,7 @@ TEST(RuleEditorModelTest, NewRuleOpensAsAddMappingAndNeedsAName) {
   EXPECT_EQ(fresh.output, MappingOutput(Shortcut{11, {}}));
   EXPECT_TRUE(fresh.enabled);
 
-  const RuleEditorState state = ruleEditorState(config, edit(fresh, kAllApps), fresh);
+  const RuleEditorState state = ruleEditorState(config, edit(fresh, kAllAppsScope), fresh);
   EXPECT_EQ(state.title, "Add mapping");
   EXPECT_EQ(state.removeTitle, std::nullopt);
   EXPECT_EQ(state.issue, "Give this mapping a name.");
@@ -39,8 +39,8 @@ TEST(RuleEditorModelTest, NewRuleOpensAsAddMappingAndNeedsAName) {
 
 TEST(RuleEditorModelTest, IssuesAreCheckedInOrder) {
   Configuration config;
-  config.rules.push_back(rule("kill", "Kill line", {kKeyK, kCtrl}, {kKeyK, kCmd}));
-  const Mapping base = rule("new", "Mine", {kKeyL, kCtrl}, {kKeyL, kCmd});
+  config.rules.push_back(rule("kill", "Kill line", {kKeyK, kControl}, {kKeyK, kCommand}));
+  const Mapping base = rule("new", "Mine", {kKeyL, kControl}, {kKeyL, kCommand});
   struct Case {
     const char* name;
     Mapping draft;
@@ -53,7 +53,7 @@ TEST(RuleEditorModelTest, IssuesAreCheckedInOrder) {
   Mapping desktop = base;
   desktop.output = MappingOutput::showDesktop();
   Mapping clash = base;
-  clash.input = {kKeyK, kCtrl};
+  clash.input = {kKeyK, kControl};
   Mapping self = config.rules.back();
   Mapping reserved = base;
   reserved.input = {48, Modifiers::option};  // the switcher's trigger
@@ -71,31 +71,31 @@ TEST(RuleEditorModelTest, IssuesAreCheckedInOrder) {
        "Choose a different output key or shortcut."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ruleIssue(config, kAllApps, KeyboardKeycaps::mac, c.draft), c.issue) << c.name;
+    EXPECT_EQ(ruleIssue(config, kAllAppsScope, KeyboardKeycaps::mac, c.draft), c.issue) << c.name;
   }
 }
 
 TEST(RuleEditorModelTest, ClashesLookOnlyAtTheScopesOwnRules) {
   Configuration config;
   const Mapping inheritedCopy = config.rules.front();  // Control+C sends Command+C
-  Mapping mine = rule("mine", "Mine", inheritedCopy.input, {kKeyL, kCmd});
-  EXPECT_EQ(ruleIssue(config, kEditor, KeyboardKeycaps::mac, mine), std::nullopt);
+  Mapping mine = rule("mine", "Mine", inheritedCopy.input, {kKeyL, kCommand});
+  EXPECT_EQ(ruleIssue(config, kEditorScope, KeyboardKeycaps::mac, mine), std::nullopt);
 
   AppKeyboardProfile profile;
-  profile.rules.push_back(rule("local", "Local copy", inheritedCopy.input, {kKeyK, kCmd}));
-  config.setProfile(kEditor, profile);
-  EXPECT_EQ(ruleIssue(config, kEditor, KeyboardKeycaps::mac, mine),
+  profile.rules.push_back(rule("local", "Local copy", inheritedCopy.input, {kKeyK, kCommand}));
+  config.setProfile(kEditorScope, profile);
+  EXPECT_EQ(ruleIssue(config, kEditorScope, KeyboardKeycaps::mac, mine),
             "This input is already assigned to \u201CLocal copy\u201D.");
 }
 
 TEST(RuleEditorModelTest, ReservedShortcutIsCheckedInTheScopesResolvedConfiguration) {
   Configuration config;
   config.switcherOn = false;
-  Mapping draft = rule("r", "R", {48, Modifiers::option}, {kKeyL, kCmd});
+  Mapping draft = rule("r", "R", {48, Modifiers::option}, {kKeyL, kCommand});
   EXPECT_EQ(ruleIssue(config, kEditorExternal, KeyboardKeycaps::windows, draft), std::nullopt);
 
   // Win+V opens the clipboard history on PC legends, even while capture is off.
-  draft.input = {9, kCmd};
+  draft.input = {9, kCommand};
   EXPECT_EQ(ruleIssue(config, kEditorExternal, KeyboardKeycaps::windows, draft),
             "This shortcut is assigned to another feature.");
   EXPECT_EQ(ruleIssue(config, kEditorExternal, KeyboardKeycaps::mac, draft), std::nullopt);
@@ -104,7 +104,7 @@ TEST(RuleEditorModelTest, ReservedShortcutIsCheckedInTheScopesResolvedConfigurat
 TEST(RuleEditorModelTest, ExistingRuleOfAllAppsOffersRemoveNeverOverride) {
   const Configuration config;
   const Mapping copy = config.rules.front();
-  const RuleEditorState state = ruleEditorState(config, edit(copy, kAllApps), copy);
+  const RuleEditorState state = ruleEditorState(config, edit(copy, kAllAppsScope), copy);
   EXPECT_EQ(state.title, "Edit mapping");
   EXPECT_EQ(state.removeTitle, "Remove");
   EXPECT_TRUE(state.canSave);
@@ -113,14 +113,14 @@ TEST(RuleEditorModelTest, ExistingRuleOfAllAppsOffersRemoveNeverOverride) {
 TEST(RuleEditorModelTest, InheritedRuleSavedInAScopeBecomesAnOverrideThatCanBeRemoved) {
   const Configuration config;
   Mapping inherited = config.rules.front();
-  for (const KeyboardScope& scope : {kEditor, kEditorExternal}) {
+  for (const KeyboardScope& scope : {kEditorScope, kEditorExternal}) {
     RuleEditorState state = ruleEditorState(config, edit(inherited, scope), inherited);
     EXPECT_EQ(state.title, "Edit mapping");
     EXPECT_EQ(state.removeTitle, std::nullopt) << "nothing of its own to remove";
 
     Mapping draft = inherited;
     draft.title = "  Copy here  ";
-    draft.output = Shortcut{kKeyK, kCmd};
+    draft.output = Shortcut{kKeyK, kCommand};
     const Configuration saved = savingRule(config, scope, draft);
     const std::vector<Mapping> local = localRules(saved, scope);
     ASSERT_EQ(local.size(), 1u);
@@ -140,12 +140,12 @@ TEST(RuleEditorModelTest, ScopeRuleWithItsOwnIdButAnInheritedInputIsAnOverride) 
   Configuration config;
   const Mapping inherited = config.rules.front();
   AppKeyboardProfile profile;
-  profile.rules.push_back(rule("own", "Own copy", inherited.input, {kKeyK, kCmd}));
-  config.setProfile(kEditor, profile);
-  const RuleEditorState state = ruleEditorState(config, edit(profile.rules[0], kEditor),
+  profile.rules.push_back(rule("own", "Own copy", inherited.input, {kKeyK, kCommand}));
+  config.setProfile(kEditorScope, profile);
+  const RuleEditorState state = ruleEditorState(config, edit(profile.rules[0], kEditorScope),
                                                 profile.rules[0]);
   EXPECT_EQ(state.removeTitle, "Remove override");
-  EXPECT_FALSE(isInheritedRule(config, kAllApps, profile.rules[0]));
+  EXPECT_FALSE(isInheritedRule(config, kAllAppsScope, profile.rules[0]));
 }
 
 TEST(RuleEditorModelTest, SaveReplacesInPlaceOrAppendsAndRemoveTakesEveryCopy) {
@@ -153,24 +153,26 @@ TEST(RuleEditorModelTest, SaveReplacesInPlaceOrAppendsAndRemoveTakesEveryCopy) {
   const std::size_t count = config.rules.size();
   Mapping changed = config.rules[2];
   changed.title = "Cut it";
-  Configuration saved = savingRule(config, kAllApps, changed);
+  Configuration saved = savingRule(config, kAllAppsScope, changed);
   EXPECT_EQ(saved.rules.size(), count);
   EXPECT_EQ(saved.rules[2].title, "Cut it");
 
-  saved = savingRule(saved, kAllApps, rule("new", "New", {kKeyL, kCtrl}, {kKeyL, kCmd}));
+  saved = savingRule(saved, kAllAppsScope,
+                     rule("new", "New", {kKeyL, kControl}, {kKeyL, kCommand}));
   EXPECT_EQ(saved.rules.size(), count + 1);
   EXPECT_EQ(saved.rules.back().id, "new");
 
   saved.rules.push_back(saved.rules.back());
-  saved = removingRule(saved, kAllApps, "new");
+  saved = removingRule(saved, kAllAppsScope, "new");
   EXPECT_EQ(saved.rules.size(), count);
 }
 
 TEST(RuleEditorModelTest, OutputKeysOfAShowDesktopRuleStartAtF11) {
-  Mapping desktop = rule("d", "D", {2, kCmd}, {});
+  Mapping desktop = rule("d", "D", {2, kCommand}, {});
   desktop.output = MappingOutput::showDesktop();
   EXPECT_EQ(initialOutputKeys(desktop), (Shortcut{103, {}}));
-  EXPECT_EQ(initialOutputKeys(rule("x", "X", {0, kCtrl}, {kKeyK, kCmd})), (Shortcut{kKeyK, kCmd}));
+  EXPECT_EQ(initialOutputKeys(rule("x", "X", {0, kControl}, {kKeyK, kCommand})),
+            (Shortcut{kKeyK, kCommand}));
 }
 
 TEST(RuleEditorModelTest, TitlesAreTrimmedOfUnicodeWhiteSpaceOnly) {

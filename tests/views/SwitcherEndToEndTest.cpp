@@ -40,7 +40,7 @@ using std::chrono::milliseconds;
 using namespace viewtest;
 
 // The switcher tests' world: an editor in front, a viewer, and mail on the second desktop.
-constexpr const char* kWorld = test_support::kSwitcherWorld;
+constexpr const char* kSwitcherEndToEndWorld = test_support::kSwitcherWorld;
 
 // The views' panels, remembered for the test to look at.
 class RecordingPanels final : public SwitcherPanels {
@@ -64,7 +64,7 @@ class SwitcherEndToEndTest : public ::testing::Test {
  protected:
   SwitcherEndToEndTest() {
     application();
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kSwitcherEndToEndWorld);
     desktop.screenCapture().setPainter(std::make_shared<QtSimWindowPainter>());
     switcher.setPanels(panels);
   }

@@ -18,7 +18,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr int kPageWidth = 680;
+constexpr int kSwitcherSettingsPageWidth = 680;
 
 // The page on a host that keeps the configuration and the scope, as the application model does,
 // and shows the page again after each write.
@@ -67,10 +67,7 @@ QStringList items(const QComboBox& picker) {
   return texts;
 }
 
-void choose(QComboBox& picker, int index) {
-  picker.setCurrentIndex(index);
-  Q_EMIT picker.activated(index);
-}
+using viewtest::choose;
 
 TEST(SwitcherSettingsTest, WithoutStoredOptionsEverySwitchShowsItsDefault) {
   SwitcherHost host;
@@ -260,7 +257,7 @@ TEST(SwitcherSettingsTest, KeysOfTheWindowGoToTheSwitcherWhileItTakesThem) {
 TEST(SwitcherSettingsScreenshotTest, Page) {
   for (Appearance appearance : viewtest::kAppearances) {
     SwitcherHost host;
-    viewtest::saveScreenshot(host.page, "switcher-page", appearance, kPageWidth);
+    viewtest::saveScreenshot(host.page, "switcher-page", appearance, kSwitcherSettingsPageWidth);
 
     SwitcherHost scoped;
     scoped.config.switcherSettings = SwitcherOptions{};
@@ -272,7 +269,8 @@ TEST(SwitcherSettingsScreenshotTest, Page) {
     scoped.keycaps = KeyboardKeycaps::windows;
     scoped.config = choosingSwitchKey(scoped.config, scoped.scope, SwitchKey::command);
     scoped.present();
-    viewtest::saveScreenshot(scoped.page, "switcher-page-list-scoped", appearance, kPageWidth);
+    viewtest::saveScreenshot(scoped.page, "switcher-page-list-scoped", appearance,
+                             kSwitcherSettingsPageWidth);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
@@ -157,6 +158,11 @@ QColor pixelAt(QWidget& widget, QPointF point) {
     widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
   }
   return image.pixelColor((point * kScale).toPoint());
+}
+
+void choose(QComboBox& picker, int index) {
+  picker.setCurrentIndex(index);
+  Q_EMIT picker.activated(index);
 }
 
 }  // namespace tarnwick::viewtest

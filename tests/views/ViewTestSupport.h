@@ -12,6 +12,7 @@
 
 #include "views/kit/Theme.h"
 
+class QComboBox;
 class QWidget;
 
 namespace tarnwick::viewtest {
@@ -46,6 +47,9 @@ QColor pixelAt(QWidget& widget, QPointF point);
 
 // The controls under `root` (shown widgets that take focus) that have no accessible name.
 QStringList unnamedControls(QWidget& root);
+
+// Picks an entry of a pop-up as a person does, so the page hears of it as it would then.
+void choose(QComboBox& picker, int index);
 
 // Both appearances, for tests that run once per appearance.
 inline constexpr Appearance kAppearances[] = {Appearance::light, Appearance::dark};

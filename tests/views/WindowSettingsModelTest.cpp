@@ -9,7 +9,7 @@ constexpr Modifiers kCommand = Modifiers::command;
 const Modifiers kControlOption = Modifiers(3);
 const KeyboardScope kAll{};
 const KeyboardScope kApp{"com.example.notes", std::nullopt};
-const KeyboardScope kBuiltIn{std::nullopt, KeyboardKind::builtIn};
+const KeyboardScope kWindowSettingsModelBuiltIn{std::nullopt, KeyboardKind::builtIn};
 const KeyboardScope kExternal{std::nullopt, KeyboardKind::external};
 const KeyboardScope kAppOnExternal{"com.example.notes", KeyboardKind::external};
 
@@ -21,14 +21,16 @@ TEST(WindowSettingsModelTest, RowCaptionsSayWhereAScopedValueComesFrom) {
   const Configuration config;
   EXPECT_EQ(snapRowCaption(config, kAll, SnapAction::left), std::nullopt);
   EXPECT_EQ(snapRowCaption(config, kApp, SnapAction::left), "From All apps");
-  EXPECT_EQ(snapRowCaption(config, kBuiltIn, SnapAction::left), "Inherited");
+  EXPECT_EQ(snapRowCaption(config, kWindowSettingsModelBuiltIn, SnapAction::left), "Inherited");
   EXPECT_EQ(snapRowCaption(config, kAppOnExternal, SnapAction::left), "Inherited");
 
   struct Case {
     KeyboardScope scope;
     std::string own;
   };
-  const Case cases[] = {{kApp, "This app"}, {kBuiltIn, "Built-in keyboard"}, {kExternal, "External keyboards"},
+  const Case cases[] = {{kApp, "This app"},
+                        {kWindowSettingsModelBuiltIn, "Built-in keyboard"},
+                        {kExternal, "External keyboards"},
                         {kAppOnExternal, "External keyboards"}};
   for (const Case& c : cases) {
     const Configuration switched = switchingSnapAction(config, c.scope, SnapAction::right, true);
@@ -113,8 +115,10 @@ TEST(WindowSettingsModelTest, IssueForAnotherActionsShortcutEvenWhenOffButNeverT
   }
 
   // A scope's own shortcut for another action clashes there, not in the all scope.
-  const Configuration scoped = savingSnapShortcut(Configuration{}, kBuiltIn, SnapAction::right, {2, kCommand});
-  EXPECT_TRUE(snapShortcutIssue(scoped, kBuiltIn, SnapAction::left, {2, kCommand}, KeyboardKeycaps::mac));
+  const Configuration scoped = savingSnapShortcut(Configuration{}, kWindowSettingsModelBuiltIn,
+                                                  SnapAction::right, {2, kCommand});
+  EXPECT_TRUE(snapShortcutIssue(scoped, kWindowSettingsModelBuiltIn, SnapAction::left,
+                                {2, kCommand}, KeyboardKeycaps::mac));
   EXPECT_FALSE(snapShortcutIssue(scoped, kAll, SnapAction::left, {2, kCommand}, KeyboardKeycaps::mac));
 }
 
@@ -132,7 +136,7 @@ TEST(WindowSettingsModelTest, LabelsAndScopes) {
   EXPECT_EQ(snapActionLabel(SnapAction::restore), "Restore or minimize");
   EXPECT_FALSE(isScoped(kAll));
   EXPECT_TRUE(isScoped(kApp));
-  EXPECT_TRUE(isScoped(kBuiltIn));
+  EXPECT_TRUE(isScoped(kWindowSettingsModelBuiltIn));
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ constexpr int kButtonSpacing = 8;
 constexpr int kTextSpacing = 3;
 constexpr qreal kRowRadius = 7;
 constexpr qreal kOutlineWidth = 2;
-constexpr int kSymbolSize = 13;
+constexpr int kClipboardEntryListSymbolSize = 13;
 constexpr int kThumbnailSymbolSize = 20;
 
 // The row's own rectangle: the item's, less the gap to its neighbours and the list's padding.
 QRect rowRect(const QRect& item) { return item.adjusted(kListPadding, kRowGap / 2, -kListPadding, -kRowGap / 2); }
 
 QRect pinRect(const QRect& row) {
-  const int side = static_cast<int>(std::ceil(symbolExtent(kSymbolSize)));
+  const int side = static_cast<int>(std::ceil(symbolExtent(kClipboardEntryListSymbolSize)));
   return QRect(row.right() - kRowInset - side + 1, row.center().y() - side / 2, side, side);
 }
 
@@ -215,7 +215,7 @@ class PinButton final : public QAbstractButton {
     const QColor colour = pinned_                    ? Theme::accent(appearance)
                           : underMouse() || isDown() ? Theme::secondaryText(appearance)
                                                      : Theme::tertiaryText(appearance);
-    paintSymbol(painter, rect(), symbol_, kSymbolSize, QFont::Normal, colour);
+    paintSymbol(painter, rect(), symbol_, kClipboardEntryListSymbolSize, QFont::Normal, colour);
   }
 
  private:

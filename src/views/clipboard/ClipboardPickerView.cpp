@@ -26,11 +26,7 @@ namespace vm = ClipboardPickerViewModel;
 constexpr int kSearchPadding = 16;
 constexpr int kSearchSpacing = 10;
 constexpr int kFooterPadding = 10;
-constexpr int kSymbolSize = 13;
-
-ThemeColor secondary() {
-  return [](Appearance appearance) { return Theme::secondaryText(appearance); };
-}
+constexpr int kClipboardPickerViewSymbolSize = 13;
 
 // A hairline between the parts of the panel.
 class Divider final : public QWidget {
@@ -75,7 +71,8 @@ ClipboardPickerView::ClipboardPickerView(ClipboardPanelContent content, QWidget*
   connect(search_, &QLineEdit::textChanged, this,
           [this](const QString& text) { content_.selection->setQuery(text.toStdString()); });
 
-  auto* close = new SymbolButton("xmark.circle.fill", kSymbolSize, secondary(), qtText(vm::closeName));
+  auto* close = new SymbolButton("xmark.circle.fill", kClipboardPickerViewSymbolSize,
+                                 secondaryTextColour(), qtText(vm::closeName));
   close->setFocusPolicy(Qt::NoFocus);
   connect(close, &QAbstractButton::clicked, this, [this] {
     if (content_.close) content_.close();
@@ -84,7 +81,9 @@ ClipboardPickerView::ClipboardPickerView(ClipboardPanelContent content, QWidget*
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(kSearchPadding, kSearchPadding, kSearchPadding, kSearchPadding);
   bar->setSpacing(kSearchSpacing);
-  bar->addWidget(new SymbolView("magnifyingglass", kSymbolSize, QFont::Normal, secondary()), 0, Qt::AlignVCenter);
+  bar->addWidget(new SymbolView("magnifyingglass", kClipboardPickerViewSymbolSize, QFont::Normal,
+                                secondaryTextColour()),
+                 0, Qt::AlignVCenter);
   bar->addWidget(search_, 1, Qt::AlignVCenter);
   bar->addWidget(close, 0, Qt::AlignVCenter);
 

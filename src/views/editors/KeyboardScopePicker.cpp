@@ -23,16 +23,15 @@ PlatformApplicationDirectory directoryOf(AppModel& model) {
   return PlatformApplicationDirectory(model.platform().workspace);
 }
 
-// Menu texts are read for mnemonics: a name's own "&" must stay a character.
-QString menuText(const std::string& text) {
-  return QString::fromStdString(text).replace('&', "&&");
-}
-
 }  // namespace
 
 std::string KeyboardScopePicker::name(AppModel& model, const std::string& bundle) {
   PlatformApplicationDirectory directory = directoryOf(model);
   return applicationName(bundle, directory);
+}
+
+KeyboardScope KeyboardScopePicker::current(const AppModel& model) {
+  return {model.keyboardAppID(), model.keyboardKind()};
 }
 
 std::string KeyboardScopePicker::caption(AppModel& model, const KeyboardScope& scope) {

@@ -29,6 +29,8 @@ class KeyboardScopePicker : public QWidget {
   // External keyboards"), as the system names applications now.
   static std::string name(AppModel& model, const std::string& bundle);
   static std::string caption(AppModel& model, const KeyboardScope& scope);
+  // The keyboard and application whose settings the pages show now.
+  static KeyboardScope current(const AppModel& model);
 
   PushButton* applicationMenu() const { return appMenu_; }
   SegmentedControl* keyboardControl() const { return keyboards_; }

@@ -19,7 +19,7 @@ constexpr qreal kVerticalPadding = 5;
 // Room either side of a name too long for the minimum width ("Option"), so it never touches the
 // rounded edge.
 constexpr qreal kSidePadding = 6;
-constexpr qreal kCornerRadius = 5;
+constexpr qreal kModifierButtonCornerRadius = 5;
 constexpr qreal kOnOpacity = 0.15;
 constexpr qreal kOffOpacity = 0.04;
 
@@ -46,9 +46,10 @@ void ModifierButton::paintEvent(QPaintEvent*) {
   const bool on = isChecked();
   QColor fill = on ? Theme::accent(appearance) : Theme::foreground(appearance, 1);
   fill.setAlphaF(static_cast<float>(on ? kOnOpacity : kOffOpacity));
-  fillContinuous(painter, rect(), kCornerRadius, fill);
+  fillContinuous(painter, rect(), kModifierButtonCornerRadius, fill);
   if (showsFocusRing(*this))
-    strokeContinuousInside(painter, rect(), kCornerRadius, Theme::accent(appearance), 1.5);
+    strokeContinuousInside(painter, rect(), kModifierButtonCornerRadius, Theme::accent(appearance),
+                           1.5);
   painter.setPen(on ? Theme::accent(appearance) : Theme::primaryText(appearance));
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

@@ -22,8 +22,6 @@ constexpr int kMaximumTextWidth = 360;
 // Room the window's title bar keeps beside its title for its buttons.
 constexpr int kTitleBarButtons = 110;
 
-int ceiled(qreal value) { return static_cast<int>(std::ceil(value)); }
-
 // The column's width: the widest line the texts would take, within bounds, and wide enough for
 // the title bar to show the title whole.
 int textWidth(const QString& title, const QString& message) {
@@ -33,7 +31,8 @@ int textWidth(const QString& title, const QString& message) {
   }
   const qreal titleBar = QFontMetricsF(QApplication::font()).horizontalAdvance(title) +
                          kTitleBarButtons - 2 * kPadding;
-  return std::clamp(ceiled(std::max(widest, titleBar)), kMinimumTextWidth, kMaximumTextWidth);
+  return std::clamp(static_cast<int>(std::ceil(std::max(widest, titleBar))), kMinimumTextWidth,
+                    kMaximumTextWidth);
 }
 
 }  // namespace

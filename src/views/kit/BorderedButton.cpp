@@ -11,7 +11,7 @@ namespace tarnwick {
 
 namespace {
 constexpr int kHeight = 24;
-constexpr int kPadding = 12;
+constexpr int kBorderedButtonPadding = 12;
 constexpr qreal kRadius = 6;
 constexpr qreal kPressedShade = 0.08;
 }  // namespace
@@ -30,7 +30,7 @@ void BorderedButton::setTitle(const QString& title) {
 
 QSize BorderedButton::sizeHint() const {
   const int width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
-  return {width + 2 * kPadding, kHeight};
+  return {width + 2 * kBorderedButtonPadding, kHeight};
 }
 
 void BorderedButton::paintEvent(QPaintEvent*) {

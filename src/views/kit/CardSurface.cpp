@@ -11,7 +11,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kCornerRadius = 12;
+constexpr qreal kCardSurfaceCornerRadius = 12;
 
 }  // namespace
 
@@ -28,7 +28,8 @@ class CardSurface::Outline : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    strokeContinuousInside(painter, rect(), kCornerRadius, Theme::line(Theme::appearance(*this)), 1);
+    strokeContinuousInside(painter, rect(), kCardSurfaceCornerRadius,
+                           Theme::line(Theme::appearance(*this)), 1);
   }
 };
 
@@ -45,7 +46,7 @@ CardSurface::CardSurface(QWidget* content, QWidget* parent)
 void CardSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  fillContinuous(painter, rect(), kCornerRadius, Theme::card(Theme::appearance(*this)));
+  fillContinuous(painter, rect(), kCardSurfaceCornerRadius, Theme::card(Theme::appearance(*this)));
 }
 
 void CardSurface::resizeEvent(QResizeEvent* event) {

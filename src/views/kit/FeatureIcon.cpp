@@ -13,8 +13,8 @@ namespace tarnwick {
 namespace {
 
 constexpr int kSide = 39;
-constexpr qreal kCornerRadius = 10;
-constexpr int kSymbolSize = 18;
+constexpr qreal kFeatureIconCornerRadius = 10;
+constexpr int kFeatureIconSymbolSize = 18;
 constexpr qreal kTileOpacity = 0.105;
 
 }  // namespace
@@ -32,8 +32,8 @@ void FeatureIcon::paintEvent(QPaintEvent*) {
   const QColor tint = Theme::tint(featureTint(page_), Theme::appearance(*this));
   QColor tile = tint;
   tile.setAlphaF(static_cast<float>(kTileOpacity));
-  fillContinuous(painter, rect(), kCornerRadius, tile);
-  paintSymbol(painter, rect(), symbolName(page_), kSymbolSize, QFont::Medium, tint);
+  fillContinuous(painter, rect(), kFeatureIconCornerRadius, tile);
+  paintSymbol(painter, rect(), symbolName(page_), kFeatureIconSymbolSize, QFont::Medium, tint);
 }
 
 }  // namespace tarnwick

@@ -14,9 +14,9 @@ namespace tarnwick {
 namespace {
 
 constexpr int kFontSize = 11;
-constexpr qreal kSidePadding = 6;
+constexpr qreal kKeycapSidePadding = 6;
 constexpr qreal kMinimumHeight = 22;
-constexpr qreal kCornerRadius = 4;
+constexpr qreal kKeycapCornerRadius = 4;
 constexpr qreal kFillOpacity = 0.035;
 
 constexpr qreal kArrowLength = 10;
@@ -68,7 +68,7 @@ QSizeF Keycap::capSize(const QString& label) {
   const QFontMetricsF metrics(capFont());
   // Whole points, so the hairline border falls on the pixel grid in a row of caps.
   const qreal text = arrowAngle(label) ? kArrowLength : metrics.horizontalAdvance(label);
-  return {std::ceil(text + 2 * kSidePadding),
+  return {std::ceil(text + 2 * kKeycapSidePadding),
           std::max(kMinimumHeight, std::ceil(metrics.height()))};
 }
 
@@ -76,8 +76,8 @@ void Keycap::paint(QPainter& painter, const QRectF& rect, const QString& label,
                    Appearance appearance) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  fillContinuous(painter, rect, kCornerRadius, Theme::foreground(appearance, kFillOpacity));
-  strokeContinuousInside(painter, rect, kCornerRadius, Theme::line(appearance), 1);
+  fillContinuous(painter, rect, kKeycapCornerRadius, Theme::foreground(appearance, kFillOpacity));
+  strokeContinuousInside(painter, rect, kKeycapCornerRadius, Theme::line(appearance), 1);
   if (const std::optional<qreal> angle = arrowAngle(label)) {
     paintArrow(painter, rect, *angle, Theme::primaryText(appearance));
   } else {

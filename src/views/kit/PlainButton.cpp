@@ -12,7 +12,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kRadius = 6;
+constexpr qreal kPlainButtonRadius = 6;
 
 }  // namespace
 
@@ -41,11 +41,12 @@ void PlainButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance appearance = Theme::appearance(*this);
-  if (isDown()) fillContinuous(painter, rect(), kRadius, Theme::foreground(appearance, 0.04));
+  if (isDown())
+    fillContinuous(painter, rect(), kPlainButtonRadius, Theme::foreground(appearance, 0.04));
   if (ring) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.55f);
-    strokeContinuousInside(painter, rect(), kRadius, ring, 2);
+    strokeContinuousInside(painter, rect(), kPlainButtonRadius, ring, 2);
   }
 }
 

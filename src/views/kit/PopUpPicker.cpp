@@ -15,9 +15,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kHeight = 24;
+constexpr int kPopUpPickerHeight = 24;
 constexpr qreal kTextInset = 9;
-constexpr int kChevronSize = 11;
+constexpr int kPopUpPickerChevronSize = 11;
 constexpr qreal kChevronInset = 6;
 
 }  // namespace
@@ -29,7 +29,7 @@ PopUpPicker::PopUpPicker(const QString& label, const QStringList& items, int wid
   setFont(Fonts::system(13));
   setFocusPolicy(Qt::TabFocus);
   if (width > 0) setFixedWidth(width);
-  setFixedHeight(kHeight);
+  setFixedHeight(kPopUpPickerHeight);
 }
 
 QSize PopUpPicker::sizeHint() const {
@@ -37,18 +37,19 @@ QSize PopUpPicker::sizeHint() const {
   qreal widest = 0;
   for (int i = 0; i < count(); ++i)
     widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
-  const qreal width = kTextInset + widest + 8 + symbolExtent(kChevronSize) + kChevronInset;
-  return {static_cast<int>(std::ceil(width)), kHeight};
+  const qreal width = kTextInset + widest + 8 + symbolExtent(kPopUpPickerChevronSize) +
+                      kChevronInset;
+  return {static_cast<int>(std::ceil(width)), kPopUpPickerHeight};
 }
 
 void PopUpPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Appearance appearance = Theme::appearance(*this);
   paintButtonFace(painter, QRectF(rect()), false, false, showsFocusRing(*this), *this);
-  const qreal chevron = symbolExtent(kChevronSize);
+  const qreal chevron = symbolExtent(kPopUpPickerChevronSize);
   const QRectF chevronBox(width() - kChevronInset - chevron, (height() - 1 - chevron) / 2, chevron,
                           chevron);
-  paintSymbol(painter, chevronBox, "chevron.down", kChevronSize, QFont::Bold,
+  paintSymbol(painter, chevronBox, "chevron.down", kPopUpPickerChevronSize, QFont::Bold,
               isEnabled() ? Theme::secondaryText(appearance) : Theme::tertiaryText(appearance));
   const QRectF text(kTextInset, 0, chevronBox.left() - 4 - kTextInset, height() - 1);
   painter.setFont(font());

@@ -17,12 +17,12 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kRadius = 6;
-constexpr qreal kSidePadding = 11;
+constexpr qreal kPushButtonRadius = 6;
+constexpr qreal kPushButtonSidePadding = 11;
 constexpr int kRegularHeight = 24;
 constexpr int kLargeHeight = 30;
-constexpr qreal kGap = 5;
-constexpr int kChevronSize = 8;
+constexpr qreal kPushButtonGap = 5;
+constexpr int kPushButtonChevronSize = 8;
 
 }  // namespace
 
@@ -34,20 +34,21 @@ void paintButtonFace(QPainter& painter, const QRectF& rect, bool pressed, bool f
   const bool dark = appearance == Appearance::dark;
   // The face sits half a point above its shadow, inside the widget's rectangle.
   const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -1);
-  if (!dark) fillContinuous(painter, face.translated(0, 0.5), kRadius, QColor(0, 0, 0, 22));
+  if (!dark)
+    fillContinuous(painter, face.translated(0, 0.5), kPushButtonRadius, QColor(0, 0, 0, 22));
   QColor fill = filledWithAccent
                     ? (fillTint.isValid() ? fillTint : Theme::accent(appearance))
                     : (dark ? Theme::foreground(appearance, 0.17) : QColor(255, 255, 255));
   if (pressed) fill = dark ? fill.lighter(130) : fill.darker(112);
   if (!widget.isEnabled()) fill.setAlphaF(fill.alphaF() * 0.6f);
-  fillContinuous(painter, face, kRadius, fill);
+  fillContinuous(painter, face, kPushButtonRadius, fill);
   if (!filledWithAccent) {
-    strokeContinuousInside(painter, face, kRadius,
+    strokeContinuousInside(painter, face, kPushButtonRadius,
                            Theme::foreground(appearance, dark ? 0.08 : 0.13), 1);
   }
   if (focused) {
     strokeContinuousInside(
-        painter, face.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius + 0.5,
+        painter, face.adjusted(-0.5, -0.5, 0.5, 0.5), kPushButtonRadius + 0.5,
         filledWithAccent ? Theme::foreground(appearance, 0.5) : Theme::accent(appearance), 2);
   }
   painter.restore();
@@ -79,10 +80,10 @@ void PushButton::setDestructive(bool destructive) {
 
 QSize PushButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  qreal width = metrics.horizontalAdvance(displayPrefix(text())) + 2 * kSidePadding;
-  if (!icon().isNull()) width += iconSize().width() + kGap;
-  if (!symbol_.empty()) width += symbolExtent(font().pixelSize()) + kGap;
-  if (menu()) width += kGap + symbolExtent(kChevronSize);
+  qreal width = metrics.horizontalAdvance(displayPrefix(text())) + 2 * kPushButtonSidePadding;
+  if (!icon().isNull()) width += iconSize().width() + kPushButtonGap;
+  if (!symbol_.empty()) width += symbolExtent(font().pixelSize()) + kPushButtonGap;
+  if (menu()) width += kPushButtonGap + symbolExtent(kPushButtonChevronSize);
   return {static_cast<int>(std::ceil(width)), size_ == Size::large ? kLargeHeight : kRegularHeight};
 }
 
@@ -117,7 +118,7 @@ void PushButton::paintEvent(QPaintEvent*) {
   // White on a tint of the system's; on the accent, dark where the accent is light.
   if (filled) text = appearance == Appearance::dark && !tint_ ? QColor(0, 0, 0, 220) : QColor(255, 255, 255);
   if (!isEnabled()) text = Theme::tertiaryText(appearance);
-  QRectF content = QRectF(rect()).adjusted(kSidePadding, 0, -kSidePadding, -1);
+  QRectF content = QRectF(rect()).adjusted(kPushButtonSidePadding, 0, -kPushButtonSidePadding, -1);
   if (!icon().isNull()) {
     const QSize size = iconSize();
     const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(this->text());
@@ -134,23 +135,28 @@ void PushButton::paintEvent(QPaintEvent*) {
     // The symbol, the title and the chevron, centred together.
     const QFontMetricsF metrics(font());
     const qreal symbol = symbol_.empty() ? 0 : symbolExtent(font().pixelSize());
-    const qreal chevron = menu() ? symbolExtent(kChevronSize) : 0;
+    const qreal chevron = menu() ? symbolExtent(kPushButtonChevronSize) : 0;
     const qreal title = std::min(metrics.horizontalAdvance(displayPrefix(this->text())),
-                                 content.width() - (symbol ? symbol + kGap : 0) - (chevron ? chevron + kGap : 0));
-    qreal x = content.center().x() - (title + (symbol ? symbol + kGap : 0) + (chevron ? chevron + kGap : 0)) / 2;
+                                 content.width() - (symbol ? symbol + kPushButtonGap : 0) -
+                                     (chevron ? chevron + kPushButtonGap : 0));
+    qreal x = content.center().x() - (title + (symbol ? symbol + kPushButtonGap : 0) +
+                                      (chevron ? chevron + kPushButtonGap : 0)) /
+                                         2;
     const qreal middle = content.center().y();
     if (symbol) {
       paintSymbol(painter, QRectF(x, middle - symbol / 2, symbol, symbol), symbol_, font().pixelSize(),
                   font().weight(), text);
-      x += symbol + kGap;
+      x += symbol + kPushButtonGap;
     }
     painter.setFont(font());
     painter.setPen(text);
     painter.drawText(QRectF(x, content.top(), title, content.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      elidedForDisplay(this->text(), font(), title));
     if (chevron) {
-      paintSymbol(painter, QRectF(x + title + kGap, middle - chevron / 2, chevron, chevron), "chevron.down",
-                  kChevronSize, QFont::Bold, filled ? text : Theme::secondaryText(appearance));
+      paintSymbol(painter,
+                  QRectF(x + title + kPushButtonGap, middle - chevron / 2, chevron, chevron),
+                  "chevron.down", kPushButtonChevronSize, QFont::Bold,
+                  filled ? text : Theme::secondaryText(appearance));
     }
     return;
   }

@@ -15,11 +15,11 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kHeight = 24;
+constexpr int kSegmentedControlHeight = 24;
 constexpr int kInset = 2;
 constexpr qreal kTrackRadius = 7;
 constexpr qreal kSegmentRadius = 5.5;
-constexpr qreal kSidePadding = 12;
+constexpr qreal kSegmentedControlSidePadding = 12;
 constexpr qreal kTrackOpacity = 0.06;
 constexpr qreal kDarkTrackOpacity = 0.1;
 
@@ -39,8 +39,9 @@ class SegmentedControl::Segment : public QAbstractButton {
 
   QSize sizeHint() const override {
     const QFontMetricsF metrics(font());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * kSidePadding)),
-            kHeight - 2 * kInset};
+    return {static_cast<int>(
+                std::ceil(metrics.horizontalAdvance(text()) + 2 * kSegmentedControlSidePadding)),
+            kSegmentedControlHeight - 2 * kInset};
   }
 
  protected:
@@ -69,7 +70,7 @@ SegmentedControl::SegmentedControl(const QString& label, const QStringList& titl
                                    std::function<void(int)> choose, QWidget* parent)
     : QWidget(parent), choose_(std::move(choose)) {
   setAccessibleName(label);
-  setFixedHeight(kHeight);
+  setFixedHeight(kSegmentedControlHeight);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kInset, kInset, kInset, kInset);
@@ -102,7 +103,7 @@ QAbstractButton* SegmentedControl::segment(int index) const {
 QSize SegmentedControl::sizeHint() const {
   int widest = 0;
   for (const Segment* segment : segments_) widest = std::max(widest, segment->sizeHint().width());
-  return {widest * count() + 2 * kInset, kHeight};
+  return {widest * count() + 2 * kInset, kSegmentedControlHeight};
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*) {

@@ -11,10 +11,10 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kSidePadding = 17;
-constexpr int kVerticalPadding = 13;
-constexpr int kSpacing = 16;
-constexpr int kTextSpacing = 4;
+constexpr int kSettingRowSidePadding = 17;
+constexpr int kSettingRowVerticalPadding = 13;
+constexpr int kSettingRowSpacing = 16;
+constexpr int kSettingRowTextSpacing = 4;
 constexpr int kMinimumGap = 8;
 
 }  // namespace
@@ -29,7 +29,7 @@ SettingRow::SettingRow(const QString& title, const QString& detail, QWidget* con
 
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(0, 0, 0, 0);
-  texts->setSpacing(kTextSpacing);
+  texts->setSpacing(kSettingRowTextSpacing);
   // A control taller than the texts keeps them together, centred beside it.
   texts->addStretch();
   texts->addWidget(title_);
@@ -37,13 +37,14 @@ SettingRow::SettingRow(const QString& title, const QString& detail, QWidget* con
   texts->addStretch();
 
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSidePadding, kVerticalPadding, kSidePadding, kVerticalPadding);
+  row->setContentsMargins(kSettingRowSidePadding, kSettingRowVerticalPadding,
+                          kSettingRowSidePadding, kSettingRowVerticalPadding);
   row->setSpacing(0);
   row->addLayout(texts, 1);
   // The spacing of 16 either side of a flexible gap of at least 8 points.
-  row->addSpacing(kSpacing);
+  row->addSpacing(kSettingRowSpacing);
   row->addSpacing(kMinimumGap);
-  row->addSpacing(kSpacing);
+  row->addSpacing(kSettingRowSpacing);
   if (control_) {
     row->addWidget(control_, 0, Qt::AlignVCenter);
     if (control_->accessibleName().isEmpty()) control_->setAccessibleName(title);

@@ -17,7 +17,7 @@ namespace tarnwick {
 namespace {
 
 constexpr qreal kMinimumNumberWidth = 19;
-constexpr qreal kGap = 6;
+constexpr qreal kStepperGap = 6;
 constexpr qreal kButtonWidth = 15;
 constexpr qreal kButtonHeight = 24;
 constexpr int kArrowSize = 9;
@@ -45,7 +45,7 @@ QRectF Stepper::numberRect() const {
 }
 
 QRectF Stepper::buttonRect() const {
-  return {numberRect().right() + kGap, 0, kButtonWidth, kButtonHeight};
+  return {numberRect().right() + kStepperGap, 0, kButtonWidth, kButtonHeight};
 }
 
 QSize Stepper::sizeHint() const {

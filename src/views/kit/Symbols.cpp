@@ -50,6 +50,10 @@ void paintSymbol(QPainter& painter, const QRectF& box, std::string_view name, in
   painter.restore();
 }
 
+ThemeColor secondaryTextColour() {
+  return [](Appearance appearance) { return Theme::secondaryText(appearance); };
+}
+
 QIcon symbolIcon(std::string_view name, int size, const QColor& color) {
   constexpr qreal kScale = 2;
   const qreal extent = symbolExtent(size);

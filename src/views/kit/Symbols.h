@@ -16,6 +16,9 @@ namespace tarnwick {
 // A colour chosen for the appearance a view is painted in (Theme::accent, or a fixed colour).
 using ThemeColor = std::function<QColor(Appearance)>;
 
+// The secondary text colour of whichever appearance a view is painted in.
+ThemeColor secondaryTextColour();
+
 // The glyph of a system symbol as text in the symbol font; empty for an unknown name.
 QString symbolText(std::string_view name);
 

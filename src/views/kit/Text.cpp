@@ -51,4 +51,6 @@ QString qtText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString menuText(std::string_view text) { return qtText(text).replace('&', "&&"); }
+
 }  // namespace tarnwick

@@ -50,4 +50,8 @@ QString plainToolTip(const QString& text);
 // A UTF-8 text of the program as a Qt string.
 QString qtText(std::string_view text);
 
+// An outside text as a menu entry's label: menus read "&" as a mnemonic marker, so a name's own
+// "&" is doubled to stay a character.
+QString menuText(std::string_view text);
+
 }  // namespace tarnwick

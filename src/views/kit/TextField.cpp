@@ -12,9 +12,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kHeight = 26;
-constexpr int kInset = 7;
-constexpr qreal kRadius = 6;
+constexpr int kTextFieldHeight = 26;
+constexpr int kTextFieldInset = 7;
+constexpr qreal kTextFieldRadius = 6;
 
 }  // namespace
 
@@ -27,10 +27,10 @@ TextField::TextField(const QString& prompt, QWidget* parent)
   // The field draws its own face: the line edit only shows its text on it.
   edit_->setAttribute(Qt::WA_TranslucentBackground);
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-  setFixedHeight(kHeight);
+  setFixedHeight(kTextFieldHeight);
   setFocusProxy(edit_);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kInset, 0, kInset, 0);
+  row->setContentsMargins(kTextFieldInset, 0, kTextFieldInset, 0);
   row->addWidget(edit_);
   connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { update(); });
 }
@@ -40,9 +40,9 @@ void TextField::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance appearance = Theme::appearance(*this);
   const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  fillContinuous(painter, face, kRadius, Theme::card(appearance));
+  fillContinuous(painter, face, kTextFieldRadius, Theme::card(appearance));
   const bool focused = edit_->hasFocus();
-  strokeContinuousInside(painter, face, kRadius,
+  strokeContinuousInside(painter, face, kTextFieldRadius,
                          focused ? Theme::accent(appearance) : Theme::foreground(appearance, 0.16),
                          focused ? 2 : 1);
 }

@@ -20,7 +20,7 @@ constexpr Metrics kMini{26, 15};
 constexpr qreal kKnobInset = 1.5;
 constexpr qreal kOffTrackOpacity = 0.09;
 constexpr qreal kDarkOffTrackOpacity = 0.14;
-constexpr qreal kDisabledOpacity = 0.45;
+constexpr qreal kToggleDisabledOpacity = 0.45;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void Toggle::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance appearance = Theme::appearance(*this);
   const bool dark = appearance == Appearance::dark;
-  if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+  if (!isEnabled()) painter.setOpacity(kToggleDisabledOpacity);
 
   const QSizeF size = sizeHint();
   const QRectF track(QPointF(0, (height() - size.height()) / 2), size);

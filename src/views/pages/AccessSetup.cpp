@@ -28,7 +28,7 @@ namespace tarnwick {
 namespace {
 
 constexpr int kColumnWidth = 500;
-constexpr int kSpacing = 14;
+constexpr int kAccessSetupSpacing = 14;
 constexpr int kBadgeSide = 21;
 constexpr qreal kCardRadius = 10;
 
@@ -262,7 +262,7 @@ AccessSetup::AccessSetup(AppModel& model, QWidget* parent)
   column->setMaximumWidth(kColumnWidth);
   auto* columnLayout = new QVBoxLayout(column);
   columnLayout->setContentsMargins(0, 0, 0, 0);
-  columnLayout->setSpacing(kSpacing);
+  columnLayout->setSpacing(kAccessSetupSpacing);
   columnLayout->addLayout(header);
   for (AccessStep step : kAccessSteps) {
     cards_[indexOf(step)] = new StepCard(step, *this);

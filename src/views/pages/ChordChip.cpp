@@ -14,8 +14,8 @@ namespace tarnwick {
 namespace {
 
 constexpr qreal kDot = 5;
-constexpr qreal kSpacing = 7;
-constexpr qreal kHeight = 24;
+constexpr qreal kChordChipSpacing = 7;
+constexpr qreal kChordChipHeight = 24;
 
 QFont titleFont() { return Fonts::monospaced(9, QFont::DemiBold, 0.7); }
 QFont chordFont() { return Fonts::monospaced(11, QFont::DemiBold); }
@@ -36,9 +36,10 @@ void ChordChip::setContent(const QString& title, const QString& chord) {
 }
 
 QSize ChordChip::sizeHint() const {
-  const qreal width = kDot + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(title_) +
-                      kSpacing + QFontMetricsF(chordFont()).horizontalAdvance(chord_);
-  return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
+  const qreal width = kDot + kChordChipSpacing +
+                      QFontMetricsF(titleFont()).horizontalAdvance(title_) + kChordChipSpacing +
+                      QFontMetricsF(chordFont()).horizontalAdvance(chord_);
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(kChordChipHeight)};
 }
 
 void ChordChip::paintEvent(QPaintEvent*) {
@@ -51,14 +52,14 @@ void ChordChip::paintEvent(QPaintEvent*) {
   painter.setBrush(isChecked() ? Theme::mint() : colours.chipDotOff);
   painter.drawEllipse(QRectF(0, middle - kDot / 2, kDot, kDot));
 
-  qreal x = kDot + kSpacing;
+  qreal x = kDot + kChordChipSpacing;
   painter.setFont(titleFont());
   painter.setPen(colours.chipTitle);
   const qreal titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(title_);
   painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    title_);
 
-  x += titleWidth + kSpacing;
+  x += titleWidth + kChordChipSpacing;
   painter.setFont(chordFont());
   painter.setPen(colours.text);
   painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, chord_);

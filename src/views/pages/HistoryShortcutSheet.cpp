@@ -14,8 +14,8 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kPadding = 22;
-constexpr int kSpacing = 15;
+constexpr int kHistoryShortcutSheetPadding = 22;
+constexpr int kHistoryShortcutSheetSpacing = 15;
 
 }  // namespace
 
@@ -50,8 +50,9 @@ HistoryShortcutSheet::HistoryShortcutSheet(HistoryShortcutDraft draft, Actions a
   buttons->addWidget(save_);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(kSpacing);
+  column->setContentsMargins(kHistoryShortcutSheetPadding, kHistoryShortcutSheetPadding,
+                             kHistoryShortcutSheetPadding, kHistoryShortcutSheetPadding);
+  column->setSpacing(kHistoryShortcutSheetSpacing);
   column->addWidget(picker_);
   column->addWidget(issue_);
   column->addLayout(buttons);

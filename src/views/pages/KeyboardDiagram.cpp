@@ -12,7 +12,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kCornerRadius = 3.8;
+constexpr qreal kKeyboardDiagramCornerRadius = 3.8;
 constexpr qreal kBorderWidth = 0.8;
 constexpr qreal kShadowOffset = 1;
 constexpr int kGlowRadius = 4;
@@ -39,7 +39,7 @@ void paintGlow(QPainter& painter, const QRectF& cap, QColor colour) {
     const qreal weight = 1.0 - static_cast<qreal>(ring) / (kGlowRadius + 1);
     colour.setAlphaF(static_cast<float>(full * weight * 0.5));
     const QRectF grown = cap.adjusted(-ring, -ring, ring, ring);
-    fillContinuous(painter, grown, kCornerRadius + ring, colour);
+    fillContinuous(painter, grown, kKeyboardDiagramCornerRadius + ring, colour);
   }
 }
 
@@ -50,10 +50,11 @@ void paintCap(QPainter& painter, const DiagramCap& cap, const QPointF& origin) {
   if (cap.lit) {
     paintGlow(painter, shadow, colours.litGlow);
   } else {
-    fillContinuous(painter, shadow, kCornerRadius, colours.capShadow);
+    fillContinuous(painter, shadow, kKeyboardDiagramCornerRadius, colours.capShadow);
   }
-  fillContinuous(painter, rect, kCornerRadius, cap.lit ? Theme::mint() : colours.capFill);
-  strokeContinuousInside(painter, rect, kCornerRadius,
+  fillContinuous(painter, rect, kKeyboardDiagramCornerRadius,
+                 cap.lit ? Theme::mint() : colours.capFill);
+  strokeContinuousInside(painter, rect, kKeyboardDiagramCornerRadius,
                          cap.lit ? colours.litBorder : colours.capBorder, kBorderWidth);
   const QString legend = QString::fromStdString(cap.legend);
   const QFont font = legendFont(cap, legend);

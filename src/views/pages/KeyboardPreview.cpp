@@ -24,7 +24,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kCornerRadius = 13;
+constexpr qreal kKeyboardPreviewCornerRadius = 13;
 constexpr int kDiagramHeight = 166;
 constexpr int kDividerHeight = 1;
 constexpr int kChipsHeight = 42;
@@ -32,12 +32,7 @@ constexpr qreal kDotStep = 8;
 constexpr qreal kDotOffset = 3;
 constexpr int kPreferredWidth = 560;
 // Below this width caps of one unit would vanish.
-constexpr int kMinimumWidth = 300;
-
-// Texts of the card are shown verbatim; menu entries would read "&" as a shortcut marker.
-QString menuText(const std::string& text) {
-  return QString::fromStdString(text).replace("&", "&&");
-}
+constexpr int kKeyboardPreviewMinimumWidth = 300;
 
 void setTextColour(QWidget& widget, const QColor& colour) {
   QPalette palette = widget.palette();
@@ -161,7 +156,7 @@ QRectF KeyboardPreview::diagramArea() const { return QRectF(diagram_->geometry()
 QSize KeyboardPreview::sizeHint() const { return {kPreferredWidth, layout_->sizeHint().height()}; }
 
 QSize KeyboardPreview::minimumSizeHint() const {
-  return {kMinimumWidth, layout_->minimumSize().height()};
+  return {kKeyboardPreviewMinimumWidth, layout_->minimumSize().height()};
 }
 
 void KeyboardPreview::changeEvent(QEvent* event) {
@@ -175,7 +170,7 @@ void KeyboardPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = rect();
-  painter.setClipPath(continuousRoundedRect(card, kCornerRadius));
+  painter.setClipPath(continuousRoundedRect(card, kKeyboardPreviewCornerRadius));
 
   QLinearGradient gradient(card.topLeft(), card.bottomRight());
   gradient.setColorAt(0, colours.gradientStart);

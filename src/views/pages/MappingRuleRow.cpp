@@ -19,9 +19,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kSidePadding = 14;
-constexpr int kMinimumHeight = 42;
-constexpr int kSpacing = 8;
+constexpr int kMappingRuleRowSidePadding = 14;
+constexpr int kMappingRuleRowMinimumHeight = 42;
+constexpr int kMappingRuleRowSpacing = 8;
 constexpr int kInputWidth = 115;
 constexpr int kOutputWidth = 120;
 constexpr int kRowPadding = 7;
@@ -66,7 +66,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
       edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
                              [](Appearance appearance) { return Theme::secondaryText(appearance); },
                              {})) {
-  setMinimumHeight(kMinimumHeight);
+  setMinimumHeight(kMappingRuleRowMinimumHeight);
 
   auto* texts = new QVBoxLayout;
   // A cut title ends with its ellipsis clear of the input column.
@@ -103,7 +103,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
 
   auto* content = new QHBoxLayout(open_);
   content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
-  content->setSpacing(kSpacing);
+  content->setSpacing(kMappingRuleRowSpacing);
   content->addLayout(texts, 1);
   content->addWidget(inputBox, 0, Qt::AlignVCenter);
   content->addWidget(outputBox, 0, Qt::AlignVCenter);
@@ -113,8 +113,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   }
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
-  layout->setSpacing(kSpacing);
+  layout->setContentsMargins(kMappingRuleRowSidePadding, 0, kMappingRuleRowSidePadding, 0);
+  layout->setSpacing(kMappingRuleRowSpacing);
   layout->addWidget(open_, 1);
   layout->addWidget(toggle_, 0, Qt::AlignVCenter);
   layout->addWidget(edit_, 0, Qt::AlignVCenter);

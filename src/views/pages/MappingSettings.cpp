@@ -27,13 +27,13 @@ constexpr int kCardPadding = 13;
 constexpr int kModifierSpacing = 10;
 constexpr int kModifierTopSpace = 8;
 constexpr int kColumnSpacing = 5;
-constexpr int kSearchSpacing = 12;
+constexpr int kMappingSettingsSearchSpacing = 12;
 constexpr int kSearchHeight = 29;
-constexpr int kSearchPadding = 9;
+constexpr int kMappingSettingsSearchPadding = 9;
 constexpr int kTablePadding = 14;
 constexpr int kHeaderVerticalPadding = 12;
-constexpr int kInputWidth = 115;
-constexpr int kOutputWidth = 120;
+constexpr int kMappingSettingsInputWidth = 115;
+constexpr int kMappingSettingsOutputWidth = 120;
 constexpr int kButtonsWidth = 56;
 constexpr int kEmptyPadding = 24;
 
@@ -122,7 +122,7 @@ QWidget* MappingSettings::searchRow() {
   auto* field = new QWidget;
   field->setFixedHeight(kSearchHeight);
   auto* fieldRow = new QHBoxLayout(field);
-  fieldRow->setContentsMargins(kSearchPadding, 0, kSearchPadding, 0);
+  fieldRow->setContentsMargins(kMappingSettingsSearchPadding, 0, kMappingSettingsSearchPadding, 0);
   fieldRow->setSpacing(6);
   fieldRow->addWidget(
       new SymbolView("magnifyingglass", 13, QFont::Normal,
@@ -147,7 +147,7 @@ QWidget* MappingSettings::searchRow() {
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(kSearchSpacing);
+  layout->setSpacing(kMappingSettingsSearchSpacing);
   layout->addWidget(cardSurface(field), 1, Qt::AlignVCenter);
   layout->addWidget(add_, 0, Qt::AlignVCenter);
   return row;
@@ -161,10 +161,10 @@ QWidget* MappingSettings::ruleTable() {
   headings->setSpacing(8);
   headings->addWidget(columnHeading("ACTION"), 1);
   QLabel* input = columnHeading("INPUT");
-  input->setFixedWidth(kInputWidth);
+  input->setFixedWidth(kMappingSettingsInputWidth);
   headings->addWidget(input);
   QLabel* output = columnHeading("OUTPUT");
-  output->setFixedWidth(kOutputWidth);
+  output->setFixedWidth(kMappingSettingsOutputWidth);
   headings->addWidget(output);
   headings->addSpacing(kButtonsWidth);
 

@@ -18,11 +18,9 @@ namespace tarnwick {
 
 namespace {
 
-KeyboardScope scopeOf(AppModel& model) { return {model.keyboardAppID(), model.keyboardKind()}; }
-
 MappingPageInputs mappingInputs(AppModel& model) {
   return {.config = model.config(),
-          .scope = scopeOf(model),
+          .scope = KeyboardScopePicker::current(model),
           .selected = model.selectedKeyboard(),
           .inputKeycaps = model.inputKeycaps()};
 }
@@ -41,7 +39,7 @@ SwitcherPageInputs inputsOf(AppModel& model) {
   return {.config = model.config(),
           .permissions = model.permissions(),
           .status = model.status(),
-          .scope = scopeOf(model),
+          .scope = KeyboardScopePicker::current(model),
           .selected = model.selectedKeyboard(),
           .inputKeycaps = model.inputKeycaps()};
 }

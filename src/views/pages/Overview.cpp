@@ -29,10 +29,6 @@ constexpr int kCardSideInset = 16;
 constexpr int kCardVerticalInset = 12;
 constexpr int kDividerInset = 71;  // under the cards' titles
 
-ThemeColor secondary() {
-  return [](Appearance a) { return Theme::secondaryText(a); };
-}
-
 }  // namespace
 
 Overview::Overview(AppModel& model, QWidget* parent)
@@ -156,7 +152,7 @@ QWidget* Overview::feature(std::size_t index) {
 
   auto* chevron = new QHBoxLayout;
   chevron->setContentsMargins(4, 4, 4, 4);
-  chevron->addWidget(new SymbolView("chevron.right", 10, QFont::DemiBold, secondary()));
+  chevron->addWidget(new SymbolView("chevron.right", 10, QFont::DemiBold, secondaryTextColour()));
   card.chevron = new PlainButton;
   card.chevron->setContent(chevron);
   card.chevron->setAccessibleName("Configure " + title);

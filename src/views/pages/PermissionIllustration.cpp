@@ -13,9 +13,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kPadding = 10;
-constexpr qreal kSpacing = 12;
-constexpr int kArrowSize = 13;
+constexpr qreal kPermissionIllustrationPadding = 10;
+constexpr qreal kPermissionIllustrationSpacing = 12;
+constexpr int kPermissionIllustrationArrowSize = 13;
 constexpr qreal kPanelRadius = 8;
 constexpr QSizeF kMiniWindow(71, 44);
 constexpr QSizeF kWindowsPicture(100, 67);
@@ -24,7 +24,7 @@ constexpr qreal kTileSpacing = 5;
 constexpr qreal kTilesPadding = 4;
 constexpr qreal kTilesHeight = 67;
 
-QColor withOpacity(QColor colour, qreal opacity) {
+QColor fadedBy(QColor colour, qreal opacity) {
   colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
   return colour;
 }
@@ -63,9 +63,10 @@ QSizeF PermissionIllustration::pictureSize() const {
 
 QSize PermissionIllustration::minimumSizeHint() const {
   const QSizeF picture = pictureSize();
-  const qreal arrow = symbolExtent(kArrowSize);
-  return {static_cast<int>(std::ceil(2 * picture.width() + 2 * kSpacing + arrow + 2 * kPadding)),
-          static_cast<int>(std::ceil(picture.height() + 2 * kPadding))};
+  const qreal arrow = symbolExtent(kPermissionIllustrationArrowSize);
+  return {static_cast<int>(std::ceil(2 * picture.width() + 2 * kPermissionIllustrationSpacing +
+                                     arrow + 2 * kPermissionIllustrationPadding)),
+          static_cast<int>(std::ceil(picture.height() + 2 * kPermissionIllustrationPadding))};
 }
 
 QSize PermissionIllustration::sizeHint() const { return minimumSizeHint(); }
@@ -98,12 +99,14 @@ void PermissionIllustration::paintMiniWindow(QPainter& painter, MiniApp app,
   if (calendar) {
     // Two rows of six days.
     constexpr int kColumns = 6;
-    constexpr qreal kGap = 2;
-    const qreal cell = (frame.width() - 8 - (kColumns - 1) * kGap) / kColumns;
+    constexpr qreal kPermissionIllustrationGap = 2;
+    const qreal cell = (frame.width() - 8 - (kColumns - 1) * kPermissionIllustrationGap) / kColumns;
     for (int row = 0; row < 2; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        fillContinuous(painter, QRectF(4 + column * (cell + kGap), top + row * (6 + kGap), cell, 6),
-                       1, withOpacity(colour, 0.28));
+        fillContinuous(painter,
+                       QRectF(4 + column * (cell + kPermissionIllustrationGap),
+                              top + row * (6 + kPermissionIllustrationGap), cell, 6),
+                       1, fadedBy(colour, 0.28));
       }
     }
   } else {
@@ -111,7 +114,7 @@ void PermissionIllustration::paintMiniWindow(QPainter& painter, MiniApp app,
     const qreal widths[] = {44, 53, 34};
     qreal y = top + 4;
     for (qreal width : widths) {
-      painter.setBrush(withOpacity(colour, 0.4));
+      painter.setBrush(fadedBy(colour, 0.4));
       painter.drawRoundedRect(QRectF(4, y, width, 2), 1, 1);
       y += 2 + 3;
     }
@@ -152,10 +155,10 @@ void PermissionIllustration::paintPicture(QPainter& painter, const QRectF& frame
                   calendar ? Theme::systemIndigo(appearance) : Theme::systemOrange(appearance));
       continue;
     }
-    constexpr qreal kScale = 0.67;
+    constexpr qreal kPermissionIllustrationScale = 0.67;
     painter.save();
     painter.translate(tile.center());
-    painter.scale(kScale, kScale);
+    painter.scale(kPermissionIllustrationScale, kPermissionIllustrationScale);
     painter.translate(-kMiniWindow.width() / 2, -kMiniWindow.height() / 2);
     paintMiniWindow(painter, apps[i], appearance);
     painter.restore();
@@ -170,17 +173,21 @@ void PermissionIllustration::paintEvent(QPaintEvent*) {
   fillContinuous(painter, rect(), kPanelRadius, Theme::foreground(appearance, 0.04));
 
   const QSizeF picture = pictureSize();
-  const qreal arrow = symbolExtent(kArrowSize);
-  const qreal content = 2 * picture.width() + 2 * kSpacing + arrow;
+  const qreal arrow = symbolExtent(kPermissionIllustrationArrowSize);
+  const qreal content = 2 * picture.width() + 2 * kPermissionIllustrationSpacing + arrow;
   const qreal left = (width() - content) / 2;
   const qreal top = (height() - picture.height()) / 2;
   paintPicture(painter, QRectF(QPointF(left, top), picture), false, appearance);
   paintSymbol(painter,
-              QRectF(left + picture.width() + kSpacing, (height() - arrow) / 2, arrow, arrow),
-              "arrow.right", kArrowSize, QFont::Normal, Theme::secondaryText(appearance));
-  paintPicture(painter,
-               QRectF(QPointF(left + picture.width() + 2 * kSpacing + arrow, top), picture), true,
-               appearance);
+              QRectF(left + picture.width() + kPermissionIllustrationSpacing,
+                     (height() - arrow) / 2, arrow, arrow),
+              "arrow.right", kPermissionIllustrationArrowSize, QFont::Normal,
+              Theme::secondaryText(appearance));
+  paintPicture(
+      painter,
+      QRectF(QPointF(left + picture.width() + 2 * kPermissionIllustrationSpacing + arrow, top),
+             picture),
+      true, appearance);
 }
 
 }  // namespace tarnwick

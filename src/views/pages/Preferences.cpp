@@ -28,14 +28,10 @@ namespace tarnwick {
 namespace {
 
 constexpr int kIconSide = 28;
-constexpr int kRowInset = 15;
-constexpr int kRowHeight = 49;
+constexpr int kPreferencesRowInset = 15;
+constexpr int kPreferencesRowHeight = 49;
 // The platform's standard padding around a view.
 constexpr int kDefaultInset = 16;
-
-ThemeColor secondary() {
-  return [](Appearance a) { return Theme::secondaryText(a); };
-}
 
 // An installed application's icon. The simulated desktop has no icon files, so the system's
 // generic application icon stands in: a tile with the application's initial.
@@ -246,7 +242,7 @@ void Preferences::refreshExceptions() {
   }
   for (const ExceptionRowFace& face : exceptionRows(excluded, directory_)) {
     auto* row = new QWidget;
-    row->setFixedHeight(kRowHeight);
+    row->setFixedHeight(kPreferencesRowHeight);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
@@ -260,7 +256,8 @@ void Preferences::refreshExceptions() {
     auto* remove = new PlainButton;
     auto* removeContent = new QHBoxLayout;
     removeContent->setContentsMargins(2, 2, 2, 2);
-    removeContent->addWidget(new SymbolView("minus.circle", 13, QFont::Normal, secondary()));
+    removeContent->addWidget(
+        new SymbolView("minus.circle", 13, QFont::Normal, secondaryTextColour()));
     remove->setContent(removeContent);
     remove->setAccessibleName("Remove exception for " + QString::fromStdString(face.bundle));
     connect(remove, &QAbstractButton::clicked, this, [this, bundle = face.bundle] {
@@ -268,19 +265,19 @@ void Preferences::refreshExceptions() {
     });
 
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(kRowInset, 0, kRowInset, 0);
+    layout->setContentsMargins(kPreferencesRowInset, 0, kPreferencesRowInset, 0);
     layout->setSpacing(10);
     if (face.location) {
       layout->addWidget(new ApplicationIcon(QString::fromStdString(face.name)));
     } else {
-      auto* symbol = new SymbolView("macwindow", 17, QFont::Normal, secondary());
+      auto* symbol = new SymbolView("macwindow", 17, QFont::Normal, secondaryTextColour());
       symbol->setFixedWidth(kIconSide);
       layout->addWidget(symbol);
     }
     layout->addLayout(texts, 1);
     layout->addWidget(remove);
     rows->addWidget(row);
-    if (face.dividerBelow) rows->addWidget(new Divider(kRowInset, kRowInset));
+    if (face.dividerBelow) rows->addWidget(new Divider(kPreferencesRowInset, kPreferencesRowInset));
   }
   exceptionsLayout_->addWidget(exceptionRows_);
 }

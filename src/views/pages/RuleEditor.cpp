@@ -18,9 +18,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kWidth = 450;
-constexpr int kPadding = 24;
-constexpr int kSpacing = 19;
+constexpr int kRuleEditorWidth = 450;
+constexpr int kRuleEditorPadding = 24;
+constexpr int kRuleEditorSpacing = 19;
 constexpr int kShortcutOutput = 0;
 constexpr int kShowDesktopOutput = 1;
 
@@ -60,7 +60,7 @@ RuleEditor::RuleEditor(KeyboardEdit<Mapping> edit, const QString& caption, Actio
       cancel_(new PushButton("Cancel")),
       save_(new PushButton("Save mapping")) {
   setWindowModality(Qt::WindowModal);
-  setFixedWidth(kWidth);
+  setFixedWidth(kRuleEditorWidth);
   // The message's line keeps its room while there is no message, so the controls stay where the
   // pointer aims as it comes and goes.
   QSizePolicy reserved = issue_->sizePolicy();
@@ -98,8 +98,9 @@ RuleEditor::RuleEditor(KeyboardEdit<Mapping> edit, const QString& caption, Actio
   heading->addWidget(caption_);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(kSpacing);
+  column->setContentsMargins(kRuleEditorPadding, kRuleEditorPadding, kRuleEditorPadding,
+                             kRuleEditorPadding);
+  column->setSpacing(kRuleEditorSpacing);
   column->addLayout(heading);
   column->addWidget(name_);
   column->addWidget(input_);

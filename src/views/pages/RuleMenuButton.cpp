@@ -15,11 +15,11 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kHeight = 24;
-constexpr qreal kInset = 10;
-constexpr qreal kSpacing = 7;
-constexpr int kChevronSize = 8;
-constexpr qreal kDisabledOpacity = 0.45;
+constexpr qreal kRuleMenuButtonHeight = 24;
+constexpr qreal kRuleMenuButtonInset = 10;
+constexpr qreal kRuleMenuButtonSpacing = 7;
+constexpr int kRuleMenuButtonChevronSize = 8;
+constexpr qreal kRuleMenuButtonDisabledOpacity = 0.45;
 
 }  // namespace
 
@@ -33,15 +33,16 @@ RuleMenuButton::RuleMenuButton(QWidget* parent) : QAbstractButton(parent), menu_
 
 QSize RuleMenuButton::sizeHint() const {
   const qreal text = QFontMetricsF(font()).horizontalAdvance(this->text());
-  const qreal width = kInset + text + kSpacing + symbolExtent(kChevronSize) + kInset;
-  return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
+  const qreal width = kRuleMenuButtonInset + text + kRuleMenuButtonSpacing +
+                      symbolExtent(kRuleMenuButtonChevronSize) + kRuleMenuButtonInset;
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(kRuleMenuButtonHeight)};
 }
 
 void RuleMenuButton::paintEvent(QPaintEvent*) {
   const KeyboardPreviewColours& colours = Theme::keyboardPreview();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+  if (!isEnabled()) painter.setOpacity(kRuleMenuButtonDisabledOpacity);
 
   const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const qreal radius = capsule.height() / 2;
@@ -54,14 +55,16 @@ void RuleMenuButton::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(capsule, radius, radius);
   }
 
-  const qreal chevron = symbolExtent(kChevronSize);
-  const QRectF textRect(kInset, 0, width() - 2 * kInset - kSpacing - chevron, height());
+  const qreal chevron = symbolExtent(kRuleMenuButtonChevronSize);
+  const QRectF textRect(kRuleMenuButtonInset, 0,
+                        width() - 2 * kRuleMenuButtonInset - kRuleMenuButtonSpacing - chevron,
+                        height());
   painter.setPen(colours.text);
   painter.setFont(font());
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textRect.width()));
-  paintSymbol(painter, QRectF(width() - kInset - chevron, 0, chevron, height()), "chevron.down",
-              kChevronSize, QFont::Bold, colours.text);
+  paintSymbol(painter, QRectF(width() - kRuleMenuButtonInset - chevron, 0, chevron, height()),
+              "chevron.down", kRuleMenuButtonChevronSize, QFont::Bold, colours.text);
 }
 
 void RuleMenuButton::openMenu() {

@@ -17,9 +17,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kWidth = 460;
+constexpr int kSnapShortcutEditorWidth = 460;
 constexpr int kMargin = 24;
-constexpr int kSpacing = 16;
+constexpr int kSnapShortcutEditorSpacing = 16;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
       save_(new PushButton(QStringLiteral("Save shortcut"))) {
   const QString label = qtText(snapActionLabel(action_));
   setWindowTitle(label);
-  setFixedWidth(kWidth);
+  setFixedWidth(kSnapShortcutEditorWidth);
   setAutoFillBackground(true);
 
   issue_->setWordWrap(true);
@@ -62,7 +62,7 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  layout->setSpacing(kSpacing);
+  layout->setSpacing(kSnapShortcutEditorSpacing);
   layout->addWidget(plainLabel(label, Fonts::system(17, QFont::Bold)));
   // The scope may name an application: cut to the sheet's width rather than widen it.
   layout->addWidget(new ElidedText(qtText(KeyboardScopePicker::caption(model_, scope_)),

@@ -15,12 +15,12 @@ namespace tarnwick {
 
 namespace {
 
-constexpr qreal kInset = 14;
-constexpr qreal kSpacing = 10;
-constexpr qreal kTextSpacing = 3;
-constexpr int kIconSize = 23;
+constexpr qreal kSwitcherStyleCardInset = 14;
+constexpr qreal kSwitcherStyleCardSpacing = 10;
+constexpr qreal kSwitcherStyleCardTextSpacing = 3;
+constexpr int kSwitcherStyleCardIconSize = 23;
 constexpr int kCheckSize = 13;
-constexpr qreal kCornerRadius = 11;
+constexpr qreal kSwitcherStyleCardCornerRadius = 11;
 constexpr qreal kSelectedFillOpacity = 0.08;
 
 }  // namespace
@@ -40,12 +40,12 @@ QSize SwitcherStyleCard::sizeHint() const {
   const QFontMetricsF title(Fonts::headline());
   const QFontMetricsF hint(Fonts::caption());
   const qreal textWidth = std::max(title.horizontalAdvance(text()), hint.horizontalAdvance(hint_));
-  const qreal height = std::max(symbolExtent(kIconSize),
-                                title.height() + kTextSpacing + hint.height());
-  const qreal width = symbolExtent(kIconSize) + kSpacing + textWidth + kSpacing +
-                      symbolExtent(kCheckSize);
-  return {static_cast<int>(std::ceil(width + 2 * kInset)),
-          static_cast<int>(std::ceil(height + 2 * kInset))};
+  const qreal height = std::max(symbolExtent(kSwitcherStyleCardIconSize),
+                                title.height() + kSwitcherStyleCardTextSpacing + hint.height());
+  const qreal width = symbolExtent(kSwitcherStyleCardIconSize) + kSwitcherStyleCardSpacing +
+                      textWidth + kSwitcherStyleCardSpacing + symbolExtent(kCheckSize);
+  return {static_cast<int>(std::ceil(width + 2 * kSwitcherStyleCardInset)),
+          static_cast<int>(std::ceil(height + 2 * kSwitcherStyleCardInset))};
 }
 
 QSize SwitcherStyleCard::minimumSizeHint() const { return sizeHint(); }
@@ -60,14 +60,18 @@ void SwitcherStyleCard::paintEvent(QPaintEvent*) {
 
   QColor fill = accent;
   fill.setAlphaF(static_cast<float>(kSelectedFillOpacity));
-  fillContinuous(painter, frame, kCornerRadius, selected ? fill : Theme::card(appearance));
-  strokeContinuousInside(painter, frame, kCornerRadius, selected ? accent : Theme::line(appearance),
+  fillContinuous(painter, frame, kSwitcherStyleCardCornerRadius,
+                 selected ? fill : Theme::card(appearance));
+  strokeContinuousInside(painter, frame, kSwitcherStyleCardCornerRadius,
+                         selected ? accent : Theme::line(appearance),
                          showsFocusRing(*this) ? 2 : 1);
 
-  const QRectF content = frame.adjusted(kInset, kInset, -kInset, -kInset);
-  const qreal icon = symbolExtent(kIconSize);
+  const QRectF content = frame.adjusted(kSwitcherStyleCardInset, kSwitcherStyleCardInset,
+                                        -kSwitcherStyleCardInset, -kSwitcherStyleCardInset);
+  const qreal icon = symbolExtent(kSwitcherStyleCardIconSize);
   paintSymbol(painter, QRectF(content.left(), content.center().y() - icon / 2, icon, icon), symbol_,
-              kIconSize, QFont::Normal, selected ? accent : Theme::secondaryText(appearance));
+              kSwitcherStyleCardIconSize, QFont::Normal,
+              selected ? accent : Theme::secondaryText(appearance));
 
   const qreal check = symbolExtent(kCheckSize);
   paintSymbol(painter,
@@ -77,9 +81,10 @@ void SwitcherStyleCard::paintEvent(QPaintEvent*) {
 
   const QFontMetricsF titleMetrics(Fonts::headline());
   const QFontMetricsF hintMetrics(Fonts::caption());
-  const qreal textLeft = content.left() + icon + kSpacing;
-  const qreal textWidth = content.right() - check - kSpacing - textLeft;
-  const qreal textHeight = titleMetrics.height() + kTextSpacing + hintMetrics.height();
+  const qreal textLeft = content.left() + icon + kSwitcherStyleCardSpacing;
+  const qreal textWidth = content.right() - check - kSwitcherStyleCardSpacing - textLeft;
+  const qreal textHeight = titleMetrics.height() + kSwitcherStyleCardTextSpacing +
+                           hintMetrics.height();
   const qreal top = content.center().y() - textHeight / 2;
   painter.setFont(Fonts::headline());
   painter.setPen(Theme::primaryText(appearance));
@@ -88,10 +93,10 @@ void SwitcherStyleCard::paintEvent(QPaintEvent*) {
                    titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
   painter.setFont(Fonts::caption());
   painter.setPen(Theme::secondaryText(appearance));
-  painter.drawText(
-      QRectF(textLeft, top + titleMetrics.height() + kTextSpacing, textWidth, hintMetrics.height()),
-      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-      hintMetrics.elidedText(hint_, Qt::ElideRight, textWidth));
+  painter.drawText(QRectF(textLeft, top + titleMetrics.height() + kSwitcherStyleCardTextSpacing,
+                          textWidth, hintMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   hintMetrics.elidedText(hint_, Qt::ElideRight, textWidth));
 }
 
 }  // namespace tarnwick

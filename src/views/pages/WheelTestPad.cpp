@@ -20,9 +20,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kSpacing = 14;
-constexpr int kTextSpacing = 4;
+constexpr int kWheelTestPadMargin = 16;
+constexpr int kWheelTestPadSpacing = 14;
+constexpr int kWheelTestPadTextSpacing = 4;
 constexpr double kAnglePerLine = 120;  // eighths of a degree: one wheel notch
 constexpr double kPointsPerLine = 10;
 
@@ -77,15 +77,16 @@ WheelTestPad::WheelTestPad(Rewrite rewrite, QWidget* parent)
   readout_->hide();
 
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(kTextSpacing);
+  texts->setSpacing(kWheelTestPadTextSpacing);
   texts->addWidget(plainLabel("Wheel test", Fonts::headline()));
   texts->addWidget(plainLabel("Scroll here to see what an app receives.", Fonts::caption(),
                               TextTone::secondary));
 
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  row->setSpacing(kSpacing);
+  row->setContentsMargins(kWheelTestPadMargin, kWheelTestPadMargin, kWheelTestPadMargin,
+                          kWheelTestPadMargin);
+  row->setSpacing(kWheelTestPadSpacing);
   row->addWidget(new FeatureIcon(Section::mouse), 0, Qt::AlignVCenter);
   row->addLayout(texts);
   row->addStretch();

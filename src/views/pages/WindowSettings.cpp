@@ -31,10 +31,6 @@ constexpr int kRowVerticalMargin = 12;
 constexpr int kRowSpacing = 15;
 constexpr int kSnapKeyWidth = 160;
 
-KeyboardScope scopeOf(const AppModel& model) {
-  return {model.keyboardAppID(), model.keyboardKind()};
-}
-
 }  // namespace
 
 WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
@@ -123,7 +119,8 @@ QWidget* WindowSettings::makeRow(SnapAction action) {
   row.enabled = new Toggle(QString(), Toggle::Size::small);
   row.enabled->setAccessibleName(label);
   connect(row.enabled, &QAbstractButton::clicked, this, [this, action](bool on) {
-    model_.setConfig(switchingSnapAction(model_.config(), scopeOf(model_), action, on));
+    model_.setConfig(
+        switchingSnapAction(model_.config(), KeyboardScopePicker::current(model_), action, on));
   });
 
   auto* shortcutLine = new QHBoxLayout;
@@ -150,7 +147,7 @@ QWidget* WindowSettings::makeRow(SnapAction action) {
 
 void WindowSettings::refresh() {
   const Configuration& config = model_.config();
-  const KeyboardScope scope = scopeOf(model_);
+  const KeyboardScope scope = KeyboardScopePicker::current(model_);
   const Configuration selected = model_.selectedKeyboard();
   const KeyboardKeycaps keycaps = model_.inputKeycaps();
   snapping_->setChecked(config.snappingOn);
@@ -168,7 +165,8 @@ void WindowSettings::refresh() {
 
 void WindowSettings::edit(SnapAction action) {
   if (editor_) return;
-  const KeyboardEdit<SnapAction> edit{action, scopeOf(model_), model_.inputKeycaps()};
+  const KeyboardEdit<SnapAction> edit{action, KeyboardScopePicker::current(model_),
+                                      model_.inputKeycaps()};
   editor_ = new SnapShortcutEditor(model_, edit, this);
   editor_->setAttribute(Qt::WA_DeleteOnClose);
   editor_->setWindowModality(Qt::WindowModal);

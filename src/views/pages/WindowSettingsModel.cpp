@@ -8,7 +8,7 @@ namespace {
 
 constexpr double kDiagramMargin = 3;
 
-std::string key(SnapAction action) { return std::string(rawValue(action)); }
+std::string snapKey(SnapAction action) { return std::string(rawValue(action)); }
 
 bool hasOwnEntry(const AppKeyboardProfile& profile, SnapAction action) {
   return profile.snapShortcuts.contains(rawValue(action)) ||
@@ -46,7 +46,7 @@ Configuration switchingSnapAction(Configuration config, const KeyboardScope& sco
                                   SnapAction action, bool on) {
   if (isScoped(scope)) {
     AppKeyboardProfile profile = config.profile(scope);
-    profile.snapEnabled[key(action)] = on;
+    profile.snapEnabled[snapKey(action)] = on;
     config.setProfile(scope, profile);
   } else if (on) {
     config.snapActions.insert(action);
@@ -93,8 +93,8 @@ std::string_view snapResetTitle(SnapReset reset) {
 Configuration resettingSnap(Configuration config, const KeyboardScope& scope, SnapAction action) {
   if (isScoped(scope)) {
     AppKeyboardProfile profile = config.profile(scope);
-    profile.snapShortcuts.erase(key(action));
-    profile.snapEnabled.erase(key(action));
+    profile.snapShortcuts.erase(snapKey(action));
+    profile.snapEnabled.erase(snapKey(action));
     config.setProfile(scope, profile);
   } else {
     config.setSnapShortcut(std::nullopt, action);
@@ -106,7 +106,7 @@ Configuration savingSnapShortcut(Configuration config, const KeyboardScope& scop
                                  SnapAction action, const Shortcut& shortcut) {
   if (isScoped(scope)) {
     AppKeyboardProfile profile = config.profile(scope);
-    profile.snapShortcuts[key(action)] = shortcut;
+    profile.snapShortcuts[snapKey(action)] = shortcut;
     config.setProfile(scope, profile);
   } else {
     config.setSnapShortcut(shortcut, action);

@@ -28,7 +28,7 @@ namespace tarnwick {
 namespace {
 
 constexpr int kColumnMaximum = 1050;
-constexpr int kPageSpacing = 22;
+constexpr int kContentViewPageSpacing = 22;
 constexpr QMargins kColumnPadding(30, 38, 30, 28);
 
 }  // namespace
@@ -76,7 +76,7 @@ void ContentView::showPage() {
   column->setMaximumWidth(kColumnMaximum);
   auto* columnLayout = new QVBoxLayout(column);
   columnLayout->setContentsMargins(kColumnPadding);
-  columnLayout->setSpacing(kPageSpacing);
+  columnLayout->setSpacing(kContentViewPageSpacing);
   columnLayout->addWidget(page_);
   columnLayout->addStretch();
 

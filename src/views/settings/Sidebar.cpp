@@ -22,13 +22,13 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kRowHeight = 34;
-constexpr int kRowInset = 11;
-constexpr int kRowSpacing = 11;
+constexpr int kSidebarRowHeight = 34;
+constexpr int kSidebarRowInset = 11;
+constexpr int kSidebarRowSpacing = 11;
 constexpr int kSymbolBox = 18;
-constexpr int kRowMargin = 10;
-constexpr int kRowGap = 2;
-constexpr qreal kRowRadius = 7;
+constexpr int kSidebarRowMargin = 10;
+constexpr int kSidebarRowGap = 2;
+constexpr qreal kSidebarRowRadius = 7;
 constexpr int kStatusTile = 30;
 
 QLabel* groupHeading(const char* text) {
@@ -50,7 +50,7 @@ SidebarRow::SidebarRow(Section section, QWidget* parent) : QAbstractButton(paren
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize SidebarRow::sizeHint() const { return {179, kRowHeight}; }
+QSize SidebarRow::sizeHint() const { return {179, kSidebarRowHeight}; }
 
 void SidebarRow::paintEvent(QPaintEvent*) {
   const Appearance appearance = Theme::appearance(*this);
@@ -61,22 +61,23 @@ void SidebarRow::paintEvent(QPaintEvent*) {
   if (selected) {
     QColor background = Theme::accent(appearance);
     background.setAlphaF(0.115f);
-    fillContinuous(painter, rect(), kRowRadius, background);
+    fillContinuous(painter, rect(), kSidebarRowRadius, background);
   } else if (isDown()) {
-    fillContinuous(painter, rect(), kRowRadius, Theme::foreground(appearance, 0.05));
+    fillContinuous(painter, rect(), kSidebarRowRadius, Theme::foreground(appearance, 0.05));
   }
   if (showsFocusRing(*this)) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.5f);
-    strokeContinuousInside(painter, rect(), kRowRadius, ring, 2);
+    strokeContinuousInside(painter, rect(), kSidebarRowRadius, ring, 2);
   }
   const QColor foreground = selected ? Theme::accent(appearance) : Theme::foreground(appearance, 0.8);
   const QFont::Weight weight = selected ? QFont::DemiBold : QFont::Normal;
-  paintSymbol(painter, QRectF(kRowInset, 0, kSymbolBox, height()), symbolName(section_), 14, weight, foreground);
+  paintSymbol(painter, QRectF(kSidebarRowInset, 0, kSymbolBox, height()), symbolName(section_), 14,
+              weight, foreground);
   painter.setFont(Fonts::system(13, weight));
   painter.setPen(foreground);
-  const int textLeft = kRowInset + kSymbolBox + kRowSpacing;
-  painter.drawText(QRect(textLeft, 0, width() - textLeft - kRowInset, height()),
+  const int textLeft = kSidebarRowInset + kSymbolBox + kSidebarRowSpacing;
+  painter.drawText(QRect(textLeft, 0, width() - textLeft - kSidebarRowInset, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
@@ -104,7 +105,7 @@ void EngineStatusButton::paintEvent(QPaintEvent*) {
   if (showsFocusRing(*this)) {
     QColor ring = Theme::accent(appearance);
     ring.setAlphaF(0.5f);
-    strokeContinuousInside(painter, rect().adjusted(-4, -4, 4, 4), kRowRadius, ring, 2);
+    strokeContinuousInside(painter, rect().adjusted(-4, -4, 4, 4), kSidebarRowRadius, ring, 2);
   }
   const QRectF tile(0, (height() - kStatusTile) / 2.0, kStatusTile, kStatusTile);
   fillContinuous(painter, tile, 7, Theme::foreground(appearance, 0.045));
@@ -167,7 +168,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
       connect(row, &QAbstractButton::clicked, this, [this, section] { model_.setPage(section); });
       rows_[section] = row;
       auto* margins = new QHBoxLayout;
-      margins->setContentsMargins(kRowMargin, 0, kRowMargin, kRowGap);
+      margins->setContentsMargins(kSidebarRowMargin, 0, kSidebarRowMargin, kSidebarRowGap);
       margins->addWidget(row);
       layout->addLayout(margins);
     }

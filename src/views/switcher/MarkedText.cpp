@@ -169,7 +169,7 @@ class Elision {
     return mostKept(characters(), width, [this](int kept) { return widthKeeping(kept); });
   }
 
-  ElidedText cut(int kept, const QList<TextMark>& marks) const {
+  MarkedCut cut(int kept, const QList<TextMark>& marks) const {
     const auto [head, tail] = parts(kept);
     return {text_.left(head) + kEllipsis + text_.mid(tail), marksAfterCut(marks, head, tail)};
   }
@@ -196,12 +196,13 @@ class Elision {
 
 }  // namespace
 
-ElidedText elideMiddle(const QString& text, const QList<TextMark>& marks, const QFont& font, qreal width) {
+MarkedCut elideMiddle(const QString& text, const QList<TextMark>& marks, const QFont& font,
+                      qreal width) {
   const ShapedLine whole = shape(text, font);
   if (!whole.line.isValid() || whole.width <= width) return {text, marks};
   const Elision elision(text, whole, font);
   int kept = elision.keptWithin(width);
-  ElidedText elided = elision.cut(kept, marks);
+  MarkedCut elided = elision.cut(kept, marks);
   // Shaping across the cut may differ from the sum of the parts: check the result.
   while (kept > 0 && QFontMetricsF(font).horizontalAdvance(elided.text) > width) elided = elision.cut(--kept, marks);
   return elided;
@@ -256,7 +257,7 @@ void MarkedLine::prepare(const QString& text, const QList<TextMark>& marks, cons
     const Elision elision(text, whole, font);
     int kept = elision.keptWithin(width);
     do {
-      ElidedText elided = elision.cut(kept, marks);
+      MarkedCut elided = elision.cut(kept, marks);
       shownText = std::move(elided.text);
       shownMarks = std::move(elided.marks);
       shown = shape(shownText, font);

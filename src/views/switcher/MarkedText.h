@@ -27,12 +27,12 @@ QList<TextMark> qtMarks(std::string_view utf8, const std::vector<TextRange>& ran
 
 // One line of text cut in the middle to fit, with its marks moved onto what is kept. A mark that
 // reaches into the cut-out part takes the ellipsis along.
-struct ElidedText {
+struct MarkedCut {
   QString text;
   QList<TextMark> marks;
 };
-ElidedText elideMiddle(const QString& text, const QList<TextMark>& marks, const QFont& font,
-                       qreal width);
+MarkedCut elideMiddle(const QString& text, const QList<TextMark>& marks, const QFont& font,
+                      qreal width);
 
 // How a marked line is drawn.
 struct MarkStyle {

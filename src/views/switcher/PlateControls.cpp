@@ -25,8 +25,8 @@ constexpr qreal kButtonRadius = 5;
 // The search bar: its capsule is 5 points lower than its row, 10 points inside its ends, its
 // parts 8 points apart, in the system font of 13 points.
 constexpr qreal kCapsuleShrink = 5;
-constexpr qreal kSearchPadding = 10;
-constexpr qreal kSearchSpacing = 8;
+constexpr qreal kPlateControlsSearchPadding = 10;
+constexpr qreal kPlateControlsSearchSpacing = 8;
 constexpr int kSearchFontSize = 13;
 constexpr qreal kCapsuleOpacity = 0.055;
 
@@ -90,9 +90,10 @@ QRectF SwitcherSearchBar::capsule() const {
 void SwitcherSearchBar::resizeEvent(QResizeEvent*) {
   const QRectF shape = capsule();
   const QSize button = clear_->sizeHint();
-  clear_->setGeometry(static_cast<int>(std::lround(shape.right() - kSearchPadding - button.width())),
-                      static_cast<int>(std::lround(shape.center().y() - button.height() / 2.0)),
-                      button.width(), button.height());
+  clear_->setGeometry(
+      static_cast<int>(std::lround(shape.right() - kPlateControlsSearchPadding - button.width())),
+      static_cast<int>(std::lround(shape.center().y() - button.height() / 2.0)), button.width(),
+      button.height());
 }
 
 void SwitcherSearchBar::paintEvent(QPaintEvent*) {
@@ -103,22 +104,22 @@ void SwitcherSearchBar::paintEvent(QPaintEvent*) {
   fillContinuous(painter, shape, shape.height() / 2, Theme::foreground(appearance, kCapsuleOpacity));
 
   const qreal glass = symbolExtent(kSearchFontSize);
-  qreal x = shape.left() + kSearchPadding;
+  qreal x = shape.left() + kPlateControlsSearchPadding;
   paintSymbol(painter, QRectF(x, shape.center().y() - glass / 2, glass, glass), "magnifyingglass",
               kSearchFontSize, QFont::Normal, Theme::secondaryText(appearance));
-  x += glass + kSearchSpacing;
+  x += glass + kPlateControlsSearchSpacing;
 
   // From the right: the clear button, then the count at its full width.
   const qreal clearLeft = clear_->geometry().left();
   const QFont countFont = Fonts::caption();
   const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(count_);
-  const qreal countLeft = clearLeft - kSearchSpacing - countWidth;
+  const qreal countLeft = clearLeft - kPlateControlsSearchSpacing - countWidth;
   painter.setFont(countFont);
   painter.setPen(Theme::secondaryText(appearance));
   painter.drawText(QRectF(countLeft, shape.top(), countWidth + 1, shape.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, count_);
 
-  const qreal queryWidth = std::max<qreal>(countLeft - kSearchSpacing - x, 0);
+  const qreal queryWidth = std::max<qreal>(countLeft - kPlateControlsSearchSpacing - x, 0);
   const QFontMetricsF metrics(font());
   painter.setFont(font());
   painter.setPen(Theme::primaryText(appearance));

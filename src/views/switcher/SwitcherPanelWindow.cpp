@@ -14,7 +14,7 @@ namespace tarnwick {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tarnwick Window Switcher");
+const QString kSwitcherPanelWindowTitle = QStringLiteral("Tarnwick Window Switcher");
 
 // Hands the pointer's moves over the panel's window to the world, before any card hears of them:
 // a card's hover asks the world whether the pointer moved. Only a real move counts, never the
@@ -63,7 +63,7 @@ SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler
   window_->setAttribute(Qt::WA_ShowWithoutActivating);
   preparePanelWindow(*window_, surface_);
   window_->setFocusPolicy(Qt::NoFocus);
-  window_->setWindowTitle(kTitle);
+  window_->setWindowTitle(kSwitcherPanelWindowTitle);
   window_->setMouseTracking(true);
   // The window is made now, not on the first opening; its mouse events pass the pointer watch
   // before they reach a card.

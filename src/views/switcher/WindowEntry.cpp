@@ -30,12 +30,6 @@ namespace tarnwick {
 
 using namespace entry;
 
-namespace {
-// Menu texts read "&" as a shortcut marker.
-QString menuText(const std::string& text) { return qtText(text).replace("&", "&&"); }
-
-}  // namespace
-
 WindowEntry::WindowEntry(WindowEntryCallbacks callbacks, ThumbnailScaler* scaler, QWidget* parent)
     : QAbstractButton(parent), callbacks_(std::move(callbacks)), scaler_(scaler) {
   static const bool installed = [] {

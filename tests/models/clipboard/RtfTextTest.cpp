@@ -7,7 +7,7 @@
 namespace tarnwick {
 namespace {
 
-struct Case {
+struct RtfCase {
   const char* name;
   std::string rtf;
   std::optional<std::string> text;
@@ -23,7 +23,7 @@ std::string nested(std::size_t depth) {
 
 TEST(RtfTextTest, ReadsTheCharactersOfADocument) {
   using namespace std::string_literals;
-  const Case cases[] = {
+  const RtfCase cases[] = {
       {"paragraphs", R"({\rtf1\ansi Hello\par World})", "Hello\nWorld"},
       {"text editor's own document",
        "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2761\n\\cocoatextscaling0\\cocoaplatform0"
@@ -69,7 +69,7 @@ TEST(RtfTextTest, ReadsTheCharactersOfADocument) {
 }
 
 TEST(RtfTextTest, RefusesWhatIsNotACompleteDocument) {
-  const Case cases[] = {
+  const RtfCase cases[] = {
       {"empty", "", std::nullopt},
       {"plain text", "Hello", std::nullopt},
       {"other opening", R"({\pict1 x})", std::nullopt},

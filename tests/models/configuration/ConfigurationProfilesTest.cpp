@@ -13,11 +13,11 @@ const Shortcut kControlY{16, Modifiers::control};
 const Shortcut kControlShiftZ{6, Modifiers(1 | 4)};
 const Shortcut kCommandLeft{123, Modifiers::command};
 
-Mapping rule(std::string id, Shortcut input, Shortcut output, bool enabled = true) {
+Mapping shortcutRule(std::string id, Shortcut input, Shortcut output, bool enabled = true) {
   return Mapping{id, id, input, output, enabled};
 }
 
-std::vector<std::string> ids(const std::vector<Mapping>& rules) {
+std::vector<std::string> ruleIDs(const std::vector<Mapping>& rules) {
   std::vector<std::string> result;
   for (const Mapping& r : rules) result.push_back(r.id);
   return result;
@@ -59,7 +59,7 @@ TEST(ProfileResolutionTest, EveryFieldButTheProfilesIsCopied) {
   MouseOptions mouse;
   mouse.enabled = true;
   config.setMouse(mouse);
-  config.rules = {rule("own", kControlY, kControlShiftZ)};
+  config.rules = {shortcutRule("own", kControlY, kControlShiftZ)};
   config.includesDesktopAndEditingPresets.reset();
   config.excludedApps = {"com.example.excluded"};
   config.setSnapShortcut(kCommandLeft, SnapAction::restore);
@@ -78,7 +78,7 @@ TEST(ProfileResolutionTest, EveryFieldButTheProfilesIsCopied) {
 TEST(ProfileResolutionTest, ProfileRuleReplacesInheritedRuleOfSameIdAndComesFirst) {
   Configuration config;
   AppKeyboardProfile profile;
-  profile.rules = {rule("redo", kControlShiftZ, Shortcut{6, Modifiers(12)})};
+  profile.rules = {shortcutRule("redo", kControlShiftZ, Shortcut{6, Modifiers(12)})};
   config.setAppProfile("com.example.app", profile);
   const Configuration result = config.keyboardConfiguration("com.example.app", std::nullopt);
   EXPECT_EQ(result.rules.front(), profile.rules.front());
@@ -88,16 +88,16 @@ TEST(ProfileResolutionTest, ProfileRuleReplacesInheritedRuleOfSameIdAndComesFirs
   EXPECT_EQ(result.rules.size(), config.rules.size());
   EXPECT_FALSE(result.keyboardProfiles || result.deviceProfiles);
   // Inherited rules keep their order behind the profile's.
-  std::vector<std::string> expected = ids(config.rules);
+  std::vector<std::string> expected = ruleIDs(config.rules);
   expected.erase(std::find(expected.begin(), expected.end(), "redo"));
   expected.insert(expected.begin(), "redo");
-  EXPECT_EQ(ids(result.rules), expected);
+  EXPECT_EQ(ruleIDs(result.rules), expected);
 }
 
 TEST(ProfileResolutionTest, DisabledProfileRuleHidesInheritedRuleOfSameInput) {
   Configuration config;
   AppKeyboardProfile profile;
-  profile.rules = {rule("mine", kControlY, Shortcut{1, {}}, /*enabled=*/false)};
+  profile.rules = {shortcutRule("mine", kControlY, Shortcut{1, {}}, /*enabled=*/false)};
   config.setAppProfile("com.example.app", profile);
   const Configuration result = config.keyboardConfiguration("com.example.app", std::nullopt);
   EXPECT_FALSE(std::any_of(result.rules.begin(), result.rules.end(),
@@ -136,7 +136,7 @@ TEST(ProfileResolutionTest, LayoutReplacedOnlyWhenPresent) {
   config.modifierLayout = ModifierLayout{};
   config.modifierLayout->assign(ModifierKey::control, ModifierKey::command);
   AppKeyboardProfile profile;
-  profile.rules = {rule("x", {1, {}}, {2, {}})};
+  profile.rules = {shortcutRule("x", {1, {}}, {2, {}})};
   config.setProfile(kBuiltInWide, profile);
   EXPECT_EQ(config.keyboardConfiguration(std::nullopt, KeyboardKind::builtIn).modifierLayout,
             config.modifierLayout);
@@ -269,7 +269,7 @@ TEST(ProfileEditingTest, SaveMappingReplacesInPlaceOrAppends) {
   config.saveMapping(redo, std::nullopt, std::nullopt);
   EXPECT_EQ(config.rules[11], redo);
   EXPECT_EQ(config.rules.size(), 24u);
-  const Mapping added = rule("new", {1, Modifiers(3)}, {2, {}});
+  const Mapping added = shortcutRule("new", {1, Modifiers(3)}, {2, {}});
   config.saveMapping(added, std::nullopt, std::nullopt);
   EXPECT_EQ(config.rules.back(), added);
 
@@ -278,9 +278,9 @@ TEST(ProfileEditingTest, SaveMappingReplacesInPlaceOrAppends) {
   EXPECT_EQ(config.profile({"a", KeyboardKind::external}).rules, std::vector<Mapping>{added});
   Mapping changed = added;
   changed.title = "Changed";
-  config.saveMapping(rule("other", {3, {}}, {4, {}}), "a", KeyboardKind::external);
+  config.saveMapping(shortcutRule("other", {3, {}}, {4, {}}), "a", KeyboardKind::external);
   config.saveMapping(changed, "a", KeyboardKind::external);
-  EXPECT_EQ(ids(config.profile({"a", KeyboardKind::external}).rules),
+  EXPECT_EQ(ruleIDs(config.profile({"a", KeyboardKind::external}).rules),
             (std::vector<std::string>{"new", "other"}));
   EXPECT_EQ(config.profile({"a", KeyboardKind::external}).rules.front().title, "Changed");
   config.saveMapping(added, "b", std::nullopt);

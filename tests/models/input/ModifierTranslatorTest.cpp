@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EventFlags.h"
+#include "support/KeyCodes.h"
 
 namespace tarnwick {
 namespace {
@@ -26,7 +27,7 @@ constexpr std::uint16_t kLeftShiftKey = 56;
 constexpr std::uint16_t kLeftOptionKey = 58;
 constexpr std::uint16_t kCapsLockKey = 57;
 constexpr std::uint16_t kFunctionKey = 63;
-constexpr std::uint16_t kC = 8;
+using namespace test_support::keys;
 
 const Layout kIdentity{};
 const Layout kControlCommandSwap{{K::control, K::command}, {K::command, K::control}};

@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "support/KeyCodes.h"
+
 namespace tarnwick {
 namespace {
 
-constexpr std::uint16_t kC = 8, kV = 9, kL = 37, kR = 15, kTab = 48;
-constexpr std::uint16_t kLeft = 123, kRight = 124, kDown = 125, kUp = 126;
+using namespace test_support::keys;
 const Modifiers kCtrl = Modifiers::control, kOpt = Modifiers::option, kShift = Modifiers::shift,
                 kCmd = Modifiers::command;
 const char* const kApp = "com.example.editor";
@@ -55,9 +56,9 @@ void check(const std::vector<Mapping>& rules, const std::vector<Case>& cases) {
 }
 
 const Shortcut kOptionTab{kTab, kOpt};
-const Shortcut kCommandLeft{kLeft, kCmd};
+const Shortcut kCmdLeft{kLeft, kCmd};
 const Shortcut kAltLeft{kLeft, {kCtrl, kOpt}};
-const Shortcut kShiftCommandC{kC, {kShift, kCmd}};
+const Shortcut kShiftCmdC{kC, {kShift, kCmd}};
 const KeyAction kEmitX = KeyAction::emit({7, kCmd});
 
 TEST(RuleResolverTest, PauseSilencesEverything) {
@@ -68,8 +69,8 @@ TEST(RuleResolverTest, PauseSilencesEverything) {
   check({rule("r", {kC, kCtrl}, Shortcut{kC, kCmd})},
         {
             {"switcher trigger", pause, kOptionTab, std::nullopt},
-            {"snap", pause, kCommandLeft, std::nullopt},
-            {"clipboard", pause, kShiftCommandC, std::nullopt},
+            {"snap", pause, kCmdLeft, std::nullopt},
+            {"clipboard", pause, kShiftCmdC, std::nullopt},
             {"rule", pause, {kC, kCtrl}, std::nullopt},
         });
 }
@@ -93,7 +94,7 @@ TEST(RuleResolverTest, SwitcherTakesExactlyItsModifiersOnTab) {
 }
 
 TEST(RuleResolverTest, SnapShortcutsByKeyCustomAndEnablement) {
-  const std::vector<Mapping> rules = {rule("cmd-left", kCommandLeft, Shortcut{7, kCmd}),
+  const std::vector<Mapping> rules = {rule("cmd-left", kCmdLeft, Shortcut{7, kCmd}),
                                       rule("alt-left", kAltLeft, Shortcut{7, kCmd})};
   const auto alternative = [](Configuration& c) { c.snapKey = SnapKey::alternative; };
   const auto customLeft = [](Configuration& c) {
@@ -106,57 +107,57 @@ TEST(RuleResolverTest, SnapShortcutsByKeyCustomAndEnablement) {
   const auto noSnapping = [](Configuration& c) { c.snappingOn = false; };
   // Actions sharing one shortcut: left, right, maximize, restore is the order of the tries.
   const auto shared = [](Configuration& c) {
-    c.setSnapShortcut(kCommandLeft, SnapAction::right);
+    c.setSnapShortcut(kCmdLeft, SnapAction::right);
     c.setSnapShortcut(Shortcut{kUp, kCmd}, SnapAction::restore);
   };
   check(rules,
         {
-            {"Command+Left", nullptr, kCommandLeft, KeyAction::snap(SnapAction::left)},
+            {"Command+Left", nullptr, kCmdLeft, KeyAction::snap(SnapAction::left)},
             {"Command+Right", nullptr, {kRight, kCmd}, KeyAction::snap(SnapAction::right)},
             {"Command+Up", nullptr, {kUp, kCmd}, KeyAction::snap(SnapAction::maximize)},
             {"Command+Down", nullptr, {kDown, kCmd}, KeyAction::snap(SnapAction::restore)},
             {"Control+Option+Left is no Command snap", nullptr, kAltLeft, kEmitX},
             {"alternative: Control+Option+Left", alternative, kAltLeft,
              KeyAction::snap(SnapAction::left)},
-            {"alternative: Command+Left is a rule's", alternative, kCommandLeft, kEmitX},
+            {"alternative: Command+Left is a rule's", alternative, kCmdLeft, kEmitX},
             {"custom left", customLeft, {kL, {kCtrl, kOpt}}, KeyAction::snap(SnapAction::left)},
-            {"custom left frees Command+Left", customLeft, kCommandLeft, kEmitX},
+            {"custom left frees Command+Left", customLeft, kCmdLeft, kEmitX},
             {"custom right stays custom",
              customLeft,
              {kRight, kCmd},
              KeyAction::snap(SnapAction::right)},
             {"right disabled", rightOff, {kRight, kCmd}, std::nullopt},
             {"right disabled, custom too", rightOff, {kR, {kCtrl, kOpt}}, std::nullopt},
-            {"snapping off: the rule", noSnapping, kCommandLeft, kEmitX},
-            {"left before right", shared, kCommandLeft, KeyAction::snap(SnapAction::left)},
+            {"snapping off: the rule", noSnapping, kCmdLeft, kEmitX},
+            {"left before right", shared, kCmdLeft, KeyAction::snap(SnapAction::left)},
             {"maximize before restore", shared, {kUp, kCmd}, KeyAction::snap(SnapAction::maximize)},
         });
 }
 
 TEST(RuleResolverTest, ClipboardHistoryComesBeforeRulesAndExclusions) {
-  const std::vector<Mapping> rules = {rule("copy", kShiftCommandC, Shortcut{7, kCmd}),
+  const std::vector<Mapping> rules = {rule("copy", kShiftCmdC, Shortcut{7, kCmd}),
                                       rule("ctrl-c", {kC, kCtrl}, Shortcut{kC, kCmd})};
   const auto enabled = [](Configuration& c) { c.setClipboard(enabledClipboard()); };
   const auto enabledNoMappings = [](Configuration& c) {
     c.setClipboard(enabledClipboard());
     c.mappingsOn = false;
   };
-  check(rules, {
-                   {"enabled, mac keycaps", enabled, kShiftCommandC, KeyAction::clipboardHistory()},
-                   {"enabled, mappings off", enabledNoMappings, kShiftCommandC,
-                    KeyAction::clipboardHistory()},
-                   {"enabled, excluded application", enabled, kShiftCommandC,
-                    KeyAction::clipboardHistory(), "com.example.terminal"},
-                   {"disabled: the rule", nullptr, kShiftCommandC, kEmitX},
-                   // With no options stored the defaults answer: Win+V on a PC keyboard.
-                   {"defaults, PC keyboard",
-                    nullptr,
-                    {kV, kCmd},
-                    KeyAction::clipboardHistory(),
-                    kApp,
-                    KeyboardKeycaps::windows},
-                   {"defaults, Mac keyboard", nullptr, {kV, kCmd}, std::nullopt},
-               });
+  check(rules,
+        {
+            {"enabled, mac keycaps", enabled, kShiftCmdC, KeyAction::clipboardHistory()},
+            {"enabled, mappings off", enabledNoMappings, kShiftCmdC, KeyAction::clipboardHistory()},
+            {"enabled, excluded application", enabled, kShiftCmdC, KeyAction::clipboardHistory(),
+             "com.example.terminal"},
+            {"disabled: the rule", nullptr, kShiftCmdC, kEmitX},
+            // With no options stored the defaults answer: Win+V on a PC keyboard.
+            {"defaults, PC keyboard",
+             nullptr,
+             {kV, kCmd},
+             KeyAction::clipboardHistory(),
+             kApp,
+             KeyboardKeycaps::windows},
+            {"defaults, Mac keyboard", nullptr, {kV, kCmd}, std::nullopt},
+        });
 }
 
 TEST(RuleResolverTest, RulesApplyOnlyWhereMappingIsOn) {
@@ -175,8 +176,7 @@ TEST(RuleResolverTest, RulesApplyOnlyWhereMappingIsOn) {
           {"show desktop", nullptr, {2, kCmd}, KeyAction::showDesktop()},
           {"mappings off", mappingsOff, {kC, kCtrl}, std::nullopt},
           {"mappings off keeps the switcher", mappingsOff, kOptionTab, KeyAction::cycle(false)},
-          {"mappings off keeps snapping", mappingsOff, kCommandLeft,
-           KeyAction::snap(SnapAction::left)},
+          {"mappings off keeps snapping", mappingsOff, kCmdLeft, KeyAction::snap(SnapAction::left)},
           {"excluded application", nullptr, {kC, kCtrl}, std::nullopt, "com.example.terminal"},
           {"excluded application keeps the switcher", nullptr, kOptionTab, KeyAction::cycle(false),
            "com.example.terminal"},

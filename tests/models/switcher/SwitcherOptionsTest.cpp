@@ -7,13 +7,13 @@
 namespace tarnwick {
 namespace {
 
-constexpr const char* kDefaultJson =
+constexpr const char* kSwitcherOptionsDefaultJson =
     R"({"style":"Thumbnails","scope":"All apps","includeHidden":true,"switchOnRelease":true,)"
     R"("windowActions":true})";
 
 TEST(SwitcherOptionsJsonTest, DefaultsWriteOnlyTheFiveRequiredMembers) {
-  EXPECT_EQ(encodeJson(SwitcherOptions{}), kDefaultJson);
-  EXPECT_EQ(decodeJson<SwitcherOptions>(kDefaultJson), SwitcherOptions{});
+  EXPECT_EQ(encodeJson(SwitcherOptions{}), kSwitcherOptionsDefaultJson);
+  EXPECT_EQ(decodeJson<SwitcherOptions>(kSwitcherOptionsDefaultJson), SwitcherOptions{});
 }
 
 TEST(SwitcherOptionsJsonTest, OptionalSwitchesRoundTripAndDeriveTheirValues) {
@@ -33,14 +33,15 @@ TEST(SwitcherOptionsJsonTest, OptionalSwitchesRoundTripAndDeriveTheirValues) {
   EXPECT_FALSE(read.autoSize());
   EXPECT_FALSE(read.remembersPreviews());
   // Absent switches count as on.
-  const SwitcherOptions absent = decodeJson<SwitcherOptions>(kDefaultJson);
+  const SwitcherOptions absent = decodeJson<SwitcherOptions>(kSwitcherOptionsDefaultJson);
   EXPECT_TRUE(absent.showsFullSizePreview());
   EXPECT_TRUE(absent.autoSize());
   EXPECT_TRUE(absent.remembersPreviews());
 }
 
 TEST(SwitcherOptionsJsonTest, NullOptionalSwitchReadsAsAbsent) {
-  const std::string text = std::string(kDefaultJson).insert(1, R"("autoSizeEnabled":null,)");
+  const std::string text =
+      std::string(kSwitcherOptionsDefaultJson).insert(1, R"("autoSizeEnabled":null,)");
   EXPECT_EQ(decodeJson<SwitcherOptions>(text), SwitcherOptions{});
 }
 

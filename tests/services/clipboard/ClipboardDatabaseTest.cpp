@@ -11,18 +11,19 @@
 #include <map>
 #include <mutex>
 
+#include "support/Bytes.h"
 #include "support/FakeImages.h"
 
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::bytes;
 using test_support::FakeImages;
+using test_support::fileBytes;
 using Format = ClipboardPayload::Format;
 using Kind = ClipboardDatabase::Failure::Kind;
 namespace type = PasteboardType;
-
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
 
 ClipboardPayload text(std::string_view value) {
   return ClipboardPayload{{{Format{std::string(type::string), bytes(value)}}}};
@@ -38,11 +39,6 @@ unsigned mode(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
-}
-
-Data fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Kind failureOf(const std::function<void()>& operation) {

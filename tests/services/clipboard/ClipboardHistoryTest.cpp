@@ -8,21 +8,17 @@
 #include <iterator>
 
 #include "services/clipboard/Sqlite.h"
+#include "support/Bytes.h"
 #include "support/ClipboardWorld.h"
 
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::bytes;
 using test_support::ClipboardWorld;
+using test_support::fileBytes;
 using test_support::titles;
-
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
-
-Data fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What a restore reported: nothing yet, success (an empty text) or the failure's message.
 struct RestoreReport {

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Bytes.h"
 #include "support/MemoryPasteboard.h"
 
 namespace tarnwick {
 namespace {
 
+using test_support::bytes;
 using test_support::MemoryPasteboard;
 using Format = ClipboardPayload::Format;
 namespace type = PasteboardType;
-
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
 
 PasteboardItem item(std::initializer_list<std::pair<std::string_view, std::string_view>> formats) {
   PasteboardItem made;

@@ -13,7 +13,7 @@ namespace tarnwick {
 namespace {
 
 constexpr std::int32_t kEditor = 42;
-constexpr std::int32_t kMail = 43;
+constexpr std::int32_t kAppKeyboardEventsMail = 43;
 
 Event keyEvent(std::uint32_t type, std::int64_t keyCode, std::uint64_t timestamp) {
   Event event(type);
@@ -25,7 +25,7 @@ Event keyEvent(std::uint32_t type, std::int64_t keyCode, std::uint64_t timestamp
 class AppKeyboardEventsTest : public ::testing::Test {
  protected:
   AppKeyboardEventsTest() {
-    for (auto pid : {kEditor, kMail}) {
+    for (auto pid : {kEditor, kAppKeyboardEventsMail}) {
       SimApplication app;
       app.pid = pid;
       desktop.addApplication(app);
@@ -147,8 +147,8 @@ TEST_F(AppKeyboardEventsTest, WatchingFollowsTheProcessAndKeepsStateForTheSameOn
   EXPECT_EQ(processTap()->id, first->id);
   EXPECT_EQ(appEvents.forwardedCount(), 1u);
 
-  appEvents.watch(kMail);
-  EXPECT_EQ(processTap()->pid, kMail);
+  appEvents.watch(kAppKeyboardEventsMail);
+  EXPECT_EQ(processTap()->pid, kAppKeyboardEventsMail);
   EXPECT_EQ(appEvents.forwardedCount(), 0u);
   desktop.eventTaps().postToProcess(kEditor, keyEvent(EventType::keyDown, 3, 9));
   EXPECT_TRUE(handled.empty());
@@ -192,7 +192,7 @@ TEST_F(AppKeyboardEventsTest, WithoutATapNothingIsWatched) {
 
 TEST_F(AppKeyboardEventsTest, DestroyingRemovesTheTap) {
   auto events = std::make_unique<AppKeyboardEvents>(desktop.eventTaps(), nullptr);
-  events->watch(kMail);
+  events->watch(kAppKeyboardEventsMail);
   EXPECT_TRUE(processTap());
   events.reset();
   EXPECT_FALSE(processTap());

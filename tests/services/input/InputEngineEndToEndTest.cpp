@@ -11,13 +11,13 @@
 #include "platform/sim/SimWorkspace.h"
 #include "services/input/InputEngine.h"
 #include "services/input/OwnEventMarker.h"
+#include "support/KeyCodes.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 42, kBrowser = 43;
-constexpr std::uint16_t kA = 0, kC = 8, kS = 1, kD = 2, kV = 9, kLeft = 123, kRight = 124;
-constexpr std::uint16_t kLeftControl = 59, kLeftCommand = 55, kLeftOption = 58, kLeftShift = 56;
+constexpr std::int32_t kInputEngineEndToEndEditor = 42, kBrowser = 43;
+using namespace test_support::keys;
 
 // One display, an editor with a window and a browser, a PC keyboard on USB and the built-in one.
 constexpr const char* kWorld = R"({
@@ -55,11 +55,12 @@ class InputEngineEndToEndTest : public ::testing::Test {
     desktop.setFrontApplication(pid);
     scheduler.runUntilIdle();
   }
-  SimReceivedInput received(std::int32_t pid = kEditor) {
+  SimReceivedInput received(std::int32_t pid = kInputEngineEndToEndEditor) {
     return desktop.eventTaps().received(pid);
   }
   // The shortcuts an application got, as (key, modifier flags).
-  std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(std::int32_t pid = kEditor) {
+  std::vector<std::pair<std::uint16_t, std::uint64_t>> shortcuts(
+      std::int32_t pid = kInputEngineEndToEndEditor) {
     std::vector<std::pair<std::uint16_t, std::uint64_t>> found;
     for (const auto& stroke : received(pid).shortcuts())
       found.emplace_back(stroke.key, stroke.modifiers);
@@ -124,20 +125,21 @@ TEST_F(InputEngineEndToEndTest, ARulePerApplicationAndPerKeyboardKind) {
   input.typeShortcut(pc, kA, {kLeftControl, kLeftOption});  // the browser's rule
 
   using Strokes = std::vector<std::pair<std::uint16_t, std::uint64_t>>;
-  EXPECT_EQ(shortcuts(kEditor), (Strokes{{kA, EventFlag::control | EventFlag::option},
-                                         {kC, EventFlag::command},
-                                         {kC, EventFlag::command}}));
+  EXPECT_EQ(shortcuts(kInputEngineEndToEndEditor),
+            (Strokes{{kA, EventFlag::control | EventFlag::option},
+                     {kC, EventFlag::command},
+                     {kC, EventFlag::command}}));
   EXPECT_EQ(shortcuts(kBrowser), (Strokes{{37, EventFlag::command}}));
-  const auto editorEvents = desktop.eventTaps().delivered(kEditor);
+  const auto editorEvents = desktop.eventTaps().delivered(kInputEngineEndToEndEditor);
   EXPECT_EQ(editorEvents.at(6).integerField(EventField::keyboardKeycode),
             kLeftCommand);  // built-in Control
-  EXPECT_TRUE(received(kEditor).faults.empty());
+  EXPECT_TRUE(received(kInputEngineEndToEndEditor).faults.empty());
 }
 
 TEST_F(InputEngineEndToEndTest, ASnapShortcutMovesTheFocusedWindow) {
   input.typeShortcut(pc, kLeft, {kLeftCommand});  // Win+Left on the PC keyboard
   scheduler.advance(std::chrono::seconds(2));
-  const auto editor = desktop.application(kEditor).value();
+  const auto editor = desktop.application(kInputEngineEndToEndEditor).value();
   EXPECT_EQ(editor.windows.at(0).frame, (Rect{{0, 25}, {720, 875}}));
   EXPECT_TRUE(received().keyDowns.empty());
 }
@@ -251,8 +253,9 @@ TEST_F(InputEngineEndToEndTest, ExtraButtonsSendTheirShortcutsPastTheApplication
   setConfig(withMouse(mouse));
   // The per-application tap watches the editor, and lets the program's own shortcuts pass.
   const auto taps = desktop.eventTaps().taps();
-  ASSERT_TRUE(std::any_of(taps.begin(), taps.end(),
-                          [](const SimTapInfo& tap) { return tap.pid == kEditor; }));
+  ASSERT_TRUE(std::any_of(taps.begin(), taps.end(), [](const SimTapInfo& tap) {
+    return tap.pid == kInputEngineEndToEndEditor;
+  }));
   input.click(3);  // back
   input.pressButton(2);
   input.moveTo({420, 310});
@@ -278,7 +281,7 @@ TEST_F(InputEngineEndToEndTest, KeysPostedStraightToTheApplicationAreRemappedThe
     event.setFlags(EventFlag::control);
     event.setIntegerField(EventField::keyboardKeycode, kC);
     event.setIntegerField(EventField::sourceUnixProcessID, 900);
-    desktop.eventTaps().postToProcess(kEditor, event);
+    desktop.eventTaps().postToProcess(kInputEngineEndToEndEditor, event);
   }
   EXPECT_EQ(shortcuts(),
             (std::vector<std::pair<std::uint16_t, std::uint64_t>>{{kC, EventFlag::command}}));

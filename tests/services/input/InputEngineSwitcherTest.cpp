@@ -13,20 +13,21 @@
 #include "platform/sim/SimWorkspace.h"
 #include "services/input/InputEngine.h"
 #include "support/FakeSwitcherPanels.h"
+#include "support/KeyCodes.h"
 
 namespace tarnwick {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::int32_t kEditor = 10, kViewer = 20, kMail = 40;
-constexpr std::uint16_t kTab = 48, kEscape = 53, kReturn = 36, kN = 45;
-constexpr std::uint16_t kLeftOption = 58, kLeftShift = 56, kLeftControl = 59;
+constexpr std::int32_t kInputEngineSwitcherEditor = 10, kInputEngineSwitcherViewer = 20,
+                       kInputEngineSwitcherMail = 40;
+using namespace test_support::keys;
 
 // One display (1440 by 900, 875 usable). The editor in front with Notes (focused) and Draft, a
 // viewer with Photo, mail with Inbox; every application lists its windows in a Window menu. A PC
 // keyboard on USB.
-constexpr const char* kWorld = R"({
+constexpr const char* kInputEngineSwitcherWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 0, 1440, 875],
                 "spaces": [{"id": 11}, {"id": 12}]}],
   "applications": [
@@ -53,7 +54,7 @@ constexpr const char* kWorld = R"({
 class InputEngineSwitcherTest : public ::testing::Test {
  protected:
   InputEngineSwitcherTest() {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kInputEngineSwitcherWorld);
     pc = desktop.keyboards().at(0).registryID;
     engine.switcher().setPanels(panels);
     engine.start();
@@ -135,12 +136,12 @@ TEST_F(InputEngineSwitcherTest, OptionTabOpensTabStepsAndReleasingOptionBringsTh
   releaseOption();
   EXPECT_EQ(session(), nullptr);
   EXPECT_FALSE(panelVisible());
-  EXPECT_EQ(desktop.frontApplication(), kViewer);
-  EXPECT_EQ(keyWindow(kViewer), 200u);
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherViewer);
+  EXPECT_EQ(keyWindow(kInputEngineSwitcherViewer), 200u);
   EXPECT_EQ(desktop.workspace().beeps(), 0);
   // Tab never reached an application; Option and Shift did, as modifiers.
-  EXPECT_TRUE(keysPressed(kEditor).empty());
-  EXPECT_TRUE(keysPressed(kViewer).empty());
+  EXPECT_TRUE(keysPressed(kInputEngineSwitcherEditor).empty());
+  EXPECT_TRUE(keysPressed(kInputEngineSwitcherViewer).empty());
   expectStreamWhole();
 }
 
@@ -149,8 +150,9 @@ TEST_F(InputEngineSwitcherTest, AQuickOptionTabSwitchesWithoutShowingThePanel) {
   tap();
   releaseOption();
   EXPECT_EQ(panels->switcherPanelsMade, 0) << "released before the presentation was due";
-  EXPECT_EQ(desktop.frontApplication(), kEditor);
-  EXPECT_EQ(keyWindow(kEditor), 101u) << "Draft, the window behind the focused one";
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor);
+  EXPECT_EQ(keyWindow(kInputEngineSwitcherEditor), 101u)
+      << "Draft, the window behind the focused one";
   expectStreamWhole();
 }
 
@@ -161,8 +163,8 @@ TEST_F(InputEngineSwitcherTest, KeysOfTheOpenSwitcherActOnItAndNeverReachTheAppl
   EXPECT_EQ(session(), nullptr);
   EXPECT_FALSE(panelVisible());
   releaseOption();
-  EXPECT_EQ(desktop.frontApplication(), kEditor);
-  EXPECT_EQ(keyWindow(kEditor), 100u);
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor);
+  EXPECT_EQ(keyWindow(kInputEngineSwitcherEditor), 100u);
 
   openWithOptionTab();
   tap(kN);  // "n": Notes and Inbox match, Notes first
@@ -172,9 +174,11 @@ TEST_F(InputEngineSwitcherTest, KeysOfTheOpenSwitcherActOnItAndNeverReachTheAppl
   tap(kReturn);
   EXPECT_EQ(session(), nullptr);
   releaseOption();
-  EXPECT_EQ(desktop.frontApplication(), kMail);
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherMail);
 
-  for (std::int32_t pid : {kEditor, kViewer, kMail}) EXPECT_TRUE(keysPressed(pid).empty()) << pid;
+  for (std::int32_t pid :
+       {kInputEngineSwitcherEditor, kInputEngineSwitcherViewer, kInputEngineSwitcherMail})
+    EXPECT_TRUE(keysPressed(pid).empty()) << pid;
   expectStreamWhole();
 }
 
@@ -185,10 +189,10 @@ TEST_F(InputEngineSwitcherTest, AKeyWithAModifierOutsideTheTriggerClosesTheSwitc
   input.releaseKey(pc, kLeftControl);
   EXPECT_EQ(session(), nullptr);
   releaseOption();
-  EXPECT_EQ(desktop.frontApplication(), kEditor);
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor);
   // Control+Option+N is an ordinary shortcut of the editor (the PC preset turns Control to
   // Command).
-  const auto shortcuts = desktop.eventTaps().received(kEditor).shortcuts();
+  const auto shortcuts = desktop.eventTaps().received(kInputEngineSwitcherEditor).shortcuts();
   ASSERT_EQ(shortcuts.size(), 1u);
   EXPECT_EQ(shortcuts[0].key, kN);
   expectStreamWhole();
@@ -214,8 +218,9 @@ TEST_F(InputEngineSwitcherTest, AClickOutsideThePanelClosesItAndAClickOnItDoesNo
   EXPECT_EQ(session(), nullptr);
   EXPECT_FALSE(panelVisible());
   releaseOption();
-  EXPECT_EQ(desktop.frontApplication(), kEditor) << "closing chose nothing";
-  EXPECT_EQ(desktop.eventTaps().received(kEditor).clicks.size(), 3u) << "every click passed";
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor) << "closing chose nothing";
+  EXPECT_EQ(desktop.eventTaps().received(kInputEngineSwitcherEditor).clicks.size(), 3u)
+      << "every click passed";
   expectStreamWhole();
 }
 
@@ -249,7 +254,6 @@ TEST_F(InputEngineSwitcherTest, BrowsingOpensAtOnceAndLettingGoOfOptionKeepsItOp
 }
 
 TEST_F(InputEngineSwitcherTest, KeysOfTheProgramsOwnWindowsBrowseTheSwitcherItOpened) {
-  constexpr std::uint16_t kRight = 124;
   EXPECT_FALSE(engine.browseKey(kRight, 0, "")) << "no switcher open: the window keeps its key";
   engine.browseWindows();
   scheduler.runUntilIdle();
@@ -307,7 +311,7 @@ TEST_F(InputEngineSwitcherTest, TheSwitcherClosesWhenItsKeyboardGoesOrTheSwitchK
   desktop.removeKeyboard(pc);
   scheduler.runUntilIdle();
   EXPECT_EQ(session(), nullptr);
-  EXPECT_EQ(desktop.frontApplication(), kEditor);
+  EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor);
   expectStreamWhole();
 }
 

@@ -5,14 +5,14 @@
 #include "platform/EventFlags.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/KeyCodes.h"
 #include "support/SimDevices.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kEditor = 42, kTerminal = 43;
-constexpr std::uint16_t kA = 0, kC = 8, kD = 2, kLeft = 123, kHome = 115, kTab = 48;
-constexpr std::uint16_t kLeftControl = 59, kLeftCommand = 55, kLeftShift = 56, kLeftOption = 58;
+constexpr std::int32_t kInputEngineEditor = 42, kTerminal = 43;
+using namespace test_support::keys;
 
 // The engine on a world with an editor in front, a PC keyboard on USB and a built-in keyboard.
 // What the editor received is what the engine let through.
@@ -20,10 +20,10 @@ class InputEngineTest : public ::testing::Test {
  protected:
   InputEngineTest() {
     desktop.addApplication(
-        {.pid = kEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+        {.pid = kInputEngineEditor, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
     desktop.addApplication(
         {.pid = kTerminal, .bundleIdentifier = "com.apple.Terminal", .name = "Terminal"});
-    desktop.setFrontApplication(kEditor);
+    desktop.setFrontApplication(kInputEngineEditor);
     pc = desktop.addKeyboard(test_support::keyboard("PC Keyboard", SimTransport::usb, 0x46D));
     builtIn = desktop.addKeyboard(
         test_support::keyboard("Built-in Keyboard", SimTransport::builtIn, 0x5AC, true));
@@ -31,7 +31,7 @@ class InputEngineTest : public ::testing::Test {
     scheduler.runUntilIdle();  // the engine hears that the editor is in front
   }
 
-  SimReceivedInput received(std::optional<std::int32_t> pid = kEditor) {
+  SimReceivedInput received(std::optional<std::int32_t> pid = kInputEngineEditor) {
     return desktop.eventTaps().received(pid);
   }
   std::optional<std::int32_t> watchedProcess() {
@@ -50,9 +50,9 @@ class InputEngineTest : public ::testing::Test {
     event.setFlags(flags);
     event.setIntegerField(EventField::keyboardKeycode, key);
     event.setIntegerField(EventField::sourceUnixProcessID, 900);
-    desktop.eventTaps().postToProcess(kEditor, event);
+    desktop.eventTaps().postToProcess(kInputEngineEditor, event);
   }
-  std::vector<Event> delivered() { return desktop.eventTaps().delivered(kEditor); }
+  std::vector<Event> delivered() { return desktop.eventTaps().delivered(kInputEngineEditor); }
   std::uint64_t sessionTapID() { return desktop.eventTaps().taps().at(0).id; }
   void disableTap(bool byUserInput = false) {
     ASSERT_TRUE(desktop.eventTaps().disableBySystem(sessionTapID(), byUserInput));
@@ -78,7 +78,7 @@ TEST_F(InputEngineTest, StartInstallsOneEnabledSessionTapAndStopRemovesIt) {
   engine.start();
   const auto taps = desktop.eventTaps().taps();
   ASSERT_EQ(taps.size(), 2u);  // the session tap, then the editor's
-  EXPECT_EQ(taps[1].pid, kEditor);
+  EXPECT_EQ(taps[1].pid, kInputEngineEditor);
   EXPECT_EQ(taps[0].location, TapLocation::session);
   EXPECT_EQ(taps[0].mask, 0xE401CDEu);
   EXPECT_TRUE(taps[0].enabled && taps[0].inRunLoop);
@@ -100,7 +100,7 @@ TEST_F(InputEngineTest, NoTapWithoutAccessibility) {
 }
 
 TEST_F(InputEngineTest, TheApplicationTapFollowsTheFrontApplicationWhileTheSessionTapRuns) {
-  EXPECT_EQ(watchedProcess(), kEditor);
+  EXPECT_EQ(watchedProcess(), kInputEngineEditor);
   bringToFront(kTerminal);
   EXPECT_EQ(watchedProcess(), kTerminal);
   disableTap();  // re-enabled at once: the application tap stays

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Bytes.h"
+#include "support/PointerChanges.h"
+
 namespace tarnwick {
 namespace {
 
-PointerChange change(std::int64_t original, std::int64_t applied,
-                     std::optional<std::int64_t> pendingFrom = std::nullopt) {
-  return PointerChange{.original = original, .applied = applied, .pendingFrom = pendingFrom};
-}
-
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
+using test_support::bytes;
+using test_support::change;
 
 TEST(PointerJournalTest, RoundTripsWithAndWithoutPendingWrites) {
   const PointerJournal journal{

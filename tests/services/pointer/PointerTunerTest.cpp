@@ -8,14 +8,12 @@
 
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/PointerChanges.h"
 
 namespace tarnwick {
 namespace {
 
-PointerChange change(std::int64_t original, std::int64_t applied,
-                     std::optional<std::int64_t> pendingFrom = std::nullopt) {
-  return PointerChange{.original = original, .applied = applied, .pendingFrom = pendingFrom};
-}
+using test_support::change;
 
 constexpr const char* kStoreKey = "Tarnwick.pointerOverrides";
 constexpr const char* kBootKey = "Tarnwick.pointerOverrides.boot";

@@ -20,7 +20,7 @@ using test_support::FakeSwitcherPanel;
 // A Retina main display (982 high) and a plain one to its right, desktops 11 (shown) and 12.
 // The editor: Notes, Away (desktop 12), Old (minimized), Straddle (half on each display), Lost
 // (beyond every display) and Top (partly under the menu bar).
-constexpr const char* kWorld = R"({
+constexpr const char* kSelectedWindowPreviewWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1512, 982], "visibleFrame": [0, 0, 1512, 950], "scale": 2,
                 "spaces": [{"id": 11}, {"id": 12}]},
                {"id": 2, "frame": [1512, 0, 1512, 982], "scale": 1}],
@@ -42,7 +42,7 @@ constexpr const char* kWorld = R"({
 class SelectedWindowPreviewTest : public ::testing::Test {
  protected:
   SelectedWindowPreviewTest() {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kSelectedWindowPreviewWorld);
     WindowCatalog catalog(desktop.platform());
     list = test_support::inBackground(scheduler,
                                       [&] { return SwitchWindowLoader(catalog).load(10, {}); });

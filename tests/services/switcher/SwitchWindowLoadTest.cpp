@@ -24,7 +24,7 @@ using std::chrono::milliseconds;
 // - Mail, without a Window menu: Inbox, Compose (on desktop 12), a floating palette, a dialog, a
 //   tiny window on desktop 12, and a window whose subrole cannot be read.
 // - Hung, which never answers: Stuck.
-constexpr const char* kWorld = R"({
+constexpr const char* kSwitchWindowLoadWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900],
                 "spaces": [{"id": 11}, {"id": 12}, {"id": 13, "fullScreen": true}], "currentSpace": 11}],
   "applications": [
@@ -57,7 +57,7 @@ constexpr const char* kWorld = R"({
 
 class SwitchWindowLoadTest : public ::testing::Test {
  protected:
-  SwitchWindowLoadTest() { SimScenario::load(desktop, kWorld); }
+  SwitchWindowLoadTest() { SimScenario::load(desktop, kSwitchWindowLoadWorld); }
 
   std::vector<SwitchWindow> load(const std::vector<WindowFocusRecord>& history = {},
                                  std::optional<std::int32_t> front = 10,

@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 // - Editor: Notes, Draft (minimized), Away (on desktop 12), Doc and Doc again; a Window menu.
 // - Viewer, in front: Photo. Mail: Inbox, on desktop 12, without a Window menu.
 // - Tarnwick itself (310): Settings, and two untitled panels' worth of "Twin" windows.
-constexpr const char* kWorld = R"({
+constexpr const char* kWindowActivationWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "spaces": [{"id": 11}, {"id": 12}], "currentSpace": 11}],
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
@@ -45,7 +45,7 @@ constexpr const char* kWorld = R"({
 // One world with its list loaded, the viewer in front.
 struct World {
   explicit World(bool frontingFunctions = true) {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kWindowActivationWorld);
     desktop.windowServer().setFunctionAvailable("_SLPSSetFrontProcessWithOptions",
                                                 frontingFunctions);
     list = test_support::inBackground(scheduler,

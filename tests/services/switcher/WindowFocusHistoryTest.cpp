@@ -17,9 +17,9 @@ using std::chrono::milliseconds;
 using test_support::simApplication;
 using test_support::simWindow;
 
-constexpr std::int32_t kA = 10;
-constexpr std::int32_t kB = 20;
-constexpr std::int32_t kC = 30;
+constexpr std::int32_t kAppA = 10;
+constexpr std::int32_t kAppB = 20;
+constexpr std::int32_t kAppC = 30;
 constexpr std::int32_t kSelf = 40;
 constexpr std::int32_t kHung = 50;
 
@@ -27,10 +27,10 @@ class WindowFocusHistoryTest : public ::testing::Test {
  protected:
   WindowFocusHistoryTest() {
     desktop.addApplication(
-        simApplication(kA, "Alpha", {simWindow(100, "A1"), simWindow(101, "A2")}));
+        simApplication(kAppA, "Alpha", {simWindow(100, "A1"), simWindow(101, "A2")}));
     desktop.addApplication(
-        simApplication(kB, "Beta", {simWindow(200, "B1"), simWindow(201, "B2")}));
-    desktop.addApplication(simApplication(kC, "Gamma", {simWindow(300, "C1")}));
+        simApplication(kAppB, "Beta", {simWindow(200, "B1"), simWindow(201, "B2")}));
+    desktop.addApplication(simApplication(kAppC, "Gamma", {simWindow(300, "C1")}));
     desktop.addApplication(simApplication(kSelf, "Tarnwick", {simWindow(400, "Settings")}));
     SimApplication hung = simApplication(kHung, "Hung", {simWindow(500, "Stuck")});
     hung.answers = false;
@@ -69,7 +69,7 @@ class WindowFocusHistoryTest : public ::testing::Test {
   // A switch from A1 to B2 as the switcher makes it: announced, then the target application
   // comes to the front and the engine watches it.
   void switchToB2() {
-    history->willSelect(window(kB, 201, "B2"), window(kA, 100, "A1"));
+    history->willSelect(window(kAppB, 201, "B2"), window(kAppA, 100, "A1"));
     scheduler.runUntilIdle();
   }
 
@@ -80,30 +80,30 @@ class WindowFocusHistoryTest : public ::testing::Test {
 };
 
 TEST_F(WindowFocusHistoryTest, RecordsTheFocusedWindowAndEachChangeNewestFirst) {
-  watch(kA);
+  watch(kAppA);
   EXPECT_EQ(titles(), (std::vector<std::string>{"A1"}));
-  raise(kA, 101);
+  raise(kAppA, 101);
   EXPECT_EQ(titles(), (std::vector<std::string>{"A2", "A1"}));
   // A window already remembered moves to the front.
-  raise(kA, 100);
+  raise(kAppA, 100);
   EXPECT_EQ(titles(), (std::vector<std::string>{"A1", "A2"}));
-  EXPECT_EQ(focused, (std::vector<std::int32_t>{kA, kA, kA}));
+  EXPECT_EQ(focused, (std::vector<std::int32_t>{kAppA, kAppA, kAppA}));
   const WindowFocusRecord first = history->snapshot().front();
-  EXPECT_EQ(first.pid, kA);
+  EXPECT_EQ(first.pid, kAppA);
   EXPECT_EQ(first.windowID, 100u);
-  EXPECT_EQ(first.element, desktop.accessibility().windowElement(kA, 100));
+  EXPECT_EQ(first.element, desktop.accessibility().windowElement(kAppA, 100));
 }
 
 TEST_F(WindowFocusHistoryTest, FollowsOneApplicationAtATimeAndKeepsEveryApplicationsRecords) {
-  watch(kA);
-  watch(kA);  // the same: nothing
+  watch(kAppA);
+  watch(kAppA);  // the same: nothing
   EXPECT_EQ(desktop.accessibility().observerCount(), 1u);
   EXPECT_EQ(focused.size(), 1u);
 
-  watch(kB);
+  watch(kAppB);
   EXPECT_EQ(titles(), (std::vector<std::string>{"B1", "A1"}));
   EXPECT_EQ(desktop.accessibility().observerCount(), 1u);
-  raise(kA, 101);  // no longer watched
+  raise(kAppA, 101);  // no longer watched
   EXPECT_EQ(titles(), (std::vector<std::string>{"B1", "A1"}));
 
   watch(std::nullopt);
@@ -112,14 +112,14 @@ TEST_F(WindowFocusHistoryTest, FollowsOneApplicationAtATimeAndKeepsEveryApplicat
 }
 
 TEST_F(WindowFocusHistoryTest, ASwitchEndsWithTheTargetFirstAndTheWindowLeftSecond) {
-  watch(kA);
-  raise(kA, 101);
-  raise(kA, 100);  // A1 in front, A2 behind it
+  watch(kAppA);
+  raise(kAppA, 101);
+  raise(kAppA, 100);  // A1 in front, A2 behind it
   switchToB2();
-  raise(kA, 101);  // the application left reports a focus change: noise
-  desktop.setFrontApplication(kB);
-  watch(kB);       // the target application first reports B1: noise
-  raise(kB, 201);  // then the target
+  raise(kAppA, 101);  // the application left reports a focus change: noise
+  desktop.setFrontApplication(kAppB);
+  watch(kAppB);       // the target application first reports B1: noise
+  raise(kAppB, 201);  // then the target
   EXPECT_EQ(titles(), (std::vector<std::string>{"B2", "A1", "A2"}));
 }
 
@@ -129,21 +129,21 @@ TEST_F(WindowFocusHistoryTest, FocusNoiseIsIgnoredForOneSecond) {
     bool recorded;
   };
   for (const Case c : {Case{milliseconds(999), false}, Case{milliseconds(1000), true}}) {
-    raise(kA, 100);  // A1 in front again
+    raise(kAppA, 100);  // A1 in front again
     makeHistory();
-    watch(kA);
+    watch(kAppA);
     switchToB2();
     scheduler.advance(c.after);
-    raise(kA, 101);
+    raise(kAppA, 101);
     EXPECT_EQ(titles().front() == "A2", c.recorded) << c.after.count();
   }
 }
 
 TEST_F(WindowFocusHistoryTest, AThirdApplicationEndsTheSwitchAndIsRecorded) {
-  watch(kA);
+  watch(kAppA);
   switchToB2();
-  watch(kC);
-  watch(kB);  // B1 is no longer noise
+  watch(kAppC);
+  watch(kAppB);  // B1 is no longer noise
   EXPECT_EQ(titles(), (std::vector<std::string>{"B1", "C1", "A1"}));
 }
 
@@ -171,19 +171,21 @@ TEST_F(WindowFocusHistoryTest, KeepsTheLastHundredWindowsAndTellsEqualTitlesApar
 }
 
 TEST_F(WindowFocusHistoryTest, ANotificationArrivingAfterTheHistoryIsGoneDoesNothing) {
-  watch(kA);
+  watch(kAppA);
   focused.clear();
   // Posted to the main queue, not yet delivered, when the history goes.
-  desktop.accessibility().performAction(desktop.accessibility().windowElement(kA, 101), "AXRaise");
+  desktop.accessibility().performAction(desktop.accessibility().windowElement(kAppA, 101),
+                                        "AXRaise");
   history.reset();
   scheduler.runUntilIdle();
   EXPECT_TRUE(focused.empty());
 
   // Delivered, its work queued, and then the history goes.
   makeHistory();
-  watch(kA);
+  watch(kAppA);
   focused.clear();
-  desktop.accessibility().performAction(desktop.accessibility().windowElement(kA, 100), "AXRaise");
+  desktop.accessibility().performAction(desktop.accessibility().windowElement(kAppA, 100),
+                                        "AXRaise");
   scheduler.main().post([this] { history.reset(); });
   scheduler.runUntilIdle();
   EXPECT_TRUE(focused.empty());
@@ -211,7 +213,7 @@ TEST_F(WindowFocusHistoryTest, AnApplicationThatDoesNotAnswerIsGivenUpQuickly) {
   EXPECT_EQ(desktop.accessibility().observersInRunLoop(), 0u);
   // Registering the notification and reading the focused window: 0.2 s each.
   EXPECT_EQ(scheduler.now() - start, milliseconds(400));
-  watch(kA);
+  watch(kAppA);
   EXPECT_EQ(titles(), (std::vector<std::string>{"A1"}));
 }
 

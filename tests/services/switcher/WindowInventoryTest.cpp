@@ -16,7 +16,7 @@ using std::chrono::milliseconds;
 using test_support::simApplication;
 using test_support::simWindow;
 
-constexpr std::int32_t kEditor = 10;
+constexpr std::int32_t kWindowInventoryEditor = 10;
 constexpr std::int32_t kViewer = 20;
 
 // The editor answers every message after 0.1 s, so that one scan takes 1.1 s: the focused,
@@ -24,12 +24,13 @@ constexpr std::int32_t kViewer = 20;
 class WindowInventoryTest : public ::testing::Test {
  protected:
   WindowInventoryTest() {
-    SimApplication editor = simApplication(kEditor, "Editor", {simWindow(100, "Notes")});
+    SimApplication editor = simApplication(kWindowInventoryEditor, "Editor",
+                                           {simWindow(100, "Notes")});
     editor.answerDelay = 0.1;
     desktop.addApplication(editor);
     desktop.addApplication(
         simApplication(kViewer, "Viewer", {simWindow(200, "Photo", {{300, 300}, {500, 300}})}));
-    desktop.setFrontApplication(kEditor);
+    desktop.setFrontApplication(kWindowInventoryEditor);
     makeInventory();
   }
 
@@ -44,7 +45,7 @@ class WindowInventoryTest : public ::testing::Test {
   int scans() {
     int count = 0;
     for (const SimAXCall& call : desktop.accessibility().calls()) {
-      count += call.element.pid() == kEditor && call.name == "AXWindows";
+      count += call.element.pid() == kWindowInventoryEditor && call.name == "AXWindows";
     }
     return count;
   }
@@ -66,30 +67,30 @@ class WindowInventoryTest : public ::testing::Test {
 };
 
 TEST_F(WindowInventoryTest, TrackingScansInTheBackgroundAndKeepsTheListWarm) {
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   EXPECT_TRUE(inventory->isScanning());
   EXPECT_TRUE(inventory->isMonitoring());
-  EXPECT_FALSE(inventory->warmSnapshot(kEditor));
+  EXPECT_FALSE(inventory->warmSnapshot(kWindowInventoryEditor));
   scheduler.advance(milliseconds(1100));
   ASSERT_EQ(published.size(), 1u);
   EXPECT_EQ(titles(published[0]), (std::vector<std::string>{"Notes", "Photo"}));
   EXPECT_FALSE(inventory->isScanning());
-  ASSERT_TRUE(inventory->warmSnapshot(kEditor));
-  EXPECT_EQ(*inventory->warmSnapshot(kEditor), published[0]);
+  ASSERT_TRUE(inventory->warmSnapshot(kWindowInventoryEditor));
+  EXPECT_EQ(*inventory->warmSnapshot(kWindowInventoryEditor), published[0]);
   EXPECT_FALSE(inventory->warmSnapshot(kViewer));
 
   // The same arguments again: nothing. An invalidation: no warm list until the next scan.
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   EXPECT_FALSE(inventory->isScanning());
   inventory->invalidate();
-  EXPECT_FALSE(inventory->warmSnapshot(kEditor));
+  EXPECT_FALSE(inventory->warmSnapshot(kWindowInventoryEditor));
   scheduler.advance(milliseconds(1100));
-  EXPECT_TRUE(inventory->warmSnapshot(kEditor));
+  EXPECT_TRUE(inventory->warmSnapshot(kWindowInventoryEditor));
   EXPECT_EQ(scans(), 2);
 }
 
 TEST_F(WindowInventoryTest, RequestsDuringAScanAreOwedAsExactlyOneMoreScan) {
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   during(milliseconds(300), [this] { inventory->invalidate(); });
   during(milliseconds(500), [this] { inventory->invalidate(); });
   during(milliseconds(700), [this] { inventory->refresh(); });
@@ -106,26 +107,26 @@ TEST_F(WindowInventoryTest, RequestsDuringAScanAreOwedAsExactlyOneMoreScan) {
 
 TEST_F(WindowInventoryTest, AResultThatWentStaleIsDropped) {
   // Tracking switched off during the scan: its result goes nowhere.
-  inventory->track(true, kEditor);
-  during(milliseconds(500), [this] { inventory->track(false, kEditor); });
+  inventory->track(true, kWindowInventoryEditor);
+  during(milliseconds(500), [this] { inventory->track(false, kWindowInventoryEditor); });
   scheduler.advance(std::chrono::seconds(5));
   EXPECT_TRUE(published.empty());
   EXPECT_TRUE(inventory->windows().empty());
   EXPECT_FALSE(inventory->isMonitoring());
 
   // The front application changed during the scan: dropped, and scanned again for the new one.
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   during(milliseconds(500), [this] { inventory->track(true, kViewer); });
   scheduler.advance(milliseconds(1100));
   EXPECT_TRUE(published.empty());
   scheduler.advance(std::chrono::seconds(2));
   ASSERT_EQ(published.size(), 1u);
   EXPECT_TRUE(inventory->warmSnapshot(kViewer));
-  EXPECT_FALSE(inventory->warmSnapshot(kEditor));
+  EXPECT_FALSE(inventory->warmSnapshot(kWindowInventoryEditor));
 }
 
 TEST_F(WindowInventoryTest, WindowsKeepTheirIdsAndAnUnchangedRescanPublishesNothing) {
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   scheduler.advance(milliseconds(1100));
   ASSERT_EQ(published.size(), 1u);
   const auto first = published[0];
@@ -138,7 +139,7 @@ TEST_F(WindowInventoryTest, WindowsKeepTheirIdsAndAnUnchangedRescanPublishesNoth
 
   // A switcher that opened meanwhile and was refused the warm list gets it, unchanged or not.
   inventory->invalidate();
-  EXPECT_FALSE(inventory->warmSnapshot(kEditor));
+  EXPECT_FALSE(inventory->warmSnapshot(kWindowInventoryEditor));
   scheduler.advance(milliseconds(1100));
   ASSERT_EQ(published.size(), 2u);
   EXPECT_EQ(published[1], first);
@@ -203,7 +204,7 @@ TEST(WindowInventoryIdsTest, CarriesIdsByNumberElseElementElseMenuItemWithinAnAp
 }
 
 TEST_F(WindowInventoryTest, TheMonitorRescansOnVisibleChangesAndRefreshesAnOpenSwitcher) {
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   scheduler.advance(milliseconds(1100));
   ASSERT_EQ(scans(), 1);
   scheduler.advance(std::chrono::seconds(5));
@@ -242,12 +243,14 @@ TEST_F(WindowInventoryTest, TheMonitorRescansOnVisibleChangesAndRefreshesAnOpenS
 }
 
 TEST_F(WindowInventoryTest, WindowsThatCloseOrAppearDuringAScanAreRightAfterTheNextOne) {
-  desktop.updateApplication(
-      kEditor, [](SimApplication& app) { app.windows.push_back(simWindow(101, "Draft")); });
-  inventory->track(true, kEditor);
+  desktop.updateApplication(kWindowInventoryEditor, [](SimApplication& app) {
+    app.windows.push_back(simWindow(101, "Draft"));
+  });
+  inventory->track(true, kWindowInventoryEditor);
   // While the editor's windows are being read, one of them closes and the viewer opens one.
   during(milliseconds(450), [this] {
-    desktop.updateApplication(kEditor, [](SimApplication& app) { app.windows.pop_back(); });
+    desktop.updateApplication(kWindowInventoryEditor,
+                              [](SimApplication& app) { app.windows.pop_back(); });
     desktop.updateApplication(
         kViewer, [](SimApplication& app) { app.windows.push_back(simWindow(201, "Album")); });
   });
@@ -259,7 +262,7 @@ TEST_F(WindowInventoryTest, WindowsThatCloseOrAppearDuringAScanAreRightAfterTheN
 }
 
 TEST_F(WindowInventoryTest, GoingAwayEndsTheMonitorAndDropsTheScanInFlight) {
-  inventory->track(true, kEditor);
+  inventory->track(true, kWindowInventoryEditor);
   during(milliseconds(500), [this] { inventory.reset(); });
   scheduler.advance(std::chrono::seconds(5));
   EXPECT_TRUE(published.empty());

@@ -10,7 +10,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::int32_t kPid = 5;
+constexpr std::int32_t kWindowMenuEntryPid = 5;
 
 SimMenuItem windowItem(std::string title, std::string mark = "") {
   return {.title = std::move(title),
@@ -25,17 +25,19 @@ class WindowMenuEntryTest : public ::testing::Test {
  protected:
   WindowMenuEntryTest() {
     desktop.addDisplay({1, {{0, 0}, {1440, 900}}, {{0, 0}, {1440, 875}}, 2});
-    SimApplication app{.pid = kPid, .bundleIdentifier = "com.example.paint", .name = "Paint"};
+    SimApplication app{
+        .pid = kWindowMenuEntryPid, .bundleIdentifier = "com.example.paint", .name = "Paint"};
     app.windows = {
         {.number = 50, .title = "Sketch", .frame = {{100, 100}, {500, 400}}},
         {.number = 51, .title = "Palette", .frame = {{700, 100}, {200, 400}}},
     };
     desktop.addApplication(app);
-    desktop.setFrontApplication(kPid);
+    desktop.setFrontApplication(kWindowMenuEntryPid);
   }
 
   void setMenus(std::vector<SimMenu> menus) {
-    desktop.updateApplication(kPid, [&](SimApplication& app) { app.menus = std::move(menus); });
+    desktop.updateApplication(kWindowMenuEntryPid,
+                              [&](SimApplication& app) { app.menus = std::move(menus); });
   }
   std::vector<std::string> titles(const std::vector<WindowMenuEntry>& entries) {
     std::vector<std::string> list;
@@ -48,7 +50,7 @@ class WindowMenuEntryTest : public ::testing::Test {
     return count;
   }
   Rect frameOf(std::uint32_t number) {
-    const SimApplication paint = desktop.application(kPid).value();
+    const SimApplication paint = desktop.application(kWindowMenuEntryPid).value();
     for (const SimWindow& w : paint.windows) {
       if (w.number == number) return w.frame;
     }
@@ -58,12 +60,13 @@ class WindowMenuEntryTest : public ::testing::Test {
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
   WindowMenuReader reader{desktop.accessibility(), desktop.frameworkStrings()};
-  AXElement app = desktop.accessibility().application(kPid);
-  AXElement sketch = desktop.accessibility().windowElement(kPid, 50);
+  AXElement app = desktop.accessibility().application(kWindowMenuEntryPid);
+  AXElement sketch = desktop.accessibility().windowElement(kWindowMenuEntryPid, 50);
 };
 
 TEST_F(WindowMenuEntryTest, WindowMenuListsItsWindowItemsWithTheirMarks) {
-  desktop.updateApplication(kPid, [](SimApplication& a) { a.windows[1].minimized = true; });
+  desktop.updateApplication(kWindowMenuEntryPid,
+                            [](SimApplication& a) { a.windows[1].minimized = true; });
   setMenus({{.title = "Window",
              .items = {{.title = "Minimize", .identifier = "performMiniaturize:"}, {}},
              .listsWindows = true}});
@@ -123,7 +126,8 @@ TEST_F(WindowMenuEntryTest, SelectPressesOnlyAnItemThatStillHasItsTitle) {
   const auto entries = WindowMenuEntry::entries(reader, app);
   ASSERT_EQ(titles(entries), (std::vector<std::string>{"Sketch", "Palette"}));
 
-  desktop.updateApplication(kPid, [](SimApplication& a) { a.windows[1].title = "Colours"; });
+  desktop.updateApplication(kWindowMenuEntryPid,
+                            [](SimApplication& a) { a.windows[1].title = "Colours"; });
   desktop.accessibility().clearCalls();
   EXPECT_FALSE(entries[1].select(reader));
   EXPECT_EQ(presses(), 0);
@@ -141,7 +145,8 @@ TEST_F(WindowMenuEntryTest, SelectPressesOnlyAnItemThatStillHasItsTitle) {
   EXPECT_EQ(presses(), 0);
   setMenus({{.title = "Window", .listsWindows = true}});
   // Gone from the world: the item no longer answers.
-  desktop.updateApplication(kPid, [](SimApplication& a) { a.windows.erase(a.windows.begin()); });
+  desktop.updateApplication(kWindowMenuEntryPid,
+                            [](SimApplication& a) { a.windows.erase(a.windows.begin()); });
   EXPECT_FALSE(entries[0].select(reader));
 }
 
@@ -153,7 +158,7 @@ TEST_F(WindowMenuEntryTest, FillPressesTheCommandForTheFrontmostFocusedWindow) {
 }
 
 TEST_F(WindowMenuEntryTest, FillPressesNothingUnlessEveryConditionHolds) {
-  const AXElement palette = desktop.accessibility().windowElement(kPid, 51);
+  const AXElement palette = desktop.accessibility().windowElement(kWindowMenuEntryPid, 51);
   struct Case {
     const char* name;
     std::vector<SimMenu> menus;
@@ -162,16 +167,26 @@ TEST_F(WindowMenuEntryTest, FillPressesNothingUnlessEveryConditionHolds) {
     bool pressFails = false;
   };
   const std::vector<Case> cases = {
-      {"no fill item", {{.title = "Window", .items = {windowItem("Sketch")}}}, kPid, sketch},
-      {"disabled", {{.title = "Window", .items = {fillItem(false)}}}, kPid, sketch},
+      {"no fill item",
+       {{.title = "Window", .items = {windowItem("Sketch")}}},
+       kWindowMenuEntryPid,
+       sketch},
+      {"disabled", {{.title = "Window", .items = {fillItem(false)}}}, kWindowMenuEntryPid, sketch},
       {"not frontmost", {{.title = "Window", .items = {fillItem()}}}, 99, sketch},
-      {"not the focused window", {{.title = "Window", .items = {fillItem()}}}, kPid, palette},
+      {"not the focused window",
+       {{.title = "Window", .items = {fillItem()}}},
+       kWindowMenuEntryPid,
+       palette},
       // The first fill item found decides, even when a later menu has an enabled one.
       {"first found is disabled",
        {{.title = "A", .items = {fillItem()}}, {.title = "B", .items = {fillItem(false)}}},
-       kPid,
+       kWindowMenuEntryPid,
        sketch},
-      {"press refused", {{.title = "Window", .items = {fillItem()}}}, kPid, sketch, true},
+      {"press refused",
+       {{.title = "Window", .items = {fillItem()}}},
+       kWindowMenuEntryPid,
+       sketch,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

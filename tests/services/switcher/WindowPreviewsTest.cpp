@@ -19,7 +19,7 @@ using std::chrono::milliseconds;
 // A Retina display showing desktop 11 of 11 and 12. The editor, in front: Notes (focused), Away
 // (desktop 12), Old (minimized), Tiny (no width). The viewer is hidden: Photo. Mail: Inbox.
 // Tarnwick (310) has its Settings window.
-constexpr const char* kWorld = R"({
+constexpr const char* kWindowPreviewsWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1512, 982], "scale": 2, "spaces": [{"id": 11}, {"id": 12}]}],
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
@@ -43,7 +43,7 @@ constexpr const char* kWorld = R"({
 class WindowPreviewsTest : public ::testing::Test {
  protected:
   WindowPreviewsTest() {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kWindowPreviewsWorld);
     WindowCatalog catalog(desktop.platform());
     list = test_support::inBackground(scheduler,
                                       [&] { return SwitchWindowLoader(catalog).load(10, {}); });
@@ -376,7 +376,7 @@ TEST_F(WindowPreviewsTest, TheSelectedImageIsAFreshCaptureOrTheOneHeld) {
 TEST(WindowPreviewsLifetime, WorkInFlightFindsThePreviewsGone) {
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
-  SimScenario::load(desktop, kWorld);
+  SimScenario::load(desktop, kWindowPreviewsWorld);
   desktop.screenCapture().setAnswerDelay(0.1);
   WindowCatalog catalog(desktop.platform());
   const auto list = test_support::inBackground(

@@ -20,12 +20,12 @@ using std::chrono::milliseconds;
 using test_support::FakeSwitcherPanel;
 using test_support::FakeSwitcherPanels;
 
-constexpr const char* kWorld = test_support::kSwitcherWorld;
+constexpr const char* kWindowSwitcherWorld = test_support::kSwitcherWorld;
 
 class WindowSwitcherTest : public ::testing::Test {
  protected:
   WindowSwitcherTest() {
-    SimScenario::load(desktop, kWorld);
+    SimScenario::load(desktop, kWindowSwitcherWorld);
     switcher.setPanels(panels);
   }
 
@@ -374,7 +374,7 @@ TEST_F(WindowSwitcherTest, NoScreenNoSwitcher) {
 TEST(WindowSwitcherLifetime, GoingWithAnActivationAndAnActionInFlightLeavesThemNothingToTouch) {
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
-  SimScenario::load(desktop, kWorld);
+  SimScenario::load(desktop, kWindowSwitcherWorld);
   desktop.windowServer().setFunctionAvailable("_SLPSSetFrontProcessWithOptions", false);
   {
     WindowSwitcher switcher{desktop.platform()};

@@ -16,7 +16,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::int32_t kEditor = 10;
+constexpr std::int32_t kWindowSnapperEditor = 10;
 constexpr std::uint32_t kNotes = 100;
 const Rect kNotesFrame{{200, 150}, {600, 400}};
 
@@ -42,16 +42,16 @@ class WindowSnapperTest : public ::testing::Test {
   WindowSnapperTest() {
     desktop.addDisplay(kMain);
     SimApplication editor{
-        .pid = kEditor, .bundleIdentifier = "com.example.editor", .name = "Editor"};
+        .pid = kWindowSnapperEditor, .bundleIdentifier = "com.example.editor", .name = "Editor"};
     editor.windows = {{.number = kNotes, .title = "Notes", .frame = kNotesFrame},
                       {.number = 101, .title = "Other", .frame = {{300, 200}, {500, 300}}}};
     editor.menus = {windowMenu()};
     desktop.addApplication(editor);
-    desktop.setFrontApplication(kEditor);
+    desktop.setFrontApplication(kWindowSnapperEditor);
   }
 
   // Performs the action and lets it finish; gives how long its accessibility work took.
-  Duration snap(SnapAction action, std::int32_t pid = kEditor) {
+  Duration snap(SnapAction action, std::int32_t pid = kWindowSnapperEditor) {
     desktop.accessibility().clearCalls();
     const TimePoint start = scheduler.now();
     snapper.perform(action, pid);
@@ -61,18 +61,18 @@ class WindowSnapperTest : public ::testing::Test {
   }
 
   void changeWindow(std::uint32_t number, const std::function<void(SimWindow&)>& change) {
-    desktop.updateApplication(kEditor, [&](SimApplication& app) {
+    desktop.updateApplication(kWindowSnapperEditor, [&](SimApplication& app) {
       for (SimWindow& w : app.windows) {
         if (w.number == number) change(w);
       }
     });
   }
   void changeEditor(const std::function<void(SimApplication&)>& change) {
-    desktop.updateApplication(kEditor, change);
+    desktop.updateApplication(kWindowSnapperEditor, change);
   }
 
   SimWindow window(std::uint32_t number = kNotes) {
-    const SimApplication app = desktop.application(kEditor).value();
+    const SimApplication app = desktop.application(kWindowSnapperEditor).value();
     for (const SimWindow& w : app.windows) {
       if (w.number == number) return w;
     }
@@ -90,7 +90,7 @@ class WindowSnapperTest : public ::testing::Test {
     return count(SimAXCall::Kind::write, "AXSize") + count(SimAXCall::Kind::write, "AXPosition");
   }
   bool remembers(std::uint32_t number) {
-    const AXElement element = desktop.accessibility().windowElement(kEditor, number);
+    const AXElement element = desktop.accessibility().windowElement(kWindowSnapperEditor, number);
     for (const auto& entry : snapper.remembered()) {
       if (entry.window == element) return true;
     }
@@ -263,7 +263,7 @@ TEST_F(WindowSnapperTest, FillMustHoldWithoutABreakForItsSettleTime) {
     desktop.accessibility().clearCalls();
     const TimePoint start = scheduler.now();
     WindowSnapper fresh(desktop.platform());
-    fresh.perform(SnapAction::maximize, kEditor);
+    fresh.perform(SnapAction::maximize, kWindowSnapperEditor);
     scheduler.background().postAfter(c.away, [this] {
       changeWindow(kNotes, [](SimWindow& w) { w.frame = {{50, 50}, {600, 400}}; });
     });
@@ -314,7 +314,7 @@ TEST_F(WindowSnapperTest, WithoutAUsableFillTheFrameIsWrittenDirectly) {
       c.knobs(app);
     });
     scheduler.advance(std::chrono::seconds(1));
-    snapper.perform(SnapAction::maximize, kEditor);
+    snapper.perform(SnapAction::maximize, kWindowSnapperEditor);
     desktop.accessibility().clearCalls();
     const TimePoint start = scheduler.now();
     scheduler.advance(std::chrono::seconds(10));
@@ -378,7 +378,7 @@ TEST_F(WindowSnapperTest, MaximizeRemembersNothingWhenTheLastReadFailsOrFindsItW
     });
     WindowSnapper fresh(desktop.platform());
     desktop.accessibility().clearCalls();
-    fresh.perform(SnapAction::maximize, kEditor);
+    fresh.perform(SnapAction::maximize, kWindowSnapperEditor);
     scheduler.background().postAfter(milliseconds(100), [this, &c] {
       changeWindow(kNotes, [&](SimWindow& w) { w.unsupportedAttributes = c.unsupportedLater; });
     });
@@ -435,7 +435,7 @@ TEST_F(WindowSnapperTest, LeavingFullScreenNeedsTheSameNonEmptyFrameAtTwoPollsIn
     });
     WindowSnapper fresh(desktop.platform());
     desktop.accessibility().clearCalls();
-    fresh.perform(SnapAction::maximize, kEditor);
+    fresh.perform(SnapAction::maximize, kWindowSnapperEditor);
     for (const Change& change : c.changes) {
       scheduler.background().postAfter(change.at,
                                        [this, &change] { changeWindow(kNotes, change.change); });
@@ -459,7 +459,7 @@ TEST_F(WindowSnapperTest, MaximizeLeavesFullScreenAndFillsTheDisplayTheWindowEnd
     w.windowedFrame = Rect{{300, -800}, {900, 600}};  // on the display above
   });
   desktop.accessibility().clearCalls();
-  snapper.perform(SnapAction::maximize, kEditor);
+  snapper.perform(SnapAction::maximize, kWindowSnapperEditor);
   // The display above appears after the action was asked for: only a fresh display list knows it.
   desktop.addDisplay(kAbove);
   scheduler.advance(std::chrono::seconds(10));
@@ -514,7 +514,7 @@ TEST_F(WindowSnapperTest, FullScreenExitAnsweredOnlyAfterTheLimitStopsTheMaximiz
 }
 
 TEST_F(WindowSnapperTest, ProgramsOwnWindowsAreHandledOnTheMainThread) {
-  desktop.process().setProcessIdentifier(kEditor);
+  desktop.process().setProcessIdentifier(kWindowSnapperEditor);
   for (SnapAction action : {SnapAction::left, SnapAction::maximize, SnapAction::restore}) {
     snap(action);
     const auto calls = desktop.accessibility().calls();
@@ -538,17 +538,19 @@ TEST_F(WindowSnapperTest, TheHundredAndFirstRememberedWindowPushesOutTheOldest) 
   });
   for (std::uint32_t n = 1000; n <= 1100; ++n) {
     ASSERT_EQ(desktop.accessibility().performAction(
-                  desktop.accessibility().windowElement(kEditor, n), "AXRaise"),
+                  desktop.accessibility().windowElement(kWindowSnapperEditor, n), "AXRaise"),
               AXError::success);
     snap(SnapAction::left);
   }
   const auto remembered = snapper.remembered();
   ASSERT_EQ(remembered.size(), WindowSnapper::kHistoryLimit);
-  EXPECT_EQ(remembered.front().window, desktop.accessibility().windowElement(kEditor, 1001));
-  EXPECT_EQ(remembered.back().window, desktop.accessibility().windowElement(kEditor, 1100));
+  EXPECT_EQ(remembered.front().window,
+            desktop.accessibility().windowElement(kWindowSnapperEditor, 1001));
+  EXPECT_EQ(remembered.back().window,
+            desktop.accessibility().windowElement(kWindowSnapperEditor, 1100));
 
-  desktop.accessibility().performAction(desktop.accessibility().windowElement(kEditor, 1000),
-                                        "AXRaise");
+  desktop.accessibility().performAction(
+      desktop.accessibility().windowElement(kWindowSnapperEditor, 1000), "AXRaise");
   snap(SnapAction::restore);
   EXPECT_TRUE(window(1000).minimized);
 }
@@ -563,7 +565,7 @@ TEST_F(WindowSnapperTest, ApplicationThatDoesNotAnswerHoldsTheQueueOnlyForTheTim
   const TimePoint start = scheduler.now();
   snapper.perform(SnapAction::maximize, 30);
   snapper.perform(SnapAction::left, 30);
-  snapper.perform(SnapAction::left, kEditor);
+  snapper.perform(SnapAction::left, kWindowSnapperEditor);
   scheduler.advance(std::chrono::seconds(5));
   EXPECT_EQ(desktop.application(30)->windows.at(0).frame, kNotesFrame);
   EXPECT_EQ(window().frame, (Rect{{1, 25}, {719, 875}}));
@@ -572,7 +574,7 @@ TEST_F(WindowSnapperTest, ApplicationThatDoesNotAnswerHoldsTheQueueOnlyForTheTim
   ASSERT_EQ(calls.at(0).result, AXError::cannotComplete);
   EXPECT_EQ(calls.at(1).time - start, milliseconds(200));
   EXPECT_EQ(calls.at(2).time - start, milliseconds(400));
-  EXPECT_EQ(calls.at(2).element.pid(), kEditor);
+  EXPECT_EQ(calls.at(2).element.pid(), kWindowSnapperEditor);
 }
 
 TEST_F(WindowSnapperTest, SlowApplicationIsSnappedAtItsOwnPace) {
@@ -592,8 +594,8 @@ TEST_F(WindowSnapperTest, SlowApplicationIsSnappedAtItsOwnPace) {
 TEST_F(WindowSnapperTest, ActionsRunOneAtATimeInTheOrderAsked) {
   desktop.accessibility().clearCalls();
   const TimePoint start = scheduler.now();
-  snapper.perform(SnapAction::maximize, kEditor);
-  snapper.perform(SnapAction::left, kEditor);
+  snapper.perform(SnapAction::maximize, kWindowSnapperEditor);
+  snapper.perform(SnapAction::left, kWindowSnapperEditor);
   scheduler.advance(std::chrono::seconds(5));
   EXPECT_EQ(window().frame, (Rect{{1, 25}, {719, 875}}));
   // The left snap starts only once the maximize has seen its frame hold for 0.35 s.
