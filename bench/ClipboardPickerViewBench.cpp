@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -14,11 +12,11 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PickerBenchWorld.h"
 #include "ViewBenchSupport.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/ScreenMapping.h"
@@ -38,8 +36,6 @@ using bench::cpuSeconds;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kEntries = 500;
 
 Data png(int n) {
@@ -52,60 +48,31 @@ Data png(int n) {
   return Data(bytes.begin(), bytes.end());
 }
 
-// A world with a history of 500 entries of every kind, listed and ready.
-struct PickerWorld {
-  // Text copies are `textLength` characters long (their titles too).
-  explicit PickerWorld(std::size_t textLength = 60) {
-    application();
-    std::string pattern = (fs::temp_directory_path() / "picker-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder = pattern;
-    desktop.addDisplay({.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 70}, {1440, 805}}});
-    desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Notes", .name = "Notes"});
-    desktop.setFrontApplication(42);
-    desktop.serveImagesFrom(images);
-    {
-      ClipboardDatabase database(folder / "history.sqlite", images);
-      const char* sources[] = {"com.example.Notes", "com.example.Mail", "", "com.example.Browser"};
-      for (int n = 0; n < kEntries; ++n) {
-        ClipboardPayload payload;
-        std::string text = "Copied text number " + std::to_string(n) + " from the quarterly report";
-        while (text.size() < textLength) text += " and the paragraphs that follow it";
-        if (n % 10 == 3) {
-          payload.items = {{{std::string(PasteboardType::png), png(n)}}};
-        } else if (n % 10 == 7) {
-          const std::string link = "https://example.com/page/" + std::to_string(n);
-          payload.items = {{{std::string(PasteboardType::url), Data(link.begin(), link.end())}}};
-        } else {
-          payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
-        }
-        database.save(payload, sources[n % 4], kEntries);
-      }
-    }
-    history = std::make_unique<ClipboardHistory>(desktop.platform(), folder / "history.sqlite");
-    scheduler.runUntilIdle();
-    picker = std::make_unique<ClipboardPicker>(*history, desktop.platform(), [this] {
-      auto made = std::make_unique<ClipboardPickerPanel>(mapping);
-      panel = made.get();
-      return made;
-    });
-  }
-  ~PickerWorld() {
-    picker.reset();
-    history.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    scheduler.shutdown();
-    fs::remove_all(folder);
-  }
+// A world with a history of 500 entries of every kind, listed and ready. Text copies are
+// `textLength` characters long (their titles too).
+struct PickerWorld : bench::PickerBenchWorld {
+  explicit PickerWorld(std::size_t textLength = 60)
+      : PickerBenchWorld(
+            {{{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900)},
+            [textLength](ClipboardDatabase& database) { fill(database, textLength); }) {}
 
-  fs::path folder;
-  ManualScheduler scheduler;
-  SimDesktop desktop{scheduler};
-  QtImages images;
-  ScreenMapping mapping{{{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900)};
-  std::unique_ptr<ClipboardHistory> history;
-  std::unique_ptr<ClipboardPicker> picker;
-  ClipboardPickerPanel* panel = nullptr;
+  static void fill(ClipboardDatabase& database, std::size_t textLength) {
+    const char* sources[] = {"com.example.Notes", "com.example.Mail", "", "com.example.Browser"};
+    for (int n = 0; n < kEntries; ++n) {
+      ClipboardPayload payload;
+      std::string text = "Copied text number " + std::to_string(n) + " from the quarterly report";
+      while (text.size() < textLength) text += " and the paragraphs that follow it";
+      if (n % 10 == 3) {
+        payload.items = {{{std::string(PasteboardType::png), png(n)}}};
+      } else if (n % 10 == 7) {
+        const std::string link = "https://example.com/page/" + std::to_string(n);
+        payload.items = {{{std::string(PasteboardType::url), Data(link.begin(), link.end())}}};
+      } else {
+        payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
+      }
+      database.save(payload, sources[n % 4], kEntries);
+    }
+  }
 };
 
 void report(benchmark::State& state, std::vector<double> seconds, const char* name) {

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +31,12 @@
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
+#include "PickerBenchWorld.h"
 #include "ViewBenchSupport.h"
 
 namespace tarnwick {
 namespace {
 
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 // Counts the paints a widget receives.
@@ -201,50 +200,18 @@ BENCHMARK(BM_SwitcherOptionTabToFirstPaint)
     ->Unit(benchmark::kMillisecond);
 
 // A history of 60 text copies.
-struct PickerWorld {
-  PickerWorld() {
-    bench::application();
-    std::string pattern = (fs::temp_directory_path() / "picker-presentation-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    folder = pattern;
-    desktop.addDisplay(
-        {.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 70}, {1440, 805}}});
-    desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Notes", .name = "Notes"});
-    desktop.setFrontApplication(42);
-    desktop.serveImagesFrom(images);
-    {
-      ClipboardDatabase database(folder / "history.sqlite", images);
-      for (int n = 0; n < 60; ++n) {
-        ClipboardPayload payload;
-        const std::string text = "Copied text number " + std::to_string(n);
-        payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
-        database.save(payload, "com.example.Notes", 500);
-      }
-    }
-    history = std::make_unique<ClipboardHistory>(desktop.platform(), folder / "history.sqlite");
-    scheduler.runUntilIdle();
-    picker = std::make_unique<ClipboardPicker>(*history, desktop.platform(), [this] {
-      auto made = std::make_unique<ClipboardPickerPanel>(mapping);
-      panel = made.get();
-      return made;
-    });
-  }
-  ~PickerWorld() {
-    picker.reset();
-    history.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    scheduler.shutdown();
-    fs::remove_all(folder);
-  }
-
-  fs::path folder;
-  ManualScheduler scheduler;
-  SimDesktop desktop{scheduler};
-  QtImages images;
-  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
-  std::unique_ptr<ClipboardHistory> history;
-  std::unique_ptr<ClipboardPicker> picker;
-  ClipboardPickerPanel* panel = nullptr;
+struct PickerWorld : bench::PickerBenchWorld {
+  PickerWorld()
+      : PickerBenchWorld(ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}}),
+                         [](ClipboardDatabase& database) {
+                           for (int n = 0; n < 60; ++n) {
+                             ClipboardPayload payload;
+                             const std::string text = "Copied text number " + std::to_string(n);
+                             payload.items = {{{std::string(PasteboardType::string),
+                                                Data(text.begin(), text.end())}}};
+                             database.save(payload, "com.example.Notes", 500);
+                           }
+                         }) {}
 };
 
 // The picker's shortcut to its panel's first paint.
