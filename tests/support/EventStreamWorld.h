@@ -429,6 +429,12 @@ inline void EventStreamWorld::reset() {
   releaseEverything();
   // Re-enables a tap the system disabled without notice; a running tap is left as it is.
   engine_->start();
+  // Paused, the switcher forgets the order windows were used in and stops watching the windows:
+  // what is put back below is not scanned, and no timer runs through the gap. Set going again
+  // after it, the engine starts the next stream as a new one starts its first.
+  Configuration paused;
+  paused.paused = true;
+  engine_->setConfig(paused);
   // Snapping shortcuts move the windows.
   for (const auto& made : event_stream::streamApplications()) {
     desktop_.updateApplication(made.pid,
@@ -439,13 +445,10 @@ inline void EventStreamWorld::reset() {
   scheduler_.runUntilIdle();
   // The snapper keeps the frames windows had before their first snap, and no call makes it
   // forget them: a stream that snapped gets a new engine.
-  if (!engine_->snapper().remembered().empty()) startEngine();
-  // Paused, the switcher forgets the order windows were used in and stops watching the windows,
-  // whose timer would otherwise run all through the gap. Set going again after it, the engine
-  // starts the next stream as a new one starts its first.
-  Configuration paused;
-  paused.paused = true;
-  engine_->setConfig(paused);
+  if (!engine_->snapper().remembered().empty()) {
+    startEngine();
+    engine_->setConfig(paused);
+  }
   settle();
   engine_->setConfig(Configuration{});
   scheduler_.runUntilIdle();
