@@ -9,11 +9,14 @@
 // saw come up, with no modifier left set.
 //
 // Shared by the property test (choices from a seeded generator) and the fuzz target (choices
-// from the fuzzer's bytes).
+// from the fuzzer's bytes). The fuzz target keeps one world and resets it between inputs:
+// starting the engine and the keyboards' first lookups cost more than most inputs do.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,10 +61,19 @@ class EventStreamWorld {
   void releaseEverything();
   // What broke the invariants, with the steps that led there; empty when the stream is whole.
   std::vector<std::string> violations();
+  // Back to the world as built, for the next stream: everything released, the windows,
+  // configuration, front application, pointer and tap as they started, the order windows were
+  // used in, what the applications received and the trace forgotten. Keyboards plugged in
+  // again keep their new registry entries. Later reports and events are stamped after every
+  // earlier one, so none is taken for another.
+  void reset();
 
   const std::vector<std::string>& trace() const { return trace_; }
   // How often the hands opened the window switcher.
   int switcherOpenings() const { return switcherOpenings_; }
+  int desktopShown() const { return desktopShown_; }
+  int clipboardRequests() const { return clipboardRequests_; }
+  SimDesktop& desktop() { return desktop_; }
 
  private:
   struct Keyboard {
@@ -85,6 +97,10 @@ class EventStreamWorld {
   std::uint64_t plugIn(Keyboard& keyboard);
   // Notes in the trace when the switcher opened or closed.
   void noteSwitcher();
+  // Ends the stream's delayed work and leaves a gap no report or event of it reaches across.
+  void settle();
+  // A new engine, started, in place of the one there was.
+  void startEngine();
 
   ManualScheduler scheduler_;
   SimDesktop desktop_{scheduler_};
@@ -141,15 +157,22 @@ inline SimApplication streamApplication(std::int32_t pid, std::string bundle, st
           .menus = {menu}};
 }
 
+inline std::vector<SimApplication> streamApplications() {
+  return {streamApplication(kEditor, "com.example.Editor", "Editor"),
+          streamApplication(kTerminal, "com.apple.Terminal", "Terminal"),
+          streamApplication(kMail, "com.example.Mail", "Mail")};
+}
+
 }  // namespace event_stream
 
 inline EventStreamWorld::EventStreamWorld(bool inputMonitoring) {
   using namespace event_stream;
+  // As on a Mac that has been up a while: an event or report stamped zero counts as unstamped,
+  // and a reset world never starts at zero either.
+  settle();
   desktop_.addDisplay(
       {.id = 1, .frame = {{0, 0}, {1440, 900}}, .visibleFrame = {{0, 0}, {1440, 875}}});
-  desktop_.addApplication(streamApplication(kEditor, "com.example.Editor", "Editor"));
-  desktop_.addApplication(streamApplication(kTerminal, "com.apple.Terminal", "Terminal"));
-  desktop_.addApplication(streamApplication(kMail, "com.example.Mail", "Mail"));
+  for (auto& application : streamApplications()) desktop_.addApplication(std::move(application));
   desktop_.setFrontApplication(kEditor);
   desktop_.setPermissions({.accessibility = true, .inputMonitoring = inputMonitoring});
   keyboards_ = {{"Built-in Keyboard", SimTransport::builtIn, true, true},
@@ -157,6 +180,11 @@ inline EventStreamWorld::EventStreamWorld(bool inputMonitoring) {
                 {"Magic Keyboard", SimTransport::bluetooth, true, true},
                 {"Quiet Keyboard", SimTransport::usb, false, false}};
   for (auto& keyboard : keyboards_) plugIn(keyboard);
+  startEngine();
+}
+
+inline void EventStreamWorld::startEngine() {
+  engine_.reset();
   engine_ = std::make_unique<InputEngine>(desktop_.platform(), [this] { ++desktopShown_; });
   engine_->clipboardRequested = [this] { ++clipboardRequests_; };
   engine_->start();
@@ -388,6 +416,48 @@ inline void EventStreamWorld::releaseEverything() {
   for (std::int64_t button : hands.buttonsHeld()) hands.releaseButton(button);
   scheduler_.runUntilIdle();
   noteSwitcher();
+}
+
+inline void EventStreamWorld::settle() {
+  // Longer than any delay the engine keeps (the focus filter after a switch, a second).
+  static constexpr auto kGap = std::chrono::seconds(5);
+  scheduler_.advance(kGap);
+  scheduler_.runUntilIdle();
+}
+
+inline void EventStreamWorld::reset() {
+  releaseEverything();
+  // Re-enables a tap the system disabled without notice; a running tap is left as it is.
+  engine_->start();
+  // Paused, the switcher forgets the order windows were used in and stops watching the windows:
+  // what is put back below is not scanned, and no timer runs through the gap. Set going again
+  // after it, the engine starts the next stream as a new one starts its first.
+  Configuration paused;
+  paused.paused = true;
+  engine_->setConfig(paused);
+  // Snapping shortcuts move the windows.
+  for (const auto& made : event_stream::streamApplications()) {
+    desktop_.updateApplication(made.pid,
+                               [&made](SimApplication& app) { app.windows = made.windows; });
+  }
+  desktop_.setFrontApplication(event_stream::kEditor);
+  desktop_.setPointer({});
+  scheduler_.runUntilIdle();
+  // The snapper keeps the frames windows had before their first snap, and no call makes it
+  // forget them: a stream that snapped gets a new engine.
+  if (!engine_->snapper().remembered().empty()) {
+    startEngine();
+    engine_->setConfig(paused);
+  }
+  settle();
+  engine_->setConfig(Configuration{});
+  scheduler_.runUntilIdle();
+  desktop_.eventTaps().clearDelivered();
+  trace_.clear();
+  desktopShown_ = 0;
+  clipboardRequests_ = 0;
+  switcherOpen_ = false;
+  switcherOpenings_ = 0;
 }
 
 inline std::vector<std::string> EventStreamWorld::violations() {
