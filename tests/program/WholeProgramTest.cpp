@@ -1,6 +1,6 @@
 // The whole program as the entry point builds it, on the real scheduler and Qt's event loop, with
 // its settings and clipboard history in a home folder of its own: a person types through a remap,
-// snaps the front window, switches to another application's window, copies and pastes there from
+// switches to another application's window and snaps it at once, copies and pastes there from
 // the clipboard picker; then the program ends in the entry point's order.
 
 #include <gtest/gtest.h>
@@ -140,7 +140,7 @@ class WholeProgramTest : public ::testing::Test {
   std::unique_ptr<TarnwickProgram> program;
 };
 
-TEST_F(WholeProgramTest, ARemapASnapASwitchAndAPasteOnTheRealEventLoop) {
+TEST_F(WholeProgramTest, ARemapASwitchASnapAndAPasteOnTheRealEventLoop) {
   ASSERT_TRUE(spinUntil([&] { return model().status() == EngineStatus::running; }, seconds(5)))
       << "the engine never started";
   ASSERT_EQ(desktop().frontApplication(), kSafari);
@@ -156,12 +156,6 @@ TEST_F(WholeProgramTest, ARemapASnapASwitchAndAPasteOnTheRealEventLoop) {
       << "last shortcut: key " << lastShortcut(kSafari).key << ", flags "
       << lastShortcut(kSafari).flags;
   EXPECT_EQ(desktop().eventTaps().received(kSafari).typed, "hi");
-
-  // Super+Left (Command+Left) puts Safari's front window on the left half of the display.
-  ASSERT_NE(frame(kSafari, "Start Page"), kLeftHalf);
-  chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_Left);
-  EXPECT_TRUE(spinUntil([&] { return frame(kSafari, "Start Page") == kLeftHalf; }, seconds(5)))
-      << "Start Page is at " << describe(frame(kSafari, "Start Page"));
 
   // Option+Tab (Alt+Tab here), held while Tab walks to the first window of another application;
   // letting go brings it and its application to the front.
@@ -182,6 +176,18 @@ TEST_F(WholeProgramTest, ARemapASnapASwitchAndAPasteOnTheRealEventLoop) {
   const std::int32_t chosen = switcherSelection()->app.pid;
   const std::string title = switcherSelection()->windowTitle;
   key(QEvent::KeyRelease, Qt::Key_Alt);
+  // Super+Left (Command+Left) the moment the system has the chosen application in front, which
+  // may be before the program's notice of it has arrived: the window switched to takes the left
+  // half of the display, and Safari's stays where it was.
+  ASSERT_TRUE(spinUntil([&] { return desktop().frontApplication() == chosen; }, seconds(5)))
+      << "front: " << desktop().frontApplication().value_or(0) << "; chosen: " << chosen;
+  const std::optional<Rect> safariBefore = frame(kSafari, "Start Page");
+  ASSERT_NE(frame(chosen, title), kLeftHalf);
+  chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_Left);
+  EXPECT_TRUE(spinUntil([&] { return frame(chosen, title) == kLeftHalf; }, seconds(5)))
+      << title << " is at " << describe(frame(chosen, title));
+  EXPECT_EQ(frame(kSafari, "Start Page"), safariBefore)
+      << "Start Page is at " << describe(frame(kSafari, "Start Page"));
   // The switcher is done once its session and its activation have ended.
   const WindowSwitcher& switcher = model().engine().switcher();
   EXPECT_TRUE(spinUntil(

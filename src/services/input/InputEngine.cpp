@@ -66,6 +66,11 @@ std::optional<std::int32_t> InputEngine::frontPID() const {
   return front_ ? std::optional<std::int32_t>(front_->pid) : std::nullopt;
 }
 
+std::optional<std::int32_t> InputEngine::frontPIDNow() const {
+  const auto front = platform_.workspace.frontmostApplication();
+  return front ? std::optional<std::int32_t>(front->pid) : std::nullopt;
+}
+
 void InputEngine::start() {
   if (tap_) {
     // The system disabled the tap and no notification of it re-enabled it.

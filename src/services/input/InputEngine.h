@@ -102,6 +102,10 @@ class InputEngine final {
   void recoverFromDisabledTap();
   void toggleDesktop();
   std::optional<std::int32_t> frontPID() const;
+  // The application in front as the system has it now. `front_` follows the activation notices,
+  // which reach the main thread some time after a switch lands; a shortcut that acts on the front
+  // application's windows meanwhile must act on the one the person sees in front.
+  std::optional<std::int32_t> frontPIDNow() const;
 
   // --- The per-event decision (InputEngineEvents.cpp) ---
   TapAnswer handle(std::uint32_t type, Event& event, const KeyboardSource& source,

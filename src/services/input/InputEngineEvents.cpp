@@ -225,7 +225,7 @@ TapAnswer InputEngine::freshKeyDown(Event& event, const KeyboardSource& source,
     case KeyAction::Kind::snap: {
       const SnapAction snap = *action->snapAction();
       record(std::move(action));
-      if (front_) snapper_->perform(snap, front_->pid);
+      if (const auto pid = frontPIDNow()) snapper_->perform(snap, *pid);
       return TapAnswer::swallow();
     }
     case KeyAction::Kind::showDesktop:

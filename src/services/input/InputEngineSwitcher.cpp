@@ -22,7 +22,7 @@ bool InputEngine::switcherSessionSwitchesOnRelease() const {
 
 void InputEngine::switcherCycle(bool reverse, bool browse) {
   // The switcher gets the base configuration; the trigger came from the keyboard's own.
-  switcher_.cycle(reverse, config_, frontPID(), browse);
+  switcher_.cycle(reverse, config_, frontPIDNow(), browse);
 }
 
 void InputEngine::switcherNavigate(const SwitcherCommand& command) {

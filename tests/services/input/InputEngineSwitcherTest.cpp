@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/EventFlags.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimAccessibility.h"
@@ -105,6 +107,21 @@ class InputEngineSwitcherTest : public ::testing::Test {
     EXPECT_EQ(all.modifierFlags, 0u);
     EXPECT_EQ(engine.heldKeyCount(), 0u);
     EXPECT_FALSE(engine.holdsModifiers());
+  }
+  std::optional<Rect> frame(std::int32_t pid, const std::string& title) {
+    const auto app = desktop.application(pid);
+    if (!app) return std::nullopt;
+    for (const SimWindow& window : app->windows) {
+      if (window.title == title) return window.frame;
+    }
+    return std::nullopt;
+  }
+  static std::string describe(const std::optional<Rect>& rect) {
+    if (!rect) return "nowhere";
+    std::ostringstream text;
+    text << rect->origin.x << ", " << rect->origin.y << " " << rect->size.width << " by "
+         << rect->size.height;
+    return text.str();
   }
   std::uint32_t keyWindow(std::int32_t pid) {
     return desktop.accessibility().focusedWindow(pid).value_or(0);
@@ -312,6 +329,33 @@ TEST_F(InputEngineSwitcherTest, TheSwitcherClosesWhenItsKeyboardGoesOrTheSwitchK
   scheduler.runUntilIdle();
   EXPECT_EQ(session(), nullptr);
   EXPECT_EQ(desktop.frontApplication(), kInputEngineSwitcherEditor);
+  expectStreamWhole();
+}
+
+// The system has brought the viewer forward (as a switch's activation does, on its own thread),
+// and the notice of it still waits on the main queue when the user's next shortcut arrives: what
+// that shortcut does to "the front window" is done to the viewer's.
+TEST_F(InputEngineSwitcherTest, ShortcutsRightAfterASwitchActOnTheApplicationNowInFront) {
+  desktop.setFrontApplication(kInputEngineSwitcherViewer);
+  input.typeShortcut(pc, kLeft, {kLeftCommand});  // Win+Left: snap left
+  scheduler.runUntilIdle();
+  EXPECT_EQ(describe(frame(kInputEngineSwitcherViewer, "Photo")), "0, 25 720 by 875");
+  EXPECT_EQ(describe(frame(kInputEngineSwitcherEditor, "Notes")), "100, 100 600 by 400");
+
+  // A switcher that lists the front application's windows lists the mail's.
+  Configuration config;
+  SwitcherOptions ownWindows;
+  ownWindows.scope = WindowScope::application;
+  config.switcherSettings = ownWindows;
+  engine.setConfig(config);
+  desktop.setFrontApplication(kInputEngineSwitcherMail);
+  openWithOptionTab();
+  ASSERT_NE(session(), nullptr);
+  std::vector<std::string> listed;
+  for (const SwitchWindow& window : session()->matches) listed.push_back(window.windowTitle);
+  EXPECT_EQ(listed, std::vector<std::string>{"Inbox"});
+  input.releaseKey(pc, kLeftOption);
+  scheduler.runUntilIdle();
   expectStreamWhole();
 }
 
