@@ -12,21 +12,13 @@ using K = ModifierKey;
 using Layout = ModifierLayout::Assignments;
 
 // Flag words as the system reports them: general flag plus the device bit of the side.
-constexpr std::uint64_t kLeftControl = 0x40000 | 0x1;
-constexpr std::uint64_t kRightControl = 0x40000 | 0x2000;
-constexpr std::uint64_t kLeftCommand = 0x100000 | 0x8;
-constexpr std::uint64_t kRightCommand = 0x100000 | 0x10;
-constexpr std::uint64_t kLeftShift = 0x20000 | 0x2;
-constexpr std::uint64_t kLeftOption = 0x80000 | 0x20;
+constexpr std::uint64_t kLeftControlFlags = 0x40000 | 0x1;
+constexpr std::uint64_t kRightControlFlags = 0x40000 | 0x2000;
+constexpr std::uint64_t kLeftCommandFlags = 0x100000 | 0x8;
+constexpr std::uint64_t kRightCommandFlags = 0x100000 | 0x10;
+constexpr std::uint64_t kLeftShiftFlags = 0x20000 | 0x2;
+constexpr std::uint64_t kLeftOptionFlags = 0x80000 | 0x20;
 
-constexpr std::uint16_t kLeftControlKey = 59;
-constexpr std::uint16_t kRightControlKey = 62;
-constexpr std::uint16_t kLeftCommandKey = 55;
-constexpr std::uint16_t kRightCommandKey = 54;
-constexpr std::uint16_t kLeftShiftKey = 56;
-constexpr std::uint16_t kLeftOptionKey = 58;
-constexpr std::uint16_t kCapsLockKey = 57;
-constexpr std::uint16_t kFunctionKey = 63;
 using namespace test_support::keys;
 
 const Layout kIdentity{};
@@ -65,59 +57,63 @@ class ModifierTranslatorTest : public testing::Test {
 };
 
 TEST_F(ModifierTranslatorTest, SwappedControlActsAsCommandFromPressToRelease) {
-  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap),
-            (Result{kLeftCommandKey, kLeftCommand}));
-  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
-  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap), (Result{kLeftCommandKey, 0}));
+  EXPECT_EQ(modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap),
+            (Result{kLeftCommand, kLeftCommandFlags}));
+  EXPECT_EQ(key(kC, kLeftControlFlags, kControlCommandSwap), (Result{kC, kLeftCommandFlags}));
+  EXPECT_EQ(modifier(kLeftControl, 0, kControlCommandSwap), (Result{kLeftCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
 }
 
 TEST_F(ModifierTranslatorTest, RightSideKeysMapToTheRightSideOfTheRole) {
-  EXPECT_EQ(modifier(kRightCommandKey, kRightCommand, kControlCommandSwap),
-            (Result{kRightControlKey, kRightControl}));
-  EXPECT_EQ(modifier(kRightCommandKey, 0, kControlCommandSwap), (Result{kRightControlKey, 0}));
+  EXPECT_EQ(modifier(kRightCommand, kRightCommandFlags, kControlCommandSwap),
+            (Result{kRightControl, kRightControlFlags}));
+  EXPECT_EQ(modifier(kRightCommand, 0, kControlCommandSwap), (Result{kRightControl, 0}));
 }
 
 TEST_F(ModifierTranslatorTest, ReleaseAfterLayoutChangeUndoesThePress) {
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap);
   // The layout is switched off while the key is held: the held key keeps its role.
-  EXPECT_EQ(key(kC, kLeftControl, kIdentity), (Result{kC, kLeftCommand}));
-  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity), (Result{kLeftCommandKey, 0}));
+  EXPECT_EQ(key(kC, kLeftControlFlags, kIdentity), (Result{kC, kLeftCommandFlags}));
+  EXPECT_EQ(modifier(kLeftControl, 0, kIdentity), (Result{kLeftCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
   // The next press takes the new layout.
-  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
-            (Result{kLeftControlKey, kLeftControl}));
+  EXPECT_EQ(modifier(kLeftControl, kLeftControlFlags, kIdentity),
+            (Result{kLeftControl, kLeftControlFlags}));
 }
 
 TEST_F(ModifierTranslatorTest, SecondDownEventOfAKeyHeldByOneKeyboardIsNoRelease) {
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
-  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kIdentity),
-            (Result{kLeftCommandKey, kLeftCommand}));
-  EXPECT_EQ(translator.held().at(kLeftControlKey),
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControl, kLeftControlFlags, kIdentity),
+            (Result{kLeftCommand, kLeftCommandFlags}));
+  EXPECT_EQ(translator.held().at(kLeftControl),
             (std::map<std::uint64_t, ModifierKey>{{1, K::command}}));
 }
 
 TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKey) {
-  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
-  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 2), (Result{kLeftShiftKey, kLeftShift}));
+  EXPECT_EQ(modifier(kLeftShift, kLeftShiftFlags, kIdentity, 1),
+            (Result{kLeftShift, kLeftShiftFlags}));
+  EXPECT_EQ(modifier(kLeftShift, kLeftShiftFlags, kIdentity, 2),
+            (Result{kLeftShift, kLeftShiftFlags}));
   // The first keyboard lets go; the system still reports the key down for the second one.
-  EXPECT_EQ(modifier(kLeftShiftKey, kLeftShift, kIdentity, 1), (Result{kLeftShiftKey, kLeftShift}));
+  EXPECT_EQ(modifier(kLeftShift, kLeftShiftFlags, kIdentity, 1),
+            (Result{kLeftShift, kLeftShiftFlags}));
   ASSERT_EQ(translator.held().size(), 1u);
-  EXPECT_EQ(translator.held().at(kLeftShiftKey),
+  EXPECT_EQ(translator.held().at(kLeftShift),
             (std::map<std::uint64_t, ModifierKey>{{2, K::shift}}));
-  EXPECT_EQ(modifier(kLeftShiftKey, 0, kIdentity, 2), (Result{kLeftShiftKey, 0}));
+  EXPECT_EQ(modifier(kLeftShift, 0, kIdentity, 2), (Result{kLeftShift, 0}));
   EXPECT_TRUE(translator.held().empty());
 }
 
 TEST_F(ModifierTranslatorTest, TwoKeyboardsHoldingTheSameKeyInDifferentRoles) {
-  modifier(kLeftControlKey, kLeftControl, kIdentity, 1);            // plays Control
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 2);  // plays Command
-  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftControl | kLeftCommand}));
+  modifier(kLeftControl, kLeftControlFlags, kIdentity, 1);            // plays Control
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap, 2);  // plays Command
+  EXPECT_EQ(key(kC, kLeftControlFlags, kControlCommandSwap),
+            (Result{kC, kLeftControlFlags | kLeftCommandFlags}));
   // Keyboard 1 releases: its Control goes, keyboard 2's Command stays.
-  EXPECT_EQ(modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 1),
-            (Result{kLeftControlKey, kLeftCommand}));
-  EXPECT_EQ(key(kC, kLeftControl, kControlCommandSwap), (Result{kC, kLeftCommand}));
-  EXPECT_EQ(modifier(kLeftControlKey, 0, kControlCommandSwap, 2), (Result{kLeftCommandKey, 0}));
+  EXPECT_EQ(modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap, 1),
+            (Result{kLeftControl, kLeftCommandFlags}));
+  EXPECT_EQ(key(kC, kLeftControlFlags, kControlCommandSwap), (Result{kC, kLeftCommandFlags}));
+  EXPECT_EQ(modifier(kLeftControl, 0, kControlCommandSwap, 2), (Result{kLeftCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
 }
 
@@ -127,11 +123,11 @@ TEST_F(ModifierTranslatorTest, ReleaseKeepsTheRolesOfOtherHoldersWhateverItsFlag
   for (const std::uint64_t releaseFlags : {std::uint64_t{0}, std::uint64_t{0x40000}}) {
     SCOPED_TRACE(releaseFlags);
     translator = ModifierTranslator();
-    modifier(kRightControlKey, kRightControl, kIdentity, 1);            // plays Control
-    modifier(kRightControlKey, kRightControl, kControlCommandSwap, 2);  // plays Command
-    EXPECT_EQ(modifier(kRightControlKey, releaseFlags, kControlCommandSwap, 1),
-              (Result{kRightControlKey, kRightCommand}));
-    EXPECT_EQ(translator.held().at(kRightControlKey),
+    modifier(kRightControl, kRightControlFlags, kIdentity, 1);            // plays Control
+    modifier(kRightControl, kRightControlFlags, kControlCommandSwap, 2);  // plays Command
+    EXPECT_EQ(modifier(kRightControl, releaseFlags, kControlCommandSwap, 1),
+              (Result{kRightControl, kRightCommandFlags}));
+    EXPECT_EQ(translator.held().at(kRightControl),
               (std::map<std::uint64_t, ModifierKey>{{2, K::command}}));
   }
 }
@@ -141,50 +137,50 @@ TEST_F(ModifierTranslatorTest, ReleaseKeepsTheRolesOfOtherHoldersWhateverItsFlag
 // undoes its press, and a keyboard that names itself is never taken for it.
 TEST_F(ModifierTranslatorTest, AReleaseAttributedOtherwiseThanItsPressUndoesIt) {
   // Attributed (5) at the press, unattributed (0) at the release.
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 5);
-  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 0), (Result{kLeftCommandKey, 0}));
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap, 5);
+  EXPECT_EQ(modifier(kLeftControl, 0, kIdentity, 0), (Result{kLeftCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
   // Unattributed at the press, attributed at the release.
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap, 0);
-  EXPECT_EQ(modifier(kLeftControlKey, 0, kIdentity, 5), (Result{kLeftCommandKey, 0}));
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap, 0);
+  EXPECT_EQ(modifier(kLeftControl, 0, kIdentity, 5), (Result{kLeftCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
 
   // A keyboard naming itself (sender field 9) holds the key: an unattributed event is another
   // keyboard's press, not its release.
   Event named(EventType::flagsChanged);
-  named.setFlags(kLeftControl);
-  named.setIntegerField(EventField::keyboardKeycode, kLeftControlKey);
+  named.setFlags(kLeftControlFlags);
+  named.setIntegerField(EventField::keyboardKeycode, kLeftControl);
   named.setIntegerField(EventField::senderID, 9);
   translator.translate(named, EventType::flagsChanged, 9, kIdentity);
-  modifier(kLeftControlKey, kLeftControl, kIdentity, 0);
-  EXPECT_EQ(translator.held().at(kLeftControlKey),
+  modifier(kLeftControl, kLeftControlFlags, kIdentity, 0);
+  EXPECT_EQ(translator.held().at(kLeftControl),
             (std::map<std::uint64_t, ModifierKey>{{0, K::control}, {9, K::control}}));
 }
 
 TEST_F(ModifierTranslatorTest, CapsLockPassesAndKeepsNoState) {
-  EXPECT_EQ(modifier(kCapsLockKey, EventFlag::capsLock, kControlCommandSwap),
-            (Result{kCapsLockKey, EventFlag::capsLock}));
+  EXPECT_EQ(modifier(kCapsLock, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kCapsLock, EventFlag::capsLock}));
   EXPECT_TRUE(translator.held().empty());
-  modifier(kLeftControlKey, EventFlag::capsLock | kLeftControl, kControlCommandSwap);
-  EXPECT_EQ(modifier(kCapsLockKey, kLeftControl, kControlCommandSwap),
-            (Result{kCapsLockKey, kLeftCommand}));
-  EXPECT_EQ(key(kC, EventFlag::capsLock | kLeftControl, kControlCommandSwap),
-            (Result{kC, EventFlag::capsLock | kLeftCommand}));
-  EXPECT_EQ(modifier(kLeftControlKey, EventFlag::capsLock, kControlCommandSwap),
-            (Result{kLeftCommandKey, EventFlag::capsLock}));
+  modifier(kLeftControl, EventFlag::capsLock | kLeftControlFlags, kControlCommandSwap);
+  EXPECT_EQ(modifier(kCapsLock, kLeftControlFlags, kControlCommandSwap),
+            (Result{kCapsLock, kLeftCommandFlags}));
+  EXPECT_EQ(key(kC, EventFlag::capsLock | kLeftControlFlags, kControlCommandSwap),
+            (Result{kC, EventFlag::capsLock | kLeftCommandFlags}));
+  EXPECT_EQ(modifier(kLeftControl, EventFlag::capsLock, kControlCommandSwap),
+            (Result{kLeftCommand, EventFlag::capsLock}));
   EXPECT_TRUE(translator.held().empty());
 }
 
 TEST_F(ModifierTranslatorTest, OtherFlagsChangedKeysChangeNoState) {
-  EXPECT_EQ(modifier(kFunctionKey, EventFlag::secondaryFunction, kControlCommandSwap),
-            (Result{kFunctionKey, EventFlag::secondaryFunction}));
+  EXPECT_EQ(modifier(kFunction, EventFlag::secondaryFunction, kControlCommandSwap),
+            (Result{kFunction, EventFlag::secondaryFunction}));
   EXPECT_TRUE(translator.held().empty());
 }
 
 TEST_F(ModifierTranslatorTest, GeneralFlagOnlyTakesTheAssignedOrHeldRole) {
   EXPECT_EQ(key(kC, 0x40000, kControlCommandSwap), (Result{kC, 0x100000}));
   // Held under the swap, then the layout goes: the holder's role still applies.
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap);
   EXPECT_EQ(key(kC, 0x40000, kIdentity), (Result{kC, 0x100000}));
 }
 
@@ -198,26 +194,26 @@ TEST_F(ModifierTranslatorTest, EmptyLayoutAndNothingHeldLeavesEventsUntouched) {
   // Rewriting would drop a device bit that comes without its general flag.
   EXPECT_EQ(key(kC, 0x1 | EventFlag::numericPad, kIdentity),
             (Result{kC, 0x1 | EventFlag::numericPad}));
-  EXPECT_EQ(modifier(kCapsLockKey, 0x2000 | EventFlag::capsLock, kIdentity),
-            (Result{kCapsLockKey, 0x2000 | EventFlag::capsLock}));
+  EXPECT_EQ(modifier(kCapsLock, 0x2000 | EventFlag::capsLock, kIdentity),
+            (Result{kCapsLock, 0x2000 | EventFlag::capsLock}));
 }
 
 TEST_F(ModifierTranslatorTest, ReleaseOfOneSideWhileTheOtherIsHeld) {
-  modifier(kLeftControlKey, kLeftControl, kControlCommandSwap);
-  modifier(kRightControlKey, kLeftControl | kRightControl, kControlCommandSwap);
-  EXPECT_EQ(modifier(kLeftControlKey, kRightControl, kControlCommandSwap),
-            (Result{kLeftCommandKey, kRightCommand}));
-  EXPECT_EQ(modifier(kRightControlKey, 0, kControlCommandSwap), (Result{kRightCommandKey, 0}));
+  modifier(kLeftControl, kLeftControlFlags, kControlCommandSwap);
+  modifier(kRightControl, kLeftControlFlags | kRightControlFlags, kControlCommandSwap);
+  EXPECT_EQ(modifier(kLeftControl, kRightControlFlags, kControlCommandSwap),
+            (Result{kLeftCommand, kRightCommandFlags}));
+  EXPECT_EQ(modifier(kRightControl, 0, kControlCommandSwap), (Result{kRightCommand, 0}));
   EXPECT_TRUE(translator.held().empty());
 }
 
 TEST_F(ModifierTranslatorTest, RemoveForgetsOneKeyboard) {
-  modifier(kLeftShiftKey, kLeftShift, kIdentity, 1);
-  modifier(kLeftShiftKey, kLeftShift, kIdentity, 2);
-  modifier(kLeftOptionKey, kLeftShift | kLeftOption, kIdentity, 1);
+  modifier(kLeftShift, kLeftShiftFlags, kIdentity, 1);
+  modifier(kLeftShift, kLeftShiftFlags, kIdentity, 2);
+  modifier(kLeftOption, kLeftShiftFlags | kLeftOptionFlags, kIdentity, 1);
   translator.remove(1);
   ASSERT_EQ(translator.held().size(), 1u);
-  EXPECT_EQ(translator.held().at(kLeftShiftKey).count(2), 1u);
+  EXPECT_EQ(translator.held().at(kLeftShift).count(2), 1u);
   translator.remove(2);
   EXPECT_TRUE(translator.held().empty());
 }

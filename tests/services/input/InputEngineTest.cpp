@@ -54,6 +54,18 @@ class InputEngineTest : public ::testing::Test {
   }
   std::vector<Event> delivered() { return desktop.eventTaps().delivered(kInputEngineEditor); }
   std::uint64_t sessionTapID() { return desktop.eventTaps().taps().at(0).id; }
+  // A keyboard known only by its reports: its events do not name it.
+  std::uint64_t addSilentKeyboard() {
+    SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
+    silent.stampsSender = false;
+    return desktop.addKeyboard(silent);
+  }
+  // With Input Monitoring the engine also attributes events by the keyboards' reports.
+  void restartWithInputMonitoring() {
+    desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
+    engine.stop();
+    engine.start();
+  }
   void disableTap(bool byUserInput = false) {
     ASSERT_TRUE(desktop.eventTaps().disableBySystem(sessionTapID(), byUserInput));
   }
@@ -306,9 +318,7 @@ TEST_F(InputEngineTest, TheKeyboardTypedOnIsReportedWhenItChanges) {
 }
 
 TEST_F(InputEngineTest, AnUnattributedReleaseFindsTheOnePressOfItsKey) {
-  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
-  silent.stampsSender = false;
-  const auto unattributed = desktop.addKeyboard(silent);
+  const auto unattributed = addSilentKeyboard();
 
   // The PC keyboard holds Home (start of line: Command+Left); the release comes unattributed.
   input.pressKey(pc, kHome);
@@ -330,12 +340,8 @@ TEST_F(InputEngineTest, AnUnattributedReleaseFindsTheOnePressOfItsKey) {
 TEST_F(InputEngineTest, APressRecordedUnattributedIsReleasedWhenTheReleaseIsAttributed) {
   // A keyboard known only by its reports: two keyboards reporting at one instant cannot be told
   // apart, so its press goes unattributed while its release, a moment later, does not.
-  desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
-  engine.stop();
-  engine.start();
-  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
-  silent.stampsSender = false;
-  const auto reported = desktop.addKeyboard(silent);
+  restartWithInputMonitoring();
+  const auto reported = addSilentKeyboard();
   input.pressKey(builtIn, kLeftShift);
   input.pressKey(reported, kHome);  // same instant as the Shift report: unattributed
   scheduler.advance(milliseconds(30));
@@ -351,12 +357,8 @@ TEST_F(InputEngineTest, APressRecordedUnattributedIsReleasedWhenTheReleaseIsAttr
 TEST_F(InputEngineTest, ARepeatWithoutSenderBelongsToThePressMadeWithoutOne) {
   // Known only by its reports, which auto-repeats do not have: its repeat comes unattributed
   // while the PC keyboard, whose events always name it, holds the same key.
-  desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
-  engine.stop();
-  engine.start();
-  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
-  silent.stampsSender = false;
-  const auto reported = desktop.addKeyboard(silent);
+  restartWithInputMonitoring();
+  const auto reported = addSilentKeyboard();
   for (const auto& step : std::vector<std::function<void()>>{
            [&] { input.pressKey(reported, kHome); }, [&] { input.pressKey(pc, kHome); },
            [&] { input.repeatKey(reported, kHome); }, [&] { input.releaseKey(reported, kHome); },
@@ -374,12 +376,8 @@ TEST_F(InputEngineTest, ARepeatWithoutSenderBelongsToThePressMadeWithoutOne) {
 
 TEST_F(InputEngineTest, AnAutoRepeatIsNeverAttributedByAnotherKeyboardsReport) {
   // Repeats have no report of their own: one made while another keyboard reports names nothing.
-  desktop.setPermissions({.accessibility = true, .inputMonitoring = true});
-  engine.stop();
-  engine.start();
-  SimKeyboard silent = test_support::keyboard("Silent", SimTransport::usb);
-  silent.stampsSender = false;
-  const auto reported = desktop.addKeyboard(silent);
+  restartWithInputMonitoring();
+  const auto reported = addSilentKeyboard();
   scheduler.advance(milliseconds(5));
   input.pressKey(reported, kHome);
   scheduler.advance(milliseconds(5));

@@ -27,8 +27,8 @@ const Rect kMainUsable{{1, 25}, {1439, 875}};
 // Above the main display, and to its left.
 const SimDisplay kAbove{2, {{0, 900}, {1920, 1080}}, {{0, 900}, {1920, 1055}}, 1};
 const Rect kAboveUsable{{0, -1055}, {1920, 1055}};
-const SimDisplay kLeft{3, {{-1280, 100}, {1280, 800}}, {{-1280, 100}, {1280, 775}}, 1};
-const Rect kLeftUsable{{-1280, 25}, {1280, 775}};
+const SimDisplay kLeftOfMain{3, {{-1280, 100}, {1280, 800}}, {{-1280, 100}, {1280, 775}}, 1};
+const Rect kLeftOfMainUsable{{-1280, 25}, {1280, 775}};
 
 SimMenu windowMenu() {
   return {.title = "Window",
@@ -170,10 +170,13 @@ TEST_F(WindowSnapperTest, SnapsWithinTheDisplayTheWindowIsMostlyOn) {
   };
   const std::vector<Case> cases = {
       {"above the main display", kAbove, {{500, -700}, {800, 500}}, {{0, -1055}, {960, 1055}}},
-      {"left of the main display", kLeft, {{-900, 300}, {700, 400}}, {{-1280, 25}, {640, 775}}},
+      {"left of the main display",
+       kLeftOfMain,
+       {{-900, 300}, {700, 400}},
+       {{-1280, 25}, {640, 775}}},
   };
   desktop.addDisplay(kAbove);
-  desktop.addDisplay(kLeft);
+  desktop.addDisplay(kLeftOfMain);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     changeWindow(kNotes, [&](SimWindow& w) { w.frame = c.frame; });
@@ -182,7 +185,7 @@ TEST_F(WindowSnapperTest, SnapsWithinTheDisplayTheWindowIsMostlyOn) {
     snap(SnapAction::restore);
     EXPECT_EQ(window().frame, c.frame);
     snap(SnapAction::maximize);
-    EXPECT_EQ(window().frame, c.display.id == kAbove.id ? kAboveUsable : kLeftUsable);
+    EXPECT_EQ(window().frame, c.display.id == kAbove.id ? kAboveUsable : kLeftOfMainUsable);
     EXPECT_EQ(frameWrites(), 0);
     snap(SnapAction::restore);
     EXPECT_EQ(window().frame, c.frame);
