@@ -5,7 +5,7 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/clipboard/ClipboardPicker.h"
 #include "services/input/InputEngine.h"
-#include "services/pointer/PointerTuner.h"
+#include "services/pointer/PointerTuning.h"
 
 namespace tarnwick {
 
@@ -15,6 +15,15 @@ constexpr Duration kRefreshInterval = std::chrono::seconds(2);
 constexpr const char* kChooserDirectory = "/Applications";
 constexpr const char* kChooserPrompt = "Choose application";
 constexpr const char* kPrivacyPane = "x-apple.systempreferences:com.apple.preference.security?";
+
+std::optional<std::string> noticeText(std::optional<ConfigurationStore::Notice> notice) {
+  if (!notice) return std::nullopt;
+  switch (*notice) {
+    case ConfigurationStore::Notice::unreadable: return ConfigurationStore::kUnreadableMessage;
+    case ConfigurationStore::Notice::unsaved: return ConfigurationStore::kUnsavedMessage;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -29,14 +38,19 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
 
   importPrelaunchDefaults(platform_.defaults, kPrelaunchDomain);
   // After the import, so that an imported pointer journal is the one read.
-  pointer_ = std::make_unique<PointerTuner>(platform_);
+  pointer_ = std::make_unique<PointerTuning>(
+      platform_, [this](const std::optional<std::string>& status) {
+        publishIfChanged(pointerStatus_, status, Change::pointerStatus);
+      });
 
-  // Heard after the call that wrote, never inside it.
-  defaultsWrites_ = platform_.defaults.onWritten(lifetime_.guard([this](bool saved) {
-    platform_.scheduler.main().post(lifetime_.guard([this, saved] { defaultsWritten(saved); }));
-  }));
+  // Heard after the call that wrote, never inside it, and on the main thread whichever thread
+  // wrote (the pointer's journal is written on its queue).
+  defaultsWrites_ = platform_.defaults.onWritten(
+      [&main = platform_.scheduler.main(), written = lifetime_.guard([this](bool saved) {
+        defaultsWritten(saved);
+      })](bool saved) { main.post([written, saved] { written(saved); }); });
   config_ = store_.load();
-  if (store_.foundUnreadable()) configurationMessage_ = ConfigurationStore::kUnreadableMessage;
+  configurationMessage_ = noticeText(store_.notice());
 
   engine_->clipboardRequested = lifetime_.guard([this] { openClipboard(); });
   engine_->keyboardChanged = lifetime_.guard([this](const std::optional<KeyboardSource>& keyboard) {
@@ -82,26 +96,26 @@ void AppModel::applyConfiguration() {
   updatePointer();
 }
 
-// A change on disk ends the message; a change that could not be saved is undone, so what the
-// pages show is what the next start will load.
+// A change that could not be saved is undone, so what the pages show is what the next start will
+// load. The message stays until the user dismisses it, whatever is saved later: it must not go
+// away under the pointer as the result of a click, and the user may not have read it yet.
 void AppModel::defaultsWritten(bool saved) {
   if (!store_.storing()) return;
   if (saved) {
     store_.saved();
-    publishIfChanged(configurationMessage_, std::optional<std::string>(),
-                     Change::configurationMessage);
     return;
   }
   config_ = store_.reloadAfterFailedWrite();
   applyConfiguration();
   updateStatus();
   publish(Change::config);
-  publishIfChanged(configurationMessage_,
-                   std::optional<std::string>(ConfigurationStore::kUnsavedMessage),
+  store_.setNotice(ConfigurationStore::Notice::unsaved);
+  publishIfChanged(configurationMessage_, noticeText(ConfigurationStore::Notice::unsaved),
                    Change::configurationMessage);
 }
 
 void AppModel::dismissConfigurationMessage() {
+  store_.setNotice(std::nullopt);
   publishIfChanged(configurationMessage_, std::optional<std::string>(),
                    Change::configurationMessage);
 }
@@ -209,8 +223,7 @@ void AppModel::updatePointer() {
   const MouseOptions mouse = config_.mouse();
   const bool active = permissions_.accessibility && tapRunning() && mouse.enabled;
   const PointerMode mode = active && !config_.paused ? mouse.pointerMode : PointerMode::system;
-  publishIfChanged(pointerStatus_, pointer_->update(mode, mouse.trackingSpeed),
-                   Change::pointerStatus);
+  pointer_->request(mode, mouse.trackingSpeed);
 }
 
 bool AppModel::tapRunning() const { return engine_->isTapEnabled(); }
@@ -247,7 +260,7 @@ void AppModel::didBecomeActive() {
 // Every pointer property the tuner changed gets back the value it had before, and every change
 // held for a later write reaches the disk.
 void AppModel::willTerminate() {
-  pointer_->update(PointerMode::system, 1.0);
+  pointer_->restoreNow();
   platform_.defaults.synchronize();
 }
 

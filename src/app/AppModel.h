@@ -22,7 +22,7 @@ namespace tarnwick {
 class ClipboardHistory;
 class ClipboardPicker;
 class InputEngine;
-class PointerTuner;
+class PointerTuning;
 
 // The one observable model of the program. At creation it builds and wires the engines (the
 // clipboard history, the input engine, the pointer tuner), imports the earlier product's settings
@@ -78,7 +78,7 @@ class AppModel final {
   KeyboardEditorTarget keyboardTarget() const { return keyboardTarget_; }
   void setKeyboardTarget(KeyboardEditorTarget target);
   // Set when the stored settings could not be read (they were kept, and defaults are in use) or
-  // a change could not be saved; cleared when dismissed or when a change is saved.
+  // a change could not be saved; it lasts, across restarts too, until dismissed.
   const std::optional<std::string>& configurationMessage() const { return configurationMessage_; }
   void dismissConfigurationMessage();
 
@@ -139,7 +139,7 @@ class AppModel final {
   std::unique_ptr<ClipboardHistory> clipboardHistory_;
   std::unique_ptr<ClipboardPicker> clipboardPicker_;
   std::unique_ptr<InputEngine> engine_;
-  std::unique_ptr<PointerTuner> pointer_;
+  std::unique_ptr<PointerTuning> pointer_;
   Subscription termination_;
   Subscription activation_;
   Subscription defaultsWrites_;

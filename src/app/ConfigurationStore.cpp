@@ -32,9 +32,24 @@ Configuration ConfigurationStore::read() {
 }
 
 Configuration ConfigurationStore::load() {
+  const auto stored = defaults_.string(kNoticeKey);
+  if (stored == "unreadable") notice_ = Notice::unreadable;
+  if (stored == "unsaved") notice_ = Notice::unsaved;
   Configuration config = read();
+  // Stored at once: the message must outlive this run, also if nothing else is ever written.
+  if (foundUnreadable_) setNotice(Notice::unreadable);
   if (config.addMissingMappingPresets()) store(config);
   return config;
+}
+
+void ConfigurationStore::setNotice(std::optional<Notice> notice) {
+  notice_ = notice;
+  if (!notice) {
+    if (!defaults_.read(kNoticeKey).absent()) defaults_.remove(kNoticeKey);
+    return;
+  }
+  defaults_.setValue(kNoticeKey,
+                     std::string(*notice == Notice::unreadable ? "unreadable" : "unsaved"));
 }
 
 Configuration ConfigurationStore::reloadAfterFailedWrite() {

@@ -22,6 +22,11 @@ class ConfigurationStore {
   static constexpr const char* kUnsavedMessage =
       "Your last change could not be saved. The settings saved before it are in use.";
 
+  // What the user is told about the stored settings until they dismiss it. Kept in the defaults
+  // under kNoticeKey ("unreadable" or "unsaved"), so that a restart does not lose it.
+  enum class Notice { unreadable, unsaved };
+  static constexpr const char* kNoticeKey = "Tarnwick.settingsNotice";
+
   explicit ConfigurationStore(UserDefaults& defaults) : defaults_(defaults) {}
 
   // The stored configuration, or the defaults when there is none or it cannot be read; with the
@@ -29,6 +34,11 @@ class ConfigurationStore {
   Configuration load();
   // Whether load() found a value it could not read.
   bool foundUnreadable() const { return foundUnreadable_; }
+
+  // The notice not dismissed yet: one stored earlier, or the one load() gave.
+  std::optional<Notice> notice() const { return notice_; }
+  // Stores the notice, or removes it once dismissed.
+  void setNotice(std::optional<Notice> notice);
 
   // Writes the whole record; one that cannot be encoded is not stored, and the earlier value stays.
   void store(const Configuration& config);
@@ -48,6 +58,7 @@ class ConfigurationStore {
 
   UserDefaults& defaults_;
   bool foundUnreadable_ = false;
+  std::optional<Notice> notice_;
   bool storing_ = false;
   // The unreadable value, until the first write keeps it.
   std::optional<DefaultsValue> toKeep_;

@@ -173,6 +173,8 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
   clipboard.limit = 20;
   changed.setClipboard(clipboard);
   model->setConfig(changed);
+  EXPECT_EQ(model->pointerStatus(), std::nullopt) << "the pointer is tuned on its own queue";
+  scheduler.runUntilIdle();
 
   EXPECT_EQ(stored(), changed);
   EXPECT_EQ(model->engine().config(), changed);
@@ -187,6 +189,7 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
   defaults().remove(kStoreKey);
   heard.clear();
   model->setConfig(changed);
+  scheduler.runUntilIdle();
   EXPECT_EQ(stored(), changed);
   EXPECT_EQ(heard, std::vector{AppModel::Change::config});
 }
@@ -264,24 +267,28 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
   }
 }
 
-TEST_F(AppModelTest, TheMessageLastsUntilDismissedOrAChangeIsSaved) {
+// The message goes only when the user dismisses it: a later save does not take it away, nor
+// does a restart, before or after that save.
+TEST_F(AppModelTest, TheMessageLastsAcrossRestartsUntilDismissed) {
   defaults().setValue(kStoreKey, dataOf("[1]"));
   start();
   ASSERT_TRUE(model->configurationMessage());
+  Configuration changed = model->config();
+  changed.snappingOn = false;
+  model->setConfig(changed);
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(model->configurationMessage()) << "saving is no answer to it";
+
+  start();
+  EXPECT_EQ(model->config(), changed) << "the change was saved";
+  ASSERT_TRUE(model->configurationMessage()) << "and the message outlives the restart";
+  heard.clear();
   model->dismissConfigurationMessage();
   EXPECT_FALSE(model->configurationMessage());
   EXPECT_TRUE(heardOf(AppModel::Change::configurationMessage));
 
-  ManualScheduler clock;
-  SimDesktop world(clock);
-  world.defaults().setValue(kStoreKey, dataOf("[2]"));
-  AppModel again(world.platform());
-  ASSERT_TRUE(again.configurationMessage());
-  Configuration changed = again.config();
-  changed.snappingOn = false;
-  again.setConfig(changed);
-  clock.runUntilIdle();
-  EXPECT_FALSE(again.configurationMessage()) << "saved: the message has done its job";
+  start();
+  EXPECT_FALSE(model->configurationMessage());
 }
 
 TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
@@ -307,7 +314,7 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), changed);
   EXPECT_EQ(stored(), changed);
-  EXPECT_FALSE(model->configurationMessage());
+  EXPECT_TRUE(model->configurationMessage()) << "until dismissed";
 }
 
 TEST_F(AppModelTest, ASecondStartWithNothingChangedWritesNothing) {
@@ -398,6 +405,7 @@ TEST_F(AppModelTest, APausedConfigurationPausesEverythingWhateverThePermissions)
   Configuration resumed = model->config();
   resumed.paused = false;
   model->setConfig(resumed);
+  scheduler.runUntilIdle();
   EXPECT_EQ(statusText(), "Engine running");
   EXPECT_TRUE(pointerIsLinearAtTwice());
   EXPECT_TRUE(model->clipboardHistory().monitoring());

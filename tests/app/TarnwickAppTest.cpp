@@ -40,6 +40,7 @@ TEST(TarnwickAppTest, QuittingGivesThePointerSettingsBack) {
   options.trackingSpeed = 3.0;
   config.setMouse(options);
   app.model().setConfig(config);
+  scheduler.runUntilIdle();
   EXPECT_EQ(speed(), PointerTuner::speedValue(3.0));
 
   app.quit();

@@ -2,62 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/qt/QtScheduler.h"
 #include "platform/runtime/ManualScheduler.h"
+#include "support/EventLoopWaits.h"
 
 namespace tarnwick {
 namespace {
 
-TEST(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
-  ManualScheduler scheduler;
-  QTemporaryDir dir;
-  const std::string path = (dir.path() + "/defaults.ini").toStdString();
-  const Data bytes{0, 1, 0xFF, '{', '"'};
-  {
-    auto defaults = QtUserDefaults::atPath(path, scheduler);
-    defaults->setValue("Tarnwick.flag", true);
-    defaults->setValue("Tarnwick.count", std::int64_t{-9007199254740993});
-    defaults->setValue("Tarnwick.speed", 0.6875);
-    defaults->setValue("Tarnwick.name", std::string("Zoë, \"quoted\" = ;"));
-    defaults->setValue("Tarnwick.configuration.v1", bytes);
-    defaults->setValue("Tarnwick.gone", true);
-    defaults->remove("Tarnwick.gone");
-  }
-  auto defaults = QtUserDefaults::atPath(path, scheduler);
-  EXPECT_EQ(defaults->boolean("Tarnwick.flag"), true);
-  EXPECT_EQ(defaults->integer("Tarnwick.count"), -9007199254740993);
-  EXPECT_EQ(std::get<double>(defaults->value("Tarnwick.speed").value()), 0.6875);
-  EXPECT_EQ(defaults->string("Tarnwick.name"), "Zoë, \"quoted\" = ;");
-  EXPECT_EQ(defaults->data("Tarnwick.configuration.v1"), bytes);
-  EXPECT_FALSE(defaults->value("Tarnwick.gone"));
-  // A value of another kind does not read as this one.
-  EXPECT_FALSE(defaults->string("Tarnwick.flag"));
-}
-
-// An earlier product's domain is read from its own file beside the store; it is never created.
-TEST(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
-  ManualScheduler scheduler;
-  QTemporaryDir dir;
-  const Data bytes{'{', '}'};
-  {
-    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(),
-                                          scheduler);
-    earlier->setValue("Bramlite.configuration.v1", bytes);
-    earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
-  }
-  auto defaults = QtUserDefaults::atPath((dir.path() + "/app.tarnwick.mac.ini").toStdString(),
-                                         scheduler);
-  const auto domain = defaults->persistentDomain("app.bramlite.mac");
-  ASSERT_TRUE(domain);
-  EXPECT_EQ(domain->size(), 2u);
-  EXPECT_EQ(std::get<Data>(domain->at("Bramlite.configuration.v1")), bytes);
-  EXPECT_EQ(std::get<std::string>(domain->at("Bramlite.pointerOverrides.boot")), "A-B");
-  EXPECT_FALSE(defaults->persistentDomain("app.missing"));
-  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/app.missing.ini"));
-}
+constexpr const char* kConfig = "Tarnwick.configuration.v1";
 
 QByteArray contents(const QString& path) {
   QFile file(path);
@@ -70,7 +30,13 @@ void writeFile(const QString& path, const QByteArray& text) {
   file.write(text);
 }
 
-class QtUserDefaultsFileTest : public ::testing::Test {
+// Every file beside the store's whose name starts with the store's.
+QStringList copiesOf(const QString& path) {
+  const QFileInfo info(path);
+  return info.dir().entryList({info.fileName() + ".*"}, QDir::Files, QDir::Name);
+}
+
+class QtUserDefaultsTest : public ::testing::Test {
  protected:
   std::unique_ptr<QtUserDefaults> open() {
     return QtUserDefaults::atPath(path.toStdString(), scheduler);
@@ -81,43 +47,159 @@ class QtUserDefaultsFileTest : public ::testing::Test {
   QString path = dir.path() + "/app.tarnwick.mac.ini";
 };
 
-// One line with an unmatched quote makes QSettings take every later line into that value, with
-// no error: the configuration after it must read as unreadable, not as missing, and the whole
-// file must be kept before the first write over it, each time under a name of its own.
-TEST_F(QtUserDefaultsFileTest, AFileThatDoesNotParseIsReadAsUnreadableAndKeptWholeBeforeAWrite) {
-  const QByteArray broken[] = {
-      "[General]\nTarnwick.note=string, \"unfinished\nTarnwick.configuration.v1=data, e30=\n",
-      "[General]\nTarnwick.other=string, \"also unfinished\nTarnwick.configuration.v1=data, W10=\n",
+TEST_F(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
+  const Data bytes{0, 1, 0xFF, '{', '"'};
+  {
+    auto defaults = open();
+    defaults->setValue("Tarnwick.flag", true);
+    defaults->setValue("Tarnwick.count", std::int64_t{-9007199254740993});
+    defaults->setValue("Tarnwick.speed", 0.6875);
+    defaults->setValue("Tarnwick.name", std::string("Zoë, \"quoted\" = ;"));
+    defaults->setValue(kConfig, bytes);
+    defaults->setValue("Tarnwick.gone", true);
+    defaults->remove("Tarnwick.gone");
+  }
+  auto defaults = open();
+  EXPECT_EQ(defaults->boolean("Tarnwick.flag"), true);
+  EXPECT_EQ(defaults->integer("Tarnwick.count"), -9007199254740993);
+  EXPECT_EQ(std::get<double>(defaults->value("Tarnwick.speed").value()), 0.6875);
+  EXPECT_EQ(defaults->string("Tarnwick.name"), "Zoë, \"quoted\" = ;");
+  EXPECT_EQ(defaults->data(kConfig), bytes);
+  EXPECT_FALSE(defaults->value("Tarnwick.gone"));
+  // A value of another kind does not read as this one.
+  EXPECT_FALSE(defaults->string("Tarnwick.flag"));
+}
+
+// Files written by earlier versions, through Qt's settings class, read the same; and Qt reads
+// what the store writes, so nothing depends on which of the two wrote last.
+TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
+  const std::pair<const char*, QStringList> stored[] = {
+      {"Tarnwick.flag", {"bool", "1"}},
+      {"Tarnwick.count", {"int", "-42"}},
+      {"Tarnwick.speed", {"double", QString::number(0.1, 'g', 17)}},
+      {"Tarnwick.name",
+       {"string", QString::fromUtf8("Zoë, \"q\" = ;\\ \n\t\x01"
+                                    "a end ")}},
+      {"Tarnwick.at", {"string", "@at"}},
+      {"Tarnwick.empty", {"string", ""}},
+      {kConfig, {"data", QString::fromLatin1(QByteArray("{\"a\":1}").toBase64())}},
+  };
+  {
+    QSettings qt(path, QSettings::IniFormat);
+    for (const auto& [key, value] : stored) qt.setValue(key, value);
+  }
+  const DefaultsValue expected[] = {
+      true,
+      std::int64_t{-42},
+      0.1,
+      std::string("Zoë, \"q\" = ;\\ \n\t\x01"
+                  "a end "),
+      std::string("@at"),
+      std::string(),
+      Data{'{', '"', 'a', '"', ':', '1', '}'},
+  };
+  auto defaults = open();
+  for (std::size_t i = 0; i < std::size(stored); ++i) {
+    SCOPED_TRACE(stored[i].first);
+    EXPECT_EQ(defaults->value(stored[i].first), expected[i]);
+    defaults->setValue(std::string(stored[i].first) + ".again", expected[i]);
+  }
+  ASSERT_TRUE(defaults->synchronize());
+  QSettings qt(path, QSettings::IniFormat);
+  EXPECT_EQ(qt.status(), QSettings::NoError);
+  for (const auto& [key, value] : stored) {
+    SCOPED_TRACE(key);
+    const QStringList read = qt.value(QString(key) + ".again").toStringList();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0], value[0]);
+    // A number may be written in another form of the same value.
+    if (value[0] == "double") {
+      EXPECT_EQ(read[1].toDouble(), value[1].toDouble());
+    } else {
+      EXPECT_EQ(read[1], value[1]);
+    }
+  }
+}
+
+TEST_F(QtUserDefaultsTest, TheProgramsFileIsWhereQtsSettingsClassKeptIt) {
+  EXPECT_EQ(QString::fromStdString(QtUserDefaults::domainFile("app.tarnwick.mac").string()),
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "app.tarnwick.mac").fileName());
+}
+
+// An earlier product's domain is read from its own file beside the store; it is never created.
+TEST_F(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
+  const Data bytes{'{', '}'};
+  {
+    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(),
+                                          scheduler);
+    earlier->setValue("Bramlite.configuration.v1", bytes);
+    earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
+  }
+  auto defaults = open();
+  const auto domain = defaults->persistentDomain("app.bramlite.mac");
+  ASSERT_TRUE(domain);
+  EXPECT_EQ(domain->size(), 2u);
+  EXPECT_EQ(std::get<Data>(domain->at("Bramlite.configuration.v1")), bytes);
+  EXPECT_EQ(std::get<std::string>(domain->at("Bramlite.pointerOverrides.boot")), "A-B");
+  EXPECT_FALSE(defaults->persistentDomain("app.missing"));
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/app.missing.ini"));
+}
+
+// A damaged file is kept byte for byte before the first write over it, each damage under a name
+// of its own; what its intact lines hold still reads, and a key it may have lost reads as
+// unreadable, not as missing, until the file has been written whole.
+TEST_F(QtUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
+  const QByteArray damaged[] = {
+      "[General]\nTarnwick.note=string, \"unfinished\nTarnwick.configuration.v1=data, \"e30=\"\n",
+      "[General]\nTarnwick.configuration.v1:data, \"W10=\"\nTarnwick.flag=bool, 1\n",
   };
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    writeFile(path, broken[run]);
+    writeFile(path, damaged[run]);
     auto defaults = open();
-    EXPECT_TRUE(defaults->read("Tarnwick.configuration.v1").unreadable());
     EXPECT_TRUE(defaults->read("Tarnwick.pointerOverrides").unreadable());
+    EXPECT_EQ(defaults->data(kConfig).has_value(), run == 0) << "read from its own line";
 
-    defaults->setValue("Tarnwick.configuration.v1", Data{'{', '}'});
+    defaults->setValue("Tarnwick.written", true);
+    EXPECT_EQ(contents(path), damaged[run]) << "nothing on disk before the write";
     EXPECT_TRUE(defaults->synchronize());
-    EXPECT_EQ(defaults->data("Tarnwick.configuration.v1"), (Data{'{', '}'}));
-    EXPECT_TRUE(defaults->read("Tarnwick.pointerOverrides").absent()) << "the file parses now";
+    EXPECT_TRUE(defaults->read("Tarnwick.pointerOverrides").absent()) << "the file is whole now";
+    EXPECT_EQ(open()->boolean("Tarnwick.written"), true);
   }
-  EXPECT_EQ(contents(path + ".unreadable"), broken[0]) << "the first copy is never overwritten";
-  EXPECT_EQ(contents(path + ".unreadable.2"), broken[1]);
-  EXPECT_FALSE(QFileInfo::exists(path + ".unreadable.3"));
+  EXPECT_EQ(contents(path + ".unreadable"), damaged[0]) << "the first copy is never overwritten";
+  EXPECT_EQ(contents(path + ".unreadable.2"), damaged[1]);
+  EXPECT_EQ(copiesOf(path).size(), 2);
 }
 
-TEST_F(QtUserDefaultsFileTest, AValueNotInTheStoredFormIsUnreadableWithItsText) {
-  writeFile(path, "[General]\nTarnwick.configuration.v1=bool, 1, 2\nTarnwick.flag=bool, 1\n");
+// A file no settings file comes near in size is not read, and kept whole all the same.
+TEST_F(QtUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
+  QByteArray huge = "[General]\nTarnwick.configuration.v1=data, \"e30=\"\n";
+  huge.append(QByteArray(9 << 20, 'x'));
+  writeFile(path, huge);
   auto defaults = open();
-  const DefaultsRead read = defaults->read("Tarnwick.configuration.v1");
-  EXPECT_TRUE(read.unreadable());
-  EXPECT_EQ(read.raw, "bool, 1, 2");
-  EXPECT_TRUE(defaults->read("Tarnwick.missing").absent()) << "the rest of the file parsed";
-  EXPECT_EQ(defaults->boolean("Tarnwick.flag"), true);
+  EXPECT_TRUE(defaults->read(kConfig).unreadable());
+  defaults->setValue("Tarnwick.flag", true);
+  ASSERT_TRUE(defaults->synchronize());
+  EXPECT_EQ(contents(path + ".unreadable"), huge);
+  EXPECT_LT(QFileInfo(path).size(), 100);
+}
+
+TEST_F(QtUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) {
+  const QByteArray handWritten =
+      "; my own notes\n[General]\nMine.colour=string, teal\nTarnwick.flag=bool, 0\n\n"
+      "[Other]\nkey=string, x\n";
+  writeFile(path, handWritten);
+  auto defaults = open();
+  defaults->setValue("Tarnwick.flag", true);
+  ASSERT_TRUE(defaults->synchronize());
+  EXPECT_EQ(contents(path),
+            "; my own notes\n[General]\nMine.colour=string, teal\nTarnwick.flag=bool, 1\n\n"
+            "[Other]\nkey=string, x\n");
+  EXPECT_TRUE(copiesOf(path).isEmpty());
 }
 
 // A folder that cannot be written (a file stands where it should be, which stops root too).
-TEST_F(QtUserDefaultsFileTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
+TEST_F(QtUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
   writeFile(dir.path() + "/file", "x");
   auto defaults = QtUserDefaults::atPath((dir.path() + "/file/defaults.ini").toStdString(),
                                          scheduler);
@@ -133,23 +215,77 @@ TEST_F(QtUserDefaultsFileTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
   EXPECT_FALSE(defaults->synchronize());
 }
 
-// Changes made close together are written together, once, after the delay; the last one always
-// reaches the disk, also when the store goes first.
-TEST_F(QtUserDefaultsFileTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
+// A read-only file: no write gets through, each failure gives back what is on disk, and neither
+// the good file nor a damaged one is copied again and again.
+TEST_F(QtUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
+  const QByteArray files[] = {"[General]\nTarnwick.flag=bool, 0\n",
+                              "[General]\nTarnwick.flag=bool, 0\nbroken\n"};
+  for (const QByteArray& text : files) {
+    SCOPED_TRACE(text.constData());
+    for (const QString& copy : copiesOf(path)) QFile::remove(dir.path() + "/" + copy);
+    QFile::remove(path);
+    writeFile(path, text);
+    ::chmod(path.toLocal8Bit().constData(), 0444);
+    auto defaults = open();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      defaults->setValue("Tarnwick.flag", true);
+      EXPECT_FALSE(defaults->synchronize());
+      EXPECT_EQ(defaults->boolean("Tarnwick.flag"), false) << "the unsaved change is dropped";
+    }
+    EXPECT_EQ(contents(path), text);
+    EXPECT_EQ(copiesOf(path).size(), text.contains("broken") ? 1 : 0);
+    ::chmod(path.toLocal8Bit().constData(), 0644);
+  }
+}
+
+// Changes made close together are written together, once, after the delay and off the main
+// thread; the last one always reaches the disk, also when the store goes first.
+TEST_F(QtUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
   auto defaults = open();
   for (int step = 1; step <= 20; ++step) {
     defaults->setValue("Tarnwick.step", std::int64_t{step});
     scheduler.advance(std::chrono::milliseconds(16));
   }
   EXPECT_EQ(defaults->fileWrites(), 0u);
+  EXPECT_TRUE(scheduler.hasQueue(QtUserDefaults::kWriteQueue));
   scheduler.advance(QtUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), 1u);
   EXPECT_EQ(open()->integer("Tarnwick.step"), 20);
+
+  defaults->setValue("Tarnwick.step", std::int64_t{20});
+  scheduler.advance(QtUserDefaults::kWriteDelay);
+  EXPECT_EQ(defaults->fileWrites(), 1u) << "a value set again as it was is no change";
 
   defaults->setValue("Tarnwick.step", std::int64_t{21});
   defaults.reset();
   EXPECT_EQ(open()->integer("Tarnwick.step"), 21) << "written when the store goes";
   scheduler.runUntilIdle();
+}
+
+// On the real scheduler: the write happens on its queue after the delay, the main thread hears
+// of it, and a store destroyed with a write queued leaves nothing running on what is gone.
+TEST(QtUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/app.tarnwick.mac.ini";
+  QtScheduler scheduler;
+  auto defaults = QtUserDefaults::atPath(path.toStdString(), scheduler);
+  std::vector<bool> heard;
+  bool heardOnMain = true;
+  const Subscription watch = defaults->onWritten([&](bool saved) {
+    heardOnMain = heardOnMain && scheduler.isMainThread();
+    heard.push_back(saved);
+  });
+  for (int step = 1; step <= 5; ++step) defaults->setValue("Tarnwick.step", std::int64_t{step});
+  ASSERT_TRUE(spinUntil([&] { return !heard.empty(); }));
+  EXPECT_EQ(heard, std::vector<bool>{true});
+  EXPECT_TRUE(heardOnMain);
+  EXPECT_EQ(defaults->fileWrites(), 1u);
+  EXPECT_TRUE(contents(path).contains("Tarnwick.step=int, 5"));
+
+  defaults->setValue("Tarnwick.step", std::int64_t{6});
+  defaults.reset();
+  EXPECT_TRUE(contents(path).contains("Tarnwick.step=int, 6"));
+  scheduler.shutdown();
 }
 
 }  // namespace

@@ -1,193 +1,198 @@
 #include "platform/qt/QtUserDefaults.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QString>
-#include <QVariant>
+#include <sys/stat.h>
+
+#include <QStandardPaths>
+#include <atomic>
+#include <mutex>
+
+#include "platform/SettingsFile.h"
+#include "platform/SettingsValues.h"
+#include "platform/qt/DurableFiles.h"
 
 namespace tarnwick {
 
 namespace {
 
-// QSettings' INI files lose value types, so each value is stored with its kind.
-QVariant encode(const DefaultsValue& value) {
-  return std::visit(
-      [](const auto& v) -> QVariant {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, bool>) {
-          return QStringList{"bool", v ? "1" : "0"};
-        } else if constexpr (std::is_same_v<T, std::int64_t>) {
-          return QStringList{"int", QString::number(v)};
-        } else if constexpr (std::is_same_v<T, double>) {
-          return QStringList{"double", QString::number(v, 'g', 17)};
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          return QStringList{"string", QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()))};
-        } else {
-          const QByteArray bytes(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-          return QStringList{"data", QString::fromLatin1(bytes.toBase64())};
-        }
-      },
-      value);
-}
-
-std::optional<DefaultsValue> decode(const QVariant& stored) {
-  const QStringList parts = stored.toStringList();
-  if (parts.size() != 2) return std::nullopt;
-  const QString& kind = parts[0];
-  const QString& text = parts[1];
-  bool ok = false;
-  if (kind == "bool") return DefaultsValue(text == "1");
-  if (kind == "int") {
-    const auto v = text.toLongLong(&ok);
-    return ok ? std::optional<DefaultsValue>(static_cast<std::int64_t>(v)) : std::nullopt;
+// The file as it is on disk; a file that does not exist is an empty store.
+SettingsFile readSettingsFile(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    const bool nothingThere = errno == ENOENT || errno == ENOTDIR;
+    return nothingThere ? SettingsFile() : SettingsFile::unread();
   }
-  if (kind == "double") {
-    const auto v = text.toDouble(&ok);
-    return ok ? std::optional<DefaultsValue>(v) : std::nullopt;
-  }
-  if (kind == "string") return DefaultsValue(text.toStdString());
-  if (kind == "data") {
-    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-    return DefaultsValue(Data(bytes.begin(), bytes.end()));
-  }
-  return std::nullopt;
-}
-
-// QSettings reads past a line with an unmatched quote, taking every later line into that value;
-// it reports no error, so the file is checked here. A backslash escapes the next character.
-bool parsesWhole(const QByteArray& text) {
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if ((c == '\n' || c == '\r') && quoted) {
-      return false;
-    }
-  }
-  return !quoted;
-}
-
-bool fileParsesWhole(const QSettings& settings) {
-  if (settings.status() != QSettings::NoError) return false;
-  QFile file(settings.fileName());
-  if (!file.exists()) return true;
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return parsesWhole(file.readAll());
+  if (static_cast<std::uintmax_t>(info.st_size) > SettingsFile::kMaxSize)
+    return SettingsFile::unread();
+  const auto bytes = readWholeFile(path);
+  return bytes ? SettingsFile::parse(*bytes) : SettingsFile::unread();
 }
 
 }  // namespace
 
-QtUserDefaults::QtUserDefaults(const std::string& domain, Scheduler& scheduler)
-    : QtUserDefaults(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                 QString::fromStdString(domain)),
-                     scheduler) {}
+// The store's state, shared with the queued write.
+struct QtUserDefaults::Core {
+  explicit Core(std::filesystem::path file) : path(std::move(file)), held(readSettingsFile(path)) {
+    onDisk = held;
+    diskWhole = held.whole();
+  }
 
-QtUserDefaults::QtUserDefaults(std::unique_ptr<QSettings> settings, Scheduler& scheduler)
-    : scheduler_(scheduler) {
-  open(std::move(settings));
+  // Writes what the store holds, when it holds anything the disk has not; on any thread. The
+  // outcome, or none when there was nothing to write.
+  std::optional<bool> write() {
+    std::lock_guard oneWriter(writing);
+    SettingsFile snapshot;
+    std::uint64_t version = 0;
+    bool copyFirst = false;
+    {
+      std::lock_guard lock(mutex);
+      if (heldVersion == diskVersion) return std::nullopt;
+      snapshot = held;
+      version = heldVersion;
+      copyFirst = !diskWhole && !keptCopy;
+    }
+    ++fileWrites;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    // What could not be read is never written over before it is kept.
+    const bool kept = !copyFirst || keepFileCopy(path) || !std::filesystem::exists(path, ignored);
+    const bool saved = kept && replaceFileDurably(path, snapshot.text());
+
+    std::lock_guard lock(mutex);
+    keptCopy = keptCopy || (copyFirst && kept);
+    if (saved) {
+      onDisk = std::move(snapshot);
+      diskVersion = version;
+      diskWhole = true;
+      keptCopy = false;
+    } else {
+      // The changes are dropped: the store is what the disk holds.
+      held = onDisk;
+      diskVersion = ++heldVersion;
+    }
+    return saved;
+  }
+
+  const std::filesystem::path path;
+  std::mutex writing;  // one write at a time, from whichever thread
+  std::mutex mutex;    // guards what follows
+  SettingsFile held;   // the store's values, changes included
+  SettingsFile onDisk;
+  std::uint64_t heldVersion = 0;
+  std::uint64_t diskVersion = 0;
+  // Whether the file on disk was read whole; if not, it is kept aside before being replaced.
+  bool diskWhole = true;
+  bool keptCopy = false;
+  bool writeScheduled = false;
+  std::atomic<std::size_t> fileWrites{0};
+};
+
+std::filesystem::path QtUserDefaults::domainFile(const std::string& domain) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return std::filesystem::path(folder.toStdString()) / (domain + ".ini");
 }
+
+QtUserDefaults::QtUserDefaults(const std::string& domain, Scheduler& scheduler)
+    : QtUserDefaults(scheduler, domainFile(domain)) {}
+
+QtUserDefaults::QtUserDefaults(Scheduler& scheduler, std::filesystem::path path)
+    : scheduler_(scheduler), core_(std::make_shared<Core>(std::move(path))) {}
 
 std::unique_ptr<QtUserDefaults> QtUserDefaults::atPath(const std::string& path,
                                                        Scheduler& scheduler) {
-  return std::unique_ptr<QtUserDefaults>(new QtUserDefaults(
-      std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat), scheduler));
+  return std::unique_ptr<QtUserDefaults>(
+      new QtUserDefaults(scheduler, std::filesystem::path(path)));
 }
 
-QtUserDefaults::~QtUserDefaults() {
-  scheduledWrite_.cancel();
-  if (pending_) write();
-}
+// What is still held reaches the disk; no one is left to hear how it went.
+QtUserDefaults::~QtUserDefaults() { core_->write(); }
 
-void QtUserDefaults::open(std::unique_ptr<QSettings> settings) {
-  settings_ = std::move(settings);
-  unparsed_ = !fileParsesWhole(*settings_);
-}
+std::string QtUserDefaults::fileName() const { return core_->path.string(); }
 
-std::string QtUserDefaults::fileName() const { return settings_->fileName().toStdString(); }
+std::size_t QtUserDefaults::fileWrites() const { return core_->fileWrites.load(); }
 
 DefaultsRead QtUserDefaults::read(const std::string& key) const {
-  const QVariant stored = settings_->value(QString::fromStdString(key));
-  if (!stored.isValid()) {
-    if (unparsed_) return DefaultsRead::cannotRead();
-    return {};
+  const std::string stored = escapedKey(key);
+  std::lock_guard lock(core_->mutex);
+  if (auto text = core_->held.find(stored)) {
+    if (auto value = valueFromStoredText(*text)) return DefaultsRead::found(std::move(*value));
+    return DefaultsRead::cannotRead(std::move(*text));
   }
-  if (auto value = decode(stored)) return DefaultsRead::found(std::move(*value));
-  return DefaultsRead::cannotRead(stored.toStringList().join(QStringLiteral(", ")).toStdString());
+  if (!core_->diskWhole || core_->held.ambiguous(stored)) return DefaultsRead::cannotRead();
+  return {};
 }
 
 void QtUserDefaults::setValue(const std::string& key, const DefaultsValue& value) {
-  settings_->setValue(QString::fromStdString(key), encode(value));
-  changed();
+  const std::string stored = escapedKey(key);
+  const std::string text = storedText(value);
+  bool scheduleWrite = false;
+  {
+    std::lock_guard lock(core_->mutex);
+    if (core_->held.find(stored) == text) return;
+    core_->held.set(stored, text);
+    ++core_->heldVersion;
+    scheduleWrite = !std::exchange(core_->writeScheduled, true);
+  }
+  changed(scheduleWrite);
 }
 
 void QtUserDefaults::remove(const std::string& key) {
-  settings_->remove(QString::fromStdString(key));
-  changed();
+  const std::string stored = escapedKey(key);
+  bool scheduleWrite = false;
+  {
+    std::lock_guard lock(core_->mutex);
+    if (!core_->held.find(stored) && !core_->held.ambiguous(stored)) return;
+    core_->held.remove(stored);
+    ++core_->heldVersion;
+    scheduleWrite = !std::exchange(core_->writeScheduled, true);
+  }
+  changed(scheduleWrite);
 }
 
-void QtUserDefaults::changed() {
-  if (pending_) return;
-  pending_ = true;
-  scheduledWrite_ = scheduler_.main().postAfter(kWriteDelay, lifetime_.guard([this] {
-    const bool saved = write();
-    written_.notify(saved);
-  }));
+void QtUserDefaults::changed(bool scheduleWrite) {
+  if (!scheduleWrite) return;
+  // The store may be gone when the write runs: it is reached only through its lifetime, on the
+  // main thread.
+  scheduler_.queue(kWriteQueue)
+      .postAfter(kWriteDelay, [weak = std::weak_ptr(core_), &main = scheduler_.main(),
+                               alive = lifetime_.token(), this] {
+        const auto core = weak.lock();
+        if (!core) return;
+        {
+          std::lock_guard lock(core->mutex);
+          core->writeScheduled = false;
+        }
+        if (const auto saved = core->write()) report(main, alive, this, *saved);
+      });
 }
 
 bool QtUserDefaults::synchronize() {
-  if (!pending_) return true;
-  scheduledWrite_.cancel();
-  const bool saved = write();
-  written_.notify(saved);
-  return saved;
+  const auto saved = core_->write();
+  if (!saved) return true;
+  report(scheduler_.main(), lifetime_.token(), this, *saved);
+  return *saved;
+}
+
+void QtUserDefaults::report(Executor& main, LifetimeToken alive, QtUserDefaults* store,
+                            bool saved) {
+  main.post([alive = std::move(alive), store, saved] {
+    if (alive.isAlive()) store->written_.notify(saved);
+  });
 }
 
 Subscription QtUserDefaults::onWritten(std::function<void(bool saved)> handler) {
   return written_.add(std::move(handler));
 }
 
-bool QtUserDefaults::write() {
-  pending_ = false;
-  ++fileWrites_;
-  bool saved = !unparsed_ || keepUnparsedFile();
-  if (saved) {
-    settings_->sync();
-    saved = settings_->status() == QSettings::NoError;
-  }
-  // Read the file again: after a failure the changes are dropped, after a success an unparsed
-  // file has been replaced by one that parses.
-  if (!saved || unparsed_) {
-    const QString file = settings_->fileName();
-    settings_.reset();  // first, so that the new reader shares no unsaved state with it
-    open(std::make_unique<QSettings>(file, QSettings::IniFormat));
-  }
-  return saved;
-}
-
-// The whole file, unchanged, under the first free name beside it; never over an earlier copy.
-bool QtUserDefaults::keepUnparsedFile() const {
-  const QString file = settings_->fileName();
-  if (!QFileInfo::exists(file)) return true;
-  for (int n = 1;; ++n) {
-    const QString copy = file + QStringLiteral(".unreadable") +
-                         (n == 1 ? QString() : QStringLiteral(".") + QString::number(n));
-    if (QFileInfo::exists(copy)) continue;
-    return QFile::copy(file, copy);
-  }
-}
-
 std::optional<DefaultsDomain> QtUserDefaults::persistentDomain(const std::string& name) const {
-  const QString path = QFileInfo(settings_->fileName()).absolutePath() + "/" + QString::fromStdString(name) + ".ini";
-  if (!QFileInfo::exists(path)) return std::nullopt;
-  const QSettings domain(path, QSettings::IniFormat);
+  const std::filesystem::path path = core_->path.parent_path() / (name + ".ini");
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  const SettingsFile file = readSettingsFile(path);
   DefaultsDomain values;
-  for (const QString& key : domain.allKeys()) {
-    if (auto value = decode(domain.value(key))) values.emplace(key.toStdString(), std::move(*value));
+  for (const std::string& key : file.keys()) {
+    if (auto text = file.find(key)) {
+      if (auto value = valueFromStoredText(*text)) values.emplace(key, std::move(*value));
+    }
   }
   return values;
 }

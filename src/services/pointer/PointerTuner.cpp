@@ -111,7 +111,14 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
       }
       plans.emplace_back(&device, plan(request, device));
     }
-    persist();
+    // The journal must be on disk before any device holds a value it does not account for.
+    if (!persistDurably()) {
+      for (const auto& [device, writes] : plans) {
+        if (writes) undo(*writes, device->id);
+        lastRequest_.erase(device->id);
+      }
+      return kJournalNotSaved;
+    }
     for (const auto& [device, writes] : plans) {
       if (writes && write(*writes, *device)) {
         lastRequest_[device->id] = request;
@@ -229,6 +236,15 @@ void PointerTuner::persist() {
     return;
   }
   if (auto data = encodePointerJournal(journal_)) defaults_.setValue(storeKey_, std::move(*data));
+}
+
+bool PointerTuner::persistDurably() {
+  if (!journalChanged_) return true;
+  persist();
+  if (defaults_.synchronize()) return true;
+  // The store is back to what the disk holds; the journal is written again with the next change.
+  journalChanged();
+  return false;
 }
 
 void PointerTuner::prune(const std::string& id) {

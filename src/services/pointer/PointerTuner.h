@@ -21,9 +21,11 @@ namespace tarnwick {
 // system's behaviour or the program quits. Every earlier value is journaled in the user defaults
 // before the device is touched, so a run that ended abruptly is undone by the next run of the
 // same boot session. A value another program changed after us is left alone. The journal is
-// written at most twice per update: once before all device writes and once after them.
+// written at most twice per update: once before all device writes, flushed to the disk (no
+// device is touched when that fails), and once after them, with the next write of the defaults.
 //
-// Main thread only; one instance, owned by the application model.
+// One thread at a time: the application model runs it on PointerTuning's queue, since the
+// journal's flush must not hold up the main thread.
 class PointerTuner final {
  public:
   using DeviceSource = std::function<std::optional<std::vector<PointerMouse>>()>;
@@ -37,6 +39,9 @@ class PointerTuner final {
     friend bool operator==(const Request&, const Request&) = default;
   };
 
+  static constexpr const char* kJournalNotSaved =
+      "Pointer tracking wasn\u2019t changed because Tarnwick couldn\u2019t save its settings on "
+      "this Mac.";
   static constexpr const char* kCurveKey = "HIDUseLinearScalingMouseAcceleration";
   static constexpr const char* kSpeedKey = "HIDMouseAcceleration";
 
@@ -73,6 +78,8 @@ class PointerTuner final {
   // The journal changed in memory; written by the next persist().
   void journalChanged() { journalChanged_ = true; }
   void persist();
+  // persist(), and on the disk before returning; false when it could not be written.
+  bool persistDurably();
   void prune(const std::string& id);
 
   std::string bootKey() const { return storeKey_ + ".boot"; }

@@ -1,0 +1,349 @@
+#include "platform/SettingsValues.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace tarnwick {
+
+namespace {
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The length of the UTF-8 sequence at `i`, or 0 when it is not well formed.
+std::size_t utf8SequenceAt(std::string_view bytes, std::size_t i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint32_t code = 0;
+  std::uint32_t lowest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, lowest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, lowest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool appendCodePoint(std::string& out, std::uint32_t code) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return true;
+}
+
+// Reads the escape after a backslash at `i` (which points past the backslash) into `out`.
+bool readEscape(std::string_view text, std::size_t& i, std::string& out) {
+  if (i >= text.size()) return false;
+  const char c = text[i++];
+  switch (c) {
+    case 'a': out.push_back('\a'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'v': out.push_back('\v'); return true;
+    case '"':
+    case '\'':
+    case '?':
+    case '\\': out.push_back(c); return true;
+    default: break;
+  }
+  // A character code, in hexadecimal after 'x' or in octal, as long as digits follow.
+  const bool hex = c == 'x';
+  if (!hex && !isOctalDigit(c)) return false;
+  std::uint32_t code = hex ? 0 : static_cast<std::uint32_t>(c - '0');
+  std::size_t digits = hex ? 0 : 1;
+  while (i < text.size() && (hex ? isHexDigit(text[i]) : isOctalDigit(text[i]))) {
+    const char d = text[i++];
+    const std::uint32_t value = d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10;
+    code = code * (hex ? 16 : 8) + value;
+    if (code > 0x10FFFF) return false;
+    ++digits;
+  }
+  return digits > 0 && appendCodePoint(out, code);
+}
+
+// An ASCII character as "\\x" and its code in lower-case hexadecimal, without leading zeros.
+void appendCharacterCode(std::string& out, char c) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  const auto code = static_cast<unsigned char>(c);
+  out += "\\x";
+  if (code >= 16) out.push_back(kDigits[code >> 4]);
+  out.push_back(kDigits[code & 0xF]);
+}
+
+void appendEscapedItem(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  bool quote = !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+  // After a character code, a following hex digit would be read as part of it.
+  bool escapeNextIfHexDigit = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (escapeNextIfHexDigit && isHexDigit(c)) {
+      appendCharacterCode(out, c);
+      ++i;
+      continue;
+    }
+    escapeNextIfHexDigit = false;
+    switch (c) {
+      case ';':
+      case ',':
+      case '=': quote = true, out.push_back(c); break;
+      case '\0': out += "\\0", escapeNextIfHexDigit = true; break;
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\v': out += "\\v"; break;
+      case '"':
+      case '\\': out.push_back('\\'), out.push_back(c); break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          appendCharacterCode(out, c);
+          escapeNextIfHexDigit = true;
+        } else if (static_cast<unsigned char>(c) < 0x80) {
+          out.push_back(c);
+        } else if (const std::size_t length = utf8SequenceAt(text, i); length > 0) {
+          out.append(text.substr(i, length));
+          i += length;
+          continue;
+        } else {
+          out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no character
+        }
+        break;
+    }
+    ++i;
+  }
+  if (quote) {
+    out.insert(start, 1, '"');
+    out.push_back('"');
+  }
+}
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const Data& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) |
+                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
+    out.push_back(kBase64Alphabet[(chunk >> 18) & 0x3F]);
+    out.push_back(kBase64Alphabet[(chunk >> 12) & 0x3F]);
+    out.push_back(i + 1 < bytes.size() ? kBase64Alphabet[(chunk >> 6) & 0x3F] : '=');
+    out.push_back(i + 2 < bytes.size() ? kBase64Alphabet[chunk & 0x3F] : '=');
+  }
+  return out;
+}
+
+// Canonical Base64 only: whole groups of four, padding only at the end, unused bits zero.
+std::optional<Data> fromBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  Data out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    std::uint32_t chunk = 0;
+    int padding = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      if (c == '=') {
+        if (!last || k < 2) return std::nullopt;
+        ++padding;
+        chunk <<= 6;
+        continue;
+      }
+      if (padding > 0) return std::nullopt;
+      const auto value = kBase64Alphabet.find(c);
+      if (value == std::string_view::npos) return std::nullopt;
+      chunk = (chunk << 6) | static_cast<std::uint32_t>(value);
+    }
+    if ((padding == 1 && (chunk & 0xFF) != 0) || (padding == 2 && (chunk & 0xFFFF) != 0)) {
+      return std::nullopt;
+    }
+    out.push_back(static_cast<std::uint8_t>(chunk >> 16));
+    if (padding < 2) out.push_back(static_cast<std::uint8_t>(chunk >> 8));
+    if (padding < 1) out.push_back(static_cast<std::uint8_t>(chunk));
+  }
+  return out;
+}
+
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = utf8SequenceAt(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::optional<std::vector<StoredItem>> storedItems(std::string_view text) {
+  std::vector<StoredItem> items;
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    StoredItem item;
+    if (i < text.size() && text[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        const char c = text[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\') {
+          if (!readEscape(text, i, item.text)) return std::nullopt;
+        } else {
+          item.text.push_back(c);
+        }
+      }
+      if (!closed) return std::nullopt;
+      while (i < text.size() && isBlank(text[i])) ++i;
+      if (i < text.size() && text[i] != ',') return std::nullopt;
+    } else {
+      std::size_t kept = 0;  // the length without the blanks that end the item
+      while (i < text.size() && text[i] != ',') {
+        const char c = text[i++];
+        if (c == '"') return std::nullopt;
+        if (c == '\\') {
+          if (!readEscape(text, i, item.text)) return std::nullopt;
+          kept = item.text.size();
+        } else {
+          item.text.push_back(c);
+          if (!isBlank(c)) kept = item.text.size();
+        }
+      }
+      item.text.resize(kept);
+      if (item.text.starts_with("@@")) {
+        item.text.erase(0, 1);
+      } else if (item.text.starts_with('@')) {
+        item.typed = true;
+      }
+    }
+    items.push_back(std::move(item));
+    if (i >= text.size()) return items;
+    ++i;  // the comma
+  }
+}
+
+std::string storedText(const DefaultsValue& value) {
+  std::string out;
+  const auto item = [&out](std::string_view kind, std::string_view text) {
+    out.append(kind);
+    out += ", ";
+    if (text.starts_with('@')) out.push_back('@');
+    appendEscapedItem(out, text);
+  };
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          item("bool", v ? "1" : "0");
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          item("int", std::to_string(v));
+        } else if constexpr (std::is_same_v<T, double>) {
+          std::array<char, 64> buffer{};
+          const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+          item("double", std::string_view(buffer.data(), result.ptr));
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          item("string", v);
+        } else {
+          item("data", base64(v));
+        }
+      },
+      value);
+  return out;
+}
+
+std::optional<DefaultsValue> valueFromStoredText(std::string_view text) {
+  const auto items = storedItems(text);
+  if (!items || items->size() != 2 || (*items)[0].typed || (*items)[1].typed) return std::nullopt;
+  const std::string& kind = (*items)[0].text;
+  const std::string& value = (*items)[1].text;
+  if (kind == "bool") {
+    if (value == "1") return DefaultsValue(true);
+    if (value == "0") return DefaultsValue(false);
+    return std::nullopt;
+  }
+  if (kind == "int") {
+    if (auto number = wholeNumber<std::int64_t>(value)) return DefaultsValue(*number);
+    return std::nullopt;
+  }
+  if (kind == "double") {
+    if (auto number = wholeNumber<double>(value)) return DefaultsValue(*number);
+    return std::nullopt;
+  }
+  if (kind == "string") return DefaultsValue(value);
+  if (kind == "data") {
+    if (auto bytes = fromBase64(value)) return DefaultsValue(std::move(*bytes));
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string escapedKey(std::string_view key) {
+  std::string out;
+  for (const char c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+        c == '-' || c == '.') {
+      out.push_back(c);
+    } else if (c == '/') {
+      out.push_back('\\');
+    } else {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      out.push_back('%');
+      out.push_back(kDigits[byte >> 4]);
+      out.push_back(kDigits[byte & 0xF]);
+    }
+  }
+  return out;
+}
+
+}  // namespace tarnwick
