@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
+#include "platform/qt/QtUserDefaults.h"
 #include "platform/sim/SimScenario.h"
+#include "program/SingleInstance.h"
 #include "program/TarnwickProgram.h"
 
 namespace {
@@ -53,6 +55,16 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Tarnwick");
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // One program per home, taken before any setting is read: a later start hands over and ends.
+  const auto settings = tarnwick::QtUserDefaults::domainFile(tarnwick::TarnwickProgram::kDomain);
+  tarnwick::SingleInstance instance(settings.parent_path() /
+                                    (std::string(tarnwick::TarnwickProgram::kDomain) + ".lock"));
+  if (!instance.isFirst()) {
+    if (instance.handOver()) return 0;
+    std::fprintf(stderr, "tarnwick: already running for this user, and not answering\n");
+    return 1;
+  }
+
   std::unique_ptr<tarnwick::TarnwickProgram> program;
   try {
     program = std::make_unique<tarnwick::TarnwickProgram>(tarnwick::ProgramFiles{
@@ -64,6 +76,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   quitOnSignals(program->app(), &application);
+  instance.onHandOver([&program] { program->comeForward(); });
   program->launch();
   const int status = application.exec();
   // The event loop has ended: queued work stops before the program and the world it uses go.

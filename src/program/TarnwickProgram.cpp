@@ -40,7 +40,7 @@ Rect simulatedMainDisplay(SimDesktop& desktop) {
 
 TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
     : desktop_(worldFrom(scheduler_, files.scenario)),
-      defaults_("app.tarnwick.mac", scheduler_),
+      defaults_(kDomain, scheduler_),
       // This machine's clipboard, image reader and folders do the real job.
       pasteboard_(scheduler_, *QApplication::clipboard()),
       // The person answers the open panel, choosing among the world's installed applications.
@@ -96,6 +96,8 @@ void TarnwickProgram::launch() {
   // window, not the desktop window, is made active and brought to the front after launching.
   scenes_->didFinishLaunching();
 }
+
+void TarnwickProgram::comeForward() { scenes_->openWorkspace(false); }
 
 void TarnwickProgram::shutDown() { scheduler_.shutdown(); }
 

@@ -36,6 +36,9 @@ struct ProgramFiles {
 // scheduler; the queues end before any of them (see shutDown).
 class TarnwickProgram {
  public:
+  // The user defaults' domain: its file in the user's configuration folder holds the settings.
+  static constexpr const char* kDomain = "app.tarnwick.mac";
+
   // Builds the world from `files.scenario` and the program on it; throws ScenarioError when the
   // scenario cannot be read.
   explicit TarnwickProgram(const ProgramFiles& files);
@@ -45,6 +48,9 @@ class TarnwickProgram {
 
   // Shows the stand-in for the Mac's screen and the program's own windows over it.
   void launch();
+
+  // What a later start of the program asks of this one: its settings window comes forward.
+  void comeForward();
 
   // Once the event loop has ended: queued work stops before the program and the world it uses go.
   // The destructor does it too, for a program that never ran its loop to the end.

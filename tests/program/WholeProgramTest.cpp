@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -21,6 +22,7 @@
 #include "platform/EventFlags.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimPasteboard.h"
+#include "program/SingleInstance.h"
 #include "program/TarnwickProgram.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/input/InputEngine.h"
@@ -28,6 +30,7 @@
 #include "services/switcher/WindowSwitcher.h"
 #include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
+#include "views/app/TarnwickScenes.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/clipboard/ClipboardPickerView.h"
 
@@ -63,6 +66,11 @@ class WholeProgramTest : public ::testing::Test {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       ::setenv(name, home.path().c_str(), 1);
     }
+    // The user's own runtime folder, where a later start finds the running program.
+    const std::filesystem::path runtime = home.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     static int argc = 1;
     static char name[] = "tarnwick_program_tests";
     static char* argv[] = {name, nullptr};
@@ -224,6 +232,30 @@ TEST_F(WholeProgramTest, ARemapASwitchASnapAndAPasteOnTheRealEventLoop) {
       },
       seconds(5)))
       << "pasted into " << chosen << ": " << desktop().pasteboard().pastedText(chosen).value_or("");
+}
+
+// A later start on the same home finds the lock taken and hands over: the running program's
+// settings window, closed meanwhile, comes forward, and the later start is told so.
+TEST_F(WholeProgramTest, ALaterStartBringsTheRunningProgramsSettingsWindowForward) {
+  test_support::TemporaryFolder folder{"single-instance"};
+  const std::filesystem::path lock = folder.path() / "app.tarnwick.mac.lock";
+  SingleInstance running(lock);
+  ASSERT_TRUE(running.isFirst());
+  running.onHandOver([&] { program->comeForward(); });
+  ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() != nullptr; }));
+  program->scenes().settingsWindow()->close();
+  ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() == nullptr ||
+                                     !program->scenes().settingsWindow()->isVisible(); }));
+
+  SingleInstance later(lock);
+  EXPECT_FALSE(later.isFirst());
+  auto handedOver = std::async(std::launch::async, [&] { return later.handOver(seconds(10)); });
+  ASSERT_TRUE(spinUntil([&] {
+    return handedOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }));
+  EXPECT_TRUE(handedOver.get());
+  ASSERT_NE(program->scenes().settingsWindow(), nullptr);
+  EXPECT_TRUE(program->scenes().settingsWindow()->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+// The real program on a home whose settings file is damaged, started and stopped as a person
+// would (and killed at chosen moments, as a crash or a power cut would): the damaged bytes are
+// never lost, the message about them lasts until dismissed, and a good file is never set aside.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "models/configuration/Configuration.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsValues.h"
+#include "support/ProgramProcess.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::fileBytes;
+using test_support::FolderWatch;
+using test_support::ProgramHome;
+using test_support::ProgramProcess;
+using test_support::writeBytes;
+
+constexpr const char* kSettingsName = "app.tarnwick.mac.ini";
+constexpr const char* kNoticeLine = "Tarnwick.settingsNotice=string, unreadable";
+
+// A configuration the user made: snapping off.
+std::string savedConfiguration() {
+  Configuration config;
+  config.snappingOn = false;
+  const std::string json = config.encode();
+  return storedText(Data(json.begin(), json.end()));
+}
+
+std::string configurationLine() { return "Tarnwick.configuration.v1=" + savedConfiguration(); }
+
+std::string binaryJunk(std::size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;
+  bool setAside;         // the whole file is kept beside it
+  bool message;          // the user is told the settings could not be read
+  std::string keptLine;  // a line that must still be in the settings file afterwards
+};
+
+std::vector<Damage> damages() {
+  const std::string config = configurationLine();
+  const std::string value = savedConfiguration();
+  // Base64 without its quotes and cut short: a well-formed line whose value cannot be read.
+  const std::string cutValue = value.substr(value.find('"') + 1, 40);
+  return {
+      {"a quote left open on the line before the configuration",
+       "[General]\nTarnwick.note=string, \"unfinished\n" + config + "\n", true, false, config},
+      {"the configuration's closing quote missing", "[General]\n" + config.substr(0, config.size() - 1) + "\n",
+       true, true, ""},
+      {"a colon for the equals sign",
+       "[General]\nTarnwick.configuration.v1:" + value + "\nTarnwick.didImportPrelaunchDefaults=bool, 1\n",
+       true, true, "Tarnwick.didImportPrelaunchDefaults=bool, 1"},
+      {"binary junk", binaryJunk(4096), true, true, ""},
+      {"a section header without its bracket", "[General\n" + config + "\n", true, true, ""},
+      {"the configuration given twice",
+       "[General]\n" + config + "\nTarnwick.configuration.v1=data, \"e30=\"\n", true, true, ""},
+      {"a zero byte in the configuration's line",
+       "[General]\n" + config.substr(0, 60) + std::string(1, '\0') + config.substr(60) + "\n", true,
+       true, ""},
+      {"a 50 MB file", "[General]\n" + config + "\n" + std::string(50u << 20, 'x'), true, true, ""},
+      {"a value cut short in a file that reads whole",
+       "[General]\nTarnwick.configuration.v1=data, " + cutValue + "\n", false, true,
+       "Tarnwick.configuration.v1=data, " + cutValue},
+  };
+}
+
+bool contains(const std::string& text, const std::string& line) {
+  return ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+// The settings file but for its boot session: every start of the simulated Mac is a new boot,
+// which the pointer's journal notes.
+std::string withoutBootSession(const std::string& text) {
+  const std::string key = "\nTarnwick.pointerOverrides.boot=";
+  std::string rest = "\n" + text;
+  const auto at = rest.find(key);
+  if (at == std::string::npos) return text;
+  rest.erase(at, rest.find('\n', at + 1) - at);
+  return rest.substr(1);
+}
+
+// Started and stopped twice: the first run keeps the damaged bytes and stores its message, the
+// second finds the message again and writes nothing.
+TEST(SettingsOnDiskTest, DamagedSettingsAreKeptByteForByteAndTheMessageLasts) {
+  for (const Damage& damage : damages()) {
+    SCOPED_TRACE(damage.name);
+    ProgramHome home;
+    writeBytes(home.settings(), damage.bytes);
+    {
+      ProgramProcess run(home);
+      ASSERT_TRUE(run.ready());
+      ASSERT_TRUE(run.terminate());
+    }
+    const std::vector<std::string> expectedCopies =
+        damage.setAside ? std::vector<std::string>{std::string(kSettingsName) + ".unreadable"}
+                        : std::vector<std::string>{};
+    ASSERT_EQ(home.keptCopies(), expectedCopies);
+    if (damage.setAside) {
+      EXPECT_TRUE(fileBytes(home.config() / expectedCopies.front()) == damage.bytes)
+          << "the copy is the damaged file, byte for byte";
+    }
+    const std::string afterFirst = fileBytes(home.settings());
+    EXPECT_TRUE(SettingsFile::parse(afterFirst).whole()) << afterFirst.substr(0, 400);
+    EXPECT_EQ(contains(afterFirst, kNoticeLine), damage.message);
+    if (!damage.keptLine.empty()) {
+      EXPECT_TRUE(contains(afterFirst, damage.keptLine));
+    }
+
+    {
+      ProgramProcess again(home);
+      ASSERT_TRUE(again.ready());
+      ASSERT_TRUE(again.terminate());
+    }
+    EXPECT_EQ(home.keptCopies(), expectedCopies) << "one damage, one copy";
+    EXPECT_EQ(withoutBootSession(fileBytes(home.settings())), withoutBootSession(afterFirst))
+        << "nothing else to write the second time";
+  }
+}
+
+TEST(SettingsOnDiskTest, AGoodFileIsNeverSetAsideAndKeepsWhatAPersonWrote) {
+  ProgramHome home;
+  const std::string handWritten = "; my own notes\n[General]\nMine.colour=string, teal\n" +
+                                  configurationLine() + "\n\n[Other]\nkey=string, x\n";
+  writeBytes(home.settings(), handWritten);
+  ProgramProcess run(home);
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(run.terminate());
+  const std::string after = fileBytes(home.settings());
+  EXPECT_TRUE(home.keptCopies().empty());
+  for (const std::string& line : {std::string("; my own notes"), std::string("Mine.colour=string, teal"),
+                                  configurationLine(), std::string("[Other]"),
+                                  std::string("key=string, x")}) {
+    EXPECT_TRUE(contains(after, line)) << line;
+  }
+  EXPECT_FALSE(contains(after, kNoticeLine));
+}
+
+// Killed at the moments that matter, the damaged bytes are in the settings file or, whole, in
+// the copy; the next run finishes the job with one copy.
+TEST(SettingsOnDiskTest, KilledAtAnyMomentTheDamagedBytesSurvive) {
+  const Damage damage = damages()[2];  // the colon for the equals sign
+  struct Moment {
+    const char* name;
+    std::string appears;  // the file whose appearance is the moment; empty: once it runs
+  };
+  const Moment moments[] = {
+      {"as soon as it runs", ""},
+      {"the moment the copy appears", std::string(kSettingsName) + ".unreadable"},
+      {"the moment the settings file is replaced", kSettingsName},
+  };
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    ProgramHome home;
+    writeBytes(home.settings(), damage.bytes);
+    {
+      FolderWatch watch(home.config());
+      ProgramProcess run(home);
+      if (moment.appears.empty()) {
+        ASSERT_TRUE(run.ready());
+      } else {
+        ASSERT_TRUE(watch.waitFor(moment.appears, 60s));
+      }
+      run.kill();
+    }
+    const std::string main = fileBytes(home.settings());
+    for (const std::string& copy : home.keptCopies()) {
+      EXPECT_TRUE(fileBytes(home.config() / copy) == damage.bytes) << copy << " is whole";
+    }
+    EXPECT_TRUE(main == damage.bytes || home.keptCopies().size() == 1)
+        << "replaced before it was kept";
+
+    {
+      ProgramProcess again(home);
+      ASSERT_TRUE(again.ready());
+      ASSERT_TRUE(again.terminate());
+    }
+    ASSERT_EQ(home.keptCopies(), std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
+    EXPECT_TRUE(fileBytes(home.config() / home.keptCopies().front()) == damage.bytes);
+    EXPECT_TRUE(contains(fileBytes(home.settings()), kNoticeLine));
+  }
+}
+
+// A second start on the same home hands over to the running program and ends, writing nothing;
+// once that program has crashed, a start runs again.
+TEST(SettingsOnDiskTest, OneProgramPerHome) {
+  ProgramHome home;
+  ProgramProcess first(home);
+  ASSERT_TRUE(first.ready());
+  ASSERT_TRUE(first.terminate());
+  const std::string settings = fileBytes(home.settings());
+
+  ProgramProcess running(home);
+  ASSERT_TRUE(running.ready());
+  EXPECT_EQ(ProgramProcess::handOver(home), 0);
+  EXPECT_TRUE(running.running()) << "the running program goes on";
+  EXPECT_EQ(withoutBootSession(fileBytes(home.settings())), withoutBootSession(settings));
+
+  running.kill();
+  ProgramProcess afterCrash(home);
+  ASSERT_TRUE(afterCrash.ready()) << "a lock left by a crash is taken over";
+  EXPECT_TRUE(afterCrash.terminate());
+}
+
+}  // namespace
+}  // namespace tarnwick

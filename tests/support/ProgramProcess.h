@@ -1,0 +1,182 @@
+#pragma once
+
+// The real program started as a process on a home of the test's own, as a person starts it:
+// its settings, data and runtime folders in that home, nothing of the machine's.
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "support/TemporaryFolder.h"
+
+namespace tarnwick::test_support {
+
+// A home folder for the program, with the folders it keeps its files in.
+class ProgramHome {
+ public:
+  ProgramHome() : folder_("program-home") {
+    for (const auto& made : {config(), folder_.path() / "data", folder_.path() / "cache", runtime()}) {
+      std::filesystem::create_directories(made);
+    }
+    std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
+  }
+
+  std::filesystem::path config() const { return folder_.path() / "config"; }
+  std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
+  std::filesystem::path settings() const { return config() / "app.tarnwick.mac.ini"; }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto set = [&](const char* name, const std::filesystem::path& path) {
+      environment.insert(name, QString::fromStdString(path.string()));
+    };
+    set("HOME", folder_.path());
+    set("XDG_CONFIG_HOME", config());
+    set("XDG_DATA_HOME", folder_.path() / "data");
+    set("XDG_CACHE_HOME", folder_.path() / "cache");
+    set("XDG_RUNTIME_DIR", runtime());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+  }
+
+  // The copies kept beside the settings file, by name.
+  std::vector<std::string> keptCopies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(config())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("app.tarnwick.mac.ini.unreadable")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  TemporaryFolder folder_;
+};
+
+inline std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Watches a folder for a file to appear under a name (made, or renamed into place).
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::filesystem::path& folder)
+      : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~FolderWatch() { ::close(fd_); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  // Waits until a file named `name` appears; false when it did not within `limit`.
+  bool waitFor(const std::string& name, std::chrono::milliseconds limit) {
+    return waitFor([&](std::string_view appeared) { return appeared == name; }, limit);
+  }
+
+  template <typename Matches>
+  bool waitFor(Matches matches, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{.fd = fd_, .events = POLLIN, .revents = 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (::poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) continue;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && matches(std::string_view(event->name))) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+// Sanitized builds start slowly; these limits only end a broken test.
+constexpr int kProcessLimitMs = 60'000;
+
+// One run of the program.
+class ProgramProcess {
+ public:
+  explicit ProgramProcess(const ProgramHome& home) : home_(home), runtime_(home.runtime()) {
+    process_.setProcessEnvironment(home.environment());
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
+    process_.waitForStarted(kProcessLimitMs);
+  }
+  ~ProgramProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(kProcessLimitMs);
+    }
+  }
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  qint64 pid() const { return process_.processId(); }
+  bool running() const { return process_.state() == QProcess::Running; }
+
+  // Whether the program runs its event loop: once it holds the home (its socket appears), a
+  // later start hands over to it and ends at once, which only the running loop can make happen.
+  bool ready() {
+    const bool listening = runtime_.waitFor(
+        [](std::string_view name) { return name.starts_with("tarnwick-"); },
+        std::chrono::milliseconds(kProcessLimitMs));
+    return listening && handOver(home_) == 0;
+  }
+
+  // Stops it as the system asks a program to quit; true when it ended on its own, with success.
+  bool terminate() {
+    process_.terminate();
+    return process_.waitForFinished(kProcessLimitMs) &&
+           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  }
+  void kill() {
+    process_.kill();
+    process_.waitForFinished(kProcessLimitMs);
+  }
+
+  // A later start on the same home; its exit code, or -1 when it did not end by itself.
+  static int handOver(const ProgramHome& home) {
+    QProcess later;
+    later.setProcessEnvironment(home.environment());
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
+    if (!later.waitForFinished(kProcessLimitMs) || later.exitStatus() != QProcess::NormalExit) {
+      later.kill();
+      later.waitForFinished();
+      return -1;
+    }
+    return later.exitCode();
+  }
+
+ private:
+  const ProgramHome& home_;
+  FolderWatch runtime_;  // made before the program starts, so that no event is missed
+  QProcess process_;
+};
+
+}  // namespace tarnwick::test_support
