@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/AppModel.h"
@@ -57,7 +58,9 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
   desktop_->serveImagesFrom(images_);
   desktop_->serveFilesFrom(files_);
   desktop_->serveApplicationChooserFrom(chooser_);
-  desktop_->process().addResource("privacy", "html", files.privacyPolicy);
+  if (QFileInfo(QString::fromStdString(files.privacyPolicy)).isFile()) {
+    desktop_->process().addResource("privacy", "html", files.privacyPolicy);
+  }
   adoptApplicationLook();
 
   // One source of application icons for every view that shows applications.

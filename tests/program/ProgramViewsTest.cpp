@@ -1,5 +1,5 @@
 // The program's views as the entry point wires them: one source of application icons for the
-// switcher and the settings pages.
+// switcher and the settings pages, and the privacy link only where the program carries its page.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -113,6 +114,27 @@ TEST_F(ProgramViewsTest, AnApplicationWearsOneIconInPreferencesAndInTheSwitcher)
   EXPECT_EQ(card->grab().toImage(), shown) << "the card wears the row's icon";
   card->setIcon(QImage());
   EXPECT_NE(card->grab().toImage(), shown) << "the card draws its icon";
+}
+
+TEST_F(ProgramViewsTest, ThePrivacyLinkShowsOnlyWhenTheProgramCarriesItsPage) {
+  test_support::TemporaryFolder resources{"program-resources"};
+  const std::filesystem::path policy = resources.path() / "Privacy policy #1.html";
+  start(policy);
+  Preferences* page = preferences();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->privacyLink(), nullptr) << "no file, no link";
+  program->shutDown();
+  program.reset();
+
+  std::ofstream(policy) << "<p>What Tarnwick keeps stays on this Mac.</p>\n";
+  start(policy);
+  page = preferences();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->privacyLink(), nullptr);
+  page->privacyLink()->click();
+  EXPECT_EQ(program->desktop().workspace().openedURLs(),
+            std::vector<std::string>{"file://" + resources.path().string() +
+                                     "/Privacy%20policy%20%231.html"});
 }
 
 }  // namespace

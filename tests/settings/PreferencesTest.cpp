@@ -146,6 +146,18 @@ TEST(PreferencesTest, PauseSwitchAndPrivacyLink) {
   EXPECT_EQ(world.desktop().workspace().openedURLs().back(), "file:///opt/tarnwick/privacy.html");
 }
 
+TEST(PreferencesTest, ThePrivacyLinkOpensItsFileByAnEncodedUrl) {
+  SettingsWorld world;
+  world.desktop().process().addResource("privacy", "html",
+                                        "/Users/ada/Tarnwick Files/privacy #2 é.html");
+  Shown<Preferences> shown(world);
+  shown.click(shown.page.privacyLink());
+  EXPECT_EQ(
+      world.desktop().workspace().openedURLs(),
+      std::vector<std::string>{"file:///Users/ada/Tarnwick%20Files/privacy%20%232%20%C3%A9.html"})
+      << "a path as it stands is no URL: nothing would open it";
+}
+
 TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGranted) {
   SettingsWorld world({.accessibility = false, .screenRecording = false});
   Shown<Preferences> shown(world);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
@@ -107,8 +108,10 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
   page->addLayout(exceptions);
   if (const auto policy = model_.platform().process.resourceLocation("privacy", "html")) {
     privacy_ = new LinkButton(QStringLiteral("Privacy policy"), Fonts::system(13));
-    connect(privacy_, &QAbstractButton::clicked, this,
-            [this, url = "file://" + *policy] { model_.platform().workspace.openURL(url); });
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(*policy));
+    connect(privacy_, &QAbstractButton::clicked, this, [this, url = url.toEncoded().toStdString()] {
+      model_.platform().workspace.openURL(url);
+    });
     page->addWidget(privacy_);
   }
 
