@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "app/AppModel.h"
@@ -16,6 +17,7 @@
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/kit/ApplicationIcons.h"
 #include "views/switcher/QtSwitcherPanels.h"
 
 namespace tarnwick {
@@ -56,12 +58,17 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
   desktop_->serveImagesFrom(images_);
   desktop_->serveFilesFrom(files_);
   desktop_->serveApplicationChooserFrom(chooser_);
-  desktop_->process().addResource("privacy", "html", files.privacyPolicy);
+  if (QFileInfo(QString::fromStdString(files.privacyPolicy)).isFile()) {
+    desktop_->process().addResource("privacy", "html", files.privacyPolicy);
+  }
   adoptApplicationLook();
 
+  // One source of application icons for every view that shows applications.
+  const ApplicationIcons icons = [source = icons_.get()](const RunningApplication& app) {
+    return source->icon(app);
+  };
   auto switcherPanels = std::make_shared<QtSwitcherPanels>(
-      mapping_, scheduler_,
-      [icons = icons_.get()](const RunningApplication& app) { return icons->icon(app); },
+      mapping_, scheduler_, icons,
       // The pointer over the switcher's panel is the world's pointer: hovering selects.
       [desktop = desktop_.get()](Point location) { desktop->input().moveTo(location); });
   // The switcher's window and fonts are made once the program runs, not at the first Option+Tab.
@@ -73,7 +80,7 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
       .switcherPanels = std::move(switcherPanels),
   };
   app_ = std::make_unique<TarnwickApp>(desktop_->platform(), std::move(presenters));
-  scenes_ = std::make_unique<TarnwickScenes>(app_->model(), desktop_->platform().lifecycle);
+  scenes_ = std::make_unique<TarnwickScenes>(app_->model(), desktop_->platform().lifecycle, icons);
   scenes_->menuBarMenu().showInSystemTray();
   // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.
   desktopWindow_ = std::make_unique<DesktopWindow>(*desktop_, mapping_);

@@ -28,7 +28,7 @@ class TarnwickScenes;
 // The files the program carries.
 struct ProgramFiles {
   std::string scenario;       // the simulated desktop the program starts on
-  std::string privacyPolicy;  // the page the privacy link opens
+  std::string privacyPolicy;  // the page the privacy link opens; no link when it is missing
 };
 
 // Main thread only, inside a running QApplication. Its members are declared in the order the

@@ -196,7 +196,8 @@ TEST_F(DesktopProgramTest, AThreeMegabytePasteLeavesTheWindowAnsweringWithALineO
 class DesktopProgramLaunchTest : public DesktopProgramTest {
  protected:
   void launch() {
-    scenes = std::make_unique<TarnwickScenes>(app->model(), desktop.platform().lifecycle);
+    scenes = std::make_unique<TarnwickScenes>(app->model(), desktop.platform().lifecycle,
+                                              ApplicationIcons{});
     window->setApplicationMenu(scenes->applicationMenu());
     scenes->didFinishLaunching();
     settle();

@@ -32,7 +32,8 @@ int openSettingsWindows() {
 class AppEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes = std::make_unique<TarnwickScenes>(world.model(), world.desktop().lifecycle());
+    scenes = std::make_unique<TarnwickScenes>(world.model(), world.desktop().lifecycle(),
+                                              ApplicationIcons{});
     scenes->didFinishLaunching();
     world.settle();
   }

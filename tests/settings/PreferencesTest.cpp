@@ -13,6 +13,7 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimWorkspace.h"
 #include "settings/SettingsWorld.h"
+#include "views/kit/ApplicationIcons.h"
 #include "views/kit/DisclosureGroup.h"
 #include "views/kit/LinkButton.h"
 #include "views/kit/PlainButton.h"
@@ -48,6 +49,36 @@ PlainButton* removeButton(QWidget& page, const QString& bundle) {
     if (button && button->accessibleName() == "Remove exception for " + bundle && button->isVisible()) return button;
   }
   return nullptr;
+}
+
+std::vector<ApplicationIconView*> shownIcons(QWidget& card) {
+  std::vector<ApplicationIconView*> icons;
+  for (auto* widget : card.findChildren<QWidget*>()) {
+    auto* icon = dynamic_cast<ApplicationIconView*>(widget);
+    if (icon && icon->isVisible()) icons.push_back(icon);
+  }
+  return icons;
+}
+
+TEST(PreferencesTest, AnInstalledExceptionWearsTheIconOfTheSourceTheProgramGives) {
+  SettingsWorld world;
+  QImage terminal(64, 64, QImage::Format_ARGB32_Premultiplied);
+  terminal.fill(QColor(40, 40, 40));
+  std::vector<RunningApplication> asked;
+  Preferences page(world.model(), [&](const RunningApplication& application) {
+    asked.push_back(application);
+    return terminal;
+  });
+  page.resize(706, 1200);
+  page.show();
+  world.settle();
+  const std::vector<ApplicationIconView*> icons = shownIcons(*page.exceptionsCard());
+  ASSERT_EQ(icons.size(), 1u) << "Terminal's row; iTerm2 is not installed and keeps the symbol";
+  EXPECT_EQ(icons.front()->image(), terminal);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), (RunningApplication{.bundleIdentifier = "com.apple.Terminal",
+                                              .localizedName = "Terminal",
+                                              .bundleLocation = "/Applications/Terminal.app"}));
 }
 
 TEST(PreferencesTest, ExceptionsAreAddedOnceAndRemovedAtOnce) {
@@ -113,6 +144,18 @@ TEST(PreferencesTest, PauseSwitchAndPrivacyLink) {
   ASSERT_NE(shown.page.privacyLink(), nullptr);
   shown.click(shown.page.privacyLink());
   EXPECT_EQ(world.desktop().workspace().openedURLs().back(), "file:///opt/tarnwick/privacy.html");
+}
+
+TEST(PreferencesTest, ThePrivacyLinkOpensItsFileByAnEncodedUrl) {
+  SettingsWorld world;
+  world.desktop().process().addResource("privacy", "html",
+                                        "/Users/ada/Tarnwick Files/privacy #2 é.html");
+  Shown<Preferences> shown(world);
+  shown.click(shown.page.privacyLink());
+  EXPECT_EQ(
+      world.desktop().workspace().openedURLs(),
+      std::vector<std::string>{"file:///Users/ada/Tarnwick%20Files/privacy%20%232%20%C3%A9.html"})
+      << "a path as it stands is no URL: nothing would open it";
 }
 
 TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGranted) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "desktop/SimApplicationIcons.h"
 #include "platform/sim/SimLoginItems.h"
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
@@ -32,12 +33,21 @@ using viewtest::kAppearances;
 
 constexpr int kSettingsScreenshotPageWidth = 706;  // the column of a window at its default width
 
+// The applications' icons as the program draws them.
+const ApplicationIcons& programIcons() {
+  static const SimApplicationIcons drawn;
+  static const ApplicationIcons icons = [](const RunningApplication& app) {
+    return drawn.icon(app);
+  };
+  return icons;
+}
+
 // The window at a size, drawn as it stands.
 void saveWindow(AppModel& model, Section section, const std::string& name, Appearance appearance,
                 QSize size = SettingsWindow::kDefaultSize) {
   viewtest::setAppearance(appearance);
   model.setPage(section);
-  SettingsWindow window(model, nullptr);
+  SettingsWindow window(model, nullptr, programIcons());
   window.setAttribute(Qt::WA_DeleteOnClose, false);
   window.resize(size);
   window.show();
@@ -49,7 +59,7 @@ void saveWindow(AppModel& model, Section section, const std::string& name, Appea
 // A page alone, at the column's width, as tall as it grows.
 void savePage(AppModel& model, Section section, const std::string& name, Appearance appearance) {
   viewtest::setAppearance(appearance);
-  std::unique_ptr<QWidget> page(ContentView::makePage(section, model));
+  std::unique_ptr<QWidget> page(ContentView::makePage(section, model, programIcons()));
   viewtest::saveScreenshot(*page, name, appearance, kSettingsScreenshotPageWidth);
 }
 

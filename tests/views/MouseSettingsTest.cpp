@@ -55,10 +55,11 @@ using viewtest::choose;
 
 // Turns the wheel over `widget` as the window system delivers it: lines are notches of 120.
 void turnWheel(QWidget& widget, QPoint angle, bool inverted = false, QPoint pixels = {},
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::ScrollPhase phase = Qt::NoScrollPhase) {
   const QPointF at = QPointF(widget.rect().center());
-  QWheelEvent event(at, widget.mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
-                    Qt::NoScrollPhase, inverted);
+  QWheelEvent event(at, widget.mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers, phase,
+                    inverted);
   QApplication::sendEvent(&widget, &event);
 }
 
@@ -228,6 +229,55 @@ TEST(WheelTestPadTest, ShowsNothingUntilTheFirstEventThenTheLastDeltas) {
   EXPECT_EQ(pad.readout(), "Y +0.0   X +1.0 lines");
   turnWheel(pad, {0, 0}, false, {0, -14});
   EXPECT_EQ(pad.readout(), "Y -14.0   X +0.0 pt");
+}
+
+// One wheel event as the window system delivers it, and the readout it leaves.
+struct WheelCase {
+  const char* what;
+  Qt::ScrollPhase phase;
+  QPoint pixels;
+  QPoint angle;
+  const char* readout;
+};
+
+TEST(WheelTestPadTest, EveryEventOfAGestureReadsInPointsAndAWheelInLines) {
+  const WheelCase cases[] = {
+      {"a gesture begins without moving", Qt::ScrollBegin, {}, {}, "Y +0.0   X +0.0 pt"},
+      {"a gesture moves", Qt::ScrollUpdate, {3, -14}, {24, -112}, "Y -14.0   X +3.0 pt"},
+      {"a gesture moves by angles only", Qt::ScrollUpdate, {}, {0, 240}, "Y +20.0   X +0.0 pt"},
+      {"a gesture ends without moving", Qt::ScrollEnd, {}, {}, "Y +0.0   X +0.0 pt"},
+      {"its momentum glides", Qt::ScrollMomentum, {0, 6}, {0, 48}, "Y +6.0   X +0.0 pt"},
+      {"its momentum stops", Qt::ScrollEnd, {}, {}, "Y +0.0   X +0.0 pt"},
+      {"points without a gesture", Qt::NoScrollPhase, {0, -5}, {}, "Y -5.0   X +0.0 pt"},
+      {"a mouse wheel turns a notch", Qt::NoScrollPhase, {}, {0, 120}, "Y +1.0   X +0.0 lines"},
+      {"a mouse wheel tilts", Qt::NoScrollPhase, {}, {-120, 0}, "Y +0.0   X -1.0 lines"},
+  };
+  MouseHost host;
+  WheelTestPad& pad = *host.page.wheelTestPad();
+  host.page.show();
+  turnWheel(pad, {0, 360});
+  for (const WheelCase& wheel : cases) {
+    turnWheel(pad, wheel.angle, false, wheel.pixels, Qt::NoModifier, wheel.phase);
+    EXPECT_EQ(pad.readout().toStdString(), wheel.readout)
+        << wheel.what << ": each event replaces the readout";
+  }
+}
+
+TEST(WheelTestPadTest, LeavingTheScrollingTabDiscardsTheReadout) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.show();
+  for (int elsewhere : {1, 2}) {
+    turnWheel(*page.wheelTestPad(), {0, 120});
+    ASSERT_EQ(page.wheelTestPad()->readout().toStdString(), "Y +1.0   X +0.0 lines");
+    QTest::mouseClick(page.tabControl()->segment(elsewhere), Qt::LeftButton);
+    QTest::mouseClick(page.tabControl()->segment(0), Qt::LeftButton);
+    EXPECT_EQ(page.wheelTestPad()->readout().toStdString(), "") << "back from tab " << elsewhere;
+  }
+  turnWheel(*page.wheelTestPad(), {0, 120});
+  QTest::mouseClick(page.tabControl()->segment(0), Qt::LeftButton);
+  EXPECT_EQ(page.wheelTestPad()->readout().toStdString(), "Y +1.0   X +0.0 lines")
+      << "choosing Scrolling again is no leaving";
 }
 
 TEST(WheelTestPadTest, ShowsTheEventAsRewrittenAndNothingNewWhenItIsSwallowed) {

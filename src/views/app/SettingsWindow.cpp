@@ -7,8 +7,9 @@
 
 namespace tarnwick {
 
-SettingsWindow::SettingsWindow(AppModel& model, QAction* preferences, QWidget* parent)
-    : QWidget(parent, Qt::Window), content_(new ContentView(model)) {
+SettingsWindow::SettingsWindow(AppModel& model, QAction* preferences, ApplicationIcons icons,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), content_(new ContentView(model, std::move(icons))) {
   setObjectName(QString::fromLatin1(kIdentifier));
   setWindowTitle(QString::fromLatin1(kTitle));
   setAttribute(Qt::WA_DeleteOnClose);

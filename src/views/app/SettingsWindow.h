@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "views/kit/ApplicationIcons.h"
+
 class QAction;
 
 namespace tarnwick {
@@ -20,8 +22,9 @@ class SettingsWindow : public QWidget {
   static constexpr QSize kDefaultSize{966, 696};
 
   // `preferences` is the program's "Preferences…" command, which the window carries (the caller
-  // keeps it).
-  SettingsWindow(AppModel& model, QAction* preferences, QWidget* parent = nullptr);
+  // keeps it); `icons` the program's application icons, for the pages that show applications.
+  SettingsWindow(AppModel& model, QAction* preferences, ApplicationIcons icons = {},
+                 QWidget* parent = nullptr);
 
   ContentView* content() const { return content_; }
 

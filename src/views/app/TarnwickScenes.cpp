@@ -19,9 +19,11 @@ bool canBecomeMain(const QWidget& window) { return window.windowType() == Qt::Wi
 
 }  // namespace
 
-TarnwickScenes::TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle, QObject* parent)
+TarnwickScenes::TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle,
+                               ApplicationIcons icons, QObject* parent)
     : QObject(parent),
       model_(model),
+      icons_(std::move(icons)),
       menu_(std::make_unique<MenuBarMenu>(
           model, MenuBarMenu::Commands{.openWorkspace = [this] { openWorkspace(false); },
                                        .quit = [&lifecycle] { lifecycle.terminate(); }})),
@@ -42,7 +44,7 @@ TarnwickScenes::~TarnwickScenes() { delete settingsWindow(); }
 SettingsWindow* TarnwickScenes::settingsWindow() const { return settings_.data(); }
 
 SettingsWindow* TarnwickScenes::openWindow() {
-  auto* window = new SettingsWindow(model_, preferences_);
+  auto* window = new SettingsWindow(model_, preferences_, icons_);
   settings_ = window;
   std::erase_if(windows_, [](const QPointer<QWidget>& known) { return known.isNull(); });
   windows_.insert(windows_.begin(), window);

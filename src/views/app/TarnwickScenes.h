@@ -7,6 +7,7 @@
 
 #include "views/app/MenuBarMenu.h"
 #include "views/app/SettingsWindow.h"
+#include "views/kit/ApplicationIcons.h"
 
 class QAction;
 class QMenu;
@@ -21,7 +22,10 @@ class ApplicationLifecycle;
 // settings window ends only the window, and "Open Tarnwick" or "Preferences…" bring it back.
 class TarnwickScenes : public QObject {
  public:
-  TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle, QObject* parent = nullptr);
+  // `icons` is the program's one source of application icons, for every view that shows
+  // applications.
+  TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle, ApplicationIcons icons,
+                 QObject* parent = nullptr);
   ~TarnwickScenes() override;
 
   // What launching does once the program is up: the settings window opens, the program becomes
@@ -49,6 +53,7 @@ class TarnwickScenes : public QObject {
   SettingsWindow* openWindow();
 
   AppModel& model_;
+  ApplicationIcons icons_;
   std::unique_ptr<MenuBarMenu> menu_;
   std::unique_ptr<QMenu> applicationMenu_;
   QAction* preferences_ = nullptr;  // owned by the application menu

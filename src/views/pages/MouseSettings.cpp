@@ -95,6 +95,8 @@ MouseSettings::MouseSettings(Actions actions, QWidget* parent)
 }
 
 void MouseSettings::showTab(MouseTab tab) {
+  // The tabs are built once and only hidden, so leaving Scrolling discards its readout here.
+  if (tab != MouseTab::wheel) pad_->discardReadout();
   tab_ = tab;
   tabs_->setSelected(static_cast<int>(tab));
   for (std::size_t i = 0; i < tabPages_.size(); ++i) {

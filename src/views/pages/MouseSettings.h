@@ -32,7 +32,8 @@ struct MousePageInputs {
 
 // The "Mouse" page: the mouse switch and three tabs, for the wheel (with the wheel test pad),
 // the pointer curve and speed, and the extra buttons. Every control stays editable while the
-// mouse options are off. The visible tab is the page's own and starts on Scrolling.
+// mouse options are off. The visible tab is the page's own and starts on Scrolling; leaving
+// Scrolling discards the wheel test's readout.
 class MouseSettings : public QWidget {
  public:
   struct Actions {

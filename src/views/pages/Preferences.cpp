@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
 #include "views/editors/PageParts.h"
+#include "views/kit/ApplicationIcons.h"
 #include "views/kit/CardSurface.h"
-#include "views/kit/ContinuousCorners.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedText.h"
 #include "views/kit/Fonts.h"
@@ -33,33 +33,12 @@ constexpr int kPreferencesRowHeight = 49;
 // The platform's standard padding around a view.
 constexpr int kDefaultInset = 16;
 
-// An installed application's icon. The simulated desktop has no icon files, so the system's
-// generic application icon stands in: a tile with the application's initial.
-class ApplicationIcon : public QWidget {
- public:
-  explicit ApplicationIcon(const QString& name) : initial_(name.left(1).toUpper()) {
-    setFixedSize(kIconSide, kIconSide);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const Appearance appearance = Theme::appearance(*this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF tile = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    fillContinuous(painter, tile, 6, Theme::card(appearance));
-    fillContinuous(painter, tile, 6, Theme::foreground(appearance, 0.06));
-    strokeContinuousInside(painter, tile, 6, Theme::line(appearance), 1);
-    painter.setFont(Fonts::system(13, QFont::DemiBold));
-    painter.setPen(Theme::secondaryText(appearance));
-    painter.drawText(tile, Qt::AlignCenter, initial_);
-  }
-
- private:
-  QString initial_;
-};
+// An installed application as the icon source is asked for it: not running, known by its
+// identifier, name and location.
+RunningApplication installedApplication(const ExceptionRowFace& row) {
+  return {
+      .bundleIdentifier = row.bundle, .localizedName = row.name, .bundleLocation = row.location};
+}
 
 QHBoxLayout* headingRow(const QString& title) {
   auto* row = new QHBoxLayout;
@@ -78,9 +57,10 @@ QVBoxLayout* group(int spacing) {
 
 }  // namespace
 
-Preferences::Preferences(AppModel& model, QWidget* parent)
+Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* parent)
     : QWidget(parent),
       model_(model),
+      icons_(std::move(icons)),
       directory_(model.platform().workspace),
       setupGuide_(new PushButton(QStringLiteral("View setup guide"))),
       hint_(plainLabel(
@@ -128,8 +108,10 @@ Preferences::Preferences(AppModel& model, QWidget* parent)
   page->addLayout(exceptions);
   if (const auto policy = model_.platform().process.resourceLocation("privacy", "html")) {
     privacy_ = new LinkButton(QStringLiteral("Privacy policy"), Fonts::system(13));
-    connect(privacy_, &QAbstractButton::clicked, this,
-            [this, url = "file://" + *policy] { model_.platform().workspace.openURL(url); });
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(*policy));
+    connect(privacy_, &QAbstractButton::clicked, this, [this, url = url.toEncoded().toStdString()] {
+      model_.platform().workspace.openURL(url);
+    });
     page->addWidget(privacy_);
   }
 
@@ -267,8 +249,9 @@ void Preferences::refreshExceptions() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(kPreferencesRowInset, 0, kPreferencesRowInset, 0);
     layout->setSpacing(10);
-    if (face.location) {
-      layout->addWidget(new ApplicationIcon(QString::fromStdString(face.name)));
+    const QImage icon = face.location && icons_ ? icons_(installedApplication(face)) : QImage();
+    if (!icon.isNull()) {
+      layout->addWidget(new ApplicationIconView(icon, kIconSide));
     } else {
       auto* symbol = new SymbolView("macwindow", 17, QFont::Normal, secondaryTextColour());
       symbol->setFixedWidth(kIconSide);

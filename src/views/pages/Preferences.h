@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Subscription.h"
 #include "views/editors/ApplicationNamesModel.h"
+#include "views/kit/ApplicationIcons.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -22,7 +23,9 @@ class Toggle;
 // mappings never apply, and the privacy policy when the program carries one.
 class Preferences : public QWidget {
  public:
-  explicit Preferences(AppModel& model, QWidget* parent = nullptr);
+  // `icons` gives the installed applications' icons; without one, or without an icon, a row
+  // shows the generic window symbol.
+  explicit Preferences(AppModel& model, ApplicationIcons icons = {}, QWidget* parent = nullptr);
 
   PushButton* setupGuideButton() const { return setupGuide_; }
   QLabel* permissionsHint() const { return hint_; }
@@ -43,6 +46,7 @@ class Preferences : public QWidget {
   void refreshExceptions();
 
   AppModel& model_;
+  ApplicationIcons icons_;
   PlatformApplicationDirectory directory_;
   PushButton* setupGuide_;
   QLabel* hint_;

@@ -66,6 +66,20 @@ std::int64_t gesturePhase(Qt::ScrollPhase phase) {
   return 0;
 }
 
+// Precise scrolling is a trackpad's or another device's that reports points. The precision
+// belongs to the whole gesture: its begin and end carry no movement and its momentum may come
+// without points, yet an application reads every one of them in points.
+bool isPrecise(const QWheelEvent& event) {
+  return !event.pixelDelta().isNull() || event.phase() != Qt::NoScrollPhase;
+}
+
+// A precise event's movement in points; a gesture that reports only angles moves a line's worth
+// of points per notch.
+QPointF preciseDelta(const QWheelEvent& event) {
+  if (!event.pixelDelta().isNull()) return QPointF(event.pixelDelta());
+  return QPointF(event.angleDelta()) * (kPointsPerLine / kAnglePerLine);
+}
+
 }  // namespace
 
 WheelTestPad::WheelTestPad(Rewrite rewrite, QWidget* parent)
@@ -104,13 +118,18 @@ QString WheelTestPad::readout() const {
   return readout_->isHidden() ? QString() : readout_->text();
 }
 
+void WheelTestPad::discardReadout() {
+  readout_->clear();
+  readout_->hide();
+}
+
 Event WheelTestPad::platformEvent(const QWheelEvent& qtEvent) {
   Event event(EventType::scrollWheel);
   event.setFlags(eventFlags(qtEvent.modifiers()));
-  const QPoint pixels = qtEvent.pixelDelta();
-  if (!pixels.isNull()) {
-    const double dy = pixels.y();
-    const double dx = pixels.x();
+  if (isPrecise(qtEvent)) {
+    const QPointF points = preciseDelta(qtEvent);
+    const double dy = points.y();
+    const double dx = points.x();
     event.setIntegerField(EventField::scrollDeltaAxis1, std::lround(dy / kPointsPerLine));
     event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, dy / kPointsPerLine);
     event.setIntegerField(EventField::scrollPointDeltaAxis1, std::llround(dy));

@@ -27,9 +27,12 @@ class WheelTestPad : public QWidget {
 
   // The readout shown; empty before the first event.
   QString readout() const;
+  // Forgets the readout, as when the person leaves the pad.
+  void discardReadout();
 
   // A wheel event of the platform as the device reports it: lines for a mouse wheel (one step
-  // of 120 eighths of a degree is one line), points for precise scrolling.
+  // of 120 eighths of a degree is one line), points for precise scrolling, which is every event
+  // of a trackpad gesture, its phases and momentum included.
   static Event platformEvent(const QWheelEvent& event);
 
  protected:

@@ -33,11 +33,11 @@ constexpr QMargins kColumnPadding(30, 38, 30, 28);
 
 }  // namespace
 
-QWidget* ContentView::makePage(Section section, AppModel& model) {
+QWidget* ContentView::makePage(Section section, AppModel& model, const ApplicationIcons& icons) {
   switch (section) {
     case Section::overview: return new Overview(model);
     case Section::snapping: return new WindowSettings(model);
-    case Section::preferences: return new Preferences(model);
+    case Section::preferences: return new Preferences(model, icons);
     case Section::access: return new AccessSetup(model);
     case Section::mappings: return new MappingSettings(model);
     case Section::mouse: return new MouseSettings(model);
@@ -47,8 +47,8 @@ QWidget* ContentView::makePage(Section section, AppModel& model) {
   return new Overview(model);
 }
 
-ContentView::ContentView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), sidebar_(new Sidebar(model)) {
+ContentView::ContentView(AppModel& model, ApplicationIcons icons, QWidget* parent)
+    : QWidget(parent), model_(model), icons_(std::move(icons)), sidebar_(new Sidebar(model)) {
   setMinimumSize(kMinimumSize);
   trackFocusReasons();
   auto* layout = new QHBoxLayout(this);
@@ -70,7 +70,7 @@ void ContentView::showPage() {
     scroll_->deleteLater();
   }
   shown_ = model_.page();
-  page_ = makePage(shown_, model_);
+  page_ = makePage(shown_, model_, icons_);
 
   auto* column = new QWidget;
   column->setMaximumWidth(kColumnMaximum);

@@ -4,6 +4,7 @@
 
 #include "models/configuration/Section.h"
 #include "platform/runtime/Subscription.h"
+#include "views/kit/ApplicationIcons.h"
 
 class QScrollArea;
 
@@ -20,7 +21,8 @@ class ContentView : public QWidget {
  public:
   static constexpr QSize kMinimumSize{815, 595};
 
-  explicit ContentView(AppModel& model, QWidget* parent = nullptr);
+  // `icons` gives the pages the applications' icons.
+  explicit ContentView(AppModel& model, ApplicationIcons icons = {}, QWidget* parent = nullptr);
 
   Sidebar* sidebar() const { return sidebar_; }
   // The page shown, and the scroll area around it.
@@ -29,7 +31,7 @@ class ContentView : public QWidget {
   QScrollArea* pageArea() const { return scroll_; }
 
   // The page of a section, built from the model.
-  static QWidget* makePage(Section section, AppModel& model);
+  static QWidget* makePage(Section section, AppModel& model, const ApplicationIcons& icons = {});
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -39,6 +41,7 @@ class ContentView : public QWidget {
   void showPage();
 
   AppModel& model_;
+  ApplicationIcons icons_;
   Sidebar* sidebar_;
   QScrollArea* scroll_ = nullptr;
   QWidget* page_ = nullptr;

@@ -1,0 +1,141 @@
+// The program's views as the entry point wires them: one source of application icons for the
+// switcher and the settings pages, and the privacy link only where the program carries its page.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppModel.h"
+#include "app/TarnwickApp.h"
+#include "platform/sim/SimWorkspace.h"
+#include "program/TarnwickProgram.h"
+#include "services/input/InputEngine.h"
+#include "services/switcher/WindowSwitcher.h"
+#include "support/EventLoopWaits.h"
+#include "support/TemporaryFolder.h"
+#include "views/app/TarnwickScenes.h"
+#include "views/kit/ApplicationIcons.h"
+#include "views/kit/LinkButton.h"
+#include "views/pages/Preferences.h"
+#include "views/settings/ContentView.h"
+#include "views/switcher/SwitcherPanelWindow.h"
+#include "views/switcher/WindowEntry.h"
+
+namespace tarnwick {
+namespace {
+
+using std::chrono::seconds;
+
+class ProgramViewsTest : public ::testing::Test {
+ protected:
+  // The program's settings go to a home of the test's own, before Qt first reads where it is.
+  static void SetUpTestSuite() {
+    static test_support::TemporaryFolder home{"program-views"};
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      ::setenv(name, home.path().c_str(), 1);
+    }
+    static int argc = 1;
+    static char name[] = "tarnwick_program_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+      new QApplication(argc, argv);
+      QApplication::setOrganizationName("Tarnwick");
+      QApplication::setApplicationName("Tarnwick");
+      QApplication::setQuitOnLastWindowClosed(false);
+    }
+  }
+
+  // The program on the shipped desktop, carrying the privacy policy at `privacyPolicy`.
+  void start(const std::filesystem::path& privacyPolicy) {
+    program = std::make_unique<TarnwickProgram>(ProgramFiles{
+        .scenario = TARNWICK_RESOURCE_DIR "/scenarios/default.json",
+        .privacyPolicy = privacyPolicy.string(),
+    });
+  }
+  ~ProgramViewsTest() override {
+    if (!program) return;
+    program->shutDown();
+    program.reset();
+  }
+
+  // The preferences page of the settings window, opened as "Preferences…" opens it.
+  Preferences* preferences() {
+    program->scenes().openWorkspace(true);
+    QCoreApplication::processEvents();
+    SettingsWindow* window = program->scenes().settingsWindow();
+    return window ? dynamic_cast<Preferences*>(window->content()->page()) : nullptr;
+  }
+
+  // The switcher's card of the first window of the application `bundle`, once it shows.
+  WindowEntry* switcherCard(const std::string& bundle) {
+    auto* panel = dynamic_cast<SwitcherPanelWindow*>(
+        program->app().model().engine().switcher().panel());
+    if (!panel || !panel->isVisible() || !panel->content()) return nullptr;
+    for (WindowEntry* card : panel->content()->cards()) {
+      if (card->window().app.bundleIdentifier == bundle) return card;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<TarnwickProgram> program;
+};
+
+std::vector<ApplicationIconView*> shownIcons(QWidget& card) {
+  std::vector<ApplicationIconView*> icons;
+  for (auto* widget : card.findChildren<QWidget*>()) {
+    auto* icon = dynamic_cast<ApplicationIconView*>(widget);
+    if (icon && icon->isVisible()) icons.push_back(icon);
+  }
+  return icons;
+}
+
+TEST_F(ProgramViewsTest, AnApplicationWearsOneIconInPreferencesAndInTheSwitcher) {
+  start(TARNWICK_RESOURCE_DIR "/privacy.html");
+  Preferences* page = preferences();
+  ASSERT_NE(page, nullptr);
+  // Terminal is among the exceptions of a first start; iTerm2 is not installed.
+  const std::vector<ApplicationIconView*> icons = shownIcons(*page->exceptionsCard());
+  ASSERT_EQ(icons.size(), 1u);
+  const QImage rowIcon = icons.front()->image();
+  ASSERT_FALSE(rowIcon.isNull());
+
+  program->app().model().engine().browseWindows();
+  WindowEntry* card = nullptr;
+  ASSERT_TRUE(
+      spinUntil([&] { return (card = switcherCard("com.apple.Terminal")) != nullptr; }, seconds(5)))
+      << "the switcher never showed Terminal's window";
+  // The same card drawn with the row's icon and with none: only the icon tells them apart.
+  const QImage shown = card->grab().toImage();
+  card->setIcon(rowIcon);
+  EXPECT_EQ(card->grab().toImage(), shown) << "the card wears the row's icon";
+  card->setIcon(QImage());
+  EXPECT_NE(card->grab().toImage(), shown) << "the card draws its icon";
+}
+
+TEST_F(ProgramViewsTest, ThePrivacyLinkShowsOnlyWhenTheProgramCarriesItsPage) {
+  test_support::TemporaryFolder resources{"program-resources"};
+  const std::filesystem::path policy = resources.path() / "Privacy policy #1.html";
+  start(policy);
+  Preferences* page = preferences();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->privacyLink(), nullptr) << "no file, no link";
+  program->shutDown();
+  program.reset();
+
+  std::ofstream(policy) << "<p>What Tarnwick keeps stays on this Mac.</p>\n";
+  start(policy);
+  page = preferences();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->privacyLink(), nullptr);
+  page->privacyLink()->click();
+  EXPECT_EQ(program->desktop().workspace().openedURLs(),
+            std::vector<std::string>{"file://" + resources.path().string() +
+                                     "/Privacy%20policy%20%231.html"});
+}
+
+}  // namespace
+}  // namespace tarnwick
