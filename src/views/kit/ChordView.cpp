@@ -43,15 +43,23 @@ QSize ChordView::sizeHint() const {
   return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
-void ChordView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const Appearance appearance = Theme::appearance(*this);
+std::vector<QRectF> ChordView::capRects() const {
+  std::vector<QRectF> rects;
   qreal x = 0;
   for (const QString& label : labels_) {
     const QSizeF cap = Keycap::capSize(label);
-    const QRectF rect(QPointF(x, (height() - cap.height()) / 2), cap);
-    Keycap::paint(painter, rect, label, appearance);
+    rects.emplace_back(QPointF(x, (height() - cap.height()) / 2), cap);
     x += cap.width() + kSpacing;
+  }
+  return rects;
+}
+
+void ChordView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const Appearance appearance = Theme::appearance(*this);
+  const std::vector<QRectF> rects = capRects();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    Keycap::paint(painter, rects[i], labels_[static_cast<qsizetype>(i)], appearance);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 #include "models/input/Shortcut.h"
 
@@ -15,6 +17,8 @@ class ChordView : public QWidget {
 
   void setShortcut(const Shortcut& shortcut, KeyboardKeycaps keycaps);
   QStringList labels() const { return labels_; }
+  // Where each cap is drawn, in the view's coordinates, in the order of the labels.
+  std::vector<QRectF> capRects() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 

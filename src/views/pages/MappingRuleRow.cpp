@@ -61,6 +61,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
       input_(new ChordView(row.rule.input, inputKeycaps)),
       output_(new ChordView({}, KeyboardKeycaps::mac)),
+      inputColumn_(new QWidget),
+      outputColumn_(new QWidget),
       desktop_(new QWidget),
       toggle_(new Toggle({}, Toggle::Size::mini)),
       edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
@@ -86,17 +88,15 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   desktopRow->addStretch();
   desktop_->setAccessibleName("Show desktop");
 
-  auto* outputBox = new QWidget;
-  outputBox->setFixedWidth(kOutputWidth);
-  auto* outputLayout = new QHBoxLayout(outputBox);
+  outputColumn_->setFixedWidth(kOutputWidth);
+  auto* outputLayout = new QHBoxLayout(outputColumn_);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->addWidget(output_);
   outputLayout->addWidget(desktop_);
   outputLayout->addStretch();
 
-  auto* inputBox = new QWidget;
-  inputBox->setFixedWidth(kInputWidth);
-  auto* inputLayout = new QHBoxLayout(inputBox);
+  inputColumn_->setFixedWidth(kInputWidth);
+  auto* inputLayout = new QHBoxLayout(inputColumn_);
   inputLayout->setContentsMargins(0, 0, 0, 0);
   inputLayout->addWidget(input_);
   inputLayout->addStretch();
@@ -105,8 +105,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
   content->setSpacing(kMappingRuleRowSpacing);
   content->addLayout(texts, 1);
-  content->addWidget(inputBox, 0, Qt::AlignVCenter);
-  content->addWidget(outputBox, 0, Qt::AlignVCenter);
+  content->addWidget(inputColumn_, 0, Qt::AlignVCenter);
+  content->addWidget(outputColumn_, 0, Qt::AlignVCenter);
   // The button takes every click on what it shows.
   for (QWidget* child : open_->findChildren<QWidget*>()) {
     child->setAttribute(Qt::WA_TransparentForMouseEvents);

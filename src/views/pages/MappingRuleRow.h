@@ -38,6 +38,11 @@ class MappingRuleRow : public QWidget {
   ElidedText* titleLabel() const { return title_; }
   QLabel* captionLabel() const { return caption_; }
   QLabel* warningLabel() const { return warning_; }
+  ChordView* inputChord() const { return input_; }
+  ChordView* outputChord() const { return output_; }
+  // The table's columns in this row: what the input and the output may fill.
+  QWidget* inputColumn() const { return inputColumn_; }
+  QWidget* outputColumn() const { return outputColumn_; }
 
  private:
   class RowButton;
@@ -50,6 +55,8 @@ class MappingRuleRow : public QWidget {
   QLabel* warning_;
   ChordView* input_;
   ChordView* output_;
+  QWidget* inputColumn_;
+  QWidget* outputColumn_;
   QWidget* desktop_;
   Toggle* toggle_;
   SymbolButton* edit_;

@@ -160,12 +160,12 @@ QWidget* MappingSettings::ruleTable() {
                                kHeaderVerticalPadding);
   headings->setSpacing(8);
   headings->addWidget(columnHeading("ACTION"), 1);
-  QLabel* input = columnHeading("INPUT");
-  input->setFixedWidth(kMappingSettingsInputWidth);
-  headings->addWidget(input);
-  QLabel* output = columnHeading("OUTPUT");
-  output->setFixedWidth(kMappingSettingsOutputWidth);
-  headings->addWidget(output);
+  inputHeading_ = columnHeading("INPUT");
+  inputHeading_->setFixedWidth(kMappingSettingsInputWidth);
+  headings->addWidget(inputHeading_);
+  outputHeading_ = columnHeading("OUTPUT");
+  outputHeading_->setFixedWidth(kMappingSettingsOutputWidth);
+  headings->addWidget(outputHeading_);
   headings->addSpacing(kButtonsWidth);
 
   empty_ = plainLabel("No matching mappings", Fonts::body(), TextTone::secondary);
