@@ -58,5 +58,27 @@ TEST(ChordViewModelTest, OneCapPerModifierThenTheKeyReadAsOneText) {
   EXPECT_EQ(joinedChordLabels({}), "");
 }
 
+TEST(ChordViewModelTest, ACapThatWouldPassTheLineWidthStartsTheNextLine) {
+  struct Case {
+    const char* name;
+    std::vector<double> widths;
+    double lineWidth;
+    std::vector<ChordCapPlace> places;
+  };
+  // Ctrl, Option, Shift, Cmd and Forward Delete, 3 apart.
+  const std::vector<double> longest = {39, 52, 46, 32, 105};
+  const Case cases[] = {
+      {"no line width: one line", longest, 0, {{0, 0}, {42, 0}, {97, 0}, {146, 0}, {181, 0}}},
+      {"two lines", longest, 145, {{0, 0}, {42, 0}, {97, 0}, {0, 1}, {35, 1}}},
+      {"a cap ending on the line's end stays", {39, 52, 46}, 143, {{0, 0}, {42, 0}, {97, 0}}},
+      {"a cap wider than a line has one of its own", {39, 200, 32}, 145, {{0, 0}, {0, 1}, {0, 2}}},
+      {"no caps", {}, 145, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(chordCapPlaces(c.widths, 3, c.lineWidth), c.places);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -106,6 +106,37 @@ TEST_F(KitTest, ChordViewShowsOneCapPerLabelThreeApartAndReadsAsOneText) {
   }
 }
 
+TEST_F(KitTest, AChordGivenALineWidthContinuesOnALineBelowAndStaysInsideIt) {
+  const Modifiers all{Modifiers::control, Modifiers::option, Modifiers::shift, Modifiers::command};
+  ChordView chord({117, all}, KeyboardKeycaps::mac);  // Forward Delete
+  const int oneLine = chord.sizeHint().width();
+  const int lineWidth = oneLine / 2 + 10;
+  chord.setLineWidth(lineWidth);
+  EXPECT_LE(chord.sizeHint().width(), lineWidth);
+  EXPECT_EQ(chord.sizeHint().height(), 22 + 3 + 22);
+
+  chord.resize(lineWidth, 60);
+  const std::vector<QRectF> caps = chord.capRects();
+  ASSERT_EQ(caps.size(), 5u);
+  const QRectF inside(0, 0, lineWidth, 60);
+  qreal top = caps.front().top();
+  for (std::size_t i = 0; i < caps.size(); ++i) {
+    SCOPED_TRACE(chord.labels()[static_cast<qsizetype>(i)].toStdString());
+    EXPECT_TRUE(inside.contains(caps[i]));
+    if (i > 0 && caps[i].top() == caps[i - 1].top()) {
+      EXPECT_EQ(caps[i].left(), caps[i - 1].right() + 3) << "3 apart on a line";
+    } else if (i > 0) {
+      EXPECT_EQ(caps[i].left(), 0) << "a new line starts at the left";
+      EXPECT_EQ(caps[i].top(), caps[i - 1].bottom() + 3) << "3 below the line above";
+    }
+    top = std::min(top, caps[i].top());
+  }
+  EXPECT_EQ(top, (60 - 47) / 2.0) << "the lines centred in the view's height";
+
+  chord.setLineWidth(0);
+  EXPECT_EQ(chord.sizeHint().width(), oneLine);
+}
+
 TEST_F(KitTest, AKeycapIsAtLeast22TallAnd12WiderThanItsText) {
   for (const char* label : {"C", "Shift", "Delete ⌫"}) {
     SCOPED_TRACE(label);

@@ -337,6 +337,26 @@ TEST(MappingSettingsScreenshotTest, Page) {
   }
 }
 
+// The longest names the key menus show: Forward Delete on Mac keycaps, a keypad key on a PC's.
+TEST(MappingSettingsScreenshotTest, TheRuleEditorOnTheLongestKeys) {
+  const Modifiers all{Modifiers::control, Modifiers::option, Modifiers::shift, Modifiers::command};
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    MappingHost host;
+    host.keycaps = KeyboardKeycaps::windows;
+    host.config.rules = {{.id = "longest",
+                          .title = "Longest keys",
+                          .input = {76, all},
+                          .output = Shortcut{117, all}}};
+    host.present();
+    host.page.show();
+    host.page.openEditor(host.config.rules[0]);
+    viewtest::saveScreenshot(*host.page.editor(), "rule-editor-longest-keys", appearance);
+    host.page.editor()->reject();
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
 const std::string kLongTitle =
     "Move the insertion point to the start of the current paragraph and select everything "
     "up to the next heading";

@@ -14,6 +14,13 @@ namespace {
 
 constexpr qreal kSpacing = 3;
 
+// The extent of the caps together.
+QRectF bounds(const std::vector<QRectF>& caps) {
+  QRectF united;
+  for (const QRectF& cap : caps) united |= cap;
+  return united;
+}
+
 }  // namespace
 
 ChordView::ChordView(const Shortcut& shortcut, KeyboardKeycaps keycaps, QWidget* parent)
@@ -25,33 +32,62 @@ ChordView::ChordView(const Shortcut& shortcut, KeyboardKeycaps keycaps, QWidget*
 void ChordView::setShortcut(const Shortcut& shortcut, KeyboardKeycaps keycaps) {
   const std::vector<std::string> labels = chordLabels(shortcut, keycaps);
   labels_.clear();
-  for (const std::string& label : labels) labels_.append(QString::fromStdString(label));
+  capSizes_.clear();
+  for (const std::string& label : labels) {
+    labels_.append(QString::fromStdString(label));
+    capSizes_.push_back(Keycap::capSize(labels_.back()));
+  }
   setAccessibleName(QString::fromStdString(joinedChordLabels(labels)));
   updateGeometry();
   update();
 }
 
-QSize ChordView::sizeHint() const {
-  qreal width = 0;
-  qreal height = 0;
-  for (const QString& label : labels_) {
-    const QSizeF cap = Keycap::capSize(label);
-    width += cap.width();
-    height = std::max(height, cap.height());
+void ChordView::setLineWidth(int width) {
+  if (width == lineWidth_) return;
+  lineWidth_ = width;
+  updateGeometry();
+  update();
+}
+
+std::vector<QRectF> ChordView::placedCaps() const {
+  std::vector<double> widths;
+  widths.reserve(capSizes_.size());
+  qreal lineHeight = 0;
+  for (const QSizeF& cap : capSizes_) {
+    widths.push_back(cap.width());
+    lineHeight = std::max(lineHeight, cap.height());
   }
-  width += kSpacing * static_cast<qreal>(std::max<qsizetype>(labels_.size() - 1, 0));
-  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+  const std::vector<ChordCapPlace> places = chordCapPlaces(widths, kSpacing, lineWidth_);
+  std::vector<QRectF> caps;
+  caps.reserve(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const qreal lineTop = places[i].line * (lineHeight + kSpacing);
+    const qreal y = lineTop + (lineHeight - capSizes_[i].height()) / 2;
+    caps.emplace_back(QPointF(places[i].x, y), capSizes_[i]);
+  }
+  return caps;
+}
+
+std::vector<QRectF> ChordView::capRects() const {
+  std::vector<QRectF> caps = placedCaps();
+  // The lines together, centred in the view's height.
+  const qreal top = (height() - bounds(caps).bottom()) / 2;
+  for (QRectF& cap : caps) cap.translate(0, top);
+  return caps;
+}
+
+QSize ChordView::sizeHint() const {
+  const QRectF extent = bounds(placedCaps());
+  return {static_cast<int>(std::ceil(extent.right())),
+          static_cast<int>(std::ceil(extent.bottom()))};
 }
 
 void ChordView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Appearance appearance = Theme::appearance(*this);
-  qreal x = 0;
-  for (const QString& label : labels_) {
-    const QSizeF cap = Keycap::capSize(label);
-    const QRectF rect(QPointF(x, (height() - cap.height()) / 2), cap);
-    Keycap::paint(painter, rect, label, appearance);
-    x += cap.width() + kSpacing;
+  const std::vector<QRectF> caps = capRects();
+  for (std::size_t i = 0; i < caps.size(); ++i) {
+    Keycap::paint(painter, caps[i], labels_[static_cast<qsizetype>(i)], appearance);
   }
 }
 

@@ -15,4 +15,23 @@ std::string joinedChordLabels(const std::vector<std::string>& labels) {
   return text;
 }
 
+std::vector<ChordCapPlace> chordCapPlaces(const std::vector<double>& widths, double spacing,
+                                          double lineWidth) {
+  std::vector<ChordCapPlace> places;
+  places.reserve(widths.size());
+  double x = 0;
+  int line = 0;
+  bool lineEmpty = true;
+  for (const double width : widths) {
+    if (!lineEmpty && lineWidth > 0 && x + width > lineWidth) {
+      x = 0;
+      ++line;
+    }
+    places.push_back({x, line});
+    x += width + spacing;
+    lineEmpty = false;
+  }
+  return places;
+}
+
 }  // namespace tarnwick

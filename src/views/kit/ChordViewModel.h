@@ -15,4 +15,19 @@ std::vector<std::string> chordLabels(const Shortcut& shortcut, KeyboardKeycaps k
 // The labels as one text, joined with " + ": how a chord is read aloud and written in a line.
 std::string joinedChordLabels(const std::vector<std::string>& labels);
 
+// Where one cap of a chord goes: its left edge within its line, and which line.
+struct ChordCapPlace {
+  double x = 0;
+  int line = 0;
+
+  friend bool operator==(const ChordCapPlace&, const ChordCapPlace&) = default;
+};
+
+// Caps of the given widths in reading order, `spacing` apart, in lines no wider than `lineWidth`:
+// a cap that would pass the end of its line starts the next one, so a long chord in a narrow
+// column shows whole rather than cut. A cap wider than a line takes a line of its own. A line
+// width of 0 keeps every cap on one line.
+std::vector<ChordCapPlace> chordCapPlaces(const std::vector<double>& widths, double spacing,
+                                          double lineWidth);
+
 }  // namespace tarnwick

@@ -21,9 +21,6 @@ namespace {
 
 constexpr int kMappingRuleRowSidePadding = 14;
 constexpr int kMappingRuleRowMinimumHeight = 42;
-constexpr int kMappingRuleRowSpacing = 8;
-constexpr int kInputWidth = 115;
-constexpr int kOutputWidth = 120;
 constexpr int kRowPadding = 7;
 constexpr int kTitleGap = 8;
 
@@ -61,6 +58,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
       input_(new ChordView(row.rule.input, inputKeycaps)),
       output_(new ChordView({}, KeyboardKeycaps::mac)),
+      inputColumn_(new QWidget),
+      outputColumn_(new QWidget),
       desktop_(new QWidget),
       toggle_(new Toggle({}, Toggle::Size::mini)),
       edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
@@ -72,9 +71,12 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   // A cut title ends with its ellipsis clear of the input column.
   texts->setContentsMargins(0, 0, kTitleGap, 0);
   texts->setSpacing(3);
+  // Together, centred beside chords that take two lines.
+  texts->addStretch();
   texts->addWidget(title_);
   texts->addWidget(caption_);
   texts->addWidget(warning_);
+  texts->addStretch();
 
   auto* desktopRow = new QHBoxLayout(desktop_);
   desktopRow->setContentsMargins(0, 0, 0, 0);
@@ -86,38 +88,47 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   desktopRow->addStretch();
   desktop_->setAccessibleName("Show desktop");
 
-  auto* outputBox = new QWidget;
-  outputBox->setFixedWidth(kOutputWidth);
-  auto* outputLayout = new QHBoxLayout(outputBox);
+  output_->setLineWidth(kChordLineWidth);
+  outputColumn_->setFixedWidth(kOutputColumnWidth);
+  auto* outputLayout = new QHBoxLayout(outputColumn_);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->addWidget(output_);
   outputLayout->addWidget(desktop_);
   outputLayout->addStretch();
 
-  auto* inputBox = new QWidget;
-  inputBox->setFixedWidth(kInputWidth);
-  auto* inputLayout = new QHBoxLayout(inputBox);
+  input_->setLineWidth(kChordLineWidth);
+  inputColumn_->setFixedWidth(kInputColumnWidth);
+  auto* inputLayout = new QHBoxLayout(inputColumn_);
   inputLayout->setContentsMargins(0, 0, 0, 0);
   inputLayout->addWidget(input_);
   inputLayout->addStretch();
 
   auto* content = new QHBoxLayout(open_);
   content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
-  content->setSpacing(kMappingRuleRowSpacing);
+  content->setSpacing(kColumnSpacing);
   content->addLayout(texts, 1);
-  content->addWidget(inputBox, 0, Qt::AlignVCenter);
-  content->addWidget(outputBox, 0, Qt::AlignVCenter);
+  content->addWidget(inputColumn_, 0, Qt::AlignVCenter);
+  content->addWidget(outputColumn_, 0, Qt::AlignVCenter);
   // The button takes every click on what it shows.
   for (QWidget* child : open_->findChildren<QWidget*>()) {
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
+  // As wide as the header's room for them, whatever the switch's size, so the columns line up.
+  auto* controls = new QWidget;
+  controls->setFixedWidth(kControlsWidth);
+  auto* controlsLayout = new QHBoxLayout(controls);
+  controlsLayout->setContentsMargins(0, 0, 0, 0);
+  controlsLayout->setSpacing(kColumnSpacing);
+  controlsLayout->addStretch();
+  controlsLayout->addWidget(toggle_, 0, Qt::AlignVCenter);
+  controlsLayout->addWidget(edit_, 0, Qt::AlignVCenter);
+
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kMappingRuleRowSidePadding, 0, kMappingRuleRowSidePadding, 0);
-  layout->setSpacing(kMappingRuleRowSpacing);
+  layout->setSpacing(kColumnSpacing);
   layout->addWidget(open_, 1);
-  layout->addWidget(toggle_, 0, Qt::AlignVCenter);
-  layout->addWidget(edit_, 0, Qt::AlignVCenter);
+  layout->addWidget(controls);
   edit_->setFocusPolicy(Qt::TabFocus);
 
   connect(open_, &QAbstractButton::clicked, this, [this] { actions_.open(row_.rule); });

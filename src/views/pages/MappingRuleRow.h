@@ -25,6 +25,15 @@ class MappingRuleRow : public QWidget {
     std::function<void(const Mapping&, bool enabled)> setEnabled;
   };
 
+  // The table's columns, which its header shares. A chord's caps wrap at the line width: the
+  // longest chord (four modifiers and the longest key name, on any keycaps) takes two lines. The
+  // input column keeps a gutter after its chord, so that the input and output read apart.
+  static constexpr int kChordLineWidth = 145;
+  static constexpr int kInputColumnWidth = kChordLineWidth + 12;
+  static constexpr int kOutputColumnWidth = kChordLineWidth;
+  static constexpr int kControlsWidth = 56;  // the switch and the edit button
+  static constexpr int kColumnSpacing = 8;
+
   MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
                  QWidget* parent = nullptr);
 
@@ -38,6 +47,11 @@ class MappingRuleRow : public QWidget {
   ElidedText* titleLabel() const { return title_; }
   QLabel* captionLabel() const { return caption_; }
   QLabel* warningLabel() const { return warning_; }
+  ChordView* inputChord() const { return input_; }
+  ChordView* outputChord() const { return output_; }
+  // The table's columns in this row: what the input and the output may fill.
+  QWidget* inputColumn() const { return inputColumn_; }
+  QWidget* outputColumn() const { return outputColumn_; }
 
  private:
   class RowButton;
@@ -50,6 +64,8 @@ class MappingRuleRow : public QWidget {
   QLabel* warning_;
   ChordView* input_;
   ChordView* output_;
+  QWidget* inputColumn_;
+  QWidget* outputColumn_;
   QWidget* desktop_;
   Toggle* toggle_;
   SymbolButton* edit_;

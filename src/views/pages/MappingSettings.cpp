@@ -32,9 +32,6 @@ constexpr int kSearchHeight = 29;
 constexpr int kMappingSettingsSearchPadding = 9;
 constexpr int kTablePadding = 14;
 constexpr int kHeaderVerticalPadding = 12;
-constexpr int kMappingSettingsInputWidth = 115;
-constexpr int kMappingSettingsOutputWidth = 120;
-constexpr int kButtonsWidth = 56;
 constexpr int kEmptyPadding = 24;
 
 QLabel* columnHeading(const QString& text) {
@@ -158,15 +155,16 @@ QWidget* MappingSettings::ruleTable() {
   auto* headings = new QHBoxLayout(header);
   headings->setContentsMargins(kTablePadding, kHeaderVerticalPadding, kTablePadding,
                                kHeaderVerticalPadding);
-  headings->setSpacing(8);
+  headings->setSpacing(MappingRuleRow::kColumnSpacing);
   headings->addWidget(columnHeading("ACTION"), 1);
-  QLabel* input = columnHeading("INPUT");
-  input->setFixedWidth(kMappingSettingsInputWidth);
-  headings->addWidget(input);
-  QLabel* output = columnHeading("OUTPUT");
-  output->setFixedWidth(kMappingSettingsOutputWidth);
-  headings->addWidget(output);
-  headings->addSpacing(kButtonsWidth);
+  inputHeading_ = columnHeading("INPUT");
+  inputHeading_->setFixedWidth(MappingRuleRow::kInputColumnWidth);
+  headings->addWidget(inputHeading_);
+  outputHeading_ = columnHeading("OUTPUT");
+  outputHeading_->setFixedWidth(MappingRuleRow::kOutputColumnWidth);
+  headings->addWidget(outputHeading_);
+  // A spacer takes no spacing before it: the rows' gap before their controls is added here.
+  headings->addSpacing(MappingRuleRow::kColumnSpacing + MappingRuleRow::kControlsWidth);
 
   empty_ = plainLabel("No matching mappings", Fonts::body(), TextTone::secondary);
   empty_->setAlignment(Qt::AlignCenter);

@@ -57,6 +57,8 @@ class MappingSettings : public QWidget {
   QLineEdit* searchField() const { return search_; }
   QPushButton* addButton() const { return add_; }
   QLabel* emptyText() const { return empty_; }
+  QLabel* inputHeading() const { return inputHeading_; }
+  QLabel* outputHeading() const { return outputHeading_; }
   // The rows listed now, in order (the search hides the others).
   std::vector<MappingRuleRow*> visibleRows() const;
   MappingRuleRow* row(const std::string& id) const;
@@ -92,6 +94,8 @@ class MappingSettings : public QWidget {
   QLineEdit* search_ = nullptr;
   QPushButton* add_ = nullptr;
   QLabel* empty_ = nullptr;
+  QLabel* inputHeading_ = nullptr;
+  QLabel* outputHeading_ = nullptr;
   QWidget* rowsBox_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;
   std::vector<RowEntry> rows_;

@@ -1,0 +1,192 @@
+// The key-mapping table in the settings window with the longest shortcuts the settings can make:
+// all four modifiers and the key with the widest name, on each keyboard's legend. Every cap shows
+// whole inside its column, at the window's minimum width and wide.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "settings/SettingsWorld.h"
+#include "views/ViewTestSupport.h"
+#include "views/app/SettingsWindow.h"
+#include "views/kit/ChordView.h"
+#include "views/kit/Keycap.h"
+#include "views/pages/MappingRuleRow.h"
+#include "views/pages/MappingSettings.h"
+#include "views/settings/ContentView.h"
+
+namespace tarnwick {
+namespace {
+
+const Modifiers kAllModifiers{Modifiers::control, Modifiers::option, Modifiers::shift,
+                              Modifiers::command};
+constexpr QSize kWideWindow{1500, 900};
+// Between the input's last cap and the output column: the two chords read apart.
+constexpr int kColumnGap = 12;
+
+struct Legend {
+  KeyboardEditorTarget target;  // the keyboard the page edits, which picks the legend
+  KeyboardKeycaps keycaps;
+  const char* name;
+};
+
+const Legend kLegends[] = {
+    {KeyboardEditorTarget::all(), KeyboardKeycaps::shared, "shared"},
+    {KeyboardEditorTarget::keyboard(KeyboardKind::builtIn), KeyboardKeycaps::mac, "mac"},
+    {KeyboardEditorTarget::keyboard(KeyboardKind::external), KeyboardKeycaps::windows, "windows"},
+};
+
+// The key whose cap is widest on these keycaps, of every key the settings offer.
+std::uint16_t widestKey(KeyboardKeycaps keycaps) {
+  std::uint16_t widest = 0;
+  qreal width = 0;
+  for (const KeyChoice& choice : KeyChoice::all()) {
+    const qreal cap =
+        Keycap::capSize(QString::fromStdString(KeyChoice::labelFor(choice.code, keycaps))).width();
+    if (cap > width) {
+      widest = choice.code;
+      width = cap;
+    }
+  }
+  return widest;
+}
+
+Mapping rule(std::string id, Shortcut input, Shortcut output) {
+  return {.id = id, .title = id, .input = input, .output = output};
+}
+
+// The widest chords on the legend's keycaps as inputs (the outputs read on Mac keycaps), a keypad
+// key and F19 with every modifier, and three or four modifiers with a letter.
+std::vector<Mapping> longChords(KeyboardKeycaps keycaps) {
+  const Modifiers three{Modifiers::control, Modifiers::option, Modifiers::shift};
+  return {
+      rule("Widest", {widestKey(keycaps), kAllModifiers},
+           {widestKey(KeyboardKeycaps::mac), kAllModifiers}),
+      rule("Keypad and F19", {71, kAllModifiers}, {80, kAllModifiers}),
+      rule("Three modifiers", {0, three}, {11, {}}),
+      rule("Four modifiers", {0, kAllModifiers}, {11, {}}),
+  };
+}
+
+MappingSettings& mappingPage(SettingsWindow& window) {
+  auto* page = dynamic_cast<MappingSettings*>(window.content()->page());
+  EXPECT_NE(page, nullptr);
+  return *page;
+}
+
+// What of `widget` can show: its rectangle cut by each of its ancestors', in the window's
+// coordinates.
+QRectF visibleRect(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  QRectF visible(widget.mapTo(window, QPoint(0, 0)), widget.size());
+  for (const QWidget* ancestor = widget.parentWidget(); ancestor && ancestor != window;
+       ancestor = ancestor->parentWidget()) {
+    visible &= QRectF(ancestor->mapTo(window, QPoint(0, 0)), ancestor->size());
+  }
+  return visible & QRectF(QPointF(0, 0), window->size());
+}
+
+// The caps of a chord, in the window's coordinates.
+std::vector<QRectF> capsInWindow(const ChordView& chord) {
+  std::vector<QRectF> caps = chord.capRects();
+  const QPoint origin = chord.mapTo(chord.window(), QPoint(0, 0));
+  for (QRectF& cap : caps) cap.translate(origin);
+  return caps;
+}
+
+void expectWhole(const ChordView& chord, const Shortcut& shortcut, KeyboardKeycaps keycaps) {
+  ASSERT_TRUE(chord.isVisible());
+  QStringList labels;
+  for (const std::string& label : shortcut.labels(keycaps)) labels << QString::fromStdString(label);
+  EXPECT_EQ(chord.labels(), labels);
+  const QRectF visible = visibleRect(chord);
+  const std::vector<QRectF> caps = capsInWindow(chord);
+  ASSERT_EQ(caps.size(), static_cast<std::size_t>(labels.size()));
+  for (std::size_t i = 0; i < caps.size(); ++i) {
+    EXPECT_TRUE(visible.contains(caps[i]))
+        << "the cap \"" << labels[static_cast<qsizetype>(i)].toStdString() << "\" at ("
+        << caps[i].left() << ", " << caps[i].top() << ") " << caps[i].width() << " wide is cut to ("
+        << visible.left() << ", " << visible.top() << ") " << visible.width() << " wide";
+  }
+}
+
+qreal leftInWindow(const QWidget& widget) {
+  return widget.mapTo(widget.window(), QPoint(0, 0)).x();
+}
+
+TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
+  for (const QSize size : {ContentView::kMinimumSize, kWideWindow}) {
+    for (const Legend& legend : kLegends) {
+      SCOPED_TRACE(std::string(legend.name) + " keycaps, window " + std::to_string(size.width()) +
+                   " wide");
+      SettingsWorld world;
+      Configuration config = world.model().config();
+      config.rules = longChords(legend.keycaps);
+      world.model().setConfig(config);
+      world.model().setKeyboardTarget(legend.target);
+      world.model().setPage(Section::mappings);
+      SettingsWindow window(world.model(), nullptr);
+      window.resize(size);
+      window.show();
+      world.settle();
+      ASSERT_EQ(window.width(), size.width());
+      ASSERT_EQ(world.model().inputKeycaps(), legend.keycaps);
+
+      MappingSettings& page = mappingPage(window);
+      const std::vector<MappingRuleRow*> rows = page.visibleRows();
+      ASSERT_EQ(rows.size(), config.rules.size());
+      for (MappingRuleRow* row : rows) {
+        SCOPED_TRACE(row->row().rule.title);
+        window.content()->pageArea()->ensureWidgetVisible(row, 0, 0);
+        QApplication::processEvents();
+        const Mapping& rule = row->row().rule;
+        expectWhole(*row->inputChord(), rule.input, legend.keycaps);
+        expectWhole(*row->outputChord(), *rule.output.shortcut(), KeyboardKeycaps::mac);
+
+        const qreal outputColumn = leftInWindow(*row->outputColumn());
+        for (const QRectF& cap : capsInWindow(*row->inputChord())) {
+          EXPECT_LE(cap.right() + kColumnGap, outputColumn) << "the input runs into the output";
+        }
+        EXPECT_EQ(leftInWindow(*row->inputColumn()), leftInWindow(*page.inputHeading()));
+        EXPECT_EQ(outputColumn, leftInWindow(*page.outputHeading()));
+      }
+    }
+  }
+}
+
+// The longest chords among a few everyday rules, in the window at its smallest and wide.
+TEST(MappingChordsScreenshotTest, TheLongestChordsInTheWindow) {
+  const std::pair<Legend, const char*> shots[] = {{kLegends[1], "mac"}, {kLegends[2], "windows"}};
+  for (Appearance appearance : viewtest::kAppearances) {
+    for (const auto& [legend, name] : shots) {
+      viewtest::setAppearance(appearance);
+      SettingsWorld world;
+      Configuration config = world.model().config();
+      std::vector<Mapping> rules = longChords(legend.keycaps);
+      for (const char* id : {"default.8", "redo", "selectprev", "showDesktop"}) {
+        const auto found = std::ranges::find(Mapping::defaults(), std::string(id), &Mapping::id);
+        rules.insert(rules.begin() + 1, *found);
+      }
+      config.rules = rules;
+      world.model().setConfig(config);
+      world.model().setKeyboardTarget(legend.target);
+      world.model().setPage(Section::mappings);
+      for (const auto& [size, width] :
+           {std::pair{ContentView::kMinimumSize, "815"}, std::pair{kWideWindow, "1500"}}) {
+        SettingsWindow window(world.model(), nullptr);
+        window.resize(size.width(), 1100);
+        window.show();
+        world.settle();
+        viewtest::saveWindowScreenshot(
+            window, std::string("window-") + width + "-mappings-long-chords-" + name, appearance);
+      }
+    }
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
+}  // namespace
+}  // namespace tarnwick
