@@ -164,6 +164,10 @@ Event WheelTestPad::platformEvent(const QWheelEvent& qtEvent) {
 
 void WheelTestPad::wheelEvent(QWheelEvent* qtEvent) {
   qtEvent->accept();
+  // A gesture's begin and end, and its momentum's end, move nothing: shown, they would leave
+  // "+0.0" on the pad after every trackpad scroll instead of what the scroll did.
+  const bool still = qtEvent->pixelDelta().isNull() && qtEvent->angleDelta().isNull();
+  if (still && qtEvent->phase() != Qt::NoScrollPhase) return;
   Event event = platformEvent(*qtEvent);
   PadSystem system(qtEvent->inverted());
   if (rewrite_ && !rewrite_(event, system, system)) return;
