@@ -96,16 +96,16 @@ void AppModel::applyConfiguration() {
   updatePointer();
 }
 
-// A change that could not be saved is undone, so what the pages show is what the next start will
-// load. The message stays until the user dismisses it, whatever is saved later: it must not go
+// A failed write drops every change the store held: a configuration it dropped is undone here
+// too, so what the pages show is what the next start will load. Which write failed does not
+// matter (it may be the pointer's journal that carried the change), only whether the change is
+// gone. The message stays until the user dismisses it, whatever is saved later: it must not go
 // away under the pointer as the result of a click, and the user may not have read it yet.
 void AppModel::defaultsWritten(bool saved) {
-  if (!store_.storing()) return;
-  if (saved) {
-    store_.saved();
-    return;
-  }
-  config_ = store_.reloadAfterFailedWrite();
+  if (saved) return;
+  Configuration onDisk = store_.reloadAfterFailedWrite();
+  if (onDisk == config_) return;
+  config_ = std::move(onDisk);
   applyConfiguration();
   updateStatus();
   publish(Change::config);

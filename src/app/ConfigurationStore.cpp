@@ -53,7 +53,6 @@ void ConfigurationStore::setNotice(std::optional<Notice> notice) {
 }
 
 Configuration ConfigurationStore::reloadAfterFailedWrite() {
-  storing_ = false;
   Configuration config = read();
   config.addMissingMappingPresets();
   return config;
@@ -83,7 +82,6 @@ void ConfigurationStore::store(const Configuration& config) {
     defaults_.setValue(freeUnreadableKey(), *toKeep_);
     toKeep_.reset();
   }
-  storing_ = true;
   defaults_.setValue(kKey, Data(text.begin(), text.end()));
 }
 

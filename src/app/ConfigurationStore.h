@@ -42,13 +42,10 @@ class ConfigurationStore {
 
   // Writes the whole record; one that cannot be encoded is not stored, and the earlier value stays.
   void store(const Configuration& config);
-  // Whether a stored configuration waits for the user defaults to report it on disk.
-  bool storing() const { return storing_; }
-  // After a write that failed: the configuration as it is on disk again (the defaults when there
-  // is none or it cannot be read), with an unreadable value to keep once more.
+  // After a write that failed, which dropped what the user defaults held: the configuration as it
+  // is on disk again, as the next start would load it (the defaults when there is none or it
+  // cannot be read), with an unreadable value to keep once more.
   Configuration reloadAfterFailedWrite();
-  // After a write that was saved.
-  void saved() { storing_ = false; }
 
   // The key an unreadable value copied now goes under.
   std::string freeUnreadableKey() const;
@@ -59,7 +56,6 @@ class ConfigurationStore {
   UserDefaults& defaults_;
   bool foundUnreadable_ = false;
   std::optional<Notice> notice_;
-  bool storing_ = false;
   // The unreadable value, until the first write keeps it.
   std::optional<DefaultsValue> toKeep_;
 };
