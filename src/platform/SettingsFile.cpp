@@ -17,11 +17,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// Tabs aside, a control character has no business on a line of a settings file.
+// Tabs aside, a control character has no business on a line of a settings file. (Qt wrote DEL
+// as it is, so that one may stand.)
 bool hasControlCharacter(std::string_view line) {
   return std::any_of(line.begin(), line.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t';
   });
 }
 

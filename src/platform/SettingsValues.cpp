@@ -131,7 +131,7 @@ void appendEscapedItem(std::string& out, std::string_view text) {
       case '"':
       case '\\': out.push_back('\\'), out.push_back(c); break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           appendCharacterCode(out, c);
           escapeNextIfHexDigit = true;
         } else if (static_cast<unsigned char>(c) < 0x80) {
@@ -260,11 +260,12 @@ std::optional<std::vector<StoredItem>> storedItems(std::string_view text) {
         }
       }
       item.text.resize(kept);
-      if (item.text.starts_with("@@")) {
-        item.text.erase(0, 1);
-      } else if (item.text.starts_with('@')) {
-        item.typed = true;
-      }
+    }
+    // Quoted or not: "@@" stands for "@", and a lone "@" starts one of Qt's typed forms.
+    if (item.text.starts_with("@@")) {
+      item.text.erase(0, 1);
+    } else if (item.text.starts_with('@')) {
+      item.typed = true;
     }
     items.push_back(std::move(item));
     if (i >= text.size()) return items;
@@ -277,8 +278,11 @@ std::string storedText(const DefaultsValue& value) {
   const auto item = [&out](std::string_view kind, std::string_view text) {
     out.append(kind);
     out += ", ";
-    if (text.starts_with('@')) out.push_back('@');
-    appendEscapedItem(out, text);
+    // Qt's reader takes a text that starts with "@" for one of its typed forms, so it is doubled.
+    std::string plain;
+    if (text.starts_with('@')) plain.push_back('@');
+    plain.append(text);
+    appendEscapedItem(out, plain);
   };
   std::visit(
       [&](const auto& v) {

@@ -66,6 +66,7 @@ TEST(SettingsFileTest, WhatQtAndPeopleWriteIsWhole) {
       {"Qt's own forms for values", "[General]\nA=@ByteArray(\\0\\x1)\nB=@Invalid()\nC=3\n"},
       {"escapes Qt writes", "[General]\nA=string, \"a\\\\b \\\"c\\\" \\0\\x31\\n\\t\\x1 \"\n"},
       {"non-ASCII text", "[General]\nA=string, Zoë 🙂\n"},
+      {"a DEL as Qt wrote it", "[General]\nA=string, a\x7f" "b\n"},
       {"the same key in two sections", "[General]\nA=bool, 0\n[Other]\nA=bool, 1\n"},
   };
   for (const Case& c : cases) {
@@ -155,10 +156,12 @@ TEST(SettingsValuesTest, EveryKindOfValueReadsBackAsWritten) {
                   "a end"),
       std::string("@at the start"),
       std::string("@@twice"),
+      std::string("@ quoted, at the start"),
       std::string("\0"
                   "1a",
                   3),
       std::string("🙂"),
+      std::string("a\x7f" "b"),
       Data{},
       Data{0},
       Data{0, 1, 0xFF, '{', '"'},
@@ -181,6 +184,7 @@ TEST(SettingsValuesTest, TextsAreWrittenAsQtWritesThem) {
   EXPECT_EQ(storedText(std::string("Zoë, \"quoted\" = ;\\ \n\t\x01 end ")),
             "string, \"Zoë, \\\"quoted\\\" = ;\\\\ \\n\\t\\x1 end \"");
   EXPECT_EQ(storedText(std::string("@at")), "string, @@at");
+  EXPECT_EQ(storedText(std::string("@a, b")), "string, \"@@a, b\"");
   EXPECT_EQ(storedText(std::string(" x")), "string, \" x\"");
   EXPECT_EQ(storedText(std::string()), "string, ");
   EXPECT_EQ(valueFromStoredText("double, 0.10000000000000001"), DefaultsValue(0.1));
