@@ -81,6 +81,7 @@ TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
        {"string", QString::fromUtf8("Zoë, \"q\" = ;\\ \n\t\x01"
                                     "a end ")}},
       {"Tarnwick.at", {"string", "@at"}},
+      {"Tarnwick.atQuoted", {"string", "@a, b"}},
       {"Tarnwick.empty", {"string", ""}},
       {kConfig, {"data", QString::fromLatin1(QByteArray("{\"a\":1}").toBase64())}},
   };
@@ -95,6 +96,7 @@ TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
       std::string("Zoë, \"q\" = ;\\ \n\t\x01"
                   "a end "),
       std::string("@at"),
+      std::string("@a, b"),
       std::string(),
       Data{'{', '"', 'a', '"', ':', '1', '}'},
   };
