@@ -180,9 +180,12 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
 }
 
 void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look) {
-  const QRectF bar(scene.display.origin.x, scene.display.origin.y, scene.display.size.width,
-                   scene.menuBarHeight);
-  painter.fillRect(bar, look.dark ? QColor(30, 30, 32, 210) : QColor(246, 246, 246, 215));
+  const QRectF bar = toQt(menuBarFrame(scene));
+  // Over the desktop it lets the wallpaper through; revealed over a full-screen window it is
+  // solid, as the window's own content would show through it otherwise.
+  const bool solid = scene.fullScreenInFront;
+  painter.fillRect(bar, look.dark ? QColor(30, 30, 32, solid ? 255 : 210)
+                                  : QColor(246, 246, 246, solid ? 255 : 215));
   double x = bar.left() + 20;
   auto item = [&](const std::string& text, QFont::Weight weight) {
     const QFont shown = interFont(13, weight);
@@ -197,29 +200,23 @@ void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLoo
 
 void paintDock(QPainter& painter, const DesktopScene& scene, const DesktopLook& look,
                const std::function<QImage(const SceneDockItem&)>& icon) {
-  if (scene.dockHeight < 30 || scene.dock.empty()) return;
-  const double tile = std::min(56.0, scene.dockHeight - 18);
-  const double gap = 8;
-  const double width = scene.dock.size() * tile + (scene.dock.size() + 1) * gap;
-  const QRectF plate(scene.display.origin.x + (scene.display.size.width - width) / 2,
-                     scene.display.origin.y + scene.display.size.height - tile - 2 * gap - 2, width,
-                     tile + 2 * gap);
+  const auto layout = dockLayout(scene);
+  if (!layout) return;
+  const QRectF plate = toQt(layout->plate);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setPen(QPen(look.dark ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 120), 0));
   painter.setBrush(look.dark ? QColor(40, 40, 44, 170) : QColor(255, 255, 255, 90));
   painter.drawRoundedRect(plate, 16, 16);
-  double x = plate.left() + gap;
-  for (const SceneDockItem& item : scene.dock) {
-    const QImage image = icon(item);
-    const QRectF place(x, plate.top() + gap, tile, tile);
+  for (std::size_t i = 0; i < scene.dock.size(); ++i) {
+    const QImage image = icon(scene.dock[i]);
+    const QRectF place = toQt(layout->icons[i]);
     if (!image.isNull()) painter.drawImage(place, image);
     // Every application in it runs: each has its dot.
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.ink());
     painter.drawEllipse(QPointF(place.center().x(), plate.bottom() - 4), 2, 2);
-    x += tile + gap;
   }
   painter.restore();
 }

@@ -50,7 +50,8 @@ bool SimWorkspace::activateApplication(std::int32_t pid) {
     if (!app || app->terminated) return false;
   }
   unhideApplication(pid);
-  changes_.setFrontApplication(pid);
+  // Without options, activation brings only the application's frontmost window forward.
+  changes_.setFrontApplication(pid, SimActivation::frontWindow);
   return true;
 }
 
