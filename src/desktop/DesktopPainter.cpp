@@ -18,6 +18,8 @@ constexpr double kWindowTitleBar = 28;
 constexpr double kWindowCorner = 10;
 constexpr double kSidebarMax = 190;
 constexpr double kLabelColumn = 70;
+constexpr double kSelectedRow = 24;
+constexpr double kSelectedRowWidth = 360;
 
 QRectF toQt(const Rect& rect) {
   return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -127,6 +129,17 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
        QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number),
        interFont(12), look.quiet());
   y += 30;
+  // The items it shows selected, as a file browser highlights them.
+  for (const std::string& item : window.selection) {
+    if (y + kSelectedRow > frame.bottom()) break;
+    const QRectF row(left - 8, y, std::min(wide + 8, kSelectedRowWidth), kSelectedRow);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.dark ? QColor(10, 132, 255) : QColor(0, 122, 255));
+    painter.drawRoundedRect(row, 5, 5);
+    line(painter, row.adjusted(8, 0, -8, 0), qt(item), interFont(13, QFont::Medium), Qt::white);
+    y += kSelectedRow + 4;
+  }
+  if (!window.selection.empty()) y += 10;
   if (window.showsInput) {
     if (received.empty()) {
       // The front window says how to reach it.

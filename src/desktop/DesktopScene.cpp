@@ -228,7 +228,10 @@ DesktopScene readScene(SimDesktop& desktop) {
                              .colour = SimScreenCapture::colourFor(app.bundleIdentifier),
                              .fullScreen = window.fullScreen,
                              .key = first && front == app.pid,
-                             .showsInput = first});
+                             .showsInput = first,
+                             .selection = {}});
+      for (const std::string& item : window.selection)
+        frontToBack.back().selection.push_back(utf8Head(item));
       if (first) showingInput.push_back(app.pid);
     }
     desktop.forEachApplication(locked, [&](const SimApplication& app) {

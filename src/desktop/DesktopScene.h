@@ -34,6 +34,8 @@ struct SceneWindow {
   bool key = false;
   // Its application's frontmost window, which shows what the application received.
   bool showsInput = false;
+  // The items it shows selected (a file browser's window).
+  std::vector<std::string> selection;
 };
 
 // One application in the dock.

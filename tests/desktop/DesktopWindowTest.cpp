@@ -504,5 +504,35 @@ TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePoint
   EXPECT_FALSE(view.statusItem()->isVisible());
 }
 
+// "Show app in Finder" in the set-up guide asks the workspace to reveal the program's bundle: on
+// the shipped world the file browser comes forward with its Applications window, the program
+// selected in it.
+TEST(DesktopWindowShippedTest, RevealingTheProgramShowsItSelectedInTheFileBrowser) {
+  viewtest::application();
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
+  DesktopWindow window(desktop, mapping);
+  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
+  window.show();
+  const Platform platform = desktop.platform();
+  platform.workspace.activateFileViewerSelecting({platform.process.bundleLocation()});
+  scheduler.runUntilIdle();
+  QCoreApplication::processEvents();
+  const DesktopScene& scene = window.screenView()->scene();
+  EXPECT_EQ(scene.frontApplication, "Finder");
+  ASSERT_FALSE(scene.windows.empty());
+  const SceneWindow& revealed = scene.windows.back();
+  EXPECT_EQ(revealed.title, "Applications");
+  EXPECT_TRUE(revealed.key);
+  EXPECT_EQ(revealed.selection, std::vector<std::string>{"Tarnwick.app"});
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    viewtest::saveWindowScreenshot(window, "desktop-window-revealed", appearance);
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
 }  // namespace
 }  // namespace tarnwick
