@@ -75,12 +75,13 @@ std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
     const std::vector<std::uint32_t>& windows) {
   const auto locked = world_.lock();
   const auto& displays = scene_.displays(locked);
+  const std::vector<SimStackedWindow> stacked = scene_.stackingOrder(locked);
   PlistValue::Array list;
   for (std::uint32_t number : windows) {
-    forEachWindow(scene_, locked, [&](const SimApplication& app, const SimWindow& window) {
-      if (window.number == number)
-        list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
-    });
+    for (const auto& [app, window] : stacked) {
+      if (window->number == number)
+        list.push_back(describe(*app, *window, SimSpaces::isOnScreen(*window, *app, displays)));
+    }
   }
   return list;
 }
@@ -133,12 +134,17 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
     const auto locked = world_.lock();
     const auto& displays = scene_.displays(locked);
     PlistValue::Array spaces;
-    forEachWindow(scene_, locked, [&](const SimApplication&, const SimWindow& window) {
-      if (!asked.count(window.number)) return;
-      for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
-        PlistValue value(static_cast<std::int64_t>(id));
-        if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
-          spaces.push_back(std::move(value));
+    // Asked once per window by the list loader: the stacking order, which costs a walk of every
+    // window, says nothing here.
+    scene_.forEachApplication(locked, [&](const SimApplication& app) {
+      if (app.terminated) return;
+      for (const SimWindow& window : app.windows) {
+        if (!asked.count(window.number)) continue;
+        for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
+          PlistValue value(static_cast<std::int64_t>(id));
+          if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
+            spaces.push_back(std::move(value));
+        }
       }
     });
     return spaces;
