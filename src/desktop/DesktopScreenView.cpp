@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ void DesktopScreenView::setScene(DesktopScene scene) {
                        scene.display.size.height != scene_.display.size.height ||
                        scene.menuBarHeight != scene_.menuBarHeight;
   // A bar the pointer revealed stays while the pointer is over it, whatever changed meanwhile.
-  scene.bars = revealBars(scene, pointer_, scene_.bars);
+  scene.bars = barsShown(scene, scene_.bars);
   scene_ = std::move(scene);
   if (resized) {
     updateMapping();
@@ -72,9 +73,16 @@ void DesktopScreenView::setScene(DesktopScene scene) {
   update();
 }
 
+SystemBars DesktopScreenView::barsShown(const DesktopScene& scene, SystemBars before) const {
+  SystemBars bars = revealBars(scene, pointer_, before);
+  // The menu bar stays while the status item's menu is open, as it does for any of its menus.
+  if (statusMenu_ && statusMenu_->isVisible()) bars.menuBar = before.menuBar;
+  return bars;
+}
+
 void DesktopScreenView::followPointer(std::optional<Point> pointer) {
   pointer_ = pointer;
-  const SystemBars bars = revealBars(scene_, pointer_, scene_.bars);
+  const SystemBars bars = barsShown(scene_, scene_.bars);
   if (bars == scene_.bars) return;
   scene_.bars = bars;
   showBars();
@@ -93,6 +101,7 @@ QSize DesktopScreenView::sizeHint() const {
 
 void DesktopScreenView::setStatusMenu(QMenu* menu) {
   QObject::disconnect(statusFace_);
+  QObject::disconnect(statusMenuClosed_);
   statusMenu_ = menu;
   if (!menu) {
     delete statusItem_;
@@ -112,6 +121,10 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
   }
   // The item follows the menu's title and icon (the program's paused state, its status).
   statusFace_ = connect(menu->menuAction(), &QAction::changed, this, [this] { showStatusFace(); });
+  // Once the menu has closed, the bars follow the pointer again from where it is now.
+  statusMenuClosed_ = connect(
+      menu, &QMenu::aboutToHide, this,
+      [this] { followPointer(worldPoint(mapFromGlobal(QCursor::pos()))); }, Qt::QueuedConnection);
   showStatusFace();
   showBars();
 }

@@ -84,6 +84,7 @@ class DesktopScreenView final : public QWidget {
   void bringToFront(const SceneWindow& window);
   // Reveals or hides the bars a full-screen window hides as the pointer moves (none: it left).
   void followPointer(std::optional<Point> pointer);
+  SystemBars barsShown(const DesktopScene& scene, SystemBars before) const;
   void showBars();
 
   SimDesktop& desktop_;
@@ -99,6 +100,7 @@ class DesktopScreenView final : public QWidget {
   QToolButton* statusItem_ = nullptr;
   QPointer<QMenu> statusMenu_;
   QMetaObject::Connection statusFace_;
+  QMetaObject::Connection statusMenuClosed_;
   // Wheel movement below one notch, kept for the next event (high-resolution wheels).
   QPoint wheelRemainder_;
 };

@@ -498,7 +498,18 @@ TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePoint
   EXPECT_TRUE(view.scene().bars.menuBar);
   EXPECT_TRUE(view.statusItem()->isVisible());
   viewtest::saveWindowScreenshot(window, "desktop-window-fullscreen-menubar", Appearance::light);
+
+  // The status item's menu keeps the menu bar while it is open, wherever the pointer goes.
+  QTest::mouseClick(view.statusItem(), Qt::LeftButton);
+  ASSERT_TRUE(menu.isVisible());
   QTest::mouseMove(&view, view.localPoint({756, 400}).toPoint());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.scene().bars.menuBar);
+  EXPECT_TRUE(view.statusItem()->isVisible());
+  menu.hide();
+  QCoreApplication::processEvents();
+
+  QTest::mouseMove(&view, view.localPoint({756, 420}).toPoint());
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.scene().bars.menuBar);
   EXPECT_FALSE(view.statusItem()->isVisible());
