@@ -18,6 +18,8 @@ constexpr double kWindowTitleBar = 28;
 constexpr double kWindowCorner = 10;
 constexpr double kSidebarMax = 190;
 constexpr double kLabelColumn = 70;
+constexpr double kSelectedRow = 24;
+constexpr double kSelectedRowWidth = 360;
 
 QRectF toQt(const Rect& rect) {
   return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -127,6 +129,17 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
        QStringLiteral("%1 \u2014 window %2").arg(qt(window.application)).arg(window.number),
        interFont(12), look.quiet());
   y += 30;
+  // The items it shows selected, as a file browser highlights them.
+  for (const std::string& item : window.selection) {
+    if (y + kSelectedRow > frame.bottom()) break;
+    const QRectF row(left - 8, y, std::min(wide + 8, kSelectedRowWidth), kSelectedRow);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.dark ? QColor(10, 132, 255) : QColor(0, 122, 255));
+    painter.drawRoundedRect(row, 5, 5);
+    line(painter, row.adjusted(8, 0, -8, 0), qt(item), interFont(13, QFont::Medium), Qt::white);
+    y += kSelectedRow + 4;
+  }
+  if (!window.selection.empty()) y += 10;
   if (window.showsInput) {
     if (received.empty()) {
       // The front window says how to reach it.
@@ -180,9 +193,12 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
 }
 
 void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look) {
-  const QRectF bar(scene.display.origin.x, scene.display.origin.y, scene.display.size.width,
-                   scene.menuBarHeight);
-  painter.fillRect(bar, look.dark ? QColor(30, 30, 32, 210) : QColor(246, 246, 246, 215));
+  const QRectF bar = toQt(menuBarFrame(scene));
+  // Over the desktop it lets the wallpaper through; revealed over a full-screen window it is
+  // solid, as the window's own content would show through it otherwise.
+  const bool solid = scene.fullScreenInFront;
+  painter.fillRect(bar, look.dark ? QColor(30, 30, 32, solid ? 255 : 210)
+                                  : QColor(246, 246, 246, solid ? 255 : 215));
   double x = bar.left() + 20;
   auto item = [&](const std::string& text, QFont::Weight weight) {
     const QFont shown = interFont(13, weight);
@@ -197,29 +213,23 @@ void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLoo
 
 void paintDock(QPainter& painter, const DesktopScene& scene, const DesktopLook& look,
                const std::function<QImage(const SceneDockItem&)>& icon) {
-  if (scene.dockHeight < 30 || scene.dock.empty()) return;
-  const double tile = std::min(56.0, scene.dockHeight - 18);
-  const double gap = 8;
-  const double width = scene.dock.size() * tile + (scene.dock.size() + 1) * gap;
-  const QRectF plate(scene.display.origin.x + (scene.display.size.width - width) / 2,
-                     scene.display.origin.y + scene.display.size.height - tile - 2 * gap - 2, width,
-                     tile + 2 * gap);
+  const auto layout = dockLayout(scene);
+  if (!layout) return;
+  const QRectF plate = toQt(layout->plate);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setPen(QPen(look.dark ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 120), 0));
   painter.setBrush(look.dark ? QColor(40, 40, 44, 170) : QColor(255, 255, 255, 90));
   painter.drawRoundedRect(plate, 16, 16);
-  double x = plate.left() + gap;
-  for (const SceneDockItem& item : scene.dock) {
-    const QImage image = icon(item);
-    const QRectF place(x, plate.top() + gap, tile, tile);
+  for (std::size_t i = 0; i < scene.dock.size(); ++i) {
+    const QImage image = icon(scene.dock[i]);
+    const QRectF place = toQt(layout->icons[i]);
     if (!image.isNull()) painter.drawImage(place, image);
     // Every application in it runs: each has its dot.
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.ink());
     painter.drawEllipse(QPointF(place.center().x(), plate.bottom() - 4), 2, 2);
-    x += tile + gap;
   }
   painter.restore();
 }

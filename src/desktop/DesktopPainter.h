@@ -30,7 +30,8 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
 // The menu bar across the display: the front application's name in bold, then its menus. The
 // status items are widgets of their own at its right end.
 void paintMenuBar(QPainter& painter, const DesktopScene& scene, const DesktopLook& look);
-// The dock below the visible frame: the running regular applications' icons, each with its dot.
+// The dock below the visible frame (dockLayout): the running regular applications' icons, each
+// with its dot.
 void paintDock(QPainter& painter, const DesktopScene& scene, const DesktopLook& look,
                const std::function<QImage(const SceneDockItem&)>& icon);
 

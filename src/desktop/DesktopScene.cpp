@@ -20,6 +20,24 @@ namespace {
 constexpr std::size_t kTypedShown = 80;
 constexpr std::size_t kKeysShown = 6;
 constexpr double kDefaultMenuBar = 24;
+// Within this many points of the display's top or bottom edge the pointer reveals a bar that a
+// full-screen window hides.
+constexpr double kRevealingEdge = 2;
+// The dock: its icons at most this big, this far apart and from the plate's edges; no dock in
+// less room than the smallest.
+constexpr double kDockTile = 56;
+constexpr double kDockGap = 8;
+constexpr double kSmallestDock = 30;
+
+// Whether the main display shows one of its full-screen Spaces.
+bool showsFullScreenSpace(const std::vector<SimDisplay>& displays) {
+  if (displays.empty()) return false;
+  const SimDisplay& main = displays.front();
+  const std::uint64_t shown = SimSpaces::shownSpace(main);
+  return std::any_of(
+      main.spaces.begin(), main.spaces.end(),
+      [shown](const SimDisplay::Space& space) { return space.id == shown && space.fullScreen; });
+}
 
 // Names of the keys that type nothing, as the platform's menus show them.
 constexpr std::array<std::pair<std::uint16_t, const char*>, 40> kKeyNames{{
@@ -193,37 +211,41 @@ DesktopScene readScene(SimDesktop& desktop) {
         for (const SimMenu& menu : app->menus) scene.menuTitles.push_back(utf8Head(menu.title));
       }
     }
-    // The window server's stacking order: the front application's windows first, then the
-    // others in launch order, each front to back.
+    // In the window server's stacking order, front to back.
     std::vector<SceneWindow> frontToBack;
-    auto collect = [&](const SimApplication& app) {
-      if (app.terminated) return;
-      const std::uint32_t colour = SimScreenCapture::colourFor(app.bundleIdentifier);
-      bool first = true;
-      for (const SimWindow& window : app.windows) {
-        if (window.layer < 0 || !SimSpaces::isOnScreen(window, app, displays)) continue;
-        frontToBack.push_back({.pid = app.pid,
-                               .number = window.number,
-                               .title = utf8Head(window.title),
-                               .application = utf8Head(app.name),
-                               .frame = window.frame,
-                               .colour = colour,
-                               .fullScreen = window.fullScreen,
-                               .key = first && front == app.pid,
-                               .showsInput = first});
-        if (first) showingInput.push_back(app.pid);
-        first = false;
-      }
-    };
-    if (front) {
-      if (const SimApplication* app = desktop.application(locked, *front)) collect(*app);
+    for (const SimStackedWindow& stacked : desktop.stackingOrder(locked)) {
+      const SimApplication& app = *stacked.app;
+      const SimWindow& window = *stacked.window;
+      if (window.layer < 0 || !SimSpaces::isOnScreen(window, app, displays)) continue;
+      // An application's windows come in its own order: the first met is its frontmost.
+      const bool first = std::find(showingInput.begin(), showingInput.end(), app.pid) ==
+                         showingInput.end();
+      frontToBack.push_back({.pid = app.pid,
+                             .number = window.number,
+                             .title = utf8Head(window.title),
+                             .application = utf8Head(app.name),
+                             .frame = window.frame,
+                             .colour = SimScreenCapture::colourFor(app.bundleIdentifier),
+                             .fullScreen = window.fullScreen,
+                             .key = first && front == app.pid,
+                             .showsInput = first,
+                             .selection = {}});
+      for (const std::string& item : window.selection)
+        frontToBack.back().selection.push_back(utf8Head(item));
+      if (first) showingInput.push_back(app.pid);
     }
     desktop.forEachApplication(locked, [&](const SimApplication& app) {
-      if (app.pid != front) collect(app);
       if (!app.terminated && app.policy == ActivationPolicy::regular)
         scene.dock.push_back({app.pid, utf8Head(app.name), app.bundleIdentifier});
     });
     scene.windows.assign(frontToBack.rbegin(), frontToBack.rend());
+    scene.fullScreenInFront = showsFullScreenSpace(displays);
+    for (const SceneWindow& window : frontToBack) {
+      if (window.frame.intersection(scene.display).isEmpty()) continue;
+      scene.fullScreenInFront = scene.fullScreenInFront || window.fullScreen;
+      break;
+    }
+    scene.bars = revealBars(scene, std::nullopt, {});
   }
   for (std::int32_t pid : showingInput) {
     // Only the last paste's text is shown: its items, which may be megabytes, stay in the world.
@@ -236,11 +258,60 @@ DesktopScene readScene(SimDesktop& desktop) {
   return scene;
 }
 
-std::optional<SceneWindow> windowAt(const DesktopScene& scene, Point location) {
-  for (auto window = scene.windows.rbegin(); window != scene.windows.rend(); ++window) {
-    if (window->frame.contains(location)) return *window;
+SystemBars revealBars(const DesktopScene& scene, std::optional<Point> pointer, SystemBars before) {
+  if (!scene.fullScreenInFront) return {};
+  SystemBars bars{.menuBar = false, .dock = false};
+  if (!pointer) return bars;
+  const double top = scene.display.minY();
+  const double bottom = scene.display.maxY();
+  bars.menuBar = pointer->y < top + kRevealingEdge ||
+                 (before.menuBar && pointer->y < top + scene.menuBarHeight);
+  const auto dock = dockLayout(scene);
+  bars.dock = dock && (pointer->y >= bottom - kRevealingEdge ||
+                       (before.dock && pointer->y >= dock->plate.minY()));
+  return bars;
+}
+
+Rect menuBarFrame(const DesktopScene& scene) {
+  return Rect{scene.display.origin, {scene.display.size.width, scene.menuBarHeight}};
+}
+
+std::optional<DockLayout> dockLayout(const DesktopScene& scene) {
+  if (scene.dockHeight < kSmallestDock || scene.dock.empty()) return std::nullopt;
+  const double tile = std::min(kDockTile, scene.dockHeight - 18);
+  const auto count = static_cast<double>(scene.dock.size());
+  const double width = count * tile + (count + 1) * kDockGap;
+  DockLayout layout;
+  layout.plate = Rect{{scene.display.minX() + (scene.display.size.width - width) / 2,
+                       scene.display.maxY() - tile - 2 * kDockGap - 2},
+                      {width, tile + 2 * kDockGap}};
+  double x = layout.plate.minX() + kDockGap;
+  for (std::size_t i = 0; i < scene.dock.size(); ++i, x += tile + kDockGap)
+    layout.icons.push_back(Rect{{x, layout.plate.minY() + kDockGap}, {tile, tile}});
+  return layout;
+}
+
+SceneHit hitAt(const DesktopScene& scene, Point location) {
+  // The bars are painted over the windows: they take their clicks first.
+  if (scene.bars.menuBar && menuBarFrame(scene).contains(location))
+    return {.kind = SceneHit::Kind::menuBar};
+  if (const auto dock = dockLayout(scene);
+      scene.bars.dock && dock && dock->plate.contains(location)) {
+    for (std::size_t i = 0; i < dock->icons.size(); ++i) {
+      if (dock->icons[i].contains(location))
+        return {.kind = SceneHit::Kind::dockIcon, .dockItem = scene.dock[i]};
+    }
+    return {.kind = SceneHit::Kind::dock};
   }
-  return std::nullopt;
+  for (auto window = scene.windows.rbegin(); window != scene.windows.rend(); ++window) {
+    if (window->frame.contains(location))
+      return {.kind = SceneHit::Kind::window, .window = *window};
+  }
+  return {};
+}
+
+std::optional<SceneWindow> windowAt(const DesktopScene& scene, Point location) {
+  return hitAt(scene, location).window;
 }
 
 }  // namespace tarnwick

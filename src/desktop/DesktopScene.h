@@ -34,6 +34,8 @@ struct SceneWindow {
   bool key = false;
   // Its application's frontmost window, which shows what the application received.
   bool showsInput = false;
+  // The items it shows selected (a file browser's window).
+  std::vector<std::string> selection;
 };
 
 // One application in the dock.
@@ -41,6 +43,14 @@ struct SceneDockItem {
   std::int32_t pid = 0;
   std::string name;
   std::string bundle;
+};
+
+// Whether the system's menu bar and dock show. Over a full-screen window they hide, as the
+// system hides them, until the pointer reaches their edge of the display.
+struct SystemBars {
+  bool menuBar = true;
+  bool dock = true;
+  friend bool operator==(const SystemBars&, const SystemBars&) = default;
 };
 
 // What the simulated main display shows at one moment, read from the world under one hold of
@@ -54,12 +64,43 @@ struct DesktopScene {
   std::vector<SceneWindow> windows;     // back to front, as they are painted
   std::vector<SceneDockItem> dock;      // the regular applications that run, in launch order
   std::map<std::int32_t, std::vector<ReceivedLine>> received;  // by pid, for windows that show it
+  // A full-screen window is in front: the display shows a full-screen Space, or its frontmost
+  // window is in full screen.
+  bool fullScreenInFront = false;
+  // What shows of the menu bar and the dock (see revealBars).
+  SystemBars bars;
 };
 
-// Reads what the world's main display shows now.
+// Reads what the world's main display shows now, with the bars a full-screen window leaves.
 DesktopScene readScene(SimDesktop& desktop);
 
-// The frontmost window at a point of the world (top-left coordinates); none over the desktop.
+// The bars with the pointer at `pointer` (none: off the display), given what showed before:
+// over a full-screen window a bar appears when the pointer touches its edge of the display and
+// stays while the pointer is over it; otherwise both show.
+SystemBars revealBars(const DesktopScene& scene, std::optional<Point> pointer, SystemBars before);
+
+// Where the menu bar and the dock's plate and icons are (world points, top-left coordinates),
+// as they are drawn and hit. No plate without room for it or without applications in it.
+Rect menuBarFrame(const DesktopScene& scene);
+struct DockLayout {
+  Rect plate;
+  std::vector<Rect> icons;  // one per item of the scene's dock, in its order
+};
+std::optional<DockLayout> dockLayout(const DesktopScene& scene);
+
+// What a point of the display shows on top: the menu bar, the dock (an icon of it or its plate),
+// a window or the desktop, taken in the reverse of the order they are painted, so that what is
+// drawn there is what a click there reaches.
+struct SceneHit {
+  enum class Kind { desktop, window, menuBar, dock, dockIcon };
+  Kind kind = Kind::desktop;
+  std::optional<SceneWindow> window{};      // for a window
+  std::optional<SceneDockItem> dockItem{};  // for a dock icon
+};
+SceneHit hitAt(const DesktopScene& scene, Point location);
+
+// The frontmost window at a point of the world (top-left coordinates); none over the desktop,
+// the menu bar or the dock.
 std::optional<SceneWindow> windowAt(const DesktopScene& scene, Point location);
 
 // What an application received, as lines its window shows: the text typed (deletes applied, the

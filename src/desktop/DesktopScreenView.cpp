@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -61,12 +62,36 @@ void DesktopScreenView::setScene(DesktopScene scene) {
   const bool resized = scene.display.size.width != scene_.display.size.width ||
                        scene.display.size.height != scene_.display.size.height ||
                        scene.menuBarHeight != scene_.menuBarHeight;
+  // A bar the pointer revealed stays while the pointer is over it, whatever changed meanwhile.
+  scene.bars = barsShown(scene, scene_.bars);
   scene_ = std::move(scene);
   if (resized) {
     updateMapping();
     placeStatusItem();
   }
+  showBars();
   update();
+}
+
+SystemBars DesktopScreenView::barsShown(const DesktopScene& scene, SystemBars before) const {
+  SystemBars bars = revealBars(scene, pointer_, before);
+  // The menu bar stays while the status item's menu is open, as it does for any of its menus.
+  if (statusMenu_ && statusMenu_->isVisible()) bars.menuBar = before.menuBar;
+  return bars;
+}
+
+void DesktopScreenView::followPointer(std::optional<Point> pointer) {
+  pointer_ = pointer;
+  const SystemBars bars = barsShown(scene_, scene_.bars);
+  if (bars == scene_.bars) return;
+  scene_.bars = bars;
+  showBars();
+  update();
+}
+
+void DesktopScreenView::showBars() {
+  // The status item is part of the menu bar: it hides with it.
+  if (statusItem_) statusItem_->setVisible(scene_.bars.menuBar);
 }
 
 QSize DesktopScreenView::sizeHint() const {
@@ -76,6 +101,7 @@ QSize DesktopScreenView::sizeHint() const {
 
 void DesktopScreenView::setStatusMenu(QMenu* menu) {
   QObject::disconnect(statusFace_);
+  QObject::disconnect(statusMenuClosed_);
   statusMenu_ = menu;
   if (!menu) {
     delete statusItem_;
@@ -95,8 +121,12 @@ void DesktopScreenView::setStatusMenu(QMenu* menu) {
   }
   // The item follows the menu's title and icon (the program's paused state, its status).
   statusFace_ = connect(menu->menuAction(), &QAction::changed, this, [this] { showStatusFace(); });
+  // Once the menu has closed, the bars follow the pointer again from where it is now.
+  statusMenuClosed_ = connect(
+      menu, &QMenu::aboutToHide, this,
+      [this] { followPointer(worldPoint(mapFromGlobal(QCursor::pos()))); }, Qt::QueuedConnection);
   showStatusFace();
-  statusItem_->show();
+  showBars();
 }
 
 void DesktopScreenView::showStatusFace() {
@@ -170,11 +200,13 @@ void DesktopScreenView::paintEvent(QPaintEvent*) {
     DesktopPainter::paintWindow(
         painter, window, received == scene_.received.end() ? kNothing : received->second, look);
   }
-  DesktopPainter::paintDock(painter, scene_, look, [this](const SceneDockItem& item) {
-    return icons_.icon(RunningApplication{
-        .pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
-  });
-  DesktopPainter::paintMenuBar(painter, scene_, look);
+  if (scene_.bars.dock) {
+    DesktopPainter::paintDock(painter, scene_, look, [this](const SceneDockItem& item) {
+      return icons_.icon(RunningApplication{
+          .pid = item.pid, .bundleIdentifier = item.bundle, .localizedName = item.name});
+    });
+  }
+  if (scene_.bars.menuBar) DesktopPainter::paintMenuBar(painter, scene_, look);
 }
 
 void DesktopScreenView::paintWallpaper(QPainter& painter, const DesktopLook& look) {
@@ -251,7 +283,14 @@ void DesktopScreenView::letGoOfEverything() {
 }
 
 void DesktopScreenView::mouseMoveEvent(QMouseEvent* event) {
-  if (const auto point = worldPoint(event->position())) desktop_.input().moveTo(*point);
+  const auto point = worldPoint(event->position());
+  followPointer(point);
+  if (point) desktop_.input().moveTo(*point);
+}
+
+void DesktopScreenView::leaveEvent(QEvent* event) {
+  followPointer(std::nullopt);
+  QWidget::leaveEvent(event);
 }
 
 void DesktopScreenView::mousePressEvent(QMouseEvent* event) {
@@ -259,9 +298,22 @@ void DesktopScreenView::mousePressEvent(QMouseEvent* event) {
   const auto point = worldPoint(event->position());
   const auto button = simulatedButton(event->button());
   if (!point || !button) return;
-  if (const auto window = windowAt(scene_, *point)) bringToFront(*window);
+  followPointer(point);
+  // The click reaches what is drawn at the point.
+  const SceneHit hit = hitAt(scene_, *point);
+  SimPressTarget target = SimPressTarget::frontApplication;
+  switch (hit.kind) {
+    case SceneHit::Kind::window: bringToFront(*hit.window); break;
+    case SceneHit::Kind::dockIcon:
+      desktop_.clickDockIcon(hit.dockItem->pid);
+      target = SimPressTarget::system;
+      break;
+    case SceneHit::Kind::menuBar:
+    case SceneHit::Kind::dock: target = SimPressTarget::system; break;
+    case SceneHit::Kind::desktop: break;
+  }
   desktop_.input().moveTo(*point);
-  desktop_.input().pressButton(*button);
+  desktop_.input().pressButton(*button, target);
 }
 
 void DesktopScreenView::mouseReleaseEvent(QMouseEvent* event) {
@@ -291,12 +343,7 @@ void DesktopScreenView::wheelEvent(QWheelEvent* event) {
 
 void DesktopScreenView::bringToFront(const SceneWindow& window) {
   if (window.key) return;
-  desktop_.updateApplication(window.pid, [number = window.number](SimApplication& app) {
-    auto found = std::find_if(app.windows.begin(), app.windows.end(),
-                              [number](const SimWindow& w) { return w.number == number; });
-    if (found != app.windows.end()) std::rotate(app.windows.begin(), found, found + 1);
-  });
-  desktop_.setFrontApplication(window.pid);
+  desktop_.clickWindow(window.pid, window.number);
 }
 
 }  // namespace tarnwick

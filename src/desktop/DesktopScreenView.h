@@ -23,8 +23,11 @@ class SimDesktop;
 
 // The picture of the simulated main display, and the person's hands on it: while it has the
 // focus, key presses and releases are sent from the chosen simulated keyboard; mouse buttons,
-// moves and the wheel over the display are the simulated mouse's, at the point shown. A press on
-// a window brings it and its application to the front first, as a click does on the desktop.
+// moves and the wheel over the display are the simulated mouse's, at the point shown. A press
+// reaches what is drawn at the point: on a window it brings that window and its application to
+// the front first, on a dock icon it activates that application, and the menu bar and the dock
+// take their own clicks. Over a full-screen window the bars hide until the pointer reaches
+// their edge.
 //
 // The display is fitted into the view through the program's one screen mapping, which the view
 // keeps pointed at itself, so the panels (switcher, clipboard picker) appear over the picture
@@ -67,6 +70,7 @@ class DesktopScreenView final : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -78,11 +82,16 @@ class DesktopScreenView final : public QWidget {
   void showStatusFace();
   void letGoOfEverything();
   void bringToFront(const SceneWindow& window);
+  // Reveals or hides the bars a full-screen window hides as the pointer moves (none: it left).
+  void followPointer(std::optional<Point> pointer);
+  SystemBars barsShown(const DesktopScene& scene, SystemBars before) const;
+  void showBars();
 
   SimDesktop& desktop_;
   ScreenMapping& mapping_;
   KeyboardRoster& keyboards_;
   DesktopScene scene_;
+  std::optional<Point> pointer_;  // over the display, in world points
   SimApplicationIcons icons_;
   // The wallpaper as last drawn, in device pixels: it changes only with the size and appearance,
   // and filling the whole display with its gradient on every repaint is most of a repaint's cost.
@@ -91,6 +100,7 @@ class DesktopScreenView final : public QWidget {
   QToolButton* statusItem_ = nullptr;
   QPointer<QMenu> statusMenu_;
   QMetaObject::Connection statusFace_;
+  QMetaObject::Connection statusMenuClosed_;
   // Wheel movement below one notch, kept for the next event (high-resolution wheels).
   QPoint wheelRemainder_;
 };

@@ -91,6 +91,131 @@ TEST_F(DesktopSceneTest, TheWindowAtAPointIsTheFrontmostThere) {
   EXPECT_FALSE(windowAt(scene, {50, 800}));
 }
 
+TEST_F(DesktopSceneTest, TheMenuBarAndTheDockTakeTheClicksOnWhatTheyCover) {
+  // Notes stretched under both bars.
+  desktop.updateApplication(10, [](SimApplication& app) {
+    app.windows[0].frame = Rect{{0, 0}, {1440, 900}};
+  });
+  const DesktopScene scene = readScene(desktop);
+  EXPECT_FALSE(scene.fullScreenInFront);
+  EXPECT_EQ(scene.bars, (SystemBars{.menuBar = true, .dock = true}));
+  const auto dock = dockLayout(scene);
+  ASSERT_TRUE(dock);
+  ASSERT_EQ(dock->icons.size(), 4u);
+  const Point onViewer{dock->icons[1].midX(), dock->icons[1].midY()};
+  const Point betweenIcons{dock->icons[1].maxX() + 4, dock->icons[1].midY()};
+  const Point besidePlate{dock->plate.minX() - 10, dock->icons[1].midY()};
+
+  EXPECT_EQ(hitAt(scene, {700, 10}).kind, SceneHit::Kind::menuBar);
+  EXPECT_EQ(hitAt(scene, onViewer).kind, SceneHit::Kind::dockIcon);
+  EXPECT_EQ(hitAt(scene, onViewer).dockItem->pid, 20);
+  EXPECT_EQ(hitAt(scene, betweenIcons).kind, SceneHit::Kind::dock);
+  for (Point covered : {Point{700, 10}, onViewer, betweenIcons})
+    EXPECT_FALSE(windowAt(scene, covered)) << "a bar is drawn over Notes there";
+  EXPECT_EQ(windowAt(scene, besidePlate)->number, 100u) << "beside the dock's plate, Notes shows";
+  EXPECT_EQ(windowAt(scene, {700, 30})->number, 100u) << "below the menu bar";
+}
+
+// The main display shows the full-screen Space 13, where the player's window fills it; the
+// editor's window, on no Space of its own, shows on every one.
+constexpr const char* kFullScreenWorld = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 60, 1440, 815],
+                "spaces": [{"id": 11}, {"id": 13, "fullScreen": true}], "currentSpace": 13}],
+  "applications": [
+    {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
+     "windows": [{"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]}],
+     "menus": [{"title": "File"}]},
+    {"pid": 60, "bundle": "com.example.player", "name": "Player",
+     "windows": [{"number": 600, "title": "Player", "frame": [0, 0, 1440, 900],
+                  "fullScreen": true, "spaces": [13]}]}
+  ],
+  "front": 60
+})";
+
+TEST(DesktopFullScreenTest, AFullScreenWindowHidesTheBarsAndTakesTheirClicks) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::load(desktop, kFullScreenWorld);
+  DesktopScene scene = readScene(desktop);
+  EXPECT_TRUE(scene.fullScreenInFront);
+  EXPECT_EQ(scene.bars, (SystemBars{.menuBar = false, .dock = false}));
+  // What is drawn there is the player's window, and so is what a click there reaches.
+  for (Point point : {Point{700, 10}, Point{720, 870}})
+    EXPECT_EQ(windowAt(scene, point)->number, 600u) << point.x << ", " << point.y;
+
+  // Even with another window in front, a full-screen Space has no bars.
+  desktop.clickWindow(10, 100);
+  EXPECT_TRUE(readScene(desktop).fullScreenInFront);
+
+  // On a desktop, a window in full screen in front hides them too; any other in front shows them.
+  desktop.showSpace(1, 11);
+  EXPECT_FALSE(readScene(desktop).fullScreenInFront);
+  desktop.updateApplication(10, [](SimApplication& app) {
+    app.windows[0].fullScreen = true;
+    app.windows[0].frame = Rect{{0, 0}, {1440, 900}};
+  });
+  EXPECT_TRUE(readScene(desktop).fullScreenInFront);
+}
+
+TEST(DesktopFullScreenTest, ThePointerRevealsABarAtItsEdgeAndItStaysWhileThePointerIsOverIt) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::load(desktop, kFullScreenWorld);
+  const DesktopScene scene = readScene(desktop);
+  const double dockTop = dockLayout(scene)->plate.minY();
+  struct Move {
+    const char* name;
+    std::optional<Point> pointer;
+    SystemBars before;
+    SystemBars after;
+  };
+  const SystemBars none{.menuBar = false, .dock = false};
+  const SystemBars menuBar{.menuBar = true, .dock = false};
+  const SystemBars dock{.menuBar = false, .dock = true};
+  const std::vector<Move> moves = {
+      {"the middle of the display", Point{700, 400}, none, none},
+      {"the top edge", Point{700, 0.5}, none, menuBar},
+      {"down within the menu bar", Point{700, 20}, menuBar, menuBar},
+      {"within the menu bar without touching the edge", Point{700, 20}, none, none},
+      {"below the menu bar", Point{700, 30}, menuBar, none},
+      {"the bottom edge", Point{700, 899.5}, none, dock},
+      {"up over the dock", Point{200, dockTop + 1}, dock, dock},
+      {"above the dock", Point{700, dockTop - 1}, dock, none},
+      {"off the display", std::nullopt, menuBar, none},
+  };
+  for (const Move& move : moves) {
+    EXPECT_EQ(revealBars(scene, move.pointer, move.before), move.after) << move.name;
+  }
+  DesktopScene revealed = scene;
+  revealed.bars = menuBar;
+  EXPECT_EQ(hitAt(revealed, {700, 10}).kind, SceneHit::Kind::menuBar) << "a revealed bar is hit";
+
+  // Without a full-screen window in front, both show wherever the pointer is.
+  desktop.showSpace(1, 11);
+  EXPECT_EQ(revealBars(readScene(desktop), Point{700, 400}, none), (SystemBars{}));
+}
+
+TEST(DesktopSceneStackTest, ClickingAWindowLeavesTheOtherApplicationsWindowsInTheirOrder) {
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  auto order = [&desktop] {
+    std::vector<std::string> titles;
+    for (const SceneWindow& window : readScene(desktop).windows) titles.push_back(window.title);
+    return titles;
+  };
+  const auto before = order();
+  const auto startPage = std::find(before.begin(), before.end(), "Start Page");
+  const auto downloads = std::find(before.begin(), before.end(), "Downloads");
+  ASSERT_GT(startPage, downloads) << "the browser in front";
+
+  desktop.clickWindow(970, 95);  // Clipper, a helper without a Dock icon
+  auto after = before;
+  after.erase(std::find(after.begin(), after.end(), "Clipper"));
+  after.push_back("Clipper");
+  EXPECT_EQ(order(), after) << "only Clipper moved: Start Page is still above Downloads";
+}
+
 TEST_F(DesktopSceneTest, WhatAnApplicationReceivedShowsInItsFrontmostWindow) {
   desktop.eventTaps().post([] {
     Event key(EventType::keyDown);

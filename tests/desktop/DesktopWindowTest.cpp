@@ -132,6 +132,12 @@ class DesktopWindowTest : public ::testing::Test {
       found.emplace_back(stroke.key, stroke.modifiers);
     return found;
   }
+  // The windows the picture shows, back to front.
+  std::vector<std::uint32_t> stackedNumbers() const {
+    std::vector<std::uint32_t> numbers;
+    for (const SceneWindow& shown : view()->scene().windows) numbers.push_back(shown.number);
+    return numbers;
+  }
   SwitcherPanelWindow* switcherPanel() {
     return dynamic_cast<SwitcherPanelWindow*>(engine.switcher().panel());
   }
@@ -248,10 +254,36 @@ TEST_F(DesktopWindowTest, AClickOnAWindowBehindBringsItAndItsApplicationToTheFro
 
   click({200, 200});  // Draft's corner is under Notes there: Notes is clicked
   EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor);
-  EXPECT_EQ(view()->scene().windows.back().number, 100u);
-  click({780, 540});  // only Draft reaches here
-  EXPECT_EQ(view()->scene().windows.back().number, 101u);
+  // Only the clicked window comes forward: Draft stays behind Photo, Inbox behind them all.
+  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 101, 200, 100}));
+  click({780, 540});  // Draft and Photo overlap here, Photo on top
+  EXPECT_EQ(desktop.frontApplication(), kViewer);
+  click({400, 555});  // only Draft reaches here
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor);
+  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 100, 200, 101}));
   EXPECT_TRUE(desktop.input().buttonsHeld().empty());
+}
+
+TEST_F(DesktopWindowTest, TheDockAndTheMenuBarTakeTheirClicksOverAWindowBeneath) {
+  // Inbox stretched under both bars, behind the editor's windows.
+  desktop.updateApplication(40, [](SimApplication& app) {
+    app.windows[0].frame = Rect{{0, 0}, {1440, 900}};
+  });
+  settle();
+  const auto dock = dockLayout(view()->scene());
+  ASSERT_TRUE(dock);
+  ASSERT_EQ(view()->scene().dock.at(1).pid, kViewer);
+
+  click({700, 10});  // the menu bar
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor) << "Inbox did not come forward";
+  click({dock->icons[1].midX(), dock->icons[1].midY()});  // the viewer's icon
+  EXPECT_EQ(desktop.frontApplication(), kViewer);
+  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 101, 100, 200}));
+  click({dock->plate.minX() + 2, dock->icons[1].midY()});  // the plate's edge
+  EXPECT_EQ(desktop.frontApplication(), kViewer);
+  EXPECT_TRUE(desktop.eventTaps().received(std::nullopt).clicks.empty())
+      << "the system's bars got the clicks, no application";
+  expectStreamWhole();
 }
 
 TEST_F(DesktopWindowTest, LosingTheFocusLetsGoOfWhatIsHeld) {
@@ -422,6 +454,93 @@ TEST(DesktopWindowShippedTest, ScreenshotOfTheShippedDesktop) {
   for (Appearance appearance : viewtest::kAppearances) {
     viewtest::setAppearance(appearance);
     viewtest::saveWindowScreenshot(window, "desktop-window-shipped", appearance);
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
+// The shipped world on the full-screen Space of its player: the menu bar and the dock hide as the
+// system hides them, so a click where they would be reaches the player, and the pointer at the
+// display's top edge brings the menu bar back with the program's status item.
+TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePointerReachesThem) {
+  viewtest::application();
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  constexpr std::int32_t kMusic = 860;
+  desktop.showSpace(1, 3);
+  desktop.setFrontApplication(kMusic);
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
+  DesktopWindow window(desktop, mapping);
+  QMenu menu(QStringLiteral("Tarnwick"));
+  window.setStatusMenu(&menu);
+  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
+  window.show();
+  scheduler.runUntilIdle();
+  QCoreApplication::processEvents();
+  DesktopScreenView& view = *window.screenView();
+  ASSERT_TRUE(view.scene().fullScreenInFront);
+  EXPECT_FALSE(view.statusItem()->isVisible());
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    viewtest::saveWindowScreenshot(window, "desktop-window-fullscreen", appearance);
+  }
+  viewtest::setAppearance(Appearance::light);
+
+  const Point onDock{756, 950};
+  QTest::mouseClick(&view, Qt::LeftButton, {}, view.localPoint(onDock).toPoint());
+  scheduler.runUntilIdle();
+  EXPECT_EQ(desktop.frontApplication(), kMusic);
+  ASSERT_EQ(desktop.eventTaps().received(kMusic).clicks.size(), 1u);
+  EXPECT_EQ(desktop.eventTaps().received(kMusic).clicks[0].location, onDock);
+
+  QTest::mouseMove(&view, view.localPoint({756, 0.2}).toPoint());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.scene().bars.menuBar);
+  EXPECT_TRUE(view.statusItem()->isVisible());
+  viewtest::saveWindowScreenshot(window, "desktop-window-fullscreen-menubar", Appearance::light);
+
+  // The status item's menu keeps the menu bar while it is open, wherever the pointer goes.
+  QTest::mouseClick(view.statusItem(), Qt::LeftButton);
+  ASSERT_TRUE(menu.isVisible());
+  QTest::mouseMove(&view, view.localPoint({756, 400}).toPoint());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.scene().bars.menuBar);
+  EXPECT_TRUE(view.statusItem()->isVisible());
+  menu.hide();
+  QCoreApplication::processEvents();
+
+  QTest::mouseMove(&view, view.localPoint({756, 420}).toPoint());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.scene().bars.menuBar);
+  EXPECT_FALSE(view.statusItem()->isVisible());
+}
+
+// "Show app in Finder" in the set-up guide asks the workspace to reveal the program's bundle: on
+// the shipped world the file browser comes forward with its Applications window, the program
+// selected in it.
+TEST(DesktopWindowShippedTest, RevealingTheProgramShowsItSelectedInTheFileBrowser) {
+  viewtest::application();
+  ManualScheduler scheduler;
+  SimDesktop desktop(scheduler);
+  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
+  DesktopWindow window(desktop, mapping);
+  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
+  window.show();
+  const Platform platform = desktop.platform();
+  platform.workspace.activateFileViewerSelecting({platform.process.bundleLocation()});
+  scheduler.runUntilIdle();
+  QCoreApplication::processEvents();
+  const DesktopScene& scene = window.screenView()->scene();
+  EXPECT_EQ(scene.frontApplication, "Finder");
+  ASSERT_FALSE(scene.windows.empty());
+  const SceneWindow& revealed = scene.windows.back();
+  EXPECT_EQ(revealed.title, "Applications");
+  EXPECT_TRUE(revealed.key);
+  EXPECT_EQ(revealed.selection, std::vector<std::string>{"Tarnwick.app"});
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    viewtest::saveWindowScreenshot(window, "desktop-window-revealed", appearance);
   }
   viewtest::setAppearance(Appearance::light);
 }

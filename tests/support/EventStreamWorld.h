@@ -61,9 +61,9 @@ class EventStreamWorld {
   void releaseEverything();
   // What broke the invariants, with the steps that led there; empty when the stream is whole.
   std::vector<std::string> violations();
-  // Back to the world as built, for the next stream: everything released, the windows,
-  // configuration, front application, pointer and tap as they started, the order windows were
-  // used in, what the applications received and the trace forgotten. Keyboards plugged in
+  // Back to the world as built, for the next stream: everything released, the windows, their
+  // stacking, configuration, front application, pointer and tap as they started, the order windows
+  // were used in, what the applications received and the trace forgotten. Keyboards plugged in
   // again keep their new registry entries. Later reports and events are stamped after every
   // earlier one, so none is taken for another.
   void reset();
@@ -440,6 +440,7 @@ inline void EventStreamWorld::reset() {
     desktop_.updateApplication(made.pid,
                                [&made](SimApplication& app) { app.windows = made.windows; });
   }
+  desktop_.restackAsBuilt();
   desktop_.setFrontApplication(event_stream::kEditor);
   desktop_.setPointer({});
   scheduler_.runUntilIdle();

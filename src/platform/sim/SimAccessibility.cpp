@@ -209,7 +209,7 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
     if (attribute != "AXFrontmost") return AXError::attributeUnsupported;
     const auto front = v.boolean();
     if (!front) return AXError::illegalArgument;
-    if (*front) changes_.setFrontApplication(pid);
+    if (*front) changes_.setFrontApplication(pid, SimActivation::allWindows);
     return AXError::success;
   }
   if (kind != Kind::window) return AXError::attributeUnsupported;
@@ -233,6 +233,11 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   if (attribute == "AXMinimized") {
     const auto minimized = v.boolean();
     if (!minimized) return AXError::illegalArgument;
+    if (!*minimized && w.minimized) {
+      // A window coming back from the Dock is ordered front.
+      changes_.raiseWindow(pid, number, SimMinimized::restored);
+      return AXError::success;
+    }
     changes_.updateApplication(pid, [&](SimApplication& app) {
       if (SimWindow* window = findWindow(app, number)) {
         window->minimized = *minimized;
@@ -393,14 +398,7 @@ void SimAccessibility::leaveFullScreen(std::int32_t pid, std::uint32_t number) {
 }
 
 void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {
-  changes_.updateApplication(pid, [&](SimApplication& app) {
-    auto it = std::find_if(app.windows.begin(), app.windows.end(),
-                           [number](const SimWindow& w) { return w.number == number; });
-    if (it == app.windows.end()) return;
-    it->minimized = false;
-    it->onScreen = true;
-    std::rotate(app.windows.begin(), it, it + 1);
-  });
+  changes_.raiseWindow(pid, number, SimMinimized::restored);
 }
 
 Accessibility::GetWindowFunction SimAccessibility::lookupGetWindow() {

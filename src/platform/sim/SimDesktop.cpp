@@ -1,5 +1,7 @@
 #include "platform/sim/SimDesktop.h"
 
+#include <algorithm>
+
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimEventSystem.h"
@@ -119,15 +121,58 @@ bool SimDesktop::updateApplication(std::int32_t pid,
   return true;
 }
 
-void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid) {
+void SimDesktop::setFrontApplication(std::optional<std::int32_t> pid, SimActivation windows) {
   std::optional<RunningApplication> activated;
   {
     const auto locked = lock();
+    // Activating the front application again still brings its windows forward.
+    if (pid) scene_.bringForward(locked, *pid, windows);
     if (!scene_.setFrontApplication(locked, pid)) return;
     const SimApplication* app = pid ? scene_.application(locked, *pid) : nullptr;
     if (app) activated = SimWorkspace::describe(*app);
   }
   if (activated) workspace_->notifyActivated(*activated);
+}
+
+bool SimDesktop::raiseWindow(std::int32_t pid, std::uint32_t number, SimMinimized minimized) {
+  {
+    const auto locked = lock();
+    const SimApplication* app = scene_.application(locked, pid);
+    if (!app || std::none_of(app->windows.begin(), app->windows.end(),
+                             [number](const SimWindow& w) { return w.number == number; })) {
+      return false;
+    }
+    // The stack first: its application's order, changed below, then agrees with it.
+    scene_.raiseWindow(locked, pid, number);
+  }
+  updateApplication(pid, [number, minimized](SimApplication& app) {
+    auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                           [number](const SimWindow& w) { return w.number == number; });
+    if (it == app.windows.end()) return;
+    if (minimized == SimMinimized::restored) {
+      it->minimized = false;
+      it->onScreen = true;
+    }
+    std::rotate(app.windows.begin(), it, it + 1);
+  });
+  return true;
+}
+
+void SimDesktop::restackAsBuilt() {
+  const auto locked = lock();
+  scene_.restackAsBuilt(locked);
+}
+
+bool SimDesktop::clickWindow(std::int32_t pid, std::uint32_t number) {
+  if (!raiseWindow(pid, number, SimMinimized::stays)) return false;
+  setFrontApplication(pid, SimActivation::frontWindow);
+  return true;
+}
+
+bool SimDesktop::clickDockIcon(std::int32_t pid) {
+  if (!workspace_->unhideApplication(pid)) return false;
+  setFrontApplication(pid, SimActivation::allWindows);
+  return true;
 }
 
 bool SimDesktop::terminateApplication(std::int32_t pid) {

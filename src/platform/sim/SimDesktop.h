@@ -155,8 +155,29 @@ class SimDesktop : private SimSceneChanges {
   std::optional<std::int32_t> frontApplication(const SimLocked& locked) const {
     return scene_.frontApplication(locked);
   }
-  // Tells the workspace's observers of an application that became the front one.
-  void setFrontApplication(std::optional<std::int32_t> pid) override;
+  // Makes the application the front one with all its windows forward, as choosing it in the
+  // system's application switcher does, and tells the workspace's observers when it changed.
+  void setFrontApplication(std::optional<std::int32_t> pid) {
+    setFrontApplication(pid, SimActivation::allWindows);
+  }
+  void setFrontApplication(std::optional<std::int32_t> pid, SimActivation windows) override;
+  // Orders a window front without activating its application (see SimSceneChanges).
+  bool raiseWindow(std::int32_t pid, std::uint32_t number, SimMinimized minimized) override;
+  // The windows of the applications that have not quit, front to back.
+  std::vector<SimStackedWindow> stackingOrder(const SimLocked& locked) const {
+    return scene_.stackingOrder(locked);
+  }
+  // Stacks the windows as in a world just built: the front application's first, then the
+  // others in the order they were added. For a world reused from one run to the next.
+  void restackAsBuilt();
+
+  // --- What a person does with the pointer on the system's own surfaces ---
+  // A click on a window: that window comes forward, the only one of its application to, and its
+  // application to the front. False when there is no such window.
+  bool clickWindow(std::int32_t pid, std::uint32_t number);
+  // A click on an application's Dock icon: it is shown again if hidden and comes to the front
+  // with all its windows. False for one that quit.
+  bool clickDockIcon(std::int32_t pid);
   // The application quits: it stays listed, terminated, until the world goes. False when there
   // is none with that pid or it had quit already.
   bool terminateApplication(std::int32_t pid);

@@ -199,6 +199,17 @@ void SimEventTaps::postToProcess(std::int32_t pid, const Event& event) {
   enqueue({event, std::move(chain), 0, pid});
 }
 
+void SimEventTaps::postToSystem(const Event& event) {
+  auto chain = std::make_shared<Chain>();
+  {
+    const auto locked = world_.lock();
+    for (const auto& tap : taps_) {
+      if (!tap->pid) chain->push_back(tap);
+    }
+  }
+  enqueue({event, std::move(chain), 0, std::nullopt});
+}
+
 void SimEventTaps::enqueue(Journey journey) {
   {
     const auto locked = world_.lock();

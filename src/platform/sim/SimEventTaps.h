@@ -68,6 +68,9 @@ class SimEventTaps final : public EventTaps {
   void post(const Event& event);
   // An event posted straight to a process: through that process's taps only.
   void postToProcess(std::int32_t pid, const Event& event);
+  // An event on the system's own surfaces (the menu bar, the Dock): through the taps that hear
+  // every process, to no application.
+  void postToSystem(const Event& event);
 
   // The system disables a tap (time-out, or user input) and tells its callback, unless
   // `tells` is false: the notice is then still on its way (its run loop is busy). False when

@@ -119,7 +119,7 @@ std::set<std::uint16_t> SimInput::keysHeld(std::uint64_t keyboard) const {
   return held == keysHeld_.end() ? std::set<std::uint16_t>{} : held->second;
 }
 
-void SimInput::sendMouse(std::uint32_t type, std::int64_t button) {
+void SimInput::sendMouse(std::uint32_t type, std::int64_t button, SimPressTarget target) {
   Event event(type);
   {
     const auto locked = world_.lock();
@@ -128,30 +128,37 @@ void SimInput::sendMouse(std::uint32_t type, std::int64_t button) {
   }
   event.setTimestamp(world_.eventTimestamp());
   event.setIntegerField(EventField::mouseButtonNumber, button);
-  eventTaps_.post(event);
+  if (target == SimPressTarget::system) {
+    eventTaps_.postToSystem(event);
+  } else {
+    eventTaps_.post(event);
+  }
 }
 
-bool SimInput::pressButton(std::int64_t button) {
+bool SimInput::pressButton(std::int64_t button, SimPressTarget target) {
   {
     const auto locked = world_.lock();
     if (!buttonsHeld_.insert(button).second) return false;
+    if (target == SimPressTarget::system) heldOnSystem_.insert(button);
   }
   sendMouse(button == 0   ? EventType::leftMouseDown
             : button == 1 ? EventType::rightMouseDown
                           : EventType::otherMouseDown,
-            button);
+            button, target);
   return true;
 }
 
 bool SimInput::releaseButton(std::int64_t button) {
+  SimPressTarget target = SimPressTarget::frontApplication;
   {
     const auto locked = world_.lock();
     if (buttonsHeld_.erase(button) == 0) return false;
+    if (heldOnSystem_.erase(button)) target = SimPressTarget::system;
   }
   sendMouse(button == 0   ? EventType::leftMouseUp
             : button == 1 ? EventType::rightMouseUp
                           : EventType::otherMouseUp,
-            button);
+            button, target);
   return true;
 }
 
@@ -161,16 +168,18 @@ void SimInput::click(std::int64_t button) {
 
 void SimInput::moveTo(Point location) {
   std::optional<std::int64_t> dragged;
+  SimPressTarget target = SimPressTarget::frontApplication;
   {
     const auto locked = world_.lock();
     if (!buttonsHeld_.empty()) dragged = *buttonsHeld_.begin();
+    if (dragged && heldOnSystem_.count(*dragged)) target = SimPressTarget::system;
   }
   eventState_.setPointer(location);
   if (!dragged) return;
   sendMouse(*dragged == 0   ? EventType::leftMouseDragged
             : *dragged == 1 ? EventType::rightMouseDragged
                             : EventType::otherMouseDragged,
-            *dragged);
+            *dragged, target);
 }
 
 std::set<std::int64_t> SimInput::buttonsHeld() const {

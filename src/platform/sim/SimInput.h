@@ -14,6 +14,9 @@ namespace tarnwick {
 class SimDevices;
 class SimEventTaps;
 
+// Where a mouse button's press goes.
+enum class SimPressTarget { frontApplication, system };
+
 // The user's hands on the world's keyboards and mice. It knows which keys each keyboard holds
 // and which buttons are held, stamps every event with the modifier state of all keyboards
 // together (as the window server does: a modifier held on one keyboard shows on the events of
@@ -48,8 +51,11 @@ class SimInput {
 
   // --- The mouse ---
   // Buttons: 0 left, 1 right, 2 middle, 3 and 4 the side buttons. False when the button is
-  // already held (press) or not held (release).
-  bool pressButton(std::int64_t button);
+  // already held (press) or not held (release). A press goes to the front application, or with
+  // `SimPressTarget::system` to the system's own surface under the pointer (the menu bar, the
+  // Dock), which every tap of all processes hears and no application receives; the button's
+  // drags and release go where its press went.
+  bool pressButton(std::int64_t button, SimPressTarget target = SimPressTarget::frontApplication);
   bool releaseButton(std::int64_t button);
   void click(std::int64_t button);
   // Moves the pointer; while buttons are held, as a drag of the lowest held button.
@@ -66,7 +72,7 @@ class SimInput {
 
  private:
   std::uint64_t flagsLocked() const;
-  void sendMouse(std::uint32_t type, std::int64_t button);
+  void sendMouse(std::uint32_t type, std::int64_t button, SimPressTarget target);
 
   SimWorldCore& world_;
   SimEventState& eventState_;
@@ -74,6 +80,7 @@ class SimInput {
   SimEventTaps& eventTaps_;
   std::map<std::uint64_t, std::set<std::uint16_t>> keysHeld_;  // by keyboard
   std::set<std::int64_t> buttonsHeld_;
+  std::set<std::int64_t> heldOnSystem_;  // buttons pressed on the menu bar or the Dock
   bool capsLock_ = false;
 };
 

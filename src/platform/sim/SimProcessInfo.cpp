@@ -69,19 +69,10 @@ bool SimProcessInfo::orderFrontWindow(std::uint32_t windowNumber) {
     if (offMain) ++offMain_;
     pid = pid_;
   }
-  bool found = false;
-  changes_.updateApplication(pid, [&found, windowNumber](SimApplication& app) {
-    auto it = std::find_if(app.windows.begin(), app.windows.end(),
-                           [windowNumber](const SimWindow& w) { return w.number == windowNumber; });
-    found = it != app.windows.end();
-    if (!found) return;
-    it->minimized = false;
-    it->onScreen = true;
-    std::rotate(app.windows.begin(), it, it + 1);
-  });
-  if (!found) return false;
+  if (!changes_.raiseWindow(pid, windowNumber, SimMinimized::restored)) return false;
   changes_.showWindowSpace(pid, windowNumber);
-  changes_.setFrontApplication(pid);
+  // Activating itself brings the program's windows forward, the one ordered front first.
+  changes_.setFrontApplication(pid, SimActivation::allWindows);
   return true;
 }
 

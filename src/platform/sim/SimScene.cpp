@@ -74,4 +74,43 @@ bool SimScene::setFrontApplication(const SimLocked& locked, std::optional<std::i
   return true;
 }
 
+std::vector<const SimApplication*> SimScene::applicationsInOrder(const SimLocked& locked) const {
+  std::vector<const SimApplication*> list;
+  applications_.forEach(locked, [&list](const SimApplication& app) { list.push_back(&app); });
+  return list;
+}
+
+std::vector<SimStackedWindow> SimScene::stackingOrder(const SimLocked& locked) const {
+  return stack_.order(applicationsInOrder(locked), front_);
+}
+
+void SimScene::bringForward(const SimLocked& locked, std::int32_t pid, SimActivation windows) {
+  const SimApplication* app = applications_.find(locked, pid);
+  if (!app) return;
+  std::size_t count = app->windows.size();
+  if (windows == SimActivation::frontWindow) {
+    // Up to its frontmost window that can be seen; the minimized and those on Spaces not shown
+    // before it come along unseen, so that its windows keep their own order.
+    auto seen = std::find_if(app->windows.begin(), app->windows.end(), [this](const SimWindow& w) {
+      return !w.minimized && SimSpaces::isShown(w, displays_);
+    });
+    count = seen == app->windows.end() ? 0
+                                       : static_cast<std::size_t>(seen - app->windows.begin()) + 1;
+  }
+  bringForward(locked, pid, count);
+}
+
+void SimScene::raiseWindow(const SimLocked& locked, std::int32_t pid, std::uint32_t number) {
+  if (stack_.raise(applicationsInOrder(locked), front_, pid, number)) locked.noteChange();
+}
+
+void SimScene::restackAsBuilt(const SimLocked& locked) {
+  stack_ = SimWindowStack{};
+  locked.noteChange();
+}
+
+void SimScene::bringForward(const SimLocked& locked, std::int32_t pid, std::size_t count) {
+  if (stack_.bringForward(applicationsInOrder(locked), front_, pid, count)) locked.noteChange();
+}
+
 }  // namespace tarnwick

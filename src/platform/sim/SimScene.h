@@ -7,14 +7,15 @@
 
 #include "platform/sim/SimObjects.h"
 #include "platform/sim/SimTypes.h"
+#include "platform/sim/SimWindowStack.h"
 #include "platform/sim/SimWorldLock.h"
 
 namespace tarnwick {
 
 // What the world shows: its displays with their Spaces, its applications with their windows and
-// menus, and which application is in front. Guarded by the world's lock; the overloads that take
-// a `const SimLocked&` are for callers that hold it. Changes here tell no observer: the world's
-// owner tells them (SimSceneChanges).
+// menus, how their windows are stacked, and which application is in front. Guarded by the world's
+// lock; the overloads that take a `const SimLocked&` are for callers that hold it. Changes here
+// tell no observer: the world's owner tells them (SimSceneChanges).
 class SimScene {
  public:
   explicit SimScene(SimWorldLock& lock) : lock_(lock), applications_(lock) {}
@@ -50,15 +51,35 @@ class SimScene {
 
   std::optional<std::int32_t> frontApplication() const;
   std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
-  // False when it was in front already.
+  // False when it was in front already. Moves no window: see bringForward.
   bool setFrontApplication(const SimLocked& locked, std::optional<std::int32_t> pid);
 
+  // The windows of the applications that have not quit, in the window server's stacking order,
+  // front to back (see SimWindowStack).
+  std::vector<SimStackedWindow> stackingOrder(const SimLocked& locked) const;
+  // Brings the application's windows to the top of the stack, as its activation does; the
+  // other applications' windows keep their order.
+  void bringForward(const SimLocked& locked, std::int32_t pid, SimActivation windows);
+  // Brings one window to the top of the stack, as ordering it front does; its application then
+  // puts it before its other windows (see SimWindowStack::raise).
+  void raiseWindow(const SimLocked& locked, std::int32_t pid, std::uint32_t number);
+  // Forgets how the windows were arranged: the front application's first, then the others in
+  // the order they were added.
+  void restackAsBuilt(const SimLocked& locked);
+
  private:
+  std::vector<const SimApplication*> applicationsInOrder(const SimLocked& locked) const;
+  void bringForward(const SimLocked& locked, std::int32_t pid, std::size_t count);
+
   SimWorldLock& lock_;
   std::vector<SimDisplay> displays_;
   SimObjects<SimApplication, &SimApplication::pid> applications_;
+  SimWindowStack stack_;
   std::optional<std::int32_t> front_;
 };
+
+// How raising a minimized window leaves it.
+enum class SimMinimized { stays, restored };
 
 // The changes of the scene that its observers hear of (the workspace's notifications, the
 // focused window's accessibility notifications). The components that make such changes get this
@@ -69,7 +90,12 @@ class SimSceneChanges {
   // SimObjects::update). False when there is none with that pid.
   virtual bool updateApplication(std::int32_t pid,
                                  const std::function<void(SimApplication&)>& change) = 0;
-  virtual void setFrontApplication(std::optional<std::int32_t> pid) = 0;
+  // Makes the application the front one and brings its windows forward, all of them or its
+  // frontmost one; none: no application is in front.
+  virtual void setFrontApplication(std::optional<std::int32_t> pid, SimActivation windows) = 0;
+  // Orders the window front: before its application's other windows and above every other
+  // window, without activating its application. False when the application has no such window.
+  virtual bool raiseWindow(std::int32_t pid, std::uint32_t number, SimMinimized minimized) = 0;
   // See SimScene::showWindowSpace.
   virtual bool showWindowSpace(std::int32_t pid, std::uint32_t number) = 0;
 

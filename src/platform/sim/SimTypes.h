@@ -64,6 +64,9 @@ struct SimWindow {
   bool inAccessibility = true;          // false: only its Window menu and the window server list it
   double alpha = 1;
   bool canBecomeMain = true;  // false for panels (read for the program's own windows)
+
+  // The items a file browser's window shows selected: those the workspace revealed in it.
+  std::vector<std::string> selection{};
 };
 
 // One item of an application's menu, as accessibility shows it.

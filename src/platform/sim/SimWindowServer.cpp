@@ -32,20 +32,11 @@ PlistValue describe(const SimApplication& app, const SimWindow& window, bool onS
   return description;
 }
 
-// Visits every window of the running applications in stacking order: the front application's
-// first, then the others in the order they were added, each front to back.
+// Visits every window of the running applications in stacking order, front to back.
 template <typename Visit>
 void forEachWindow(const SimScene& scene, const SimLocked& locked, Visit visit) {
-  const auto front = scene.frontApplication(locked);
-  const SimApplication* frontApp = front ? scene.application(locked, *front) : nullptr;
-  auto visitApp = [&](const SimApplication& app) {
-    if (app.terminated) return;
-    for (const SimWindow& window : app.windows) visit(app, window);
-  };
-  if (frontApp) visitApp(*frontApp);
-  scene.forEachApplication(locked, [&](const SimApplication& app) {
-    if (&app != frontApp) visitApp(app);
-  });
+  for (const SimStackedWindow& stacked : scene.stackingOrder(locked))
+    visit(*stacked.app, *stacked.window);
 }
 
 PlistValue spaceDescription(const SimDisplay::Space& space) {
@@ -84,12 +75,13 @@ std::optional<PlistValue> SimWindowServer::createDescriptionFromArray(
     const std::vector<std::uint32_t>& windows) {
   const auto locked = world_.lock();
   const auto& displays = scene_.displays(locked);
+  const std::vector<SimStackedWindow> stacked = scene_.stackingOrder(locked);
   PlistValue::Array list;
   for (std::uint32_t number : windows) {
-    forEachWindow(scene_, locked, [&](const SimApplication& app, const SimWindow& window) {
-      if (window.number == number)
-        list.push_back(describe(app, window, SimSpaces::isOnScreen(window, app, displays)));
-    });
+    for (const auto& [app, window] : stacked) {
+      if (window->number == number)
+        list.push_back(describe(*app, *window, SimSpaces::isOnScreen(*window, *app, displays)));
+    }
   }
   return list;
 }
@@ -142,12 +134,17 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
     const auto locked = world_.lock();
     const auto& displays = scene_.displays(locked);
     PlistValue::Array spaces;
-    forEachWindow(scene_, locked, [&](const SimApplication&, const SimWindow& window) {
-      if (!asked.count(window.number)) return;
-      for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
-        PlistValue value(static_cast<std::int64_t>(id));
-        if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
-          spaces.push_back(std::move(value));
+    // Asked once per window by the list loader: the stacking order, which costs a walk of every
+    // window, says nothing here.
+    scene_.forEachApplication(locked, [&](const SimApplication& app) {
+      if (app.terminated) return;
+      for (const SimWindow& window : app.windows) {
+        if (!asked.count(window.number)) continue;
+        for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
+          PlistValue value(static_cast<std::int64_t>(id));
+          if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
+            spaces.push_back(std::move(value));
+        }
       }
     });
     return spaces;
@@ -205,12 +202,9 @@ WindowServer::SetFrontProcessWithOptions SimWindowServer::lookupSetFrontProcessW
       frontings_.push_back({pid, window, options});
     }
     changes_.showWindowSpace(pid, window);
-    changes_.updateApplication(pid, [window](SimApplication& app) {
-      auto it = std::find_if(app.windows.begin(), app.windows.end(),
-                             [window](const SimWindow& w) { return w.number == window; });
-      if (it != app.windows.end()) std::rotate(app.windows.begin(), it, it + 1);
-    });
-    changes_.setFrontApplication(pid);
+    // That window comes forward with its application; the others stay where they are.
+    changes_.raiseWindow(pid, window, SimMinimized::stays);
+    changes_.setFrontApplication(pid, SimActivation::frontWindow);
     return 0;
   };
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/sim/SimApplicationBundles.h"
+#include "platform/sim/SimFileViewer.h"
 
 namespace tarnwick {
 
@@ -50,7 +51,8 @@ bool SimWorkspace::activateApplication(std::int32_t pid) {
     if (!app || app->terminated) return false;
   }
   unhideApplication(pid);
-  changes_.setFrontApplication(pid);
+  // Without options, activation brings only the application's frontmost window forward.
+  changes_.setFrontApplication(pid, SimActivation::frontWindow);
   return true;
 }
 
@@ -138,9 +140,72 @@ void SimWorkspace::openApplication(const std::string& path, const OpenConfigurat
       lifetime_.guard([completion = std::move(completion), error] { completion(error); }));
 }
 
+namespace {
+
+constexpr Size kFolderWindowSize{800, 480};
+constexpr double kCascade = 24;
+
+// Where the file browser opens a window: cascaded from its frontmost one, else in the middle of
+// the main display's usable area.
+Rect newFolderWindowFrame(const SimApplication& viewer, const std::vector<SimDisplay>& displays) {
+  for (const SimWindow& window : viewer.windows) {
+    if (!window.minimized && !window.fullScreen)
+      return Rect{{window.frame.minX() + kCascade, window.frame.minY() + kCascade},
+                  window.frame.size};
+  }
+  if (displays.empty()) return Rect{{0, 0}, kFolderWindowSize};
+  const SimDisplay& main = displays.front();
+  // The usable area in top-left coordinates: below the menu bar, above the Dock.
+  const Rect usable{{main.visibleFrame.minX(), main.frame.maxY() - main.visibleFrame.maxY()},
+                    main.visibleFrame.size};
+  const Size size{std::min(kFolderWindowSize.width, usable.size.width),
+                  std::min(kFolderWindowSize.height, usable.size.height)};
+  return Rect{{usable.midX() - size.width / 2, usable.midY() - size.height / 2}, size};
+}
+
+}  // namespace
+
 void SimWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
-  const auto locked = world_.lock();
-  revealed_.push_back(paths);
+  std::optional<std::int32_t> viewer;
+  std::uint32_t nextNumber = 1;
+  Rect frame;
+  {
+    const auto locked = world_.lock();
+    revealed_.push_back(paths);
+    scene_.forEachApplication(locked, [&](const SimApplication& app) {
+      for (const SimWindow& window : app.windows)
+        nextNumber = std::max(nextNumber, window.number + 1);
+      if (!viewer && !app.terminated && app.bundleIdentifier == SimFileViewer::kBundleIdentifier) {
+        viewer = app.pid;
+        frame = newFolderWindowFrame(app, scene_.displays(locked));
+      }
+    });
+  }
+  if (!viewer) return;
+  const auto folders = SimFileViewer::foldersOf(paths);
+  if (folders.empty()) return;
+  // Each folder in a window of its own, with the items selected: a window showing it already,
+  // else a new one; the last comes out in front.
+  for (const SimFileViewer::Folder& folder : folders) {
+    std::uint32_t number = 0;
+    changes_.updateApplication(*viewer, [&](SimApplication& app) {
+      auto shown = std::find_if(app.windows.begin(), app.windows.end(),
+                                [&folder](const SimWindow& w) { return w.title == folder.title; });
+      if (shown == app.windows.end()) {
+        shown = app.windows.insert(
+            app.windows.begin(),
+            SimWindow{.number = nextNumber, .title = folder.title, .frame = frame});
+      }
+      shown->selection = folder.selection;
+      number = shown->number;
+    });
+    if (number == nextNumber) {
+      ++nextNumber;
+      frame.origin = {frame.minX() + kCascade, frame.minY() + kCascade};
+    }
+    changes_.raiseWindow(*viewer, number, SimMinimized::restored);
+  }
+  changes_.setFrontApplication(*viewer, SimActivation::frontWindow);
 }
 
 std::vector<std::vector<std::string>> SimWorkspace::revealedInFileViewer() const {

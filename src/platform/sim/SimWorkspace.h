@@ -56,7 +56,8 @@ class SimWorkspace final : public Workspace {
   // Takes any text with a scheme and no spaces, and notes it (oldest first).
   bool openURL(const std::string& url) override;
   std::vector<std::string> openedURLs() const;
-  // Notes the paths, as the file browser would show them (oldest first).
+  // Notes the paths (oldest first), and the file browser, when it runs (SimFileViewer), shows
+  // each one's folder in a window with the items selected and comes to the front with it.
   void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
   std::vector<std::vector<std::string>> revealedInFileViewer() const;
   // Beeps are counted.
