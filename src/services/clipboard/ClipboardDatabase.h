@@ -55,11 +55,11 @@ class ClipboardDatabase {
   // One row as stored, but for its digest, which is the payload's.
   struct StoredRow {
     std::int64_t id = 0;
-    Data payload;
-    std::string title;
-    std::string kind;
-    std::string source;
-    std::optional<Data> thumbnail;
+    Data payload{};
+    std::string title{};
+    std::string kind{};
+    std::string source{};
+    std::optional<Data> thumbnail{};
     bool pinned = false;
     std::int64_t recency = 0;
   };
