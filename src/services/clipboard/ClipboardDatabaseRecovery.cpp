@@ -7,13 +7,30 @@ namespace tarnwick::ClipboardDatabaseRecovery {
 
 namespace fs = std::filesystem;
 
-fs::path startOver(const fs::path& file, std::string_view stamp, const DatabaseMaker& make) {
+namespace {
+
+void stopIf(const std::function<bool()>& stopped) {
+  if (stopped()) {
+    throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
+                                     "stopped before the history started over");
+  }
+}
+
+}  // namespace
+
+fs::path startOver(const fs::path& file, std::string_view stamp, const DatabaseMaker& make,
+                   const std::function<bool()>& stopped) {
   // Built beside the damaged file, so that until the new one is whole the damaged file stays
   // in place, and the last step is a rename in one folder.
   const fs::path fresh = ClipboardFileSetAside::createBeside(file, "recovering");
   try {
     ClipboardDatabaseSalvage salvage(file);
-    make(fresh)->carry([&salvage] { return salvage.next(); }, salvage.highestId());
+    make(fresh)->carry(
+        [&] {
+          stopIf(stopped);
+          return salvage.next();
+        },
+        salvage.highestId());
   } catch (...) {
     ClipboardFileSetAside::removeWithCompanions(fresh);
     throw;
@@ -21,6 +38,7 @@ fs::path startOver(const fs::path& file, std::string_view stamp, const DatabaseM
 
   fs::path kept;
   try {
+    stopIf(stopped);
     kept = ClipboardFileSetAside::setAside(file, stamp);
   } catch (...) {
     ClipboardFileSetAside::removeWithCompanions(fresh);

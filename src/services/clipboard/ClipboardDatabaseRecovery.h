@@ -24,9 +24,11 @@ using DatabaseMaker =
 //
 // Nothing is ever deleted but the new database when a step fails: the damaged file then stays
 // where it was, byte for byte, and the step's failure is thrown (ClipboardDatabase::Failure,
-// SqliteError or std::filesystem::filesystem_error).
+// SqliteError or std::filesystem::filesystem_error). So too when `stopped` answers true before
+// the damaged file is set aside (it is asked before each row carried): the owner has gone, and
+// the work is left whole for a later start.
 std::filesystem::path startOver(const std::filesystem::path& file, std::string_view stamp,
-                                const DatabaseMaker& make);
+                                const DatabaseMaker& make, const std::function<bool()>& stopped);
 
 }  // namespace ClipboardDatabaseRecovery
 }  // namespace tarnwick

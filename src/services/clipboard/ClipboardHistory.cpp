@@ -78,7 +78,7 @@ struct ClipboardHistory::Core {
     database.reset();  // its connection ends before the file moves
     const fs::path kept = ClipboardDatabaseRecovery::startOver(
         existingFile(), ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()),
-        [this](const fs::path& at) { return make(at); });
+        [this](const fs::path& at) { return make(at); }, [this] { return stopped.load(); });
     setAside = kept.filename().string();
   }
 
