@@ -197,8 +197,8 @@ void zeroIndexRoot(const fs::path& file, const fs::path&) {
 void zeroTableLeaf(const fs::path& file, const fs::path&) {
   test_support::zeroPage(file, middle(test_support::pagesOf(file, "clips", "leaf")));
 }
-// Every id the index listed is gone, and walking the table from either end stops at one of the
-// leaves: the rows between are found only by seeking past them.
+// Two damaged stretches of the table, and its index besides: walking the table from either end
+// stops at one of them, and the rows between are found only by seeking past the first.
 void zeroTwoTableLeavesAndIndexRoot(const fs::path& file, const fs::path& side) {
   const auto leaves = test_support::pagesOf(file, "clips", "leaf");
   test_support::zeroPage(file, leaves[leaves.size() / 5]);
