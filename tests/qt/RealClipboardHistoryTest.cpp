@@ -8,13 +8,18 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "platform/qt/QtImages.h"
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/clipboard/ClipboardHistory.h"
+#include "support/Bytes.h"
+#include "support/DamagedClipboardHistory.h"
 #include "support/EventLoopWaits.h"
+#include "support/FakeImages.h"
 #include "support/TemporaryFolder.h"
 
 namespace tarnwick {
@@ -55,6 +60,53 @@ TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsO
 
     // Queued work in flight when the history goes ends without it.
     clipboard.setText("in flight at the end");
+    history.reset();
+    scheduler.shutdown();
+  }
+}
+
+// Damage met by the history's queue while it saves a copy: the file is set aside and the new
+// one started there, and the notice and the list reach the main thread.
+TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItGoesOn) {
+  namespace fs = std::filesystem;
+  test_support::TemporaryFolder folder("real-damage");
+  const fs::path file = folder.path() / "history.sqlite";
+  const test_support::ReferenceHistory reference(file);
+  QtScheduler scheduler;
+  test_support::FakeImages images;
+  {
+    SimDesktop desktop(scheduler);
+    desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
+    desktop.setFrontApplication(42);
+    desktop.serveImagesFrom(images);
+    auto history = std::make_unique<ClipboardHistory>(desktop.platform(), file);
+    ClipboardOptions options;
+    options.enabled = true;
+    options.limit = ClipboardDatabase::maxLimit;
+    history->configure(options, false);
+    ASSERT_TRUE(spinUntil([&] { return history->entries().size() == reference.rows().size(); }));
+
+    // Every save checks its digest against the index, whose root is gone.
+    test_support::zeroPage(file, test_support::rootPageOf(file, "sqlite_autoindex_clips_1"));
+    const Data damaged = test_support::fileBytes(file);
+    const auto holds = [&](std::string_view title) {
+      const auto& entries = history->entries();
+      return std::any_of(entries.begin(), entries.end(),
+                         [&](const ClipboardEntry& entry) { return entry.title == title; });
+    };
+    desktop.pasteboard().copyText("copied after the damage");
+    ASSERT_TRUE(spinUntil([&] { return history->notice() && holds("copied after the damage"); }));
+    desktop.pasteboard().copyText("and later");
+    ASSERT_TRUE(spinUntil([&] { return holds("and later"); }));
+
+    const auto kept = test_support::otherFiles(file);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(test_support::namedAsKept(kept[0], file));
+    EXPECT_EQ(test_support::fileBytes(kept[0]), damaged);
+    EXPECT_EQ(history->notice(), test_support::startedOverNotice(kept[0].filename().string()));
+    EXPECT_EQ(history->error(), std::nullopt);
+    EXPECT_EQ(history->entries().size(), reference.rows().size() + 2);
+
     history.reset();
     scheduler.shutdown();
   }

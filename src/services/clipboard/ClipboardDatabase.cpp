@@ -52,6 +52,15 @@ constexpr const char* deleteClip = "DELETE FROM clips WHERE id=?";
 constexpr const char* clearUnpinned = "DELETE FROM clips WHERE pinned=0";
 constexpr const char* clearAll = "DELETE FROM clips";
 
+constexpr const char* carryClip =
+    "INSERT INTO clips(id,digest,payload,title,kind,source,thumbnail,pinned,recency)\n"
+    "VALUES(?,?,?,?,?,?,?,?,?) ON CONFLICT DO NOTHING";
+constexpr const char* raiseSequence =
+    "UPDATE sqlite_sequence SET seq=MAX(seq,?) WHERE name='clips'";
+constexpr const char* startSequence =
+    "INSERT INTO sqlite_sequence(name,seq) SELECT 'clips',?\n"
+    "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name='clips')";
+
 [[noreturn]] void throwSystemError(const char* what, const fs::path& path, int error) {
   throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
@@ -90,18 +99,9 @@ void createFile(const fs::path& file) {
 }
 
 // Whether the file is empty (new) or begins as every SQLite database does. Anything else is not
-// handed to SQLite at all, which would otherwise treat a journal beside it as its own.
-bool emptyOrSqlite(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;  // SQLite's own open says why
-  constexpr std::string_view magic("SQLite format 3\0", 16);
-  char header[16];
-  const ssize_t got = ::read(fd, header, sizeof header);
-  ::close(fd);
-  if (got <= 0) return true;  // new, or unreadable for reasons of its own (a folder, rights)
-  return (got == static_cast<ssize_t>(sizeof header) &&
-          std::string_view(header, sizeof header) == magic);
-}
+// handed to SQLite at all, which would otherwise treat a journal beside it as its own. A file that
+// cannot be read here is SQLite's to explain.
+bool emptyOrSqlite(const fs::path& file) { return sqliteFileStart(file) != SqliteFileStart::other; }
 
 std::array<std::uint8_t, 32> sha256(const Data& bytes) {
   std::array<std::uint8_t, 32> digest{};
@@ -122,12 +122,14 @@ void run(SqliteConnection& db, std::string_view sql,
   if (statement.step()) throw SqliteError(0, "the statement returned a row");
 }
 
-// Runs a database operation, reporting any SQLite failure as the database failure.
+// Runs a database operation. A file that SQLite finds damaged, whenever it does, is unreadable for
+// good; any other SQLite failure is the database failure, which may pass.
 template <typename Operation>
 auto guarded(Operation operation) {
   try {
     return operation();
   } catch (const SqliteError& error) {
+    if (error.meansDamagedFile()) throw ClipboardDatabase::Unreadable(error.what());
     throw Failure(Failure::Kind::database, error.what());
   }
 }
@@ -139,8 +141,7 @@ auto opened(Open open) {
   try {
     return open();
   } catch (const SqliteError& error) {
-    const int primary = error.code() & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) {
+    if (error.meansDamagedFile() || (error.code() & 0xff) == SQLITE_ERROR) {
       throw ClipboardDatabase::Unreadable(error.what());
     }
     throw Failure(Failure::Kind::database, error.what());
@@ -304,6 +305,28 @@ void ClipboardDatabase::remove(std::int64_t id) {
 
 void ClipboardDatabase::clear(bool includingPinned) {
   guarded([&] { run(*db_, includingPinned ? clearAll : clearUnpinned); });
+}
+
+void ClipboardDatabase::carry(const RowSource& next, std::int64_t highestId) {
+  guarded([&] {
+    Transaction transaction(*db_);
+    while (const std::optional<StoredRow> row = next()) {
+      SqliteStatement insert(*db_, carryClip);
+      insert.bind(1, row->id);
+      insert.bindBlob(2, sha256(row->payload));
+      insert.bindBlob(3, row->payload);
+      insert.bindText(4, row->title);
+      insert.bindText(5, row->kind);
+      insert.bindText(6, row->source);
+      if (row->thumbnail) insert.bindBlob(7, *row->thumbnail);
+      insert.bind(8, row->pinned ? 1 : 0);
+      insert.bind(9, row->recency);
+      if (insert.step()) throw SqliteError(0, "the insert returned a row");
+    }
+    run(*db_, raiseSequence, {highestId});
+    run(*db_, startSequence, {highestId});
+    transaction.commit();
+  });
 }
 
 }  // namespace tarnwick

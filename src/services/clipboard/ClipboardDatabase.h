@@ -34,8 +34,9 @@ class ClipboardDatabase {
     std::string text_;
   };
 
-  // The file is there but holds no database of this form (damaged, something else, or a table
-  // of another shape): opening it again will never work.
+  // The file holds no database of this form: SQLite found it damaged (while opening or at any
+  // later call), or it is something else, or its table has another shape. Using it again will
+  // never work.
   class Unreadable : public Failure {
    public:
     explicit Unreadable(std::string detail) : Failure(Kind::database, std::move(detail)) {}
@@ -50,6 +51,20 @@ class ClipboardDatabase {
   static constexpr std::int64_t byteBudget = std::int64_t{64} << 20;
   static constexpr std::size_t titleCharacters = 65536;
   static constexpr int thumbnailPixels = 80;
+
+  // One row as stored, but for its digest, which is the payload's.
+  struct StoredRow {
+    std::int64_t id = 0;
+    Data payload{};
+    std::string title{};
+    std::string kind{};
+    std::string source{};
+    std::optional<Data> thumbnail{};
+    bool pinned = false;
+    std::int64_t recency = 0;
+  };
+  // The next row to carry; none after the last.
+  using RowSource = std::function<std::optional<StoredRow>()>;
 
   // Creates the file's folder (new folders owner-only, 0700) and the file (0600) when missing,
   // opens it and prepares the table. Throws std::filesystem::filesystem_error when the folder
@@ -78,6 +93,13 @@ class ClipboardDatabase {
   void remove(std::int64_t id);
   // Deletes every row, or every unpinned row.
   void clear(bool includingPinned);
+
+  // Puts the rows of an earlier file into this one as they were there (id, pin and recency
+  // included; the digest made anew from the payload), all in one transaction. A row whose
+  // payload or id is there already is left out. New rows get ids above `highestId`, so that an id
+  // the earlier file gave out never names another copy. Throws Failure database, leaving the
+  // table as before the call.
+  void carry(const RowSource& next, std::int64_t highestId);
 
  private:
   void trimRows(std::int64_t limit);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,22 +28,42 @@ bool renameUnlessTaken(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) {
-    throw fs::filesystem_error("cannot set the file aside", from, to,
+    throw fs::filesystem_error("cannot move the file", from, to,
                                std::error_code(errno, std::generic_category()));
   }
   // A file system without the flag: a hard link fails on an existing name just the same.
   if (::link(from.c_str(), to.c_str()) != 0) {
     if (errno == EEXIST) return false;
-    throw fs::filesystem_error("cannot set the file aside", from, to,
+    throw fs::filesystem_error("cannot move the file", from, to,
                                std::error_code(errno, std::generic_category()));
   }
   if (::unlink(from.c_str()) != 0) {
     const int error = errno;
     ::unlink(to.c_str());
-    throw fs::filesystem_error("cannot set the file aside", from, to,
+    throw fs::filesystem_error("cannot move the file", from, to,
                                std::error_code(error, std::generic_category()));
   }
   return true;
+}
+
+// Whether no companion of the file is there. A name that cannot even be looked at (too long,
+// say) counts as free: the rename or creation that follows reports why.
+bool companionsFree(const fs::path& file) {
+  for (const std::string_view companion : kCompanions) {
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(withSuffix(file, companion), error).type();
+    if (!error && type != fs::file_type::not_found) return false;
+  }
+  return true;
+}
+
+// "<stem> (<label>)<extension>" beside the file, with " <n>" after the parenthesis from 2 on.
+fs::path nameBeside(const fs::path& file, std::string_view label, int n) {
+  std::string name = file.stem().string();
+  name.append(" (").append(label).append(")");
+  if (n > 1) name.append(" ").append(std::to_string(n));
+  name.append(file.extension().string());
+  return file.parent_path() / name;
 }
 
 }  // namespace
@@ -57,32 +78,56 @@ std::string dateStamp(std::chrono::system_clock::time_point when) {
 }
 
 fs::path setAside(const fs::path& file, std::string_view stamp) {
-  std::string base = file.stem().string();
-  base.append(" (unreadable ").append(stamp).append(")");
-  const std::string extension = file.extension().string();
+  const std::string label = "unreadable " + std::string(stamp);
   for (int n = 1; n <= kMaxTries; ++n) {
-    std::string name = base;
-    if (n > 1) name.append(" ").append(std::to_string(n));
-    name.append(extension);
-    const fs::path kept = file.parent_path() / name;
-    // A companion already under that name would belong to an earlier kept file.
-    bool companionTaken = false;
-    for (const std::string_view companion : kCompanions) {
-      std::error_code error;
-      if (fs::symlink_status(withSuffix(kept, companion), error).type() != fs::file_type::not_found)
-        companionTaken = true;
-    }
-    if (companionTaken || !renameUnlessTaken(file, kept)) continue;
-    for (const std::string_view companion : kCompanions) {
-      const fs::path from = withSuffix(file, companion);
-      std::error_code error;
-      if (fs::symlink_status(from, error).type() == fs::file_type::not_found) continue;
-      renameUnlessTaken(from, withSuffix(kept, companion));
-    }
-    return kept;
+    const fs::path kept = nameBeside(file, label, n);
+    if (move(file, kept)) return kept;
   }
   throw fs::filesystem_error("no free name to set the file aside", file,
                              std::make_error_code(std::errc::file_exists));
+}
+
+bool move(const fs::path& from, const fs::path& to) {
+  // A companion already under the new name would belong to another file.
+  if (!companionsFree(to) || !renameUnlessTaken(from, to)) return false;
+  for (const std::string_view companion : kCompanions) {
+    const fs::path fromCompanion = withSuffix(from, companion);
+    std::error_code error;
+    if (fs::symlink_status(fromCompanion, error).type() == fs::file_type::not_found) continue;
+    renameUnlessTaken(fromCompanion, withSuffix(to, companion));
+  }
+  return true;
+}
+
+fs::path createBeside(const fs::path& file, std::string_view label) {
+  for (int n = 1; n <= kMaxTries; ++n) {
+    const fs::path made = nameBeside(file, label, n);
+    if (!companionsFree(made)) continue;
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw fs::filesystem_error("cannot create a file beside", made,
+                                 std::error_code(errno, std::generic_category()));
+    }
+    // The process's umask may have taken bits away; the file is exactly owner-only.
+    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0) {
+      ::unlink(made.c_str());
+      throw fs::filesystem_error("cannot set the mode of a file beside", made,
+                                 std::error_code(error, std::generic_category()));
+    }
+    return made;
+  }
+  throw fs::filesystem_error("no free name for a file beside", file,
+                             std::make_error_code(std::errc::file_exists));
+}
+
+void removeWithCompanions(const fs::path& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  for (const std::string_view companion : kCompanions)
+    fs::remove(withSuffix(file, companion), ignored);
 }
 
 }  // namespace tarnwick::ClipboardFileSetAside

@@ -8,7 +8,11 @@
 namespace tarnwick {
 
 // Moving an unreadable clipboard history file out of the way, so that a new one can start while
-// the old one stays for whoever wants to look at it. Nothing is ever deleted or overwritten.
+// the old one stays for whoever wants to look at it. Nothing is ever overwritten; only a file made
+// here for a new history may be removed again.
+//
+// A database file is moved with its companions, the files SQLite keeps beside it under its name
+// ("-journal", "-wal", "-shm"), so that no file ever meets another's journal.
 namespace ClipboardFileSetAside {
 
 // The local date and time as it goes into the kept file's name: "2025-01-31 10.22.33".
@@ -19,6 +23,19 @@ std::string dateStamp(std::chrono::system_clock::time_point when);
 // new file never replays the old one's. The new path; throws std::filesystem::filesystem_error
 // when the file cannot be moved.
 std::filesystem::path setAside(const std::filesystem::path& file, std::string_view stamp);
+
+// Renames `from` and its companions to `to`, never replacing anything: false, with nothing moved,
+// when `to` or one of its companions' names is taken. Throws std::filesystem::filesystem_error
+// when `from` cannot be moved.
+bool move(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes a new empty file (mode 0600) beside `file` under "<stem> (<label>)<extension>", or the
+// first free one of "... 2", "... 3" and on, whose companions' names are free too. Its path;
+// throws std::filesystem::filesystem_error when it cannot be made.
+std::filesystem::path createBeside(const std::filesystem::path& file, std::string_view label);
+
+// Removes a file that createBeside made, with the companions SQLite gave it.
+void removeWithCompanions(const std::filesystem::path& file);
 
 }  // namespace ClipboardFileSetAside
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "services/clipboard/ClipboardDatabase.h"
+#include "services/clipboard/ClipboardDatabaseRecovery.h"
 #include "services/clipboard/ClipboardFileSetAside.h"
 
 namespace tarnwick {
@@ -44,27 +45,45 @@ struct ClipboardHistory::Core {
         workspace(platform.workspace),
         file(std::move(file)) {}
 
-  ClipboardDatabase& open() {
-    if (database) return *database;
+  // Runs `work` on the database, opening it first when it is not open. A file that SQLite finds
+  // damaged, while opening or during the work, is started over, keeping what can still be read,
+  // and the work runs again on the new one. Found damaged again before the task has handed the
+  // kept file's name on (`setAside`), it is a failure like any other: one damage, one file set
+  // aside.
+  template <typename Work>
+  auto use(Work work) {
+    while (true) {
+      try {
+        if (!database) database = make(existingFile());
+        return work(*database);
+      } catch (const ClipboardDatabase::Unreadable&) {
+        if (setAside) throw;
+        startOver();
+      }
+    }
+  }
+
+  const fs::path& existingFile() const {
     if (!file) {
       throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
                                        "no application-support folder");
     }
-    try {
-      database = make();
-    } catch (const ClipboardDatabase::Unreadable&) {
-      // It will never open: keep it under another name and start a new one, rather than
-      // failing at every copy from now on.
-      const fs::path kept = ClipboardFileSetAside::setAside(
-          *file, ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()));
-      setAside = kept.filename().string();
-      database = make();
-    }
-    return *database;
+    return *file;
   }
 
-  std::unique_ptr<ClipboardDatabase> make() {
-    return std::make_unique<ClipboardDatabase>(*file, images,
+  // It would fail every operation from now on: keep it under another name and start a new one
+  // with what SQLite still returns of it. A failure leaves the file where it was, to be tried
+  // again at the next operation.
+  void startOver() {
+    database.reset();  // its connection ends before the file moves
+    const fs::path kept = ClipboardDatabaseRecovery::startOver(
+        existingFile(), ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()),
+        [this](const fs::path& at) { return make(at); }, [this] { return stopped.load(); });
+    setAside = kept.filename().string();
+  }
+
+  std::unique_ptr<ClipboardDatabase> make(const fs::path& at) {
+    return std::make_unique<ClipboardDatabase>(at, images,
                                                [&workspace = workspace](const std::string& bundle) {
                                                  return workspace.urlForApplication(bundle);
                                                });
@@ -78,7 +97,9 @@ struct ClipboardHistory::Core {
   const std::optional<fs::path> file;
   std::atomic<bool> stopped{false};
   std::unique_ptr<ClipboardDatabase> database;  // queue only
-  std::optional<std::string> setAside;          // queue only: the name a new history's old file got
+  // Queue only: the name the damaged file got when the history started over; each task hands
+  // it to the main thread as it ends.
+  std::optional<std::string> setAside;
 };
 
 ClipboardHistory::ClipboardHistory(Platform platform, std::optional<fs::path> file)
@@ -110,9 +131,10 @@ void ClipboardHistory::refresh(Operation operation) {
     if (!core || core->stopped) return;
     std::optional<std::vector<ClipboardEntry>> listed;
     try {
-      ClipboardDatabase& database = core->open();
-      operation(database);
-      listed = database.entries();
+      listed = core->use([&](ClipboardDatabase& database) {
+        operation(database);
+        return database.entries();
+      });
     } catch (...) {
       // Any failure, opening included, leaves the list as it was and says so. A database that
       // did not open stays closed, to be opened again at the next operation.
@@ -270,16 +292,25 @@ void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain,
     if (!core || core->stopped) return;
     std::optional<ClipboardPayload> payload;
     try {
-      payload = core->open().payload(id);
+      payload = core->use([id](ClipboardDatabase& database) { return database.payload(id); });
     } catch (...) {
       // Gone, unreadable or no database: nothing to copy.
     }
+    // A history started over lists what it kept.
+    std::optional<std::vector<ClipboardEntry>> listed;
+    if (core->setAside) {
+      try {
+        listed = core->use([](ClipboardDatabase& database) { return database.entries(); });
+      } catch (...) {
+      }
+    }
     core->main.post([token, this, id, plain, stillSelected, completion,
-                     payload = std::move(payload), setAside = std::exchange(core->setAside, {})] {
+                     payload = std::move(payload), listed = std::move(listed),
+                     setAside = std::exchange(core->setAside, {})]() mutable {
       if (!token.isAlive()) return;
       if (setAside) {
         notice_ = setAsideNotice(*setAside);
-        changed_.notify();
+        publishList(std::move(listed));
       }
       if (!stillSelected()) return;
       finishRestore(id, plain, payload, completion);

@@ -29,10 +29,11 @@ class ClipboardDatabase;
 // "app.tarnwick.clipboard"; everything else, and every call, on the main thread.
 //
 // The database file is opened at the first operation (or at once when it already exists) and
-// opened again at the next operation after a failure. A file that is no database of this form
-// is never deleted or written over: it is renamed beside itself under a dated name, a new one
-// starts, and `notice` says so once. Any other failure to open shows in `error`, and the next
-// operation tries again.
+// opened again at the next operation after a failure. A file that is no database of this form,
+// or that SQLite finds damaged at any time, is never deleted or written over: it is renamed
+// beside itself under a dated name, a new one starts with the rows SQLite still returns of it,
+// and `notice` says so once. Any other failure shows in `error`, and the next operation tries
+// again.
 class ClipboardHistory {
  public:
   static constexpr std::string_view queueLabel = "app.tarnwick.clipboard";
@@ -57,7 +58,8 @@ class ClipboardHistory {
   const std::vector<ClipboardEntry>& entries() const { return entries_; }
   // The message of the last failed database operation; cleared by the next good one.
   const std::optional<std::string>& error() const { return error_; }
-  // Says where an unreadable history file was kept when a new one started; until taken.
+  // Says where an unreadable or damaged history file was kept when a new one started; until
+  // taken.
   const std::optional<std::string>& notice() const { return notice_; }
   // The notice, which then leaves the published state: shown once is enough.
   std::optional<std::string> takeNotice();

@@ -1,6 +1,10 @@
 #include "services/clipboard/Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <string_view>
 
 namespace tarnwick {
 
@@ -14,9 +18,35 @@ const char emptyBytes[1] = {0};
 SqliteError::SqliteError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
 
-SqliteConnection::SqliteConnection(const std::string& path) {
-  const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+namespace {
+
+bool meansDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+bool SqliteError::meansDamagedFile() const { return meansDamage(code_); }
+
+SqliteFileStart sqliteFileStart(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SqliteFileStart::nothing;
+  constexpr std::string_view magic("SQLite format 3\0", 16);
+  char header[16];
+  const ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got <= 0) return SqliteFileStart::nothing;
+  return got == static_cast<ssize_t>(sizeof header) &&
+                 std::string_view(header, sizeof header) == magic
+             ? SqliteFileStart::database
+             : SqliteFileStart::other;
+}
+
+SqliteConnection::SqliteConnection(const std::string& path, Access access) {
+  const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (result != SQLITE_OK || !db_) {
     const SqliteError error = db_ ? lastError(result) : SqliteError(result, sqlite3_errstr(result));
     sqlite3_close(db_);
@@ -74,6 +104,21 @@ bool SqliteStatement::step() {
   if (result == SQLITE_DONE) return false;
   throw connection_.lastError(result);
 }
+
+SqliteStatement::Outcome SqliteStatement::stepUnlessDamaged() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return Outcome::row;
+  if (result == SQLITE_DONE) return Outcome::done;
+  if (meansDamage(result)) return Outcome::damaged;
+  throw connection_.lastError(result);
+}
+
+void SqliteStatement::reset() {
+  // The result repeats the last step's, which has already been reported.
+  sqlite3_reset(statement_);
+}
+
+int SqliteStatement::type(int column) const { return sqlite3_column_type(statement_, column); }
 
 std::int64_t SqliteStatement::integer(int column) const {
   return sqlite3_column_int64(statement_, column);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -19,16 +20,29 @@ class SqliteError : public std::runtime_error {
  public:
   SqliteError(int code, const std::string& message);
   int code() const { return code_; }
+  // SQLite found the file damaged, or no database at all (any extended code of SQLITE_CORRUPT or
+  // SQLITE_NOTADB): trying again will not help.
+  bool meansDamagedFile() const;
 
  private:
   int code_;
 };
 
+// How a file begins: with nothing (missing, empty or not readable here), with the header every
+// SQLite database begins with, or with anything else.
+enum class SqliteFileStart { nothing, database, other };
+SqliteFileStart sqliteFileStart(const std::filesystem::path& file);
+
 // One open connection; closed when destroyed.
 class SqliteConnection {
  public:
-  // Opens the file read-write, creating it when missing. Throws SqliteError, leaving nothing open.
-  explicit SqliteConnection(const std::string& path);
+  enum class Access {
+    readWrite,  // creates the file when missing
+    readOnly,  // writes nothing to the file, not even a journal's rollback (SQLite refuses instead)
+  };
+
+  // Opens the file. Throws SqliteError, leaving nothing open.
+  explicit SqliteConnection(const std::string& path, Access access = Access::readWrite);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -60,7 +74,15 @@ class SqliteStatement {
 
   // True when a row came back, false when the statement is done; throws on anything else.
   bool step();
+  // As step(), but damage to the file (SqliteError::meansDamagedFile) is an outcome, not thrown:
+  // reading a damaged file meets it at every turn.
+  enum class Outcome { row, done, damaged };
+  Outcome stepUnlessDamaged();
+  // Makes the statement ready to run again from its first row, keeping the bound values.
+  void reset();
 
+  // The storage class of a column of the current row: SQLITE_INTEGER, SQLITE_TEXT, ...
+  int type(int column) const;
   // Columns of the current row, by 0-based index.
   std::int64_t integer(int column) const;
   std::string text(int column) const;

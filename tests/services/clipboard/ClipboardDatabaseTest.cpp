@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "support/Bytes.h"
+#include "support/DamagedClipboardHistory.h"
 #include "support/FakeImages.h"
 
 namespace tarnwick {
@@ -438,6 +439,129 @@ TEST_F(ClipboardDatabaseTest, AFileThatIsNoSuchDatabaseIsUnreadableAndKeptAsItWa
   fs::create_directory(file);
   EXPECT_FALSE(opensAsUnreadable(file, images)) << "a folder in the way is no file to set aside";
   EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(ClipboardDatabaseTest, DamageMetAfterOpeningIsUnreadableAtEveryCall) {
+  struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> apply;
+  };
+  const Damage damages[] = {
+      {"the table's only page zeroed",
+       [](const fs::path& at) {
+         test_support::zeroPage(at, test_support::rootPageOf(at, "clips"), 4096);
+       }},
+      {"the header zeroed, so the file is no database",
+       [](const fs::path& at) { test_support::overwrite(at, 0, Data(100, 0)); }},
+  };
+  struct Call {
+    const char* name;
+    std::function<void(ClipboardDatabase&, std::int64_t id)> run;
+  };
+  const Call calls[] = {
+      {"entries", [](ClipboardDatabase& d, std::int64_t) { d.entries(); }},
+      {"payload", [](ClipboardDatabase& d, std::int64_t id) { d.payload(id); }},
+      {"save", [](ClipboardDatabase& d, std::int64_t) { d.save(text("new"), "", 100); }},
+      {"pin", [](ClipboardDatabase& d, std::int64_t id) { d.pin(id, true, 100); }},
+      {"trim", [](ClipboardDatabase& d, std::int64_t) { d.trim(1); }},
+      {"touch", [](ClipboardDatabase& d, std::int64_t id) { d.touch(id); }},
+      {"remove", [](ClipboardDatabase& d, std::int64_t id) { d.remove(id); }},
+      {"clear unpinned", [](ClipboardDatabase& d, std::int64_t) { d.clear(false); }},
+      {"clear all", [](ClipboardDatabase& d, std::int64_t) { d.clear(true); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    db.reset();
+    fs::remove_all(file.parent_path());
+    database().save(text("first"), "", 100);
+    database().save(text("second"), "", 100);
+    const std::int64_t id = idOf("first");
+
+    // A refused write is no damage.
+    execute("CREATE TRIGGER keep BEFORE DELETE ON clips BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    try {
+      database().remove(id);
+      ADD_FAILURE() << "removed";
+    } catch (const ClipboardDatabase::Unreadable&) {
+      ADD_FAILURE() << "a refused write taken for damage";
+    } catch (const ClipboardDatabase::Failure& failure) {
+      EXPECT_EQ(failure.kind(), Kind::database);
+    }
+    execute("DROP TRIGGER keep");
+
+    damage.apply(file);
+    for (const Call& call : calls) {
+      EXPECT_THROW(call.run(database(), id), ClipboardDatabase::Unreadable) << call.name;
+    }
+  }
+}
+
+TEST_F(ClipboardDatabaseTest, CarriedRowsComeBackAsTheyWereAndLaterCopiesGetLaterIds) {
+  const ClipboardPayload image{{{Format{"public.png", bytes("png")}}}};
+  const std::vector<ClipboardDatabase::StoredRow> carried = {
+      {.id = 7,
+       .payload = text("seven").encode(),
+       .title = "seven",
+       .kind = "Text",
+       .source = "com.example.editor",
+       .pinned = true,
+       .recency = 3},
+      {.id = 40,
+       .payload = image.encode(),
+       .title = "Image",
+       .kind = "Image",
+       .source = "",
+       .thumbnail = bytes("its thumbnail"),
+       .recency = 9},
+      // The same copy again: one row per copy.
+      {.id = 41, .payload = text("seven").encode(), .title = "again", .recency = 12},
+      {.id = 55, .payload = text("older").encode(), .title = "older", .recency = 1},
+  };
+  std::size_t next = 0;
+  database().carry(
+      [&]() -> std::optional<ClipboardDatabase::StoredRow> {
+        if (next == carried.size()) return std::nullopt;
+        return carried[next++];
+      },
+      100);
+
+  const auto list = database().entries();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].id, 7);
+  EXPECT_TRUE(list[0].pinned);
+  EXPECT_EQ(list[0].source, "com.example.editor");
+  EXPECT_EQ(list[1].id, 40);
+  EXPECT_EQ(list[1].kind, "Image");
+  EXPECT_EQ(list[1].thumbnail, bytes("its thumbnail"));
+  EXPECT_EQ(list[2].id, 55);
+  EXPECT_EQ(database().payload(40), image);
+  for (const Row& row : rows()) {
+    Data digest(32);
+    unsigned int length = 0;
+    const Data stored = database().payload(row.id).encode();
+    EVP_Digest(stored.data(), stored.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    EXPECT_EQ(row.digest, digest) << "the digest is the payload's, made anew";
+  }
+
+  database().save(text("later"), "", 100);
+  EXPECT_EQ(idOf("later"), 101) << "above every id the earlier file gave out";
+  EXPECT_EQ(titles(), (std::vector<std::string>{"seven", "later", "Image", "older"}));
+
+  // A failure on the way leaves the table as it was.
+  const auto before = rows();
+  EXPECT_THROW(database().carry(
+                   [n = 0]() mutable -> std::optional<ClipboardDatabase::StoredRow> {
+                     if (n++ == 0) {
+                       return ClipboardDatabase::StoredRow{
+                           .id = 200, .payload = text("x").encode(), .title = "x", .recency = 50};
+                     }
+                     throw ClipboardDatabase::Failure(Kind::database, "the source failed");
+                   },
+                   300),
+               ClipboardDatabase::Failure);
+  EXPECT_EQ(rows(), before);
+  database().save(text("after"), "", 100);
+  EXPECT_EQ(idOf("after"), 102);
 }
 
 TEST_F(ClipboardDatabaseTest, AFolderThatCannotBeMadeIsTheFileSystemsError) {

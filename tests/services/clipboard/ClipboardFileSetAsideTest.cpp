@@ -52,6 +52,39 @@ TEST(ClipboardFileSetAsideTest, KeepsEveryUnreadableFileUnderAFreeDatedNameWithI
             "stray");
 }
 
+TEST(ClipboardFileSetAsideTest, ANewFileBesideTakesAFreeNameAndMovesNeverReplaceAnything) {
+  test_support::TemporaryFolder folder("set-aside");
+  const fs::path file = folder.path() / "history.sqlite";
+  write(folder.path() / "history (recovering).sqlite", "left from before");
+  write(folder.path() / "history (recovering) 2.sqlite-journal", "stray journal");
+
+  const fs::path made = ClipboardFileSetAside::createBeside(file, "recovering");
+  EXPECT_EQ(made, folder.path() / "history (recovering) 3.sqlite");
+  EXPECT_EQ(contents(made), "");
+  EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(contents(folder.path() / "history (recovering).sqlite"), "left from before");
+
+  write(file, "damaged");
+  write(fs::path(file.string() + "-journal"), "its journal");
+  write(folder.path() / "taken.sqlite-wal", "another's");
+  EXPECT_FALSE(ClipboardFileSetAside::move(file, folder.path() / "taken.sqlite"))
+      << "a companion of the new name is there";
+  EXPECT_FALSE(ClipboardFileSetAside::move(file, folder.path() / "history (recovering).sqlite"));
+  EXPECT_EQ(contents(file), "damaged");
+  EXPECT_EQ(contents(folder.path() / "history (recovering).sqlite"), "left from before");
+
+  ASSERT_TRUE(ClipboardFileSetAside::move(file, folder.path() / "moved.sqlite"));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+  EXPECT_EQ(contents(folder.path() / "moved.sqlite"), "damaged");
+  EXPECT_EQ(contents(folder.path() / "moved.sqlite-journal"), "its journal");
+
+  write(fs::path(made.string() + "-journal"), "its own journal");
+  ClipboardFileSetAside::removeWithCompanions(made);
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_FALSE(fs::exists(made.string() + "-journal"));
+}
+
 TEST(ClipboardFileSetAsideTest, AFileThatIsNotThereIsTheFileSystemsError) {
   test_support::TemporaryFolder folder("set-aside");
   EXPECT_THROW(
