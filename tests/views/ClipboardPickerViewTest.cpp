@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "AccessibleTree.h"
 #include "ViewTestSupport.h"
@@ -57,11 +58,26 @@ class ClipboardPickerViewTest : public ::testing::Test {
     world.desktop.serveImagesFrom(images);
     history = world.makeHistory();
     capture(true);
+    makePicker();
+  }
+  void makePicker() {
     picker = std::make_unique<ClipboardPicker>(*history, world.desktop.platform(), [this] {
       auto made = std::make_unique<ClipboardPickerPanel>(mapping);
       panel = made.get();
       return made;
     });
+  }
+  // The history starts again on a file it cannot read: it keeps the file aside and says so.
+  void restartOnUnreadableFile() {
+    picker.reset();
+    panel = nullptr;
+    history.reset();
+    const std::filesystem::path file = world.databaseFile();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(4096, '?');
+    history = world.makeHistory();
+    capture(true);
+    makePicker();
   }
   void TearDown() override {
     picker.reset();
@@ -312,6 +328,36 @@ TEST_F(ClipboardPickerViewTest, ANewCaptureKeepsTheSelectionAndTheFooterFollowsT
   EXPECT_NE(view().footer().text().toStdString(), ClipboardPicker::lostFocusNotice) << "a keystroke clears it";
 }
 
+// Whether a label's text fits its room whole: no line wider than the room, every line within it.
+bool showsWhole(const QLabel& label) {
+  const QRect room = label.contentsRect();
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect needed = QFontMetrics(label.font())
+                           .boundingRect(QRect(0, 0, room.width(), 100000), flags, label.text());
+  const int height = label.wordWrap() ? label.heightForWidth(label.width())
+                                      : label.sizeHint().height();
+  return needed.width() <= room.width() && label.height() >= height;
+}
+
+TEST_F(ClipboardPickerViewTest, TheNoticeOfAFileKeptAsideIsShownWholeWithTheFileName) {
+  restartOnUnreadableFile();
+  ASSERT_TRUE(history->notice());
+  const std::string notice = *history->notice();
+  world.copy("copied after the new start");
+  show();
+  const QString footer = view().footer().text();
+  EXPECT_EQ(footer.toStdString(), notice);
+  EXPECT_TRUE(footer.contains("history (unreadable ")) << footer.toStdString();
+  EXPECT_TRUE(showsWhole(view().footer())) << "cut: " << footer.toStdString();
+  EXPECT_TRUE(view().showsList());
+  EXPECT_GE(list().height(), 45 * 4) << "the list keeps room for its rows";
+
+  QTest::keyClicks(&search(), "c");
+  settle();
+  EXPECT_TRUE(showsWhole(view().footer()));
+  EXPECT_NE(view().footer().text(), footer) << "a keystroke clears it";
+}
+
 TEST_F(ClipboardPickerViewTest, CaptureOffOffersTheEnableActionWhenGiven) {
   capture(false);
   int enabled = 0;
@@ -435,6 +481,13 @@ TEST_F(ClipboardPickerScreenshotTest, Notices) {
   world.scheduler.advance(milliseconds(500));
   show();
   shoot("notice-pasteboard-denied");
+}
+
+TEST_F(ClipboardPickerScreenshotTest, FileKeptAside) {
+  restartOnUnreadableFile();
+  world.copy("Copied after the new start.");
+  show();
+  shoot("notice-set-aside");
 }
 
 TEST_F(ClipboardPickerScreenshotTest, DatabaseFailure) {
