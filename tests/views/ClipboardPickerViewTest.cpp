@@ -23,6 +23,7 @@
 #include "views/clipboard/ClipboardEmptyState.h"
 #include "views/clipboard/ClipboardEntryList.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/clipboard/QtClipboardPanels.h"
 #include "views/kit/BorderedButton.h"
 
 namespace tarnwick {
@@ -143,6 +144,29 @@ TEST_F(ClipboardPickerViewTest, ThePanelIsARealWindowCentredOnTheVisibleFrame) {
   EXPECT_EQ(panel->geometry(), QRect(720 - 245, 428 - 195, 490, 390));
   EXPECT_TRUE(search().hasFocus());
   EXPECT_TRUE(viewtest::unnamedControls(*panel).isEmpty()) << viewtest::unnamedControls(*panel).join(", ").toStdString();
+}
+
+TEST_F(ClipboardPickerViewTest, APreparedPanelShowsNothingAndServesTheFirstShowingAsItIsThen) {
+  world.copy("before");
+  QtClipboardPanels panels(mapping);
+  panels.prepare(*history);
+  std::unique_ptr<ClipboardPanel> prepared = panels.make();
+  auto* preparedWindow = dynamic_cast<ClipboardPickerPanel*>(prepared.get());
+  ASSERT_NE(preparedWindow, nullptr);
+  EXPECT_TRUE(preparedWindow->testAttribute(Qt::WA_WState_Created)) << "its window is made";
+  EXPECT_FALSE(preparedWindow->QWidget::isVisible());
+  EXPECT_EQ(preparedWindow->view(), nullptr) << "the drawing's view is gone";
+  EXPECT_NE(panels.make().get(), prepared.get()) << "handed out once";
+
+  world.copy("after");
+  picker = std::make_unique<ClipboardPicker>(*history, world.desktop.platform(),
+                                             [&] { return std::move(prepared); });
+  panel = preparedWindow;
+  show();
+  ASSERT_TRUE(panel->QWidget::isVisible());
+  EXPECT_EQ(listedTitles(), (std::vector<std::string>{"after", "before"}));
+  EXPECT_EQ(selectedTitle(), "after");
+  EXPECT_TRUE(search().hasFocus());
 }
 
 TEST_F(ClipboardPickerViewTest, TypingFiltersAndSelectsTheFirstMatchArrowsMove) {
