@@ -1,6 +1,7 @@
 // The clipboard picker over a history of 500 entries, drawn on Qt's offscreen platform.
-// Targets: opening the picker (panel, view, list, first paint) under 50 ms of CPU; a search
-// keystroke (filter 500 entries, refresh the list, repaint) under 8 ms.
+// Targets: opening the picker (panel, view, list, first paint) under 50 ms of CPU, the first
+// opening of a process too; a search keystroke (filter 500 entries, refresh the list, repaint)
+// under 8 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -51,10 +52,10 @@ Data png(int n) {
 // A world with a history of 500 entries of every kind, listed and ready. Text copies are
 // `textLength` characters long (their titles too).
 struct PickerWorld : bench::PickerBenchWorld {
-  explicit PickerWorld(std::size_t textLength = 60)
+  explicit PickerWorld(std::size_t textLength = 60, bool prepared = false)
       : PickerBenchWorld(
             {{{0, 0}, {1440, 900}}, QRect(0, 0, 1440, 900)},
-            [textLength](ClipboardDatabase& database) { fill(database, textLength); }) {}
+            [textLength](ClipboardDatabase& database) { fill(database, textLength); }, prepared) {}
 
   static void fill(ClipboardDatabase& database, std::size_t textLength) {
     const char* sources[] = {"com.example.Notes", "com.example.Mail", "", "com.example.Browser"};
@@ -103,6 +104,31 @@ void BM_OpenPickerWith500Entries(benchmark::State& state) {
   state.SetLabel("CPU time: show, lay out, first paint");
 }
 BENCHMARK(BM_OpenPickerWith500Entries)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first opening of a process: unless the panel was prepared ahead (range 1), as the program
+// does on the event loop's first turn, it makes the window and loads the fonts, symbols and
+// styles it draws with. Only a process's first opening is cold: run each alone, as in
+//   bench_ClipboardPickerViewBench --benchmark_filter='BM_FirstOpening/0' (then /1).
+void BM_FirstOpening(benchmark::State& state) {
+  PickerWorld world(60, state.range(0) != 0);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    world.picker->show(false, nullptr);
+    QCoreApplication::processEvents();  // exposes the window
+    world.panel->repaint();             // lays out and draws the panel, its list and rows
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    state.counters["cpu_ms"] = (cpuSeconds() - cpuStart) * 1e3;
+  }
+  state.SetLabel(state.range(0) != 0 ? "wall time, panel prepared ahead" : "wall time, cold");
+}
+BENCHMARK(BM_FirstOpening)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystrokeOver500Entries(benchmark::State& state) {
   PickerWorld world(static_cast<std::size_t>(state.range(0)));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The clipboard picker over a saved history on the simulated desktop, drawn with Qt: what the
-// picker's benchmarks share. A benchmark fills the history; the picker opens it as saved.
+// picker's benchmarks share. A benchmark fills the history; the picker opens it as saved. Its
+// panel comes from the program's QtClipboardPanels, prepared ahead as the program does when asked.
 
 #include <stdlib.h>
 
@@ -22,13 +23,15 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/clipboard/ClipboardPicker.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/clipboard/QtClipboardPanels.h"
 
 namespace tarnwick::bench {
 
 struct PickerBenchWorld {
   // `fill` saves the history's entries, with Notes (pid 42) in front and its images served.
-  PickerBenchWorld(ScreenMapping screen, const std::function<void(ClipboardDatabase&)>& fill)
-      : mapping(screen) {
+  PickerBenchWorld(ScreenMapping screen, const std::function<void(ClipboardDatabase&)>& fill,
+                   bool prepared = false)
+      : mapping(screen), panels(mapping) {
     application();
     std::string pattern = (std::filesystem::temp_directory_path() / "picker-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
@@ -44,9 +47,10 @@ struct PickerBenchWorld {
     }
     history = std::make_unique<ClipboardHistory>(desktop.platform(), folder / "history.sqlite");
     scheduler.runUntilIdle();
+    if (prepared) panels.prepare(*history);
     picker = std::make_unique<ClipboardPicker>(*history, desktop.platform(), [this] {
-      auto made = std::make_unique<ClipboardPickerPanel>(mapping);
-      panel = made.get();
+      auto made = panels.make();
+      panel = static_cast<ClipboardPickerPanel*>(made.get());
       return made;
     });
   }
@@ -65,6 +69,7 @@ struct PickerBenchWorld {
   SimDesktop desktop{scheduler};
   QtImages images;
   ScreenMapping mapping;
+  QtClipboardPanels panels;
   std::unique_ptr<ClipboardHistory> history;
   std::unique_ptr<ClipboardPicker> picker;
   ClipboardPickerPanel* panel = nullptr;

@@ -16,7 +16,7 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
-#include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/clipboard/QtClipboardPanels.h"
 #include "views/kit/ApplicationIcons.h"
 #include "views/switcher/QtSwitcherPanels.h"
 
@@ -75,11 +75,18 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
   QTimer::singleShot(0, QApplication::instance(), [weak = std::weak_ptr(switcherPanels)] {
     if (const auto panels = weak.lock()) panels->prepare();
   });
+  auto clipboardPanels = std::make_shared<QtClipboardPanels>(mapping_);
   AppPresenters presenters{
-      .clipboardPanel = [this] { return std::make_unique<ClipboardPickerPanel>(mapping_); },
+      .clipboardPanel = [clipboardPanels] { return clipboardPanels->make(); },
       .switcherPanels = std::move(switcherPanels),
   };
   app_ = std::make_unique<TarnwickApp>(desktop_->platform(), std::move(presenters));
+  // The picker's window and fonts too are made once the program runs, not at the first Win+V.
+  QTimer::singleShot(
+      0, QApplication::instance(),
+      [weak = std::weak_ptr(clipboardPanels), &history = app_->model().clipboardHistory()] {
+        if (const auto panels = weak.lock()) panels->prepare(history);
+      });
   scenes_ = std::make_unique<TarnwickScenes>(app_->model(), desktop_->platform().lifecycle, icons);
   scenes_->menuBarMenu().showInSystemTray();
   // The stand-in for the Mac's screen, which the person's keyboard and mouse drive.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "AccessibleTree.h"
 #include "ViewTestSupport.h"
@@ -22,6 +23,7 @@
 #include "views/clipboard/ClipboardEmptyState.h"
 #include "views/clipboard/ClipboardEntryList.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
+#include "views/clipboard/QtClipboardPanels.h"
 #include "views/kit/BorderedButton.h"
 
 namespace tarnwick {
@@ -57,11 +59,26 @@ class ClipboardPickerViewTest : public ::testing::Test {
     world.desktop.serveImagesFrom(images);
     history = world.makeHistory();
     capture(true);
+    makePicker();
+  }
+  void makePicker() {
     picker = std::make_unique<ClipboardPicker>(*history, world.desktop.platform(), [this] {
       auto made = std::make_unique<ClipboardPickerPanel>(mapping);
       panel = made.get();
       return made;
     });
+  }
+  // The history starts again on a file it cannot read: it keeps the file aside and says so.
+  void restartOnUnreadableFile() {
+    picker.reset();
+    panel = nullptr;
+    history.reset();
+    const std::filesystem::path file = world.databaseFile();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(4096, '?');
+    history = world.makeHistory();
+    capture(true);
+    makePicker();
   }
   void TearDown() override {
     picker.reset();
@@ -127,6 +144,29 @@ TEST_F(ClipboardPickerViewTest, ThePanelIsARealWindowCentredOnTheVisibleFrame) {
   EXPECT_EQ(panel->geometry(), QRect(720 - 245, 428 - 195, 490, 390));
   EXPECT_TRUE(search().hasFocus());
   EXPECT_TRUE(viewtest::unnamedControls(*panel).isEmpty()) << viewtest::unnamedControls(*panel).join(", ").toStdString();
+}
+
+TEST_F(ClipboardPickerViewTest, APreparedPanelShowsNothingAndServesTheFirstShowingAsItIsThen) {
+  world.copy("before");
+  QtClipboardPanels panels(mapping);
+  panels.prepare(*history);
+  std::unique_ptr<ClipboardPanel> prepared = panels.make();
+  auto* preparedWindow = dynamic_cast<ClipboardPickerPanel*>(prepared.get());
+  ASSERT_NE(preparedWindow, nullptr);
+  EXPECT_TRUE(preparedWindow->testAttribute(Qt::WA_WState_Created)) << "its window is made";
+  EXPECT_FALSE(preparedWindow->QWidget::isVisible());
+  EXPECT_EQ(preparedWindow->view(), nullptr) << "the drawing's view is gone";
+  EXPECT_NE(panels.make().get(), prepared.get()) << "handed out once";
+
+  world.copy("after");
+  picker = std::make_unique<ClipboardPicker>(*history, world.desktop.platform(),
+                                             [&] { return std::move(prepared); });
+  panel = preparedWindow;
+  show();
+  ASSERT_TRUE(panel->QWidget::isVisible());
+  EXPECT_EQ(listedTitles(), (std::vector<std::string>{"after", "before"}));
+  EXPECT_EQ(selectedTitle(), "after");
+  EXPECT_TRUE(search().hasFocus());
 }
 
 TEST_F(ClipboardPickerViewTest, TypingFiltersAndSelectsTheFirstMatchArrowsMove) {
@@ -312,6 +352,36 @@ TEST_F(ClipboardPickerViewTest, ANewCaptureKeepsTheSelectionAndTheFooterFollowsT
   EXPECT_NE(view().footer().text().toStdString(), ClipboardPicker::lostFocusNotice) << "a keystroke clears it";
 }
 
+// Whether a label's text fits its room whole: no line wider than the room, every line within it.
+bool showsWhole(const QLabel& label) {
+  const QRect room = label.contentsRect();
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect needed = QFontMetrics(label.font())
+                           .boundingRect(QRect(0, 0, room.width(), 100000), flags, label.text());
+  const int height = label.wordWrap() ? label.heightForWidth(label.width())
+                                      : label.sizeHint().height();
+  return needed.width() <= room.width() && label.height() >= height;
+}
+
+TEST_F(ClipboardPickerViewTest, TheNoticeOfAFileKeptAsideIsShownWholeWithTheFileName) {
+  restartOnUnreadableFile();
+  ASSERT_TRUE(history->notice());
+  const std::string notice = *history->notice();
+  world.copy("copied after the new start");
+  show();
+  const QString footer = view().footer().text();
+  EXPECT_EQ(footer.toStdString(), notice);
+  EXPECT_TRUE(footer.contains("history (unreadable ")) << footer.toStdString();
+  EXPECT_TRUE(showsWhole(view().footer())) << "cut: " << footer.toStdString();
+  EXPECT_TRUE(view().showsList());
+  EXPECT_GE(list().height(), 45 * 4) << "the list keeps room for its rows";
+
+  QTest::keyClicks(&search(), "c");
+  settle();
+  EXPECT_TRUE(showsWhole(view().footer()));
+  EXPECT_NE(view().footer().text(), footer) << "a keystroke clears it";
+}
+
 TEST_F(ClipboardPickerViewTest, CaptureOffOffersTheEnableActionWhenGiven) {
   capture(false);
   int enabled = 0;
@@ -435,6 +505,13 @@ TEST_F(ClipboardPickerScreenshotTest, Notices) {
   world.scheduler.advance(milliseconds(500));
   show();
   shoot("notice-pasteboard-denied");
+}
+
+TEST_F(ClipboardPickerScreenshotTest, FileKeptAside) {
+  restartOnUnreadableFile();
+  world.copy("Copied after the new start.");
+  show();
+  shoot("notice-set-aside");
 }
 
 TEST_F(ClipboardPickerScreenshotTest, DatabaseFailure) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeApplicationDirectory.h"
+
 namespace tarnwick {
 namespace {
 
@@ -194,7 +196,7 @@ TEST(ClipboardSettingsModelTest, IgnoredApplicationsAreAddedOnceAndRemovedInOrde
   });
   config = removingIgnoredApp(config, "com.a");
   EXPECT_EQ(config.clipboard().excludedApps, (std::vector<std::string>{"com.b", "com.c"}));
-  EXPECT_EQ(removeIgnoredAppLabel("com.b"), "Remove com.b");
+  EXPECT_EQ(removeIgnoredAppLabel({.bundle = "com.b", .name = "com.b"}), "Remove com.b");
 }
 
 TEST(ClipboardSettingsModelTest, ClearMenuFollowsTheEntriesAndTheirPins) {
@@ -220,15 +222,50 @@ TEST(ClipboardSettingsModelTest, ClearMenuFollowsTheEntriesAndTheirPins) {
     EXPECT_EQ(menu.enabled, c.enabled);
     EXPECT_EQ(menu.clearsUnpinned, c.clearsUnpinned);
   }
-  EXPECT_EQ(savedItemsDetail(1),
-            "1 saved items. Clearing history leaves the current system clipboard in place.");
-  EXPECT_EQ(savedItemsDetail(0, true), "Saved copies can\u2019t be read on this Mac right now.")
-      << "no count of 0 for copies that could not be read";
-  EXPECT_EQ(savedItemsDetail(3, true),
-            "3 saved items. Clearing history leaves the current system clipboard in place.")
-      << "the last good list";
   EXPECT_EQ(clearHistoryQuestion(true), "Delete all clipboard history?");
   EXPECT_EQ(clearHistoryQuestion(false), "Delete unpinned copies?");
+}
+
+TEST(ClipboardSettingsModelTest, TheSavedCountIsGrammaticalAndNeverAZeroThatCouldNotBeRead) {
+  struct Case {
+    std::size_t count;
+    bool failing;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {0, false, "0 saved items. Clearing history leaves the current system clipboard in place."},
+      {1, false, "1 saved item. Clearing history leaves the current system clipboard in place."},
+      {2, false, "2 saved items. Clearing history leaves the current system clipboard in place."},
+      {0, true, "Saved copies can\u2019t be read on this Mac right now."},
+      // The last good list.
+      {1, true, "1 saved item. Clearing history leaves the current system clipboard in place."},
+      {3, true, "3 saved items. Clearing history leaves the current system clipboard in place."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(savedItemsDetail(c.count, c.failing), c.detail) << c.count << " " << c.failing;
+  }
+}
+
+TEST(ClipboardSettingsModelTest, IgnoredAppsAreNamedAsTheSystemNamesThemElseByIdentifier) {
+  FakeApplicationDirectory directory;
+  directory.running["com.example.Running"] = {.localizedName = "Running Name",
+                                              .location = "/Applications/Other.app"};
+  directory.running["com.example.Unnamed"] = {.localizedName = std::nullopt,
+                                              .location = "/Applications/Unnamed Helper.app"};
+  directory.installed["com.example.Installed"] = "/Applications/Utilities/Installed App.app";
+  ClipboardOptions options;
+  options.excludedApps = {"com.example.Installed", "com.example.Gone", "com.example.Running",
+                          "com.example.Unnamed"};
+  const std::vector<IgnoredApp> apps = ignoredApps(options, directory);
+  const std::vector<IgnoredApp> expected{
+      {"com.example.Installed", "Installed App"},
+      {"com.example.Gone", "com.example.Gone"},
+      {"com.example.Running", "Running Name"},
+      {"com.example.Unnamed", "Unnamed Helper"},
+  };
+  EXPECT_EQ(apps, expected);
+  EXPECT_EQ(removeIgnoredAppLabel(apps[0]), "Remove Installed App");
+  EXPECT_EQ(removeIgnoredAppLabel(apps[1]), "Remove com.example.Gone");
 }
 
 TEST(ClipboardSettingsModelTest, TheStatusLineShowsTheErrorElseTheNotice) {

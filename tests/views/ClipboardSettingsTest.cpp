@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "FakeApplicationDirectory.h"
 #include "ViewTestSupport.h"
 #include "views/editors/ModifierButton.h"
 #include "views/editors/ShortcutPicker.h"
 #include "views/kit/Alert.h"
 #include "views/kit/ChordView.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/HistoryShortcutSheet.h"
@@ -24,7 +26,7 @@ constexpr int kPageWidth = 680;
 constexpr Shortcut kClipboardSettingsCommandV{9, Modifiers::command};
 
 // The page on a host that keeps the configuration and a list of saved copies, as the model and
-// the clipboard history do.
+// the clipboard history do, and names applications from a table.
 struct ClipboardHost {
   ClipboardHost()
       : page({.write =
@@ -48,19 +50,22 @@ struct ClipboardHost {
     std::vector<ClipboardEntry> entries(pins.size());
     for (std::size_t i = 0; i < pins.size(); ++i) entries[i].pinned = pins[i];
     page.present({.config = config,
+                  .ignoredApps = ignoredApps(config.clipboard(), applications),
                   .detectedKeyboard = detected,
                   .savedCount = entries.size(),
                   .clearMenu = clearHistoryMenu(entries),
                   .pasteboardDenied = denied,
                   .error = error,
-                  .notice = std::nullopt});
+                  .notice = notice});
   }
 
   Configuration config;
+  FakeApplicationDirectory applications;
   std::optional<KeyboardSource> detected;
   std::vector<bool> pins;  // one per saved copy
   bool denied = false;
   std::optional<std::string> error;
+  std::optional<std::string> notice;
   std::optional<std::string> chosen;
   int writes = 0;
   int opened = 0;
@@ -81,6 +86,28 @@ QStringList chordTexts(QWidget& display) {
     if (dynamic_cast<ChordView*>(child) && !child->isHidden()) texts << child->accessibleName();
   }
   return texts;
+}
+
+// What the alert says, top to bottom.
+QStringList alertTexts(Alert& alert) {
+  QStringList texts;
+  for (QLabel* label : alert.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+// The ignored applications as their rows show them, each with its remove button's name.
+QStringList ignoredRows(ClipboardSettings& page) {
+  QCoreApplication::processEvents();  // rows replaced on a shown page go on the next turn
+  QStringList rows;
+  for (QWidget* child : page.ignoredAppsList()->findChildren<QWidget*>()) {
+    auto* name = dynamic_cast<ElidedText*>(child);
+    if (!name || !name->isVisibleTo(&page)) continue;
+    QString row = name->text();
+    for (QAbstractButton* button : name->parentWidget()->findChildren<QAbstractButton*>())
+      row += " | " + button->accessibleName();
+    rows << row;
+  }
+  return rows;
 }
 
 void pressDelete(Alert& alert) {
@@ -223,6 +250,29 @@ TEST(ClipboardSettingsTest, IgnoredApplicationsAreAddedOnceAndRemovedByTheirButt
   EXPECT_EQ(host.config.clipboard().excludedApps, (std::vector<std::string>{"com.b"}));
 }
 
+TEST(ClipboardSettingsTest, IgnoredApplicationsShowTheNamesTheSystemKnowsElseTheirIdentifiers) {
+  ClipboardHost host;
+  host.applications.running["com.example.Vault"] = {.localizedName = "Vault", .location = {}};
+  host.applications.installed["com.example.Keys"] = "/Applications/Utilities/Key Ring.app";
+  host.config = changingClipboard(host.config, [](ClipboardOptions& o) {
+    o.excludedApps = {"com.example.Vault", "com.example.Gone", "com.example.Keys"};
+  });
+  host.present();
+  ClipboardSettings& page = host.page;
+  page.show();
+  EXPECT_EQ(ignoredRows(page),
+            (QStringList{"Vault | Remove Vault", "com.example.Gone | Remove com.example.Gone",
+                         "Key Ring | Remove Key Ring"}));
+
+  for (QAbstractButton* button : page.ignoredAppsList()->findChildren<QAbstractButton*>()) {
+    if (button->accessibleName() == "Remove Key Ring") QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_EQ(host.config.clipboard().excludedApps,
+            (std::vector<std::string>{"com.example.Vault", "com.example.Gone"}));
+  EXPECT_EQ(ignoredRows(page),
+            (QStringList{"Vault | Remove Vault", "com.example.Gone | Remove com.example.Gone"}));
+}
+
 TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
   ClipboardHost host;
   host.pins = {true, true};
@@ -240,6 +290,11 @@ TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
   page.clearUnpinnedAction()->trigger();
   ASSERT_TRUE(page.clearAlert());
   EXPECT_EQ(page.clearAlert()->windowTitle(), "Delete unpinned copies?");
+  EXPECT_EQ(alertTexts(*page.clearAlert()),
+            (QStringList{"Delete unpinned copies?",
+                         "All unpinned copies saved on this Mac will be deleted. Pinned copies "
+                         "stay. You can\u2019t undo this action."}))
+      << "says what goes, not the title again";
   QTest::keyClick(page.clearAlert(), Qt::Key_Escape);
   EXPECT_TRUE(host.cleared.empty());
   EXPECT_FALSE(page.clearAlert());
@@ -251,6 +306,10 @@ TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
 
   page.clearEverythingAction()->trigger();
   EXPECT_EQ(page.clearAlert()->windowTitle(), "Delete all clipboard history?");
+  EXPECT_EQ(alertTexts(*page.clearAlert()),
+            (QStringList{"Delete all clipboard history?",
+                         "All copies saved on this Mac will be deleted, including pinned ones. "
+                         "You can\u2019t undo this action."}));
   pressDelete(*page.clearAlert());
   EXPECT_EQ(host.cleared, (std::vector<bool>{false, true}));
   EXPECT_FALSE(page.clearButton()->isEnabled());
@@ -288,12 +347,31 @@ TEST(ClipboardSettingsScreenshotTest, Page) {
           "com.lastpass.LastPass",
           "com.dashlane.dashlanephonefinal"};
     });
+    // Named where the system knows the application, by identifier otherwise.
+    on.applications.installed["com.agilebits.onepassword7"] = "/Applications/1Password 7.app";
+    on.applications.installed["com.apple.keychainaccess"] =
+        "/System/Applications/Utilities/Keychain Access.app";
+    on.applications.running["com.bitwarden.desktop"] = {.localizedName = "Bitwarden",
+                                                        .location = {}};
+    on.applications.installed["org.keepassxc.keepassxc"] = "/Applications/KeePassXC.app";
     on.detected = pcKeyboard();
     on.pins = {true, false, false, false};
     on.denied = true;
     on.error = "Couldn\u2019t update clipboard history on this Mac.";
     on.present();
     viewtest::saveScreenshot(on.page, "clipboard-long-ignored-list", appearance, kPageWidth);
+
+    ClipboardHost startedOver;
+    startedOver.config = changingClipboard(startedOver.config,
+                                           [](ClipboardOptions& o) { o.enabled = true; });
+    startedOver.pins = {false};
+    startedOver.notice =
+        "Saved copies on this Mac couldn\u2019t be read, so clipboard history started over. The "
+        "old "
+        "file was kept as \u201chistory (unreadable 2025-01-31 10.22.33).sqlite\u201d.";
+    startedOver.present();
+    viewtest::saveScreenshot(startedOver.page, "clipboard-notice-set-aside", appearance,
+                             kPageWidth);
 
     ClipboardHost sheetHost;
     sheetHost.page.show();

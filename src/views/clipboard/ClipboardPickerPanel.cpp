@@ -1,6 +1,7 @@
 #include "views/clipboard/ClipboardPickerPanel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -109,6 +110,24 @@ void ClipboardPickerPanel::removeContent() {
   view_->hide();
   view_->deleteLater();
   view_ = nullptr;
+}
+
+void ClipboardPickerPanel::prepare(ClipboardHistory& history) {
+  winId();  // the native window, made now rather than at the first showing
+  // A view of its own, gone before any showing; shown only within the hidden panel. Its enable
+  // action draws the empty state's button too.
+  ClipboardPickerView view({.history = history,
+                            .selection = std::make_shared<ClipSelection>(),
+                            .enableCapture = [] {},
+                            .pasteByDefault = false,
+                            .choose = {},
+                            .close = {}},
+                           this);
+  view.show();
+  QImage image(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(devicePixelRatio());
+  image.fill(Qt::transparent);
+  render(&image);
 }
 
 void ClipboardPickerPanel::setFrameOrigin(Point origin) {

@@ -10,6 +10,7 @@ class QKeyEvent;
 
 namespace tarnwick {
 
+class ClipboardHistory;
 class ClipboardPickerView;
 class ScreenMapping;
 
@@ -31,6 +32,10 @@ class ClipboardPickerPanel final : public QWidget, public ClipboardPanel {
   void makeKeyAndOrderFront() override;
   void orderOut() override;
   void setHandlers(std::function<bool(const PickerKey&)> handleKey, std::function<void()> didResignKey) override;
+
+  // Makes the window and draws a view of `history` once, off screen, without showing anything:
+  // the first showing then finds the fonts, symbols and styles it draws with loaded.
+  void prepare(ClipboardHistory& history);
 
   // The view of the current showing; none while hidden.
   ClipboardPickerView* view() const { return view_; }

@@ -91,6 +91,9 @@ ClipboardPickerView::ClipboardPickerView(ClipboardPanelContent content, QWidget*
   stack_->addWidget(empty_);
 
   footer_->setContentsMargins(kFooterPadding, kFooterPadding, kFooterPadding, kFooterPadding);
+  // A message longer than the panel is wide (the name of a file kept aside) wraps, whole; the
+  // list gives up the room.
+  footer_->setWordWrap(true);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -190,7 +190,8 @@ void ClipboardSettings::editShortcut() {
 
 void ClipboardSettings::confirmClear(bool includingPinned) {
   if (alert_) return;
-  alert_ = new Alert(qtText(clearHistoryQuestion(includingPinned)), {}, this);
+  alert_ = new Alert(qtText(clearHistoryQuestion(includingPinned)),
+                     qtText(clearHistoryConsequence(includingPinned)), this);
   alert_->addButton("Delete", Alert::Role::destructive,
                     [this, includingPinned] { actions_.clearHistory(includingPinned); });
   alert_->addButton("Cancel", Alert::Role::cancel);
@@ -216,7 +217,7 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   paste_->setChecked(options.pasteOnSelection());
   const std::optional<std::size_t> limit = historyLimitChoice(options.limit);
   limit_->setCurrentIndex(limit ? static_cast<int>(*limit) : -1);
-  showIgnoredApps(options.excludedApps);
+  showIgnoredApps(inputs.ignoredApps);
 
   savedRow_->detailLabel()->setText(
       QString::fromStdString(savedItemsDetail(inputs.savedCount, failing)));
@@ -246,23 +247,23 @@ void ClipboardSettings::showShortcut(const ClipboardOptions& options, KeyboardKe
   }
 }
 
-void ClipboardSettings::showIgnoredApps(const std::vector<std::string>& apps) {
+void ClipboardSettings::showIgnoredApps(const std::vector<IgnoredApp>& apps) {
   if (appsShown_ && apps == shownApps_) return;
   appsShown_ = true;
   shownApps_ = apps;
   clearLayout(*ignoredRows_);
-  for (const std::string& bundle : apps) {
+  for (const IgnoredApp& app : apps) {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(kIgnoredRowPadding, kIgnoredRowPadding, kIgnoredRowPadding,
                             kIgnoredRowPadding);
-    row->addWidget(new ElidedText(qtText(bundle), Fonts::body()), 1);
+    row->addWidget(new ElidedText(qtText(app.name), Fonts::body()), 1);
     auto* remove = new SymbolButton(
         "minus.circle", 13, [](Appearance appearance) { return Theme::secondaryText(appearance); },
-        QString::fromStdString(removeIgnoredAppLabel(bundle)));
+        QString::fromStdString(removeIgnoredAppLabel(app)));
     remove->setFocusPolicy(Qt::TabFocus);
     connect(remove, &QAbstractButton::clicked, this,
-            [this, bundle] { write(removingIgnoredApp(inputs_.config, bundle)); });
+            [this, bundle = app.bundle] { write(removingIgnoredApp(inputs_.config, bundle)); });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     ignoredRows_->addWidget(cardSurface(content));
   }

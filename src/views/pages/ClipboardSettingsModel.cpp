@@ -101,12 +101,22 @@ Configuration removingIgnoredApp(Configuration config, const std::string& bundle
   });
 }
 
-std::string removeIgnoredAppLabel(const std::string& bundle) { return "Remove " + bundle; }
+std::vector<IgnoredApp> ignoredApps(const ClipboardOptions& options,
+                                    ApplicationDirectory& directory) {
+  std::vector<IgnoredApp> apps;
+  apps.reserve(options.excludedApps.size());
+  for (const std::string& bundle : options.excludedApps) {
+    apps.push_back({.bundle = bundle, .name = applicationName(bundle, directory)});
+  }
+  return apps;
+}
+
+std::string removeIgnoredAppLabel(const IgnoredApp& app) { return "Remove " + app.name; }
 
 std::string savedItemsDetail(std::size_t count, bool failing) {
   if (failing && count == 0) return "Saved copies can\u2019t be read on this Mac right now.";
-  return std::to_string(count) +
-         " saved items. Clearing history leaves the current system clipboard in place.";
+  return std::to_string(count) + (count == 1 ? " saved item." : " saved items.") +
+         " Clearing history leaves the current system clipboard in place.";
 }
 
 ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries) {
@@ -121,6 +131,13 @@ std::optional<std::string> clipboardStatusLine(const ClipboardPageInputs& inputs
 
 std::string_view clearHistoryQuestion(bool includingPinned) {
   return includingPinned ? "Delete all clipboard history?" : "Delete unpinned copies?";
+}
+
+std::string_view clearHistoryConsequence(bool includingPinned) {
+  return includingPinned ? "All copies saved on this Mac will be deleted, including pinned ones. "
+                           "You can\u2019t undo this action."
+                         : "All unpinned copies saved on this Mac will be deleted. Pinned copies "
+                           "stay. You can\u2019t undo this action.";
 }
 
 }  // namespace tarnwick

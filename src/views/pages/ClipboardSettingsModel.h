@@ -10,6 +10,7 @@
 #include "models/clipboard/ClipboardEntry.h"
 #include "models/configuration/Configuration.h"
 #include "services/input/KeyboardSource.h"
+#include "views/editors/ApplicationNamesModel.h"
 
 namespace tarnwick {
 
@@ -21,8 +22,16 @@ struct ClearHistoryMenu {
   bool clearsUnpinned = false;  // "Clear unpinned items…": some entry is not pinned
 };
 
+// An ignored application as its row shows it.
+struct IgnoredApp {
+  std::string bundle;
+  std::string name;  // the application's name where the system knows it, else the identifier
+  friend bool operator==(const IgnoredApp&, const IgnoredApp&) = default;
+};
+
 struct ClipboardPageInputs {
   Configuration config;
+  std::vector<IgnoredApp> ignoredApps;  // the stored list, in its order
   std::optional<KeyboardSource> detectedKeyboard;
   std::size_t savedCount = 0;  // the history's entries
   ClearHistoryMenu clearMenu;
@@ -113,12 +122,16 @@ std::optional<Configuration> addingIgnoredApp(const Configuration& config,
 // Removes every occurrence, keeping the others in order.
 Configuration removingIgnoredApp(Configuration config, const std::string& bundle);
 
-std::string removeIgnoredAppLabel(const std::string& bundle);
+// The stored list, each application named as the system names it now.
+std::vector<IgnoredApp> ignoredApps(const ClipboardOptions& options,
+                                    ApplicationDirectory& directory);
+
+std::string removeIgnoredAppLabel(const IgnoredApp& app);
 
 // --- Saved copies ---
 
-// The count, unless the history cannot be read and has nothing listed: no "0" for copies that
-// may well be there.
+// The count ("1 saved item", "2 saved items"), unless the history cannot be read and has nothing
+// listed: no "0" for copies that may well be there.
 std::string savedItemsDetail(std::size_t count, bool failing = false);
 
 // The page's status line under the saved copies: the history's error, else its notice; none.
@@ -126,6 +139,8 @@ std::optional<std::string> clipboardStatusLine(const ClipboardPageInputs& inputs
 
 ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries);
 
+// The clear alert's title, and its text: what goes, and that it cannot be undone.
 std::string_view clearHistoryQuestion(bool includingPinned);
+std::string_view clearHistoryConsequence(bool includingPinned);
 
 }  // namespace tarnwick
