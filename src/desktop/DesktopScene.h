@@ -36,6 +36,8 @@ struct SceneWindow {
   bool showsInput = false;
   // The items it shows selected (a file browser's window).
   std::vector<std::string> selection;
+
+  friend bool operator==(const SceneWindow&, const SceneWindow&) = default;
 };
 
 // One application in the dock.
@@ -43,6 +45,8 @@ struct SceneDockItem {
   std::int32_t pid = 0;
   std::string name;
   std::string bundle;
+
+  friend bool operator==(const SceneDockItem&, const SceneDockItem&) = default;
 };
 
 // Whether the system's menu bar and dock show. Over a full-screen window they hide, as the
@@ -69,6 +73,8 @@ struct DesktopScene {
   bool fullScreenInFront = false;
   // What shows of the menu bar and the dock (see revealBars).
   SystemBars bars;
+
+  friend bool operator==(const DesktopScene&, const DesktopScene&) = default;
 };
 
 // Reads what the world's main display shows now, with the bars a full-screen window leaves.

@@ -64,6 +64,9 @@ void DesktopScreenView::setScene(DesktopScene scene) {
                        scene.menuBarHeight != scene_.menuBarHeight;
   // A bar the pointer revealed stays while the pointer is over it, whatever changed meanwhile.
   scene.bars = barsShown(scene, scene_.bars);
+  // The world tells of every change, most of which this picture does not show; a repaint of the
+  // whole display costs tens of milliseconds, which a panel opening over it would wait for.
+  if (scene == scene_) return;
   scene_ = std::move(scene);
   if (resized) {
     updateMapping();

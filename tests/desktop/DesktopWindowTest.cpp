@@ -66,6 +66,19 @@ constexpr const char* kDesktopWindowWorld = R"({
   "permissions": {"accessibility": true, "screenRecording": true, "inputMonitoring": false}
 })";
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& paints) : paints_(paints) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints_;
+    return false;
+  }
+
+ private:
+  int& paints_;
+};
+
 class DesktopWindowTest : public ::testing::Test {
  protected:
   DesktopWindowTest() {
@@ -354,6 +367,22 @@ TEST_F(DesktopWindowTest, ThePictureFollowsTheWorldOnTheNextTurnOfTheEventLoop) 
   settle();
   EXPECT_EQ(view()->scene().frontApplication, "Viewer");
   EXPECT_EQ(view()->scene().windows.back().title, "Photo 2");
+}
+
+// Most changes of the world (the pointer moving, a key held) are not in the picture; repainting
+// the whole display for them held up every panel opening over it by tens of milliseconds.
+TEST_F(DesktopWindowTest, AChangeThePictureDoesNotShowPaintsNothing) {
+  int paints = 0;
+  PaintCounter counter(paints);
+  view()->installEventFilter(&counter);
+  // An application changed in what the picture does not show: a window's transparency.
+  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].alpha = 0.99; });
+  settle();
+  EXPECT_EQ(paints, 0) << "nothing drawn changed";
+
+  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo 2"; });
+  settle();
+  EXPECT_GT(paints, 0) << "a title is";
 }
 
 TEST_F(DesktopWindowTest, TheStatusItemSitsInTheMenuBarAndOpensTheProgramsMenu) {
