@@ -142,7 +142,7 @@ void ClipboardHistory::refresh(Operation operation) {
     core->main.post([token, this, listed = std::move(listed),
                      setAside = std::exchange(core->setAside, {})]() mutable {
       if (!token.isAlive()) return;
-      if (setAside) notice_ = setAsideNotice(*setAside);
+      if (setAside) keptAside(*setAside);
       publishList(std::move(listed));
     });
   });
@@ -165,10 +165,16 @@ std::string ClipboardHistory::setAsideNotice(const std::string& keptName) {
          keptName + "\u201d.";
 }
 
+// A file kept aside anew is news for the picker again.
+void ClipboardHistory::keptAside(const std::string& keptName) {
+  notice_ = setAsideNotice(keptName);
+  noticeTaken_ = false;
+}
+
 std::optional<std::string> ClipboardHistory::takeNotice() {
-  auto taken = std::exchange(notice_, std::nullopt);
-  if (taken) changed_.notify();
-  return taken;
+  if (noticeTaken_) return std::nullopt;
+  noticeTaken_ = true;
+  return notice_;
 }
 
 std::optional<std::string> ClipboardHistory::frontBundleIdentifier() {
@@ -309,7 +315,7 @@ void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain,
                      setAside = std::exchange(core->setAside, {})]() mutable {
       if (!token.isAlive()) return;
       if (setAside) {
-        notice_ = setAsideNotice(*setAside);
+        keptAside(*setAside);
         publishList(std::move(listed));
       }
       if (!stillSelected()) return;

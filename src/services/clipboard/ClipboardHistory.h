@@ -58,10 +58,11 @@ class ClipboardHistory {
   const std::vector<ClipboardEntry>& entries() const { return entries_; }
   // The message of the last failed database operation; cleared by the next good one.
   const std::optional<std::string>& error() const { return error_; }
-  // Says where an unreadable or damaged history file was kept when a new one started; until
-  // taken.
+  // Says where an unreadable or damaged history file was kept when a new one started, for as long
+  // as the program runs: the settings page shows it whole, with the kept file's name.
   const std::optional<std::string>& notice() const { return notice_; }
-  // The notice, which then leaves the published state: shown once is enough.
+  // The notice for the picker's footer, once: a footer notice goes with the next keystroke, and
+  // shown once there is enough.
   std::optional<std::string> takeNotice();
   // The system denies this program the pasteboard.
   bool pasteboardDenied() const { return pasteboardDenied_; }
@@ -108,6 +109,7 @@ class ClipboardHistory {
                      const RestoreCompletion& completion);
   std::optional<std::string> frontBundleIdentifier();
   static std::string setAsideNotice(const std::string& keptName);
+  void keptAside(const std::string& keptName);
   bool fileExists() const;
   void stopCapture();
 
@@ -118,6 +120,7 @@ class ClipboardHistory {
   std::vector<ClipboardEntry> entries_;
   std::optional<std::string> error_;
   std::optional<std::string> notice_;
+  bool noticeTaken_ = false;  // by the picker
   bool pasteboardDenied_ = false;
   bool monitoring_ = false;
   ClipboardOptions options_;

@@ -416,9 +416,9 @@ TEST_F(ClipboardHistoryTest, AnUnreadableDatabaseIsKeptAsideAndANewOneStartsWith
     world.copy("saved");
     EXPECT_EQ(history->error(), std::nullopt);
     EXPECT_EQ(titles(*history), std::vector<std::string>{"saved"});
-    EXPECT_TRUE(history->notice()) << "until taken";
     EXPECT_TRUE(history->takeNotice());
-    EXPECT_FALSE(history->takeNotice()) << "said once";
+    EXPECT_FALSE(history->takeNotice()) << "said once in the picker";
+    EXPECT_TRUE(history->notice()) << "and still read whole on the settings page";
     history.reset();
     history = world.makeHistory();
     settle();

@@ -369,6 +369,8 @@ TEST_F(ClipboardPickerTest, WorkLeftWhenThePickerGoesDoesNothing) {
   EXPECT_TRUE(pastesInNotes().empty());
 }
 
+// The picker's footer says it once; the settings page keeps it, where the kept file's name can
+// be read whole.
 TEST_F(ClipboardPickerTest, AHistoryThatStartedOverSaysSoInTheNextShowingOnly) {
   picker.reset();
   history.reset();
@@ -386,7 +388,7 @@ TEST_F(ClipboardPickerTest, AHistoryThatStartedOverSaysSoInTheNextShowingOnly) {
 
   show();
   EXPECT_EQ(selection().notice(), notice);
-  EXPECT_FALSE(history->notice()) << "taken: the settings page no longer repeats it";
+  EXPECT_EQ(history->notice(), notice) << "the settings page still shows it whole";
   picker->dismiss();
   show();
   EXPECT_EQ(selection().notice(), std::nullopt);
