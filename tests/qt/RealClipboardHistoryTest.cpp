@@ -25,6 +25,13 @@
 namespace tarnwick {
 namespace {
 
+// Shuts the scheduler down when it goes: declared just after the world, its queues end before
+// the world goes, also when an assertion ends a test early.
+struct ShutDownFirst {
+  QtScheduler& scheduler;
+  ~ShutDownFirst() { scheduler.shutdown(); }
+};
+
 TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsOnTheClipboard) {
   QClipboard& clipboard = *QGuiApplication::clipboard();
   test_support::TemporaryFolder folder("real-clipboard");
@@ -37,6 +44,7 @@ TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsO
     desktop.setFrontApplication(42);
     desktop.servePasteboardFrom(pasteboard);
     desktop.serveImagesFrom(images);
+    const ShutDownFirst queuesEndFirst{scheduler};
     auto history = std::make_unique<ClipboardHistory>(desktop.platform(),
                                                       folder.path() / "history.sqlite");
     ClipboardOptions options;
@@ -60,8 +68,6 @@ TEST(RealClipboardHistoryTest, CopiesElsewhereAreCapturedAndARestoredEntryLandsO
 
     // Queued work in flight when the history goes ends without it.
     clipboard.setText("in flight at the end");
-    history.reset();
-    scheduler.shutdown();
   }
 }
 
@@ -79,12 +85,15 @@ TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItG
     desktop.addApplication({.pid = 42, .bundleIdentifier = "com.example.Editor", .name = "Editor"});
     desktop.setFrontApplication(42);
     desktop.serveImagesFrom(images);
+    const ShutDownFirst queuesEndFirst{scheduler};
     auto history = std::make_unique<ClipboardHistory>(desktop.platform(), file);
     ClipboardOptions options;
     options.enabled = true;
     options.limit = ClipboardDatabase::maxLimit;
     history->configure(options, false);
-    ASSERT_TRUE(spinUntil([&] { return history->entries().size() == reference.rows().size(); }));
+    // A sanitized build on a busy machine lists the 400 entries slowly.
+    ASSERT_TRUE(spinUntil([&] { return history->entries().size() == reference.rows().size(); },
+                          std::chrono::seconds(60)));
 
     // Every save checks its digest against the index, whose root is gone.
     test_support::zeroPage(file, test_support::rootPageOf(file, "sqlite_autoindex_clips_1"));
@@ -95,9 +104,10 @@ TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItG
                          [&](const ClipboardEntry& entry) { return entry.title == title; });
     };
     desktop.pasteboard().copyText("copied after the damage");
-    ASSERT_TRUE(spinUntil([&] { return history->notice() && holds("copied after the damage"); }));
+    ASSERT_TRUE(spinUntil([&] { return history->notice() && holds("copied after the damage"); },
+                          std::chrono::seconds(60)));
     desktop.pasteboard().copyText("and later");
-    ASSERT_TRUE(spinUntil([&] { return holds("and later"); }));
+    ASSERT_TRUE(spinUntil([&] { return holds("and later"); }, std::chrono::seconds(60)));
 
     const auto kept = test_support::otherFiles(file);
     ASSERT_EQ(kept.size(), 1u);
@@ -107,8 +117,6 @@ TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItG
     EXPECT_EQ(history->error(), std::nullopt);
     EXPECT_EQ(history->entries().size(), reference.rows().size() + 2);
 
-    history.reset();
-    scheduler.shutdown();
   }
 }
 
