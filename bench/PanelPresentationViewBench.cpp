@@ -127,6 +127,7 @@ class TimedPanels final : public SwitcherPanels {
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     return panels_.makeSelectedWindowPanel();
   }
+  double displayScale() const override { return panels_.displayScale(); }
   void prepare() { panels_.prepare(); }
 
   std::optional<std::chrono::steady_clock::time_point> presented;

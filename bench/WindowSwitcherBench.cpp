@@ -124,6 +124,7 @@ class CountingPanels final : public SwitcherPanels {
     return made;
   }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override { return nullptr; }
+  double displayScale() const override { return 1; }
   CountingPanel* panel = nullptr;
 };
 

@@ -81,8 +81,11 @@ class FakeSwitcherPanels final : public SwitcherPanels {
     return made;
   }
 
+  double displayScale() const override { return scale; }
+
   FakeSwitcherPanel* switcherPanel = nullptr;
   FakeSelectedWindowPanel* previewPanel = nullptr;
+  double scale = 1;  // the panels' points per display point
   int switcherPanelsMade = 0;
   int previewPanelsMade = 0;
 };

@@ -90,9 +90,10 @@ TEST_F(PanelTest, IsAFramelessTopWindowThatNeverTakesTheFocus) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
   EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
   for (WindowEntry* entry : panel.content()->cards()) EXPECT_EQ(entry->focusPolicy(), Qt::NoFocus);
-  // Where the screen mapping puts the frame: its centre mapped, its size kept.
+  // At its own size in points, centred where the screen mapping shows the frame's centre.
   const Size size = panel.content()->overlay().layout.panel;
-  EXPECT_EQ(window.geometry(), mapping.panelGeometry(panel.frame()));
+  const Rect frame = panel.frame();
+  EXPECT_EQ(window.geometry(), mapping.centredOn({frame.midX(), frame.midY()}, window.size()));
   EXPECT_EQ(window.size(), QSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "platform/qt/ScreenMapping.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
@@ -67,5 +68,7 @@ void QtSwitcherPanels::prepare() {
 std::unique_ptr<SelectedWindowPanel> QtSwitcherPanels::makeSelectedWindowPanel() {
   return std::make_unique<SelectedWindowPanelWindow>(mapping_);
 }
+
+double QtSwitcherPanels::displayScale() const { return mapping_.scale(); }
 
 }  // namespace tarnwick

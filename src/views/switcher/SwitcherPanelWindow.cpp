@@ -92,8 +92,8 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   content_->setOverlay(std::move(overlay));
   content_->move(0, 0);
   content_->show();
-  const QRect placed = mapping_.panelGeometry(frame);
-  window_->setGeometry(QRect(placed.topLeft(), content_->size()));
+  // The plate at its own size in points, centred where its place on the display shows.
+  window_->setGeometry(mapping_.centredOn({frame.midX(), frame.midY()}, content_->size()));
   shapePanelWindow(*window_, surface_, radius);
   if (!window_->isVisible()) {
     if (pointerMoves_) static_cast<PanelPointerMoves*>(pointerMoves_.get())->rest();
