@@ -128,6 +128,7 @@ class TimedPanels final : public SwitcherPanels {
     return panels_.makeSelectedWindowPanel();
   }
   double displayScale() const override { return panels_.displayScale(); }
+  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
   void prepare() { panels_.prepare(); }
 
   std::optional<std::chrono::steady_clock::time_point> presented;

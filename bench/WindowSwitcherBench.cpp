@@ -125,6 +125,7 @@ class CountingPanels final : public SwitcherPanels {
   }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override { return nullptr; }
   double displayScale() const override { return 1; }
+  double displayPixelDensity() const override { return 2; }
   CountingPanel* panel = nullptr;
 };
 

@@ -82,10 +82,12 @@ class FakeSwitcherPanels final : public SwitcherPanels {
   }
 
   double displayScale() const override { return scale; }
+  double displayPixelDensity() const override { return pixelDensity; }
 
   FakeSwitcherPanel* switcherPanel = nullptr;
   FakeSelectedWindowPanel* previewPanel = nullptr;
-  double scale = 1;  // the panels' points per display point
+  double scale = 1;         // the panels' points per display point
+  double pixelDensity = 4;  // sharper than any display
   int switcherPanelsMade = 0;
   int previewPanelsMade = 0;
 };

@@ -58,6 +58,7 @@ class RecordingPanels final : public SwitcherPanels {
     return made;
   }
   double displayScale() const override { return panels_.displayScale(); }
+  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
   SelectedWindowPanelWindow* preview = nullptr;
 
  private:
@@ -370,6 +371,36 @@ TEST_F(SwitcherEndToEndTest, ThumbnailsAndTheSelectedWindowsFullSizePreviewComeF
   switcher.dismiss();
   settle();
   EXPECT_FALSE(preview->isVisible()) << "closing the switcher clears the preview";
+}
+
+TEST_F(SwitcherEndToEndTest, TheFullSizePreviewOfAWindowOnAnotherDesktopIsSharp) {
+  // The display at its own size: the preview covers more pixels than a thumbnail has.
+  mapping.setReal(QRect(0, 0, 1440, 900));
+  openAndShow();
+  scheduler.advance(milliseconds(100));  // every thumbnail captured, Inbox's too
+  settle();
+  ASSERT_NE(card("Inbox")->thumbnail(), nullptr);
+  tab();
+  tab();  // Inbox, on desktop 12
+  settle();
+  ASSERT_EQ(selectedTitle(), "Inbox");
+  scheduler.advance(milliseconds(100));  // the preview's capture after 75 ms
+  settle();
+  SelectedWindowPanelWindow* preview = panels->preview;
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->isVisible());
+  // As many pixels as the preview covers (700 by 500 points, drawn at the mapping's scale), not
+  // the card's thumbnail scaled up.
+  const SharedBitmap& shown = preview->view().image();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, card("Inbox")->thumbnail());
+  const QSize covered = preview->window().size() * preview->window().devicePixelRatioF();
+  EXPECT_GE(shown->width + 1, covered.width());
+  EXPECT_GE(shown->height + 1, covered.height());
+  EXPECT_LE(shown->width, covered.width() + 1) << "and no more than it shows";
+  for (Appearance appearance : kAppearances) {
+    saveWindowScreenshot(preview->window(), "switcher-preview-other-desktop", appearance);
+  }
 }
 
 TEST_F(SwitcherEndToEndTest, WithoutScreenRecordingTheBannerAsksForItAndEverythingElseWorks) {

@@ -63,6 +63,9 @@ class SwitcherPanels {
   // simulated display fitted into a window), it has that much more or less room on a display
   // than the display's size in points says. 1 where panels and displays share their points.
   virtual double displayScale() const = 0;
+  // The pixels one point of the displays spans where the panels show: a full-size preview
+  // captured with more would only be scaled down again.
+  virtual double displayPixelDensity() const = 0;
 };
 
 }  // namespace tarnwick

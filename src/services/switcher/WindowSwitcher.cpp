@@ -21,6 +21,8 @@ WindowSwitcher::~WindowSwitcher() {
 
 void WindowSwitcher::setPanels(std::shared_ptr<SwitcherPanels> panels) {
   panels_ = std::move(panels);
+  selectedPreview_.setPixelDensity(
+      [panels = panels_] { return panels ? panels->displayPixelDensity() : 0; });
   selectedPreview_.setMakePanel([panels = panels_]() -> std::unique_ptr<SelectedWindowPanel> {
     return panels ? panels->makeSelectedWindowPanel() : nullptr;
   });

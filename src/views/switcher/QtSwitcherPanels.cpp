@@ -1,6 +1,8 @@
 #include "views/switcher/QtSwitcherPanels.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include "platform/qt/ScreenMapping.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"
@@ -70,5 +72,11 @@ std::unique_ptr<SelectedWindowPanel> QtSwitcherPanels::makeSelectedWindowPanel()
 }
 
 double QtSwitcherPanels::displayScale() const { return mapping_.scale(); }
+
+double QtSwitcherPanels::displayPixelDensity() const {
+  const QScreen* screen = QGuiApplication::screenAt(mapping_.real().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return mapping_.scale() * (screen ? screen->devicePixelRatio() : 1);
+}
 
 }  // namespace tarnwick

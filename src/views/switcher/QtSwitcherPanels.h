@@ -18,8 +18,10 @@ class QtSwitcherPanels final : public SwitcherPanels {
 
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
-  // The scale the mapping draws the simulated displays at.
+  // The scale the mapping draws the simulated displays at, and times the pixel ratio of the
+  // screen they show on.
   double displayScale() const override;
+  double displayPixelDensity() const override;
 
   // Makes the switcher's panel and draws a card of every look once, off screen, so that the
   // first Option+Tab finds its window made and its fonts, symbols and glyphs loaded, and shows
