@@ -53,7 +53,11 @@ std::unique_ptr<SwitcherPanel> QtSwitcherPanels::makeSwitcherPanel() {
   return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
 }
 
-void QtSwitcherPanels::prepare() {
+void QtSwitcherPanels::prepare(const std::vector<RunningApplication>& applications) {
+  // The icon function keeps what it draws.
+  if (icon_) {
+    for (const RunningApplication& application : applications) icon_(application);
+  }
   if (!prepared_)
     prepared_ = std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
   NoThumbnails thumbnails;

@@ -23,10 +23,11 @@ class QtSwitcherPanels final : public SwitcherPanels {
   double displayScale() const override;
   double displayPixelDensity() const override;
 
-  // Makes the switcher's panel and draws a card of every look once, off screen, so that the
-  // first Option+Tab finds its window made and its fonts, symbols and glyphs loaded, and shows
-  // at the end of its delay. The program asks for it on the event loop's first turn.
-  void prepare();
+  // Makes the switcher's panel and draws a card of every look once, off screen, and the icons of
+  // `applications` (those running), so that the first Option+Tab finds its window made and its
+  // fonts, symbols, glyphs and icons loaded, and shows at the end of its delay. The program asks
+  // for it on the event loop's first turn.
+  void prepare(const std::vector<RunningApplication>& applications = {});
 
  private:
   const ScreenMapping& mapping_;

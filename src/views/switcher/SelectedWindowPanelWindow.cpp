@@ -46,8 +46,10 @@ void FittedImageView::paintEvent(QPaintEvent*) {
 
 SelectedWindowPanelWindow::SelectedWindowPanelWindow(const ScreenMapping& mapping)
     : mapping_(mapping), window_(std::make_unique<QWidget>()), view_(new FittedImageView(window_.get())) {
+  // Level with the switcher's panel, outside the window manager's care as that panel is.
   window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                          Qt::BypassWindowManagerHint);
   window_->setAttribute(Qt::WA_ShowWithoutActivating);
   window_->setAttribute(Qt::WA_TransparentForMouseEvents);
   window_->setAttribute(Qt::WA_TranslucentBackground);
