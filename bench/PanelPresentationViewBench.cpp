@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/runtime/ManualScheduler.h"
@@ -51,12 +52,12 @@ class PaintWatch final : public QObject {
   }
 };
 
-// Runs the event loop until `painted` says so, at most a second.
+// Runs the event loop until `painted` says so, at most `limitMs`.
 template <typename Painted>
-void untilPainted(const Painted& painted) {
+void untilPainted(const Painted& painted, int limitMs = 1000) {
   QElapsedTimer timer;
   timer.start();
-  while (!painted() && timer.elapsed() < 1000) {
+  while (!painted() && timer.elapsed() < limitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
 }
@@ -96,7 +97,10 @@ std::string switcherWorld(int count) {
 // paint: the views' share, on the main thread.
 class TimedPanels final : public SwitcherPanels {
  public:
-  TimedPanels(const ScreenMapping& mapping, Scheduler& scheduler) : panels_(mapping, scheduler) {}
+  // The applications' icons drawn as the program draws them.
+  TimedPanels(const ScreenMapping& mapping, Scheduler& scheduler)
+      : panels_(mapping, scheduler,
+                [this](const RunningApplication& app) { return icons_.icon(app); }) {}
 
   class Panel final : public SwitcherPanel {
    public:
@@ -127,13 +131,18 @@ class TimedPanels final : public SwitcherPanels {
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     return panels_.makeSelectedWindowPanel();
   }
-  void prepare() { panels_.prepare(); }
+  double displayScale() const override { return panels_.displayScale(); }
+  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
+  void prepare(const std::vector<RunningApplication>& applications) {
+    panels_.prepare(applications);
+  }
 
   std::optional<std::chrono::steady_clock::time_point> presented;
   std::chrono::steady_clock::duration building{};  // inside the panel's present()
   Panel* panel = nullptr;
 
  private:
+  SimApplicationIcons icons_;
   QtSwitcherPanels panels_;
 };
 
@@ -153,7 +162,11 @@ void BM_SwitcherOptionTabToFirstPaint(benchmark::State& state) {
     WindowSwitcher switcher(desktop.platform());
     auto panels = std::make_shared<TimedPanels>(mapping, scheduler);
     // As the program does once it runs (range 1); without it, the first opening makes everything.
-    if (state.range(1) != 0) panels->prepare();
+    if (state.range(1) != 0) {
+      panels->prepare(desktop.platform().workspace.runningApplications());
+      // The program prepares at launch, long before the first Option+Tab.
+      untilPainted([] { return false; }, 300);
+    }
     switcher.setPanels(panels);
     const Configuration config;
     PaintWatch watch;

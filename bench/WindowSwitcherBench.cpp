@@ -124,6 +124,8 @@ class CountingPanels final : public SwitcherPanels {
     return made;
   }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override { return nullptr; }
+  double displayScale() const override { return 1; }
+  double displayPixelDensity() const override { return 2; }
   CountingPanel* panel = nullptr;
 };
 

@@ -72,8 +72,9 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
       // The pointer over the switcher's panel is the world's pointer: hovering selects.
       [desktop = desktop_.get()](Point location) { desktop->input().moveTo(location); });
   // The switcher's window and fonts are made once the program runs, not at the first Option+Tab.
-  QTimer::singleShot(0, QApplication::instance(), [weak = std::weak_ptr(switcherPanels)] {
-    if (const auto panels = weak.lock()) panels->prepare();
+  QTimer::singleShot(0, QApplication::instance(), [this, weak = std::weak_ptr(switcherPanels)] {
+    if (const auto panels = weak.lock())
+      panels->prepare(desktop_->platform().workspace.runningApplications());
   });
   auto clipboardPanels = std::make_shared<QtClipboardPanels>(mapping_);
   AppPresenters presenters{

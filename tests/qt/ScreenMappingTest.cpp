@@ -18,6 +18,8 @@ TEST(ScreenMappingTest, TheSimulatedMainDisplayIsFittedAndCentredInTheRealArea) 
   EXPECT_EQ(mapping.toReal({0, 900}), QPointF(left, 40));
   EXPECT_EQ(mapping.toReal({1440, 0}), QPointF(left + 1440 * factor, 40 + 1040));
   EXPECT_EQ(mapping.toReal({720, 450}), QPointF(960, 560));
+  // A rectangle shows corner to corner, scaled as the display is.
+  EXPECT_EQ(mapping.toRealRect({{0, 0}, {1440, 900}}), QRectF(left, 40, 1440 * factor, 1040));
 }
 
 TEST(ScreenMappingTest, RealPointsMapBackToTheSimulatedPointsShownThere) {

@@ -81,8 +81,13 @@ class FakeSwitcherPanels final : public SwitcherPanels {
     return made;
   }
 
+  double displayScale() const override { return scale; }
+  double displayPixelDensity() const override { return pixelDensity; }
+
   FakeSwitcherPanel* switcherPanel = nullptr;
   FakeSelectedWindowPanel* previewPanel = nullptr;
+  double scale = 1;         // the panels' points per display point
+  double pixelDensity = 4;  // sharper than any display
   int switcherPanelsMade = 0;
   int previewPanelsMade = 0;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
@@ -38,6 +39,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using namespace viewtest;
+using test_support::simApplication;
+using test_support::simWindow;
 
 // The switcher tests' world: an editor in front, a viewer, and mail on the second desktop.
 constexpr const char* kSwitcherEndToEndWorld = test_support::kSwitcherWorld;
@@ -54,6 +57,8 @@ class RecordingPanels final : public SwitcherPanels {
     preview = dynamic_cast<SelectedWindowPanelWindow*>(made.get());
     return made;
   }
+  double displayScale() const override { return panels_.displayScale(); }
+  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
   SelectedWindowPanelWindow* preview = nullptr;
 
  private:
@@ -110,6 +115,28 @@ class SwitcherEndToEndTest : public ::testing::Test {
     return "(none)";
   }
   std::uint32_t keyWindow(std::int32_t pid) { return desktop.accessibility().focusedWindow(pid).value_or(0); }
+  // The real screen as a person sees it: the display's picture, its visible frame outlined, and
+  // the switcher's panel where it shows, at twice the resolution.
+  QImage screenWithPanel(const Rect& visible) const {
+    const QRect screen = mapping.real();
+    QImage image(screen.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(0x20, 0x20, 0x24));
+    QPainter painter(&image);
+    painter.translate(-screen.topLeft());
+    const QRectF display = mapping.toRealRect(mapping.simulatedMain());
+    QLinearGradient backdrop(display.topLeft(), display.bottomRight());
+    backdrop.setColorAt(0, QColor(0x4A, 0x7B, 0x9D));
+    backdrop.setColorAt(1, QColor(0xC8, 0x8B, 0x5A));
+    painter.fillRect(display, backdrop);
+    painter.setPen(QPen(QColor(255, 255, 255, 150), 1, Qt::DashLine));
+    painter.drawRect(mapping.toRealRect(visible).adjusted(0.5, 0.5, -0.5, -0.5));
+    QWidget& window = panelWindow()->window();
+    const QRegion plate = window.mask().isEmpty() ? QRegion(window.rect()) : window.mask();
+    painter.translate(window.geometry().topLeft());
+    window.render(&painter, QPoint(), plate, QWidget::DrawChildren);
+    return image;
+  }
 
   ManualScheduler scheduler;
   SimDesktop desktop{scheduler};
@@ -134,8 +161,10 @@ TEST_F(SwitcherEndToEndTest, OptionTabShowsThePanelAfter85msThenTabStepsAndTypin
   EXPECT_TRUE(panelWindow()->window().isVisible()) << "shown at 85 ms";
   EXPECT_EQ(cards().size(), 5u);
   EXPECT_EQ(selectedTitle(), "Draft") << "the window behind the focused one";
-  // The panel sits where the screen mapping puts the frame the switcher chose.
-  EXPECT_EQ(panelWindow()->window().geometry(), mapping.panelGeometry(panelWindow()->frame()));
+  // The plate at its own size, centred where the frame the switcher chose shows.
+  const Rect frame = panelWindow()->frame();
+  EXPECT_EQ(panelWindow()->window().geometry(),
+            mapping.centredOn({frame.midX(), frame.midY()}, panelWindow()->content()->size()));
 
   tab();
   settle();
@@ -158,6 +187,65 @@ TEST_F(SwitcherEndToEndTest, OptionTabShowsThePanelAfter85msThenTabStepsAndTypin
   settle();
   EXPECT_EQ(cards().size(), 5u);
   EXPECT_EQ(selectedTitle(), "Draft");
+}
+
+TEST_F(SwitcherEndToEndTest, ACrowdedPanelLiesInsideTheDisplaysVisibleFrameInEveryLook) {
+  // The display shows smaller than its size in points here, and the panel draws at its own size:
+  // laid out against the display's size in points, it ran off the display's picture.
+  ASSERT_LT(mapping.scale(), 0.9);
+  const Rect visible = desktop.platform().screens.screens().front().visibleFrame;
+  const QRectF picture = mapping.toRealRect(visible);
+  // Windows of many shapes (packed thumbnails take their proportions), up to `count` listed.
+  const auto crowd = [this](std::int32_t pid, int from, int to) {
+    std::vector<SimWindow> windows;
+    for (int i = from; i < to; ++i) {
+      windows.push_back(simWindow(
+          static_cast<std::uint32_t>(1000 + i), "Window " + std::to_string(i),
+          {{20.0 + 9 * i, 30.0 + 6 * i}, {360.0 + 230 * (i % 5), 260.0 + 110 * (i % 3)}}));
+    }
+    desktop.addApplication(simApplication(pid, "Crowd " + std::to_string(pid), std::move(windows)));
+  };
+  int listed = 5;
+  for (int count : {11, 40}) {
+    crowd(60 + count, listed, count);
+    listed = count;
+    for (const auto& [style, look] :
+         {std::pair{SwitcherStyle::thumbnails, "thumbnails"},
+          std::pair{SwitcherStyle::icons, "icons"}, std::pair{SwitcherStyle::list, "list"}}) {
+      for (Appearance appearance : kAppearances) {
+        SCOPED_TRACE(testing::Message()
+                     << count << " windows, " << look << ", " << appearanceName(appearance));
+        setAppearance(appearance);
+        SwitcherOptions options;
+        options.style = style;
+        config.switcherSettings = options;
+        openAndShow();
+        EXPECT_EQ(cards().size(), static_cast<std::size_t>(count));
+        const Rect frame = panelWindow()->frame();
+        EXPECT_TRUE(frame.minX() >= visible.minX() && frame.maxX() <= visible.maxX() &&
+                    frame.minY() >= visible.minY() && frame.maxY() <= visible.maxY())
+            << "the panel's place on the display, " << frame.minX() << ", " << frame.minY() << ", "
+            << frame.size.width << " x " << frame.size.height;
+        const QRect real = panelWindow()->window().geometry();
+        EXPECT_TRUE(picture.contains(QRectF(real)))
+            << "the real panel (" << real.x() << ", " << real.y() << ", " << real.width() << " x "
+            << real.height() << ") on the display's picture (" << picture.x() << ", " << picture.y()
+            << ", " << picture.width() << " x " << picture.height() << ")";
+        // The real panel covers the place the switcher gave it.
+        const QRectF place = mapping.toRealRect(frame);
+        EXPECT_NEAR(real.width(), place.width(), 1);
+        EXPECT_NEAR(real.height(), place.height(), 1);
+
+        scheduler.advance(milliseconds(100));  // the thumbnails captured and scaled
+        settle();
+        const QImage shown = screenWithPanel(visible);
+        saveImage(shown, mapping.real().size(),
+                  "switcher-on-display-" + std::to_string(count) + "-" + look, appearance);
+        switcher.dismiss();
+        settle();
+      }
+    }
+  }
 }
 
 TEST_F(SwitcherEndToEndTest, MovingThePointerOverACardOfTheRealPanelSelectsIt) {
@@ -283,6 +371,36 @@ TEST_F(SwitcherEndToEndTest, ThumbnailsAndTheSelectedWindowsFullSizePreviewComeF
   switcher.dismiss();
   settle();
   EXPECT_FALSE(preview->isVisible()) << "closing the switcher clears the preview";
+}
+
+TEST_F(SwitcherEndToEndTest, TheFullSizePreviewOfAWindowOnAnotherDesktopIsSharp) {
+  // The display at its own size: the preview covers more pixels than a thumbnail has.
+  mapping.setReal(QRect(0, 0, 1440, 900));
+  openAndShow();
+  scheduler.advance(milliseconds(100));  // every thumbnail captured, Inbox's too
+  settle();
+  ASSERT_NE(card("Inbox")->thumbnail(), nullptr);
+  tab();
+  tab();  // Inbox, on desktop 12
+  settle();
+  ASSERT_EQ(selectedTitle(), "Inbox");
+  scheduler.advance(milliseconds(100));  // the preview's capture after 75 ms
+  settle();
+  SelectedWindowPanelWindow* preview = panels->preview;
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->isVisible());
+  // As many pixels as the preview covers (700 by 500 points, drawn at the mapping's scale), not
+  // the card's thumbnail scaled up.
+  const SharedBitmap& shown = preview->view().image();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, card("Inbox")->thumbnail());
+  const QSize covered = preview->window().size() * preview->window().devicePixelRatioF();
+  EXPECT_GE(shown->width + 1, covered.width());
+  EXPECT_GE(shown->height + 1, covered.height());
+  EXPECT_LE(shown->width, covered.width() + 1) << "and no more than it shows";
+  for (Appearance appearance : kAppearances) {
+    saveWindowScreenshot(preview->window(), "switcher-preview-other-desktop", appearance);
+  }
 }
 
 TEST_F(SwitcherEndToEndTest, WithoutScreenRecordingTheBannerAsksForItAndEverythingElseWorks) {

@@ -88,11 +88,14 @@ TEST_F(PanelTest, IsAFramelessTopWindowThatNeverTakesTheFocus) {
   EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  // At the pop-up menus' level, as a menu: shown at once, never framed by a window manager first.
+  EXPECT_TRUE(flags.testFlag(Qt::BypassWindowManagerHint));
   EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
   for (WindowEntry* entry : panel.content()->cards()) EXPECT_EQ(entry->focusPolicy(), Qt::NoFocus);
-  // Where the screen mapping puts the frame: its centre mapped, its size kept.
+  // At its own size in points, centred where the screen mapping shows the frame's centre.
   const Size size = panel.content()->overlay().layout.panel;
-  EXPECT_EQ(window.geometry(), mapping.panelGeometry(panel.frame()));
+  const Rect frame = panel.frame();
+  EXPECT_EQ(window.geometry(), mapping.centredOn({frame.midX(), frame.midY()}, window.size()));
   EXPECT_EQ(window.size(), QSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))));
 }
 
@@ -362,6 +365,8 @@ TEST(SelectedWindowPanelTest, CoversTheWindowsPlaceBelowTheSwitcherAndLetsClicks
   EXPECT_EQ(window.window().geometry(), QRect(50, 25, 200, 150));
   EXPECT_EQ(window.window().windowTitle(), "Tarnwick Selected Window Preview");
   EXPECT_TRUE(window.window().windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(window.window().windowFlags().testFlag(Qt::BypassWindowManagerHint))
+      << "level with the switcher";
   EXPECT_TRUE(window.window().testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(window.view().image(), image);
   EXPECT_NE(QApplication::activeWindow(), &window.window());
@@ -369,6 +374,22 @@ TEST(SelectedWindowPanelTest, CoversTheWindowsPlaceBelowTheSwitcherAndLetsClicks
   preview->clear();
   EXPECT_FALSE(preview->isVisible());
   EXPECT_FALSE(window.view().image()) << "the picture is let go";
+}
+
+TEST(QtSwitcherPanelsTest, PreparingDrawsTheRunningApplicationsIcons) {
+  application();
+  const ScreenMapping mapping = ScreenMapping::onPrimaryScreen(kDisplay);
+  ManualScheduler scheduler;
+  std::vector<std::string> drawn;
+  QtSwitcherPanels panels(mapping, scheduler, [&drawn](const RunningApplication& app) {
+    drawn.push_back(app.localizedName.value_or(""));
+    return QImage();
+  });
+  panels.prepare({{.pid = 10, .localizedName = "Editor"}, {.pid = 20, .localizedName = "Viewer"}});
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(drawn.begin(), drawn.begin() + 2),
+            (std::vector<std::string>{"Editor", "Viewer"}))
+      << "icons drawn before any opening";
 }
 
 }  // namespace

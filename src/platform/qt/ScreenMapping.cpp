@@ -29,6 +29,11 @@ QPointF ScreenMapping::toReal(Point simulated) const {
                  top + (simulated_.maxY() - simulated.y) * factor);
 }
 
+QRectF ScreenMapping::toRealRect(const Rect& simulated) const {
+  return QRectF(toReal({simulated.minX(), simulated.maxY()}),
+                toReal({simulated.maxX(), simulated.minY()}));
+}
+
 Point ScreenMapping::toSimulated(QPointF real) const {
   const double factor = scale();
   const QPointF origin = toReal({simulated_.minX(), simulated_.maxY()});  // the top-left corner
@@ -36,12 +41,17 @@ Point ScreenMapping::toSimulated(QPointF real) const {
                simulated_.maxY() - (real.y() - origin.y()) / factor};
 }
 
+QRect ScreenMapping::centredOn(Point centre, QSize size) const {
+  const QPointF real = toReal(centre);
+  return QRect(static_cast<int>(std::lround(real.x() - size.width() / 2.0)),
+               static_cast<int>(std::lround(real.y() - size.height() / 2.0)), size.width(),
+               size.height());
+}
+
 QRect ScreenMapping::panelGeometry(const Rect& frame) const {
-  const QPointF centre = toReal({frame.midX(), frame.midY()});
-  const int width = static_cast<int>(std::lround(frame.size.width));
-  const int height = static_cast<int>(std::lround(frame.size.height));
-  return QRect(static_cast<int>(std::lround(centre.x() - width / 2.0)),
-               static_cast<int>(std::lround(centre.y() - height / 2.0)), width, height);
+  return centredOn({frame.midX(), frame.midY()},
+                   QSize(static_cast<int>(std::lround(frame.size.width)),
+                         static_cast<int>(std::lround(frame.size.height))));
 }
 
 }  // namespace tarnwick

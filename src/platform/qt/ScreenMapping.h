@@ -2,6 +2,8 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
+#include <QSize>
 
 #include "platform/Geometry.h"
 
@@ -28,8 +30,14 @@ class ScreenMapping {
   double scale() const;
   // A point of the simulated displays (bottom-left coordinates) on the real screen.
   QPointF toReal(Point simulated) const;
+  // Where a rectangle of the simulated displays (bottom-left coordinates) shows on the real
+  // screen, corner to corner: scaled as the displays are.
+  QRectF toRealRect(const Rect& simulated) const;
   // The simulated point (bottom-left coordinates) shown at a point of the real screen.
   Point toSimulated(QPointF real) const;
+  // A real window of `size` (its own points) whose centre shows at `centre` of the simulated
+  // displays.
+  QRect centredOn(Point centre, QSize size) const;
   // Where a panel whose frame is `frame` (bottom-left coordinates) shows: its centre mapped, its
   // size kept, since panels draw themselves at their own size in points.
   QRect panelGeometry(const Rect& frame) const;

@@ -74,7 +74,10 @@ void SelectedWindowPreview::show(const SwitchWindow& window, const SwitcherPanel
 
   auto capture = std::make_shared<Capture>();
   capture->window = window;
-  capture->pixels = pixelSize(frame, chosen->scale);
+  // The display's density, or what the preview shows of it where that is less.
+  double density = chosen->scale;
+  if (const double shown = density_ ? density_() : 0; shown > 0 && shown < density) density = shown;
+  capture->pixels = pixelSize(frame, density);
   capture->frame = frame;
   capture->live = live;
   capture->switcherPanel = &switcherPanel;

@@ -24,6 +24,7 @@ class SelectedWindowPreview final {
   static constexpr double kLongestSide = 4096;
 
   using MakePanel = std::function<std::unique_ptr<SelectedWindowPanel>()>;
+  using PixelDensity = std::function<double()>;
 
   explicit SelectedWindowPreview(const Platform& platform);
   ~SelectedWindowPreview();
@@ -32,6 +33,9 @@ class SelectedWindowPreview final {
 
   // Where its panel comes from, made on the first display; without one nothing is shown.
   void setMakePanel(MakePanel makePanel) { makePanel_ = std::move(makePanel); }
+  // The pixels per point the panel shows the displays with, when that is fewer than a display
+  // has: captures need no more. Without it, the display's own density.
+  void setPixelDensity(PixelDensity density) { density_ = std::move(density); }
 
   // Starts, keeps or replaces the preview of `window` below `switcherPanel`. A window that cannot
   // be shown (no rectangle or number, a shared window-server window, on no screen, no Screen
@@ -58,6 +62,7 @@ class SelectedWindowPreview final {
   Permissions& permissions_;
   Screens& screens_;
   MakePanel makePanel_;
+  PixelDensity density_;
   std::unique_ptr<SelectedWindowPanel> panel_;
   std::shared_ptr<Capture> capture_;
   std::optional<Uuid> selectedID_;

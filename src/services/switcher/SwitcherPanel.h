@@ -19,7 +19,9 @@ class SwitcherPanel {
   virtual ~SwitcherPanel() = default;
 
   // Shows `overlay`, replacing what the panel showed (and reusing its content while it shows
-  // one), at `frame`, and orders the panel front without activating the program.
+  // one), at `frame`, and orders the panel front without activating the program. `frame` is
+  // the plate's place on the display: its layout's size in panel points divided by the
+  // panels' `displayScale()`.
   virtual void present(SwitcherOverlay overlay, const Rect& frame) = 0;
   // Orders the panel out at once and releases its content on a later turn of the event loop,
   // never inside this call: it may come from a click handler of that very content.
@@ -55,6 +57,15 @@ class SwitcherPanels {
   virtual ~SwitcherPanels() = default;
   virtual std::unique_ptr<SwitcherPanel> makeSwitcherPanel() = 0;
   virtual std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() = 0;
+
+  // The panels' own points that one point of the displays spans where the panels show. The
+  // switcher's panel draws at its own size in points: where the displays are shown scaled (a
+  // simulated display fitted into a window), it has that much more or less room on a display
+  // than the display's size in points says. 1 where panels and displays share their points.
+  virtual double displayScale() const = 0;
+  // The pixels one point of the displays spans where the panels show: a full-size preview
+  // captured with more would only be scaled down again.
+  virtual double displayPixelDensity() const = 0;
 };
 
 }  // namespace tarnwick

@@ -38,7 +38,8 @@ class SwitcherSession final {
   Rect display{};  // the switcher's screen, top-left global coordinates
   bool oneDisplay = true;
   bool needsPreviewAccess = false;  // thumbnails wanted, Screen Recording missing
-  Size availableSize{};             // the screen's visible size
+  double panelScale = 1;            // the panel's points per point of the screen
+  Size availableSize{};             // the screen's visible size, in the panel's points
 
   std::vector<SwitcherCommand> pending{};  // before the first list, in arrival order
   bool ready = false;                      // the first list has arrived; never false again

@@ -7,6 +7,15 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Whether `image` has the pixels asked for (give or take rounding), so showing it scales it down.
+bool covers(const SharedBitmap& image, Size pixels) {
+  return image && image->width + 1 >= pixels.width && image->height + 1 >= pixels.height;
+}
+
+}  // namespace
+
 std::optional<PreviewTarget> PreviewTarget::of(const SwitchWindow& window) {
   const auto number = window.windowNumber();
   if (window.sharesWindowSurface || !number) return std::nullopt;
@@ -317,8 +326,11 @@ void WindowPreviews::selectedImage(const SwitchWindow& window, Size pixels,
     if (cancelled && cancelled->isCancelled()) return done(nullptr);
     SharedBitmap cached = cachedImage(target);
     auto found = windows.find(target.id);
+    // A window off screen keeps the image held for it unless that image would be scaled up, as
+    // a thumbnail or remembered snapshot shown full size would be: then it is captured too, and
+    // the held image stays the answer when the capture gives none.
     if (found == windows.end() || found->second.ownerPID != target.pid ||
-        (!found->second.onScreen && cached)) {
+        (!found->second.onScreen && covers(cached, pixels))) {
       return done(cached);
     }
     postWithReply(

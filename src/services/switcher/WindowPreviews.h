@@ -96,7 +96,8 @@ class WindowPreviews final : public WindowThumbnails {
 
   // The image held for a target at once: its thumbnail, else its remembered snapshot.
   SharedBitmap cachedImage(const PreviewTarget& target) const;
-  // A fresh capture of the window at that pixel size, or the image held for it, or none; `done`
+  // A fresh capture of the window at that pixel size, or the image held for it, or none; a
+  // window off screen is captured only when the image held is smaller than asked. `done`
   // runs on the main thread, later unless the answer is known at once, and never once the
   // previews are gone. The capture is skipped once `cancelled` is.
   void selectedImage(const SwitchWindow& window, Size pixels,

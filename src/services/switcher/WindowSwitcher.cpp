@@ -1,6 +1,7 @@
 #include "services/switcher/WindowSwitcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "services/switcher/SwitchWindowControl.h"
 
@@ -20,6 +21,8 @@ WindowSwitcher::~WindowSwitcher() {
 
 void WindowSwitcher::setPanels(std::shared_ptr<SwitcherPanels> panels) {
   panels_ = std::move(panels);
+  selectedPreview_.setPixelDensity(
+      [panels = panels_] { return panels ? panels->displayPixelDensity() : 0; });
   selectedPreview_.setMakePanel([panels = panels_]() -> std::unique_ptr<SelectedWindowPanel> {
     return panels ? panels->makeSelectedWindowPanel() : nullptr;
   });
@@ -85,7 +88,12 @@ void WindowSwitcher::cycle(bool reverse, const Configuration& config,
   session->oneDisplay = screens.size() == 1;
   session->needsPreviewAccess = session->options.style == SwitcherStyle::thumbnails &&
                                 !platform_.permissions.preflightScreenCaptureAccess();
-  session->availableSize = screen_->visibleFrame.size;
+  // The panel lays itself out in its own points, in the room the visible frame gives it where
+  // the screen shows.
+  const double scale = panels_ ? panels_->displayScale() : 1;
+  session->panelScale = std::isfinite(scale) && scale > 0 ? scale : 1;
+  session->availableSize = {screen_->visibleFrame.size.width * session->panelScale,
+                            screen_->visibleFrame.size.height * session->panelScale};
   session_ = session;
 
   WindowInventory& windows = inventory();

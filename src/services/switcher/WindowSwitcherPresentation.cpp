@@ -68,8 +68,10 @@ void WindowSwitcher::present(const std::shared_ptr<SwitcherSession>& session) {
   if (!screen_) return;
   if (!panel_ && panels_) panel_ = panels_->makeSwitcherPanel();
   if (!panel_) return;
-  // Centred on the screen's usable area, in the system's bottom-left coordinates.
-  const Size size = session->layout.panel;
+  // Centred on the screen's usable area, in the system's bottom-left coordinates: the plate's
+  // size in the panel's points, as much of the screen as it covers.
+  const Size size{session->layout.panel.width / session->panelScale,
+                  session->layout.panel.height / session->panelScale};
   const Rect visible = screen_->visibleFrame;
   const Rect frame{{visible.midX() - size.width / 2, visible.midY() - size.height / 2}, size};
   panel_->present(overlay(session), frame);

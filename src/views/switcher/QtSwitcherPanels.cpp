@@ -1,7 +1,10 @@
 #include "views/switcher/QtSwitcherPanels.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
+#include "platform/qt/ScreenMapping.h"
 #include "views/switcher/SelectedWindowPanelWindow.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
@@ -50,7 +53,11 @@ std::unique_ptr<SwitcherPanel> QtSwitcherPanels::makeSwitcherPanel() {
   return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
 }
 
-void QtSwitcherPanels::prepare() {
+void QtSwitcherPanels::prepare(const std::vector<RunningApplication>& applications) {
+  // The icon function keeps what it draws.
+  if (icon_) {
+    for (const RunningApplication& application : applications) icon_(application);
+  }
   if (!prepared_)
     prepared_ = std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
   NoThumbnails thumbnails;
@@ -66,6 +73,14 @@ void QtSwitcherPanels::prepare() {
 
 std::unique_ptr<SelectedWindowPanel> QtSwitcherPanels::makeSelectedWindowPanel() {
   return std::make_unique<SelectedWindowPanelWindow>(mapping_);
+}
+
+double QtSwitcherPanels::displayScale() const { return mapping_.scale(); }
+
+double QtSwitcherPanels::displayPixelDensity() const {
+  const QScreen* screen = QGuiApplication::screenAt(mapping_.real().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return mapping_.scale() * (screen ? screen->devicePixelRatio() : 1);
 }
 
 }  // namespace tarnwick

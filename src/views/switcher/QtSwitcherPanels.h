@@ -18,11 +18,16 @@ class QtSwitcherPanels final : public SwitcherPanels {
 
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
+  // The scale the mapping draws the simulated displays at, and times the pixel ratio of the
+  // screen they show on.
+  double displayScale() const override;
+  double displayPixelDensity() const override;
 
-  // Makes the switcher's panel and draws a card of every look once, off screen, so that the
-  // first Option+Tab finds its window made and its fonts, symbols and glyphs loaded, and shows
-  // at the end of its delay. The program asks for it on the event loop's first turn.
-  void prepare();
+  // Makes the switcher's panel and draws a card of every look once, off screen, and the icons of
+  // `applications` (those running), so that the first Option+Tab finds its window made and its
+  // fonts, symbols, glyphs and icons loaded, and shows at the end of its delay. The program asks
+  // for it on the event loop's first turn.
+  void prepare(const std::vector<RunningApplication>& applications = {});
 
  private:
   const ScreenMapping& mapping_;

@@ -46,8 +46,10 @@ void FittedImageView::paintEvent(QPaintEvent*) {
 
 SelectedWindowPanelWindow::SelectedWindowPanelWindow(const ScreenMapping& mapping)
     : mapping_(mapping), window_(std::make_unique<QWidget>()), view_(new FittedImageView(window_.get())) {
+  // Level with the switcher's panel, outside the window manager's care as that panel is.
   window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                          Qt::BypassWindowManagerHint);
   window_->setAttribute(Qt::WA_ShowWithoutActivating);
   window_->setAttribute(Qt::WA_TransparentForMouseEvents);
   window_->setAttribute(Qt::WA_TranslucentBackground);
@@ -61,11 +63,11 @@ void SelectedWindowPanelWindow::display(const SharedBitmap& image, const Rect& f
                                         const SwitcherPanel& switcherPanel) {
   view_->setImage(image);
   // The window's own place, corner to corner: exactly over it, however the display is scaled.
-  const QPointF topLeft = mapping_.toReal({frame.minX(), frame.maxY()});
-  const QPointF bottomRight = mapping_.toReal({frame.maxX(), frame.minY()});
-  const QRect placed(QPoint(static_cast<int>(std::lround(topLeft.x())), static_cast<int>(std::lround(topLeft.y()))),
-                     QPoint(static_cast<int>(std::lround(bottomRight.x())) - 1,
-                            static_cast<int>(std::lround(bottomRight.y())) - 1));
+  const QRectF real = mapping_.toRealRect(frame);
+  const QRect placed(
+      QPoint(static_cast<int>(std::lround(real.left())), static_cast<int>(std::lround(real.top()))),
+      QPoint(static_cast<int>(std::lround(real.right())) - 1,
+             static_cast<int>(std::lround(real.bottom())) - 1));
   if (window_->geometry() != placed) window_->setGeometry(placed);
   view_->setGeometry(QRect(QPoint(0, 0), placed.size()));
   if (!window_->isVisible()) window_->show();

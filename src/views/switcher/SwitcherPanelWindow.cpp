@@ -57,9 +57,11 @@ SwitcherPanelWindow::SwitcherPanelWindow(const ScreenMapping& mapping, Scheduler
       window_(std::make_unique<QWidget>()),
       surface_(surface) {
   // A panel above everything that never becomes the key window: the front application keeps the
-  // keyboard, and the switcher hears its keys through the event tap.
+  // keyboard, and the switcher hears its keys through the event tap. It stands at the pop-up
+  // menus' level, outside the window manager's care as a menu is: shown, it is on screen at once,
+  // not after the window manager has framed it.
   window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus);
+                          Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint);
   window_->setAttribute(Qt::WA_ShowWithoutActivating);
   preparePanelWindow(*window_, surface_);
   window_->setFocusPolicy(Qt::NoFocus);
@@ -92,8 +94,8 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   content_->setOverlay(std::move(overlay));
   content_->move(0, 0);
   content_->show();
-  const QRect placed = mapping_.panelGeometry(frame);
-  window_->setGeometry(QRect(placed.topLeft(), content_->size()));
+  // The plate at its own size in points, centred where its place on the display shows.
+  window_->setGeometry(mapping_.centredOn({frame.midX(), frame.midY()}, content_->size()));
   shapePanelWindow(*window_, surface_, radius);
   if (!window_->isVisible()) {
     if (pointerMoves_) static_cast<PanelPointerMoves*>(pointerMoves_.get())->rest();

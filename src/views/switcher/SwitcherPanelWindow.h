@@ -23,7 +23,8 @@ using PointerFeed = std::function<void(Point)>;
 // never given the keyboard focus, translucent around its plate. It holds one SwitcherOverlayView
 // while it shows; closing hides it at once and lets go of that view on the next turn of the event
 // loop, since the close may come from a click handler of that very view. Placed through the
-// screen mapping: the simulated frame's centre mapped onto the real screen, its size kept.
+// screen mapping: the plate at its own size in points, centred where the simulated frame's
+// centre shows on the real screen.
 class SwitcherPanelWindow final : public SwitcherPanel {
  public:
   // Thumbnails are scaled on `scheduler`'s background executor when there is one (it outlives the

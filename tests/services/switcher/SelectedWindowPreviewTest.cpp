@@ -46,6 +46,7 @@ class SelectedWindowPreviewTest : public ::testing::Test {
     WindowCatalog catalog(desktop.platform());
     list = test_support::inBackground(scheduler,
                                       [&] { return SwitchWindowLoader(catalog).load(10, {}); });
+    preview.setPixelDensity([this] { return density; });
     preview.setMakePanel([this] {
       auto made = std::make_unique<FakeSelectedWindowPanel>();
       panel = made.get();
@@ -69,6 +70,7 @@ class SelectedWindowPreviewTest : public ::testing::Test {
   WindowPreviews previews{desktop.platform()};
   FakeSwitcherPanel switcherPanel;
   FakeSelectedWindowPanel* panel = nullptr;
+  double density = 0;  // what the preview's screen shows per point; none: no limit
   SelectedWindowPreview preview{desktop.platform()};
 };
 
@@ -83,6 +85,23 @@ TEST_F(SelectedWindowPreviewTest, CapturesAtTheDensityOfTheScreenHoldingMostOfTh
   EXPECT_EQ(panel->shown.back().frame, (Rect{{1212, 482}, {600, 400}}))
       << "bottom-left coordinates";
   EXPECT_TRUE(panel->belowVisible);
+}
+
+TEST_F(SelectedWindowPreviewTest, CapturesNoMorePixelsThanItsScreenShowsTheDisplayWith) {
+  // The display (density 2) shown at 0.9 of its size on a screen of one pixel a point.
+  density = 0.9;
+  show("Notes");
+  scheduler.advance(milliseconds(75));
+  ASSERT_EQ(shown(), 1u);
+  EXPECT_EQ(panel->shown.back().image->width, 540);
+  EXPECT_EQ(panel->shown.back().image->height, 360);
+  // A screen sharper than the display: the display's own density.
+  preview.clear();
+  density = 3;
+  show("Notes");
+  scheduler.advance(milliseconds(75));
+  ASSERT_EQ(shown(), 2u);
+  EXPECT_EQ(panel->shown.back().image->width, 1200);
 }
 
 TEST_F(SelectedWindowPreviewTest, ALiveWindowIsRecapturedEverySecondFromItsFirstCaptureAt75ms) {
@@ -107,17 +126,34 @@ TEST_F(SelectedWindowPreviewTest, AWindowNotOnScreenIsShownOnceNeverRefreshed) {
     preview.clear();
     panel->shown.clear();
   }
-  // With its thumbnail held: shown at once, and that image again rather than a capture.
+  // With its thumbnail held: shown at once, then a capture as sharp as the display, once; a
+  // thumbnail shown full size would be blurred.
   previews.show({titled("Away")}, {200, 150}, std::nullopt);
   scheduler.runUntilIdle();
   const auto captures = desktop.screenCapture().captures().size();
   show("Away");
   ASSERT_EQ(shown(), 1u);
+  EXPECT_EQ(panel->shown.front().image, previews.images().at(101));
   scheduler.advance(milliseconds(3000));
-  EXPECT_EQ(shown(), 2u);
-  EXPECT_EQ(panel->shown.front().image, panel->shown.back().image);
-  EXPECT_EQ(desktop.screenCapture().captures().size(), captures);
+  ASSERT_EQ(shown(), 2u);
+  EXPECT_EQ(panel->shown.back().image->width, 1200) << "600 points at density 2";
+  EXPECT_EQ(panel->shown.back().image->height, 800);
+  EXPECT_EQ(desktop.screenCapture().captures().size(), captures + 1);
   EXPECT_TRUE(preview.selectedID());
+
+  // A held image as large as the preview shows it is enough: no capture.
+  preview.clear();
+  panel->shown.clear();
+  density = 1;
+  previews.clear();
+  previews.show({titled("Away")}, {320, 210}, std::nullopt);  // a 630 by 420 thumbnail
+  scheduler.runUntilIdle();
+  const auto before = desktop.screenCapture().captures().size();
+  show("Away");
+  scheduler.advance(milliseconds(3000));
+  ASSERT_EQ(shown(), 2u);
+  EXPECT_EQ(panel->shown.back().image, previews.images().at(101));
+  EXPECT_EQ(desktop.screenCapture().captures().size(), before);
 
   // Without one, and a capture that fails: nothing, and the next show starts over.
   panel->shown.clear();

@@ -359,17 +359,32 @@ TEST_F(WindowPreviewsTest, RequestingAccessOpensThePaneWhenRefused) {
   EXPECT_EQ(desktop.workspace().openedURLs().size(), 1u);
 }
 
-TEST_F(WindowPreviewsTest, TheSelectedImageIsAFreshCaptureOrTheOneHeld) {
+TEST_F(WindowPreviewsTest, TheSelectedImageIsAFreshCaptureOrTheOneHeldWhenThatIsSharpEnough) {
   previews.setRemembersWindows(true);
   previews.show(windows({"Notes", "Away"}), {200, 150}, std::nullopt);
   scheduler.runUntilIdle();
-  SharedBitmap notes, away;
+  const SharedBitmap held = previews.images().at(101);
+  ASSERT_EQ(held->width, 400);  // Away's thumbnail: 600 by 400 points in a 400 by 300 tile
+  SharedBitmap notes, away, awaySharp;
   previews.selectedImage(titled("Notes"), {2560, 1600}, [&](SharedBitmap image) { notes = image; });
-  previews.selectedImage(titled("Away"), {1200, 800}, [&](SharedBitmap image) { away = image; });
+  previews.selectedImage(titled("Away"), {400, 267}, [&](SharedBitmap image) { away = image; });
+  previews.selectedImage(titled("Away"), {1200, 800},
+                         [&](SharedBitmap image) { awaySharp = image; });
   scheduler.runUntilIdle();
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(notes->width, 2560) << "a window on screen is captured afresh";
-  EXPECT_EQ(away, previews.images().at(101)) << "one off screen gives the image held for it";
+  EXPECT_EQ(away, held)
+      << "one off screen gives the image held for it when it is as large as asked";
+  ASSERT_NE(awaySharp, nullptr);
+  EXPECT_EQ(awaySharp->width, 1200) << "and is captured rather than have a thumbnail scaled up";
+
+  // A capture that fails leaves the image held.
+  desktop.screenCapture().setCaptureFails({101});
+  awaySharp = nullptr;
+  previews.selectedImage(titled("Away"), {1200, 800},
+                         [&](SharedBitmap image) { awaySharp = image; });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(awaySharp, held);
 }
 
 // Previews that go while captures and snapshots are under way leave them to find nothing.

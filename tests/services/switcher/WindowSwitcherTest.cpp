@@ -92,6 +92,25 @@ TEST_F(WindowSwitcherTest, OpensOnTheScreenUnderThePointerAndShowsAfter85ms) {
       << "centred on the usable area";
 }
 
+TEST_F(WindowSwitcherTest, ThePanelIsLaidOutInTheRoomItHasWhereTheDisplayShowsScaled) {
+  // The display shows at 0.6 of its size in points; the panel draws at its own size in points.
+  panels->scale = 0.6;
+  config.switcherSettings = SwitcherOptions{.style = SwitcherStyle::list};
+  open();
+  scheduler.advance(milliseconds(85));
+  ASSERT_TRUE(panelVisible());
+  EXPECT_EQ(switcher.session()->availableSize, (Size{1440 * 0.6, 875 * 0.6}));
+  const Size points = switcher.session()->layout.panel;
+  EXPECT_LE(points.width, 0.94 * 1440 * 0.6);
+  // Its place on the display is as much of it as the panel covers, centred on the usable area.
+  const Size covered{points.width / 0.6, points.height / 0.6};
+  const Rect frame = panel()->frame();
+  EXPECT_DOUBLE_EQ(frame.size.width, covered.width);
+  EXPECT_DOUBLE_EQ(frame.size.height, covered.height);
+  EXPECT_DOUBLE_EQ(frame.midX(), 720);
+  EXPECT_DOUBLE_EQ(frame.midY(), 437.5);
+}
+
 TEST_F(WindowSwitcherTest, StepsAndCommitsTheSelectedWindow) {
   openWithList();
   open();      // Tab again
