@@ -58,8 +58,14 @@ void QtSwitcherPanels::prepare(const std::vector<RunningApplication>& applicatio
   if (icon_) {
     for (const RunningApplication& application : applications) icon_(application);
   }
-  if (!prepared_)
-    prepared_ = std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
+  if (!prepared_) {
+    auto panel = std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
+    // Making the window's picture cost the first opening 7 to 9 ms, most of it the page faults of
+    // its fresh memory. Half the display's picture serves the panels that fill a quarter to half
+    // of the display, as a switcher with a dozen windows does.
+    panel->prepareWindow(QSize(mapping_.real().width(), mapping_.real().height() / 2));
+    prepared_ = std::move(panel);
+  }
   NoThumbnails thumbnails;
   for (SwitcherStyle style :
        {SwitcherStyle::thumbnails, SwitcherStyle::icons, SwitcherStyle::list}) {

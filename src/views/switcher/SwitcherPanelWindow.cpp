@@ -1,8 +1,10 @@
 #include "views/switcher/SwitcherPanelWindow.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 #include <optional>
 
@@ -102,6 +104,22 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
     window_->show();
   }
   window_->raise();
+}
+
+void SwitcherPanelWindow::prepareWindow(QSize size) {
+  window_->winId();  // made now, not at the first showing
+  QBackingStore* store = window_->backingStore();
+  if (!store || size.isEmpty()) return;
+  store->resize(size);
+  const QRect whole(QPoint(), size);
+  store->beginPaint(whole);
+  {
+    // Touched once now: fresh memory costs a page fault per page at its first use.
+    QPainter painter(store->paintDevice());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(whole, Qt::transparent);
+  }
+  store->endPaint();
 }
 
 void SwitcherPanelWindow::close() {

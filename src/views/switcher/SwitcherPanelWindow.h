@@ -41,6 +41,11 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   Rect frame() const override { return frame_; }
   bool contains(Point point) const override;
 
+  // Makes the real window and the picture it is painted into, of `size`, without showing
+  // anything: the first opening then paints at once instead of first making them (on X11 the
+  // picture is kept for any later size that needs from half of it to all of it).
+  void prepareWindow(QSize size);
+
   // The real window, and the view it shows (none while closed).
   QWidget& window() const { return *window_; }
   SwitcherOverlayView* content() const { return content_; }
