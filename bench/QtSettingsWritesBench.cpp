@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 
+#include "../tests/support/EventLoopWaits.h"
 #include "../tests/support/TemporaryFolder.h"
 #include "app/AppModel.h"
 #include "platform/qt/QtScheduler.h"
@@ -63,19 +64,6 @@ class RenameCounter {
   std::string name_;
 };
 
-template <typename Done>
-bool turnLoopUntil(Done done, std::chrono::milliseconds limit) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
-
 void BM_SliderDragOnTheEventLoop(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "bench";
@@ -109,7 +97,7 @@ void BM_SliderDragOnTheEventLoop(benchmark::State& state) {
       mouse.pointerMode = PointerMode::accelerated;
       config.setMouse(mouse);
       model.setConfig(config);
-      turnLoopUntil([&] { return model.pointerStatus().has_value() && saved > 0; },
+      spinUntil([&] { return model.pointerStatus().has_value() && saved > 0; },
                     std::chrono::seconds(10));
       renames.take();
 
@@ -132,7 +120,7 @@ void BM_SliderDragOnTheEventLoop(benchmark::State& state) {
         drag.exec();
         steps.stop();
         // Until the last step is on disk: the settings' coalesced write after the journal's.
-        turnLoopUntil([&] { return saved > savedBefore; }, std::chrono::seconds(10));
+        spinUntil([&] { return saved > savedBefore; }, std::chrono::seconds(10));
         const double seconds = (mainThreadSeconds() - begin) / kSteps;
         state.SetIterationTime(seconds);
         cpuPerStep += seconds;

@@ -465,55 +465,58 @@ TEST_F(DesktopWindowTest, Screenshots) {
 namespace tarnwick {
 namespace {
 
-// The world the program starts on, as `scripts/run` shows it.
-TEST(DesktopWindowShippedTest, ScreenshotOfTheShippedDesktop) {
-  viewtest::application();
-  ManualScheduler scheduler;
-  SimDesktop desktop(scheduler);
-  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
-  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
-  DesktopWindow window(desktop, mapping);
-  QMenu menu(QStringLiteral("Tarnwick"));
-  window.setStatusMenu(&menu);
-  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
-  window.show();
-  scheduler.runUntilIdle();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(window.screenView()->scene().frontApplication, "Safari");
-  for (Appearance appearance : viewtest::kAppearances) {
-    viewtest::setAppearance(appearance);
-    viewtest::saveWindowScreenshot(window, "desktop-window-shipped", appearance);
+// The world the program starts on, as `scripts/run` shows it, in a desktop window of the size
+// of its main display, with a stand-in for the program's menu in the status item.
+class DesktopWindowShippedTest : public ::testing::Test {
+ protected:
+  // Loads the shipped world into `world`; its main display's frame.
+  static Rect loadShippedWorld(SimDesktop& world) {
+    viewtest::application();
+    SimScenario::loadFile(world, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+    return world.displays().front().frame;
   }
-  viewtest::setAppearance(Appearance::light);
+  // Shows the window once the test has set the world up.
+  DesktopWindow& show() {
+    window = std::make_unique<DesktopWindow>(desktop, mapping);
+    window->setStatusMenu(&menu);
+    window->resize(1512, 982 + window->layout()->itemAt(0)->widget()->sizeHint().height());
+    window->show();
+    scheduler.runUntilIdle();
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  void saveScreenshots(const std::string& name) {
+    for (Appearance appearance : viewtest::kAppearances) {
+      viewtest::setAppearance(appearance);
+      viewtest::saveWindowScreenshot(*window, name, appearance);
+    }
+    viewtest::setAppearance(Appearance::light);
+  }
+
+  ManualScheduler scheduler;
+  SimDesktop desktop{scheduler};
+  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(loadShippedWorld(desktop));
+  QMenu menu{QStringLiteral("Tarnwick")};
+  std::unique_ptr<DesktopWindow> window;
+};
+
+TEST_F(DesktopWindowShippedTest, ScreenshotOfTheShippedDesktop) {
+  DesktopWindow& window = show();
+  EXPECT_EQ(window.screenView()->scene().frontApplication, "Safari");
+  saveScreenshots("desktop-window-shipped");
 }
 
 // The shipped world on the full-screen Space of its player: the menu bar and the dock hide as the
 // system hides them, so a click where they would be reaches the player, and the pointer at the
 // display's top edge brings the menu bar back with the program's status item.
-TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePointerReachesThem) {
-  viewtest::application();
-  ManualScheduler scheduler;
-  SimDesktop desktop(scheduler);
-  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
+TEST_F(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePointerReachesThem) {
   constexpr std::int32_t kMusic = 860;
   desktop.showSpace(1, 3);
   desktop.setFrontApplication(kMusic);
-  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
-  DesktopWindow window(desktop, mapping);
-  QMenu menu(QStringLiteral("Tarnwick"));
-  window.setStatusMenu(&menu);
-  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
-  window.show();
-  scheduler.runUntilIdle();
-  QCoreApplication::processEvents();
-  DesktopScreenView& view = *window.screenView();
+  DesktopScreenView& view = *show().screenView();
   ASSERT_TRUE(view.scene().fullScreenInFront);
   EXPECT_FALSE(view.statusItem()->isVisible());
-  for (Appearance appearance : viewtest::kAppearances) {
-    viewtest::setAppearance(appearance);
-    viewtest::saveWindowScreenshot(window, "desktop-window-fullscreen", appearance);
-  }
-  viewtest::setAppearance(Appearance::light);
+  saveScreenshots("desktop-window-fullscreen");
 
   const Point onDock{756, 950};
   QTest::mouseClick(&view, Qt::LeftButton, {}, view.localPoint(onDock).toPoint());
@@ -526,7 +529,7 @@ TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePoint
   QCoreApplication::processEvents();
   EXPECT_TRUE(view.scene().bars.menuBar);
   EXPECT_TRUE(view.statusItem()->isVisible());
-  viewtest::saveWindowScreenshot(window, "desktop-window-fullscreen-menubar", Appearance::light);
+  viewtest::saveWindowScreenshot(*window, "desktop-window-fullscreen-menubar", Appearance::light);
 
   // The status item's menu keeps the menu bar while it is open, wherever the pointer goes.
   QTest::mouseClick(view.statusItem(), Qt::LeftButton);
@@ -547,15 +550,8 @@ TEST(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePoint
 // "Show app in Finder" in the set-up guide asks the workspace to reveal the program's bundle: on
 // the shipped world the file browser comes forward with its Applications window, the program
 // selected in it.
-TEST(DesktopWindowShippedTest, RevealingTheProgramShowsItSelectedInTheFileBrowser) {
-  viewtest::application();
-  ManualScheduler scheduler;
-  SimDesktop desktop(scheduler);
-  SimScenario::loadFile(desktop, TARNWICK_RESOURCE_DIR "/scenarios/default.json");
-  ScreenMapping mapping = ScreenMapping::onPrimaryScreen(desktop.displays().front().frame);
-  DesktopWindow window(desktop, mapping);
-  window.resize(1512, 982 + window.layout()->itemAt(0)->widget()->sizeHint().height());
-  window.show();
+TEST_F(DesktopWindowShippedTest, RevealingTheProgramShowsItSelectedInTheFileBrowser) {
+  DesktopWindow& window = show();
   const Platform platform = desktop.platform();
   platform.workspace.activateFileViewerSelecting({platform.process.bundleLocation()});
   scheduler.runUntilIdle();
@@ -567,11 +563,7 @@ TEST(DesktopWindowShippedTest, RevealingTheProgramShowsItSelectedInTheFileBrowse
   EXPECT_EQ(revealed.title, "Applications");
   EXPECT_TRUE(revealed.key);
   EXPECT_EQ(revealed.selection, std::vector<std::string>{"Tarnwick.app"});
-  for (Appearance appearance : viewtest::kAppearances) {
-    viewtest::setAppearance(appearance);
-    viewtest::saveWindowScreenshot(window, "desktop-window-revealed", appearance);
-  }
-  viewtest::setAppearance(Appearance::light);
+  saveScreenshots("desktop-window-revealed");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "services/input/InputEngine.h"
 #include "services/switcher/WindowSwitcher.h"
 #include "support/EventLoopWaits.h"
+#include "support/ProgramApplication.h"
 #include "support/TemporaryFolder.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/kit/ApplicationIcons.h"
@@ -24,6 +25,7 @@
 #include "views/settings/ContentView.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
+#include "views/ShownIcons.h"
 
 namespace tarnwick {
 namespace {
@@ -33,21 +35,7 @@ using std::chrono::seconds;
 class ProgramViewsTest : public ::testing::Test {
  protected:
   // The program's settings go to a home of the test's own, before Qt first reads where it is.
-  static void SetUpTestSuite() {
-    static test_support::TemporaryFolder home{"program-views"};
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-      ::setenv(name, home.path().c_str(), 1);
-    }
-    static int argc = 1;
-    static char name[] = "tarnwick_program_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-      new QApplication(argc, argv);
-      QApplication::setOrganizationName("Tarnwick");
-      QApplication::setApplicationName("Tarnwick");
-      QApplication::setQuitOnLastWindowClosed(false);
-    }
-  }
+  static void SetUpTestSuite() { test_support::startProgramApplication("program-views"); }
 
   // The program on the shipped desktop, carrying the privacy policy at `privacyPolicy`.
   void start(const std::filesystem::path& privacyPolicy) {
@@ -84,21 +72,12 @@ class ProgramViewsTest : public ::testing::Test {
   std::unique_ptr<TarnwickProgram> program;
 };
 
-std::vector<ApplicationIconView*> shownIcons(QWidget& card) {
-  std::vector<ApplicationIconView*> icons;
-  for (auto* widget : card.findChildren<QWidget*>()) {
-    auto* icon = dynamic_cast<ApplicationIconView*>(widget);
-    if (icon && icon->isVisible()) icons.push_back(icon);
-  }
-  return icons;
-}
-
 TEST_F(ProgramViewsTest, AnApplicationWearsOneIconInPreferencesAndInTheSwitcher) {
   start(TARNWICK_RESOURCE_DIR "/privacy.html");
   Preferences* page = preferences();
   ASSERT_NE(page, nullptr);
   // Terminal is among the exceptions of a first start; iTerm2 is not installed.
-  const std::vector<ApplicationIconView*> icons = shownIcons(*page->exceptionsCard());
+  const std::vector<ApplicationIconView*> icons = viewtest::shownIcons(*page->exceptionsCard());
   ASSERT_EQ(icons.size(), 1u);
   const QImage rowIcon = icons.front()->image();
   ASSERT_FALSE(rowIcon.isNull());

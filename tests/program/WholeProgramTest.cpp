@@ -29,6 +29,7 @@
 #include "services/switcher/SwitcherSession.h"
 #include "services/switcher/WindowSwitcher.h"
 #include "support/EventLoopWaits.h"
+#include "support/ProgramApplication.h"
 #include "support/TemporaryFolder.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/clipboard/ClipboardPickerPanel.h"
@@ -61,26 +62,7 @@ class WholeProgramTest : public ::testing::Test {
  protected:
   // The program's settings, folders and clipboard history go to a home of the test's own,
   // before Qt first reads where they are.
-  static void SetUpTestSuite() {
-    static test_support::TemporaryFolder home{"whole-program"};
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-      ::setenv(name, home.path().c_str(), 1);
-    }
-    // The user's own runtime folder, where a later start finds the running program.
-    const std::filesystem::path runtime = home.path() / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "tarnwick_program_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-      new QApplication(argc, argv);
-      QApplication::setOrganizationName("Tarnwick");
-      QApplication::setApplicationName("Tarnwick");
-      QApplication::setQuitOnLastWindowClosed(false);
-    }
-  }
+  static void SetUpTestSuite() { test_support::startProgramApplication("whole-program"); }
 
   WholeProgramTest() {
     program = std::make_unique<TarnwickProgram>(ProgramFiles{

@@ -22,6 +22,7 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/AccessSetup.h"
+#include "views/ShownIcons.h"
 
 namespace tarnwick {
 namespace {
@@ -51,15 +52,6 @@ PlainButton* removeButton(QWidget& page, const QString& bundle) {
   return nullptr;
 }
 
-std::vector<ApplicationIconView*> shownIcons(QWidget& card) {
-  std::vector<ApplicationIconView*> icons;
-  for (auto* widget : card.findChildren<QWidget*>()) {
-    auto* icon = dynamic_cast<ApplicationIconView*>(widget);
-    if (icon && icon->isVisible()) icons.push_back(icon);
-  }
-  return icons;
-}
-
 TEST(PreferencesTest, AnInstalledExceptionWearsTheIconOfTheSourceTheProgramGives) {
   SettingsWorld world;
   QImage terminal(64, 64, QImage::Format_ARGB32_Premultiplied);
@@ -72,7 +64,7 @@ TEST(PreferencesTest, AnInstalledExceptionWearsTheIconOfTheSourceTheProgramGives
   page.resize(706, 1200);
   page.show();
   world.settle();
-  const std::vector<ApplicationIconView*> icons = shownIcons(*page.exceptionsCard());
+  const std::vector<ApplicationIconView*> icons = viewtest::shownIcons(*page.exceptionsCard());
   ASSERT_EQ(icons.size(), 1u) << "Terminal's row; iTerm2 is not installed and keeps the symbol";
   EXPECT_EQ(icons.front()->image(), terminal);
   ASSERT_FALSE(asked.empty());
