@@ -58,6 +58,7 @@ class LoopWorld {
   AppModel& model() { return *model_; }
   Overview& page() { return *page_; }
   QtUserDefaults& defaults() { return *defaults_; }
+  Scheduler& scheduler() { return scheduler_; }
   // The snapping card's switch, as a person clicks it.
   QAbstractButton* snappingSwitch() { return loopButtonNamed(*page_, "Enable Window snapping"); }
 
@@ -114,12 +115,21 @@ TEST(SettingsOnTheEventLoopTest, AChangeThatCannotBeSavedShowsWhatIsOnDisk) {
   std::filesystem::permissions(file, std::filesystem::perms::owner_read |
                                          std::filesystem::perms::owner_write);
   QAbstractButton* snapping = world.snappingSwitch();
+  const QPoint before = snapping->mapTo(&world.page(), QPoint());
+  bool heardSaved = false;
+  const Subscription written = world.defaults().onWritten([&](bool saved) {
+    // After the model, which heard it first: its answer is posted ahead of this marker.
+    if (saved) world.scheduler().main().post([&] { heardSaved = true; });
+  });
   QTest::mouseClick(snapping, Qt::LeftButton, {}, snapping->rect().center());
+  ASSERT_TRUE(spinUntil([&] { return heardSaved; }));
   Configuration changed = saved;
   changed.snappingOn = false;
-  ASSERT_TRUE(spinUntil([&] { return configurationOnDisk(file) == changed; }));
+  EXPECT_EQ(configurationOnDisk(file), changed);
   EXPECT_FALSE(snapping->isChecked());
   EXPECT_TRUE(world.page().configurationBanner()->isVisible()) << "shown until dismissed";
+  EXPECT_EQ(snapping->mapTo(&world.page(), QPoint()), before)
+      << "nothing moved under the pointer that saved";
 }
 
 // A settings file that cannot be read: the message shows, and shows again at the next start,
