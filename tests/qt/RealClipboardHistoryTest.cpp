@@ -78,6 +78,8 @@ TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItG
   test_support::TemporaryFolder folder("real-damage");
   const fs::path file = folder.path() / "history.sqlite";
   const test_support::ReferenceHistory reference(file);
+  // Read before the history opens the file: its queue may hold a write lock at any moment after.
+  const std::int64_t indexRoot = test_support::rootPageOf(file, "sqlite_autoindex_clips_1");
   QtScheduler scheduler;
   test_support::FakeImages images;
   {
@@ -96,7 +98,7 @@ TEST(RealClipboardHistoryTest, DamageMetOnTheQueueStartsTheHistoryOverOnceAndItG
                           std::chrono::seconds(60)));
 
     // Every save checks its digest against the index, whose root is gone.
-    test_support::zeroPage(file, test_support::rootPageOf(file, "sqlite_autoindex_clips_1"));
+    test_support::zeroPage(file, indexRoot);
     const Data damaged = test_support::fileBytes(file);
     const auto holds = [&](std::string_view title) {
       const auto& entries = history->entries();
