@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "models/clipboard/RtfText.h"
-#include "models/text/Utf8.h"
+#include "platform/Utf8Bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view rtf(reinterpret_cast<const char*>(data), size);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/EventFlags.h"
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 
@@ -42,24 +43,6 @@ constexpr std::array<std::pair<std::uint16_t, char32_t>, 48> kFixedKeys{{
     {101, U'\uF70C'}, {109, U'\uF70D'}, {103, U'\uF70E'}, {111, U'\uF70F'}, {105, U'\uF710'},
     {107, U'\uF711'}, {113, U'\uF712'}, {106, U'\uF713'},
 }};
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::optional<char32_t> characterFor(std::uint16_t keyCode, std::uint64_t flags) {
   const bool shift = (flags & EventFlag::shift) != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/SettingsValues.h"
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 
@@ -50,7 +51,7 @@ SettingsFile SettingsFile::parse(std::string_view text) {
     if (raw.ends_with('\r')) raw.remove_suffix(1);
 
     const std::string_view line = trimmed(raw);
-    const bool readable = isUtf8(raw) && !hasControlCharacter(raw);
+    const bool readable = isValidUtf8(raw) && !hasControlCharacter(raw);
     if (readable && (line.empty() || line.front() == ';' || line.front() == '#')) {
       file.lines_.push_back({.kind = Line::Kind::other, .text = std::string(raw)});
       continue;

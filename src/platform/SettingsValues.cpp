@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Utf8Bytes.h"
+
 namespace tarnwick {
 
 namespace {
@@ -15,49 +17,10 @@ bool isHexDigit(char c) {
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The length of the UTF-8 sequence at `i`, or 0 when it is not well formed.
-std::size_t utf8SequenceAt(std::string_view bytes, std::size_t i) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  std::uint32_t lowest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, lowest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, lowest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
+// Appends a character code read from an escape; false when it is no Unicode scalar value.
 bool appendCodePoint(std::string& out, std::uint32_t code) {
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
+  appendUtf8(out, static_cast<char32_t>(code));
   return true;
 }
 
@@ -136,7 +99,7 @@ void appendEscapedItem(std::string& out, std::string_view text) {
           escapeNextIfHexDigit = true;
         } else if (static_cast<unsigned char>(c) < 0x80) {
           out.push_back(c);
-        } else if (const std::size_t length = utf8SequenceAt(text, i); length > 0) {
+        } else if (const std::size_t length = utf8SequenceLength(text, i); length > 0) {
           out.append(text.substr(i, length));
           i += length;
           continue;
@@ -212,15 +175,6 @@ std::optional<Number> wholeNumber(std::string_view text) {
 }
 
 }  // namespace
-
-bool isUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = utf8SequenceAt(bytes, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
 
 std::optional<std::vector<StoredItem>> storedItems(std::string_view text) {
   std::vector<StoredItem> items;

@@ -41,7 +41,4 @@ std::optional<DefaultsValue> valueFromStoredText(std::string_view text);
 // other byte as %XX.
 std::string escapedKey(std::string_view key);
 
-// Whether `bytes` is well-formed UTF-8.
-bool isUtf8(std::string_view bytes);
-
 }  // namespace tarnwick

@@ -8,7 +8,7 @@
 #include "models/clipboard/BinaryPlistWriter.h"
 #include "models/clipboard/FileURL.h"
 #include "models/clipboard/RtfText.h"
-#include "models/text/Utf8.h"
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "models/text/AsciiText.h"
-#include "models/text/Utf8.h"
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 

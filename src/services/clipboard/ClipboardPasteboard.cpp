@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/text/Utf8.h"
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 
