@@ -16,15 +16,6 @@ constexpr const char* kChooserDirectory = "/Applications";
 constexpr const char* kChooserPrompt = "Choose application";
 constexpr const char* kPrivacyPane = "x-apple.systempreferences:com.apple.preference.security?";
 
-std::optional<std::string> noticeText(std::optional<ConfigurationStore::Notice> notice) {
-  if (!notice) return std::nullopt;
-  switch (*notice) {
-    case ConfigurationStore::Notice::unreadable: return ConfigurationStore::kUnreadableMessage;
-    case ConfigurationStore::Notice::unsaved: return ConfigurationStore::kUnsavedMessage;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 AppModel::AppModel(const Platform& platform, AppPresenters presenters)
@@ -50,7 +41,6 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
         defaultsWritten(saved);
       })](bool saved) { main.post([written, saved] { written(saved); }); });
   config_ = store_.load();
-  configurationMessage_ = noticeText(store_.notice());
 
   engine_->clipboardRequested = lifetime_.guard([this] { openClipboard(); });
   engine_->keyboardChanged = lifetime_.guard([this](const std::optional<KeyboardSource>& keyboard) {
@@ -109,15 +99,21 @@ void AppModel::defaultsWritten(bool saved) {
   applyConfiguration();
   updateStatus();
   publish(Change::config);
-  store_.setNotice(ConfigurationStore::Notice::unsaved);
-  publishIfChanged(configurationMessage_, noticeText(ConfigurationStore::Notice::unsaved),
-                   Change::configurationMessage);
+  setNotice(ConfigurationStore::Notice::unsaved);
 }
 
-void AppModel::dismissConfigurationMessage() {
-  store_.setNotice(std::nullopt);
-  publishIfChanged(configurationMessage_, std::optional<std::string>(),
-                   Change::configurationMessage);
+std::optional<std::string> AppModel::configurationMessage() const {
+  if (const auto notice = store_.notice()) return ConfigurationStore::message(*notice);
+  return std::nullopt;
+}
+
+void AppModel::dismissConfigurationMessage() { setNotice(std::nullopt); }
+
+// Stored each time, so that a notice whose write was dropped gets another chance.
+void AppModel::setNotice(std::optional<ConfigurationStore::Notice> notice) {
+  const bool changed = store_.notice() != notice;
+  store_.setNotice(notice);
+  if (changed) publish(Change::configurationMessage);
 }
 
 // --- What the pages edit ---

@@ -79,7 +79,7 @@ class AppModel final {
   void setKeyboardTarget(KeyboardEditorTarget target);
   // Set when the stored settings could not be read (they were kept, and defaults are in use) or
   // a change could not be saved; it lasts, across restarts too, until dismissed.
-  const std::optional<std::string>& configurationMessage() const { return configurationMessage_; }
+  std::optional<std::string> configurationMessage() const;
   void dismissConfigurationMessage();
 
   // --- Computed on every read ---
@@ -129,6 +129,7 @@ class AppModel final {
   void didBecomeActive();
   void willTerminate();
   void defaultsWritten(bool saved);
+  void setNotice(std::optional<ConfigurationStore::Notice> notice);
   void publish(Change change) { changed_.notify(change); }
   template <typename T>
   void publishIfChanged(T& field, T value, Change change);
@@ -155,7 +156,6 @@ class AppModel final {
   std::optional<std::string> keyboardAppID_;
   std::optional<KeyboardSource> detectedKeyboard_;
   KeyboardEditorTarget keyboardTarget_ = KeyboardEditorTarget::automatic();
-  std::optional<std::string> configurationMessage_;
 
   HandlerList<Change> changed_;
   // Callbacks, observers and the timer reach the model through it; last, so it ends first.

@@ -32,11 +32,12 @@ class ConfigurationStore {
   // The stored configuration, or the defaults when there is none or it cannot be read; with the
   // missing presets added, and stored at once when that changed the record.
   Configuration load();
-  // Whether load() found a value it could not read.
-  bool foundUnreadable() const { return foundUnreadable_; }
-
   // The notice not dismissed yet: one stored earlier, or the one load() gave.
   std::optional<Notice> notice() const { return notice_; }
+  // What the user reads of it.
+  static const char* message(Notice notice) {
+    return notice == Notice::unreadable ? kUnreadableMessage : kUnsavedMessage;
+  }
   // Stores the notice, or removes it once dismissed.
   void setNotice(std::optional<Notice> notice);
 

@@ -38,14 +38,16 @@ SingleInstance::SingleInstance(const std::filesystem::path& lockFile)
   QDir().mkpath(QString::fromStdString(lockFile.parent_path().string()));
   // Held for as long as the program runs, never taken over for its age.
   lock_->setStaleLockTime(0);
-  locked_ = lock_->tryLock(0);
   // A lock whose program is gone (its process ID reused meanwhile, say) is taken over; the
   // removal fails while a running program holds it.
-  if (!locked_ && lock_->error() == QLockFile::LockFailedError && lock_->removeStaleLockFile()) {
-    locked_ = lock_->tryLock(0);
+  if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError &&
+      lock_->removeStaleLockFile()) {
+    lock_->tryLock(0);
   }
-  if (locked_) listen();
+  if (isFirst()) listen();
 }
+
+bool SingleInstance::isFirst() const { return lock_->isLocked(); }
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();

@@ -26,7 +26,7 @@ class SingleInstance final : public QObject {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // Whether this is the one program for the home.
-  bool isFirst() const { return locked_; }
+  bool isFirst() const;
 
   // For a later start: asks the running program to bring its windows forward, and waits for it to
   // answer, at most `timeout`. False when it could not be reached.
@@ -44,7 +44,6 @@ class SingleInstance final : public QObject {
   void answer();
 
   std::unique_ptr<QLockFile> lock_;
-  bool locked_ = false;
   QString socket_;
   QLocalServer* server_ = nullptr;  // a child of this object
   std::function<void()> comeForward_;

@@ -75,12 +75,12 @@ TemporaryFile temporaryBeside(const std::filesystem::path& path, mode_t creation
   return {};
 }
 
-// Writes `bytes` into a new file beside `path` and flushes it; its name, or none. `mode` gives
-// the new file the bits of the one it replaces; without it the file is made readable by its
-// owner alone.
+// Writes `bytes` into a new file beside `path` and flushes it; its name, or none. The file is
+// made with `creationMode` under the user's mask, then given exactly `mode` when there is one
+// (the bits of the file it replaces).
 std::optional<std::filesystem::path> writeBeside(const std::filesystem::path& path,
-                                                 std::string_view bytes, std::optional<mode_t> mode,
-                                                 mode_t creationMode = 0600) {
+                                                 std::string_view bytes, mode_t creationMode,
+                                                 std::optional<mode_t> mode = std::nullopt) {
   const TemporaryFile temporary = temporaryBeside(path, creationMode);
   if (temporary.fd < 0) return std::nullopt;
   FileDescriptor fd(temporary.fd);
@@ -131,7 +131,7 @@ bool replaceFileDurably(const std::filesystem::path& path, std::string_view byte
     return false;
   }
   // A new settings file is made as any other program's would be: 0666 under the user's mask.
-  const auto written = writeBeside(path, bytes, mode, 0666);
+  const auto written = writeBeside(path, bytes, 0666, mode);
   if (!written) return false;
   if (::rename(written->c_str(), path.c_str()) != 0) {
     ::unlink(written->c_str());
@@ -156,7 +156,7 @@ std::optional<std::filesystem::path> keepFileCopy(const std::filesystem::path& p
       continue;
     }
     if (error) break;
-    if (!written) written = writeBeside(path, *bytes, std::nullopt);
+    if (!written) written = writeBeside(path, *bytes, 0600);  // a copy is the owner's alone
     if (!written) return std::nullopt;
     // A hard link appears whole and never replaces a name another copy took meanwhile.
     if (::link(written->c_str(), name.c_str()) == 0) {

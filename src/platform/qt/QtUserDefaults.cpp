@@ -48,22 +48,21 @@ struct QtUserDefaults::Core {
       if (heldVersion == diskVersion) return std::nullopt;
       snapshot = held;
       version = heldVersion;
-      copyFirst = !diskWhole && !keptCopy;
+      copyFirst = !diskWhole;
     }
     ++fileWrites;
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
-    // What could not be read is never written over before it is kept.
+    // What could not be read is never written over before it is kept; after a failed write the
+    // copy made then is found again, not made twice.
     const bool kept = !copyFirst || keepFileCopy(path) || !std::filesystem::exists(path, ignored);
     const bool saved = kept && replaceFileDurably(path, snapshot.text());
 
     std::lock_guard lock(mutex);
-    keptCopy = keptCopy || (copyFirst && kept);
     if (saved) {
       onDisk = std::move(snapshot);
       diskVersion = version;
       diskWhole = true;
-      keptCopy = false;
     } else {
       // The changes are dropped: the store is what the disk holds.
       held = onDisk;
@@ -81,7 +80,6 @@ struct QtUserDefaults::Core {
   std::uint64_t diskVersion = 0;
   // Whether the file on disk was read whole; if not, it is kept aside before being replaced.
   bool diskWhole = true;
-  bool keptCopy = false;
   bool writeScheduled = false;
   std::atomic<std::size_t> fileWrites{0};
 };
@@ -105,8 +103,6 @@ std::unique_ptr<QtUserDefaults> QtUserDefaults::atPath(const std::string& path,
 
 // What is still held reaches the disk; no one is left to hear how it went.
 QtUserDefaults::~QtUserDefaults() { core_->write(); }
-
-std::string QtUserDefaults::fileName() const { return core_->path.string(); }
 
 std::size_t QtUserDefaults::fileWrites() const { return core_->fileWrites.load(); }
 

@@ -51,7 +51,6 @@ class QtUserDefaults final : public UserDefaults {
 
   // How many times the file was written (or a write was tried).
   std::size_t fileWrites() const;
-  std::string fileName() const;
 
  private:
   struct Core;

@@ -1,6 +1,7 @@
 #include "platform/sim/SimWindowStack.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -76,41 +77,29 @@ std::vector<SimStackedWindow> SimWindowStack::order(
 bool SimWindowStack::bringForward(const std::vector<const SimApplication*>& applications,
                                   std::optional<std::int32_t> front, std::int32_t pid,
                                   std::size_t count) {
-  const std::vector<SimStackedWindow> now = order(applications, front);
-  std::vector<Entry> arranged;
-  arranged.reserve(now.size());
-  std::size_t moved = 0;
-  for (const SimStackedWindow& placed : now) {
-    if (placed.app->pid == pid && moved < count) {
-      arranged.push_back({pid, placed.window->number});
-      ++moved;
-    }
-  }
-  std::size_t passed = 0;
-  for (const SimStackedWindow& placed : now) {
-    if (placed.app->pid == pid && passed < moved) {
-      ++passed;
-      continue;
-    }
-    arranged.push_back({placed.app->pid, placed.window->number});
-  }
-  return arrange(now, std::move(arranged));
+  std::size_t chosen = 0;
+  return moveToTop(order(applications, front),
+                   [&](const Entry& entry) { return entry.pid == pid && chosen++ < count; });
 }
 
 bool SimWindowStack::raise(const std::vector<const SimApplication*>& applications,
                            std::optional<std::int32_t> front, std::int32_t pid,
                            std::uint32_t number) {
-  const std::vector<SimStackedWindow> now = order(applications, front);
-  std::vector<Entry> arranged;
-  arranged.reserve(now.size());
   const Entry raised{pid, number};
-  for (const SimStackedWindow& placed : now) {
-    if (Entry{placed.app->pid, placed.window->number} == raised) arranged.push_back(raised);
-  }
+  return moveToTop(order(applications, front),
+                   [&](const Entry& entry) { return entry == raised; });
+}
+
+bool SimWindowStack::moveToTop(const std::vector<SimStackedWindow>& now,
+                               const std::function<bool(const Entry&)>& chosen) {
+  std::vector<Entry> arranged;
+  std::vector<Entry> rest;
+  arranged.reserve(now.size());
   for (const SimStackedWindow& placed : now) {
     const Entry entry{placed.app->pid, placed.window->number};
-    if (!(entry == raised)) arranged.push_back(entry);
+    (chosen(entry) ? arranged : rest).push_back(entry);
   }
+  arranged.insert(arranged.end(), rest.begin(), rest.end());
   return arrange(now, std::move(arranged));
 }
 

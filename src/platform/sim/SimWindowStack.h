@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,10 @@ class SimWindowStack {
     std::uint32_t number = 0;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
+  // Moves the windows `chosen` picks (asked once each, top to bottom) to the top, in their
+  // order, ahead of the others in theirs; whether the order changed.
+  bool moveToTop(const std::vector<SimStackedWindow>& now,
+                 const std::function<bool(const Entry&)>& chosen);
   // Takes `arranged` as the record; whether it differs from `before`.
   bool arrange(const std::vector<SimStackedWindow>& before, std::vector<Entry> arranged);
 
