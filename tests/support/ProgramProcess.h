@@ -52,6 +52,20 @@ class ProgramHome {
     return environment;
   }
 
+  // The environment with failures of the system injected at chosen calls (rules as
+  // support/faults/SystemFaults.h has them); none when `faults` is empty.
+  QProcessEnvironment environment(const std::string& faults) const {
+    QProcessEnvironment environment = this->environment();
+    if (faults.empty()) return environment;
+    environment.insert("LD_PRELOAD", QStringLiteral(TARNWICK_FAULTS_LIBRARY));
+    environment.insert("TARNWICK_FAULTS", QString::fromStdString(faults));
+    // A sanitized program wants its runtime first; the preloaded library only forwards to it.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS",
+                       (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
+    return environment;
+  }
+
   // The copies kept beside the settings file, by name.
   std::vector<std::string> keptCopies() const {
     std::vector<std::string> names;
@@ -121,8 +135,10 @@ constexpr int kProcessLimitMs = 60'000;
 // One run of the program.
 class ProgramProcess {
  public:
-  explicit ProgramProcess(const ProgramHome& home) : home_(home), runtime_(home.runtime()) {
-    process_.setProcessEnvironment(home.environment());
+  // `faults`: failures of the system injected into this run (ProgramHome::environment).
+  explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {})
+      : home_(home), runtime_(home.runtime()) {
+    process_.setProcessEnvironment(home.environment(faults));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
     process_.waitForStarted(kProcessLimitMs);
@@ -160,9 +176,9 @@ class ProgramProcess {
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
-  static int handOver(const ProgramHome& home) {
+  static int handOver(const ProgramHome& home, const std::string& faults = {}) {
     QProcess later;
-    later.setProcessEnvironment(home.environment());
+    later.setProcessEnvironment(home.environment(faults));
     later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     later.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
     if (!later.waitForFinished(kProcessLimitMs) || later.exitStatus() != QProcess::NormalExit) {
