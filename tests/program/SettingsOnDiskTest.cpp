@@ -45,7 +45,7 @@ struct Damage {
   const char* name;
   std::string bytes;
   bool setAside;         // the whole file is kept beside it
-  bool message;          // the user is told the settings could not be read
+  bool message;          // the user is told the settings could not be read (every file set aside)
   std::string keptLine;  // a line that must still be in the settings file afterwards
 };
 
@@ -56,7 +56,7 @@ std::vector<Damage> damages() {
   const std::string cutValue = value.substr(value.find('"') + 1, 40);
   return {
       {"a quote left open on the line before the configuration",
-       "[General]\nTarnwick.note=string, \"unfinished\n" + config + "\n", true, false, config},
+       "[General]\nTarnwick.note=string, \"unfinished\n" + config + "\n", true, true, config},
       {"the configuration's closing quote missing", "[General]\n" + config.substr(0, config.size() - 1) + "\n",
        true, true, ""},
       {"a colon for the equals sign",

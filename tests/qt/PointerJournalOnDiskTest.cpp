@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "platform/KernelState.h"
-#include "platform/qt/DurableFiles.h"
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/files/DurableReplace.h"
+#include "platform/defaults/FileUserDefaults.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "services/pointer/PointerTuner.h"
 #include "support/TemporaryFolder.h"
@@ -50,7 +50,7 @@ struct FileMouse {
   void set(const std::map<std::string, std::int64_t>& values) const {
     std::string text;
     for (const auto& [key, value] : values) text += key + " " + std::to_string(value) + "\n";
-    if (!replaceFileDurably(file, text)) std::abort();
+    if (!files::replaceDurably(file, text).replaced) std::abort();
   }
   std::int64_t speed() const { return properties().at(PointerTuner::kSpeedKey); }
 
@@ -86,7 +86,7 @@ class PointerJournalOnDiskTest : public ::testing::Test {
 
   // A drag of the tracking speed from 1.05 to 2.0, one update per step, as the program makes.
   void drag() {
-    auto defaults = QtUserDefaults::atPath(settings.string(), scheduler);
+    auto defaults = std::make_unique<FileUserDefaults>(settings.string(), scheduler);
     OneBootSession kernel;
     PointerTuner tuner(*defaults, kernel, mouse.source());
     for (int step = 1; step <= 20; ++step) {
@@ -97,7 +97,7 @@ class PointerJournalOnDiskTest : public ::testing::Test {
   // The next start in the same boot session, with the mouse options turned off.
   std::int64_t speedAfterTheNextStart() {
     FileMouse after{.file = mouse.file};
-    auto defaults = QtUserDefaults::atPath(settings.string(), scheduler);
+    auto defaults = std::make_unique<FileUserDefaults>(settings.string(), scheduler);
     OneBootSession kernel;
     PointerTuner tuner(*defaults, kernel, after.source());
     tuner.update(PointerMode::system, 1.0);
@@ -145,7 +145,7 @@ TEST_F(PointerJournalOnDiskTest, KilledAnywhereInADragTheNextStartGivesTheSpeedB
 // touched, and the user is told.
 TEST_F(PointerJournalOnDiskTest, AJournalThatCannotBeWrittenLeavesTheMouseAlone) {
   std::ofstream(folder.path() / "blocked") << "x";
-  auto defaults = QtUserDefaults::atPath((folder.path() / "blocked" / "settings.ini").string(),
+  auto defaults = std::make_unique<FileUserDefaults>((folder.path() / "blocked" / "settings.ini").string(),
                                          scheduler);
   OneBootSession kernel;
   PointerTuner tuner(*defaults, kernel, mouse.source());

@@ -1,4 +1,4 @@
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/defaults/FileUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "support/EventLoopWaits.h"
@@ -36,10 +37,10 @@ QStringList copiesOf(const QString& path) {
   return info.dir().entryList({info.fileName() + ".*"}, QDir::Files, QDir::Name);
 }
 
-class QtUserDefaultsTest : public ::testing::Test {
+class FileUserDefaultsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<QtUserDefaults> open() {
-    return QtUserDefaults::atPath(path.toStdString(), scheduler);
+  std::unique_ptr<FileUserDefaults> open() {
+    return std::make_unique<FileUserDefaults>(path.toStdString(), scheduler);
   }
 
   ManualScheduler scheduler;
@@ -47,7 +48,7 @@ class QtUserDefaultsTest : public ::testing::Test {
   QString path = dir.path() + "/app.tarnwick.mac.ini";
 };
 
-TEST_F(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
+TEST_F(FileUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
   const Data bytes{0, 1, 0xFF, '{', '"'};
   {
     auto defaults = open();
@@ -72,7 +73,7 @@ TEST_F(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
 
 // Files written by earlier versions, through Qt's settings class, read the same; and Qt reads
 // what the store writes, so nothing depends on which of the two wrote last.
-TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
+TEST_F(FileUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
   const std::pair<const char*, QStringList> stored[] = {
       {"Tarnwick.flag", {"bool", "1"}},
       {"Tarnwick.count", {"int", "-42"}},
@@ -123,16 +124,16 @@ TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
   }
 }
 
-TEST_F(QtUserDefaultsTest, TheProgramsFileIsWhereQtsSettingsClassKeptIt) {
-  EXPECT_EQ(QString::fromStdString(QtUserDefaults::domainFile("app.tarnwick.mac").string()),
+TEST_F(FileUserDefaultsTest, TheProgramsFileIsWhereQtsSettingsClassKeptIt) {
+  EXPECT_EQ(QString::fromStdString(QtFileLocations::userDefaultsFile("app.tarnwick.mac").string()),
             QSettings(QSettings::IniFormat, QSettings::UserScope, "app.tarnwick.mac").fileName());
 }
 
 // An earlier product's domain is read from its own file beside the store; it is never created.
-TEST_F(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
+TEST_F(FileUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
   const Data bytes{'{', '}'};
   {
-    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(),
+    auto earlier = std::make_unique<FileUserDefaults>((dir.path() + "/app.bramlite.mac.ini").toStdString(),
                                           scheduler);
     earlier->setValue("Bramlite.configuration.v1", bytes);
     earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
@@ -150,7 +151,7 @@ TEST_F(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
 // A damaged file is kept byte for byte before the first write over it, each damage under a name
 // of its own; what its intact lines hold still reads, and a key it may have lost reads as
 // unreadable, not as missing, until the file has been written whole.
-TEST_F(QtUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
+TEST_F(FileUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
   const QByteArray damaged[] = {
       "[General]\nTarnwick.note=string, \"unfinished\nTarnwick.configuration.v1=data, \"e30=\"\n",
       "[General]\nTarnwick.configuration.v1:data, \"W10=\"\nTarnwick.flag=bool, 1\n",
@@ -174,7 +175,7 @@ TEST_F(QtUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
 }
 
 // A file no settings file comes near in size is not read, and kept whole all the same.
-TEST_F(QtUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
+TEST_F(FileUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
   QByteArray huge = "[General]\nTarnwick.configuration.v1=data, \"e30=\"\n";
   huge.append(QByteArray(9 << 20, 'x'));
   writeFile(path, huge);
@@ -186,7 +187,7 @@ TEST_F(QtUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
   EXPECT_LT(QFileInfo(path).size(), 100);
 }
 
-TEST_F(QtUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) {
+TEST_F(FileUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) {
   const QByteArray handWritten =
       "; my own notes\n[General]\nMine.colour=string, teal\nTarnwick.flag=bool, 0\n\n"
       "[Other]\nkey=string, x\n";
@@ -201,15 +202,15 @@ TEST_F(QtUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) 
 }
 
 // A folder that cannot be written (a file stands where it should be, which stops root too).
-TEST_F(QtUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
+TEST_F(FileUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
   writeFile(dir.path() + "/file", "x");
-  auto defaults = QtUserDefaults::atPath((dir.path() + "/file/defaults.ini").toStdString(),
+  auto defaults = std::make_unique<FileUserDefaults>((dir.path() + "/file/defaults.ini").toStdString(),
                                          scheduler);
   std::vector<bool> heard;
   const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
   defaults->setValue("Tarnwick.flag", true);
   EXPECT_EQ(defaults->boolean("Tarnwick.flag"), true) << "seen at once";
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(heard, std::vector<bool>{false});
   EXPECT_TRUE(defaults->read("Tarnwick.flag").absent()) << "the store is what is on disk";
 
@@ -219,7 +220,7 @@ TEST_F(QtUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
 
 // A read-only file: no write gets through, each failure gives back what is on disk, and neither
 // the good file nor a damaged one is copied again and again.
-TEST_F(QtUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
+TEST_F(FileUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
   const QByteArray files[] = {"[General]\nTarnwick.flag=bool, 0\n",
                               "[General]\nTarnwick.flag=bool, 0\nbroken\n"};
   for (const QByteArray& text : files) {
@@ -242,20 +243,20 @@ TEST_F(QtUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
 
 // Changes made close together are written together, once, after the delay and off the main
 // thread; the last one always reaches the disk, also when the store goes first.
-TEST_F(QtUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
+TEST_F(FileUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
   auto defaults = open();
   for (int step = 1; step <= 20; ++step) {
     defaults->setValue("Tarnwick.step", std::int64_t{step});
     scheduler.advance(std::chrono::milliseconds(16));
   }
   EXPECT_EQ(defaults->fileWrites(), 0u);
-  EXPECT_TRUE(scheduler.hasQueue(QtUserDefaults::kWriteQueue));
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  EXPECT_TRUE(scheduler.hasQueue(FileUserDefaults::kWriteQueue));
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), 1u);
   EXPECT_EQ(open()->integer("Tarnwick.step"), 20);
 
   defaults->setValue("Tarnwick.step", std::int64_t{20});
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), 1u) << "a value set again as it was is no change";
 
   defaults->setValue("Tarnwick.step", std::int64_t{21});
@@ -266,11 +267,11 @@ TEST_F(QtUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysRea
 
 // On the real scheduler: the write happens on its queue after the delay, the main thread hears
 // of it, and a store destroyed with a write queued leaves nothing running on what is gone.
-TEST(QtUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
+TEST(FileUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/app.tarnwick.mac.ini";
   QtScheduler scheduler;
-  auto defaults = QtUserDefaults::atPath(path.toStdString(), scheduler);
+  auto defaults = std::make_unique<FileUserDefaults>(path.toStdString(), scheduler);
   std::vector<bool> heard;
   bool heardOnMain = true;
   const Subscription watch = defaults->onWritten([&](bool saved) {
