@@ -75,7 +75,8 @@ void appendEscapedItem(std::string& out, std::string_view given) {
   const std::string valid = replaceInvalidUtf8(given);
   const std::string_view text = valid;
   const std::size_t start = out.size();
-  bool quote = !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+  // Quoted as Qt quotes: for a space at either end (a tab is written "\\t"), or for , ; =.
+  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
   // After a character code, a following hex digit would be read as part of it.
   bool escapeNextIfHexDigit = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -101,7 +102,8 @@ void appendEscapedItem(std::string& out, std::string_view given) {
       case '"':
       case '\\': out.push_back('\\'), out.push_back(c); break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        // DEL stands as it is, as Qt writes it.
+        if (static_cast<unsigned char>(c) < 0x20) {
           appendCharacterCode(out, c);
           escapeNextIfHexDigit = true;
         } else if (static_cast<unsigned char>(c) < 0x80) {

@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <map>
+#include <random>
 
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtScheduler.h"
+#include "platform/SettingsValues.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "support/EventLoopWaits.h"
 
@@ -289,6 +292,92 @@ TEST(FileUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
   defaults.reset();
   EXPECT_TRUE(contents(path).contains("Tarnwick.step=int, 6"));
   scheduler.shutdown();
+}
+
+// --- The form of the file, against Qt's settings class ---
+
+// The lines of an INI file's General section by key: "key=value" as written.
+std::map<std::string, std::string> generalLines(const QByteArray& text) {
+  std::map<std::string, std::string> lines;
+  bool general = true;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.startsWith('[')) general = line == "[General]";
+    const auto equals = line.indexOf('=');
+    if (general && equals > 0) lines[line.left(equals).toStdString()] = line.toStdString();
+  }
+  return lines;
+}
+
+// A value as Qt's settings class is given it by earlier versions: its kind and its text.
+QStringList qtForm(const DefaultsValue& value) {
+  const std::string text = storedText(value);
+  const auto items = storedItems(text).value();
+  QString plain = QString::fromStdString(items[1].text);
+  // Qt writes its own form for a zero character itself.
+  if (items[1].typed) plain = plain.mid(8, plain.size() - 9);
+  return {QString::fromStdString(items[0].text), plain};
+}
+
+std::string randomText(std::mt19937& random, const std::vector<std::string>& alphabet,
+                       std::size_t longest) {
+  std::string text;
+  const std::size_t length = random() % (longest + 1);
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+  return text;
+}
+
+DefaultsValue randomValue(std::mt19937& random) {
+  static const std::vector<std::string> characters = {
+      "a", "Z", "0", " ", ",", ";", "=", "\"", "\\", "@", "\t", "\n", "\r", std::string(1, '\0'),
+      "\x01", "\x7f", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x99\x82", "x", "1", "f"};
+  switch (random() % 5) {
+    case 0: return random() % 2 == 0;
+    case 1: return static_cast<std::int64_t>(random()) - (1ll << 31);
+    case 2: return std::ldexp(static_cast<double>(random()), static_cast<int>(random() % 80) - 40);
+    case 3: return randomText(random, characters, 12);
+    default: {
+      Data bytes(random() % 9);
+      for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+      return bytes;
+    }
+  }
+}
+
+// Qt's settings class and the store write the same line for the same key and value, and each
+// reads what the other wrote: random keys (beyond ASCII too; no slashes, which the store's
+// header says it writes otherwise) and values of every kind, from a fixed seed.
+TEST_F(FileUserDefaultsTest, TheFormMatchesQtsSettingsClassKeyForKeyAndValueForValue) {
+  static const std::vector<std::string> keyCharacters = {
+      "a", "B", "7", "_", "-", ".", " ", "%", ";", "#", "=", "[", "\xc3\xa9", "\xc3\x9f",
+      "\xe4\xb8\xad", "\xf0\x9f\x99\x82", "~"};
+  std::mt19937 random(20250611);
+  std::map<std::string, DefaultsValue> values;
+  while (values.size() < 300) {
+    std::string key = "K" + randomText(random, keyCharacters, 8);
+    values.insert_or_assign(std::move(key), randomValue(random));
+  }
+  const QString qtPath = dir.path() + "/qt.ini";
+  {
+    QSettings qt(qtPath, QSettings::IniFormat);
+    for (const auto& [key, value] : values) qt.setValue(QString::fromStdString(key), qtForm(value));
+  }
+  {
+    auto ours = open();
+    for (const auto& [key, value] : values) ours->setValue(key, value);
+  }
+  const auto qtLines = generalLines(contents(qtPath));
+  const auto ourLines = generalLines(contents(path));
+  ASSERT_EQ(qtLines.size(), values.size());
+  ASSERT_EQ(ourLines.size(), values.size());
+  for (const auto& [key, line] : qtLines) EXPECT_EQ(ourLines.at(key), line);
+
+  const auto fromQt = std::make_unique<FileUserDefaults>(qtPath.toStdString(), scheduler);
+  QSettings fromUs(path, QSettings::IniFormat);
+  for (const auto& [key, value] : values) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(fromQt->value(key), value);
+    EXPECT_EQ(fromUs.value(QString::fromStdString(key)).toStringList(), qtForm(value));
+  }
 }
 
 }  // namespace

@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "platform/KernelState.h"
 #include "platform/files/DurableReplace.h"
 #include "platform/defaults/FileUserDefaults.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "services/pointer/PointerTuner.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsValues.h"
 #include "support/TemporaryFolder.h"
+#include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
 namespace {
@@ -138,6 +144,101 @@ TEST_F(PointerJournalOnDiskTest, KilledAnywhereInADragTheNextStartGivesTheSpeedB
       EXPECT_NE(mouse.speed(), kOriginalSpeed) << "the drag had begun";
     }
     EXPECT_EQ(speedAfterTheNextStart(), kOriginalSpeed);
+  }
+}
+
+// The journal as it is on disk now, none when the file holds none.
+std::optional<PointerJournal> journalOnDisk(const std::filesystem::path& settings) {
+  std::ifstream in(settings, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto stored = SettingsFile::parse(text).find("Tarnwick.pointerOverrides");
+  if (!stored) return std::nullopt;
+  const auto value = valueFromStoredText(*stored);
+  if (!value || !std::holds_alternative<Data>(*value)) return std::nullopt;
+  return decodePointerJournal(std::get<Data>(*value));
+}
+
+// A disk that refuses every write of the settings file: injected, or a small file system filled.
+class FullDisk {
+ public:
+  virtual ~FullDisk() = default;
+  virtual std::filesystem::path folder() const = 0;
+};
+
+class InjectedFullDisk final : public FullDisk {
+ public:
+  explicit InjectedFullDisk(std::filesystem::path folder)
+      : folder_(std::move(folder)), faults_("write:app.tarnwick.mac.ini.tmp-:*:ENOSPC") {}
+  std::filesystem::path folder() const override { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  test_support::FaultRules faults_;
+};
+
+// 64 KiB of tmpfs, filled up: only where this machine lets the test mount one.
+class SmallFullFileSystem final : public FullDisk {
+ public:
+  explicit SmallFullFileSystem(const std::filesystem::path& parent) : folder_(parent / "small") {
+    std::filesystem::create_directory(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    std::ofstream filler(folder_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  ~SmallFullFileSystem() override {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  std::filesystem::path folder() const override { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// One thread saves the configuration while another drags the speed, on a disk that refuses
+// every write. A write that fails must not take the journal's change with it unnoticed: the
+// tuner hears that its journal is not on disk, and the mouse is never touched.
+TEST_F(PointerJournalOnDiskTest, AJournalOutrunByAFailingWriteNeverLetsTheMouseMove) {
+  SmallFullFileSystem small(folder.path());
+  InjectedFullDisk injected(folder.path());
+  for (const FullDisk* disk : {static_cast<const FullDisk*>(&injected),
+                               static_cast<const FullDisk*>(&small)}) {
+    if (disk == &small && !small.mounted()) {
+      std::cout << "[ SKIPPED  ] no tmpfs can be mounted here: the injected full disk only\n";
+      continue;
+    }
+    SCOPED_TRACE(disk == &small ? "a full tmpfs" : "an injected full disk");
+    const std::filesystem::path file = disk->folder() / "app.tarnwick.mac.ini";
+    mouse.set({{PointerTuner::kCurveKey, 0}, {PointerTuner::kSpeedKey, kOriginalSpeed}});
+    int unjournaled = 0;
+    mouse.beforeWrite = [&](int) {
+      const auto journal = journalOnDisk(file);
+      if (!journal || !journal->contains("4294968123")) ++unjournaled;
+    };
+    auto defaults = std::make_unique<FileUserDefaults>(file, scheduler);
+    OneBootSession kernel;
+    PointerTuner tuner(*defaults, kernel, mouse.source());
+    std::atomic<bool> dragging{true};
+    std::thread saving([&] {
+      for (std::uint8_t step = 0; dragging.load(); ++step) {
+        defaults->setValue("Tarnwick.configuration.v1", Data{'{', '}', step});
+        defaults->synchronize();
+      }
+    });
+    for (int step = 1; step <= 200; ++step) {
+      tuner.update(PointerMode::accelerated, 1.0 + (step % 40) * 0.05);
+    }
+    dragging = false;
+    saving.join();
+    EXPECT_EQ(unjournaled, 0);
+    EXPECT_EQ(mouse.speedWrites, 0) << "no journal ever reached the disk";
+    EXPECT_EQ(mouse.speed(), kOriginalSpeed);
+    defaults.reset();
+    scheduler.runUntilIdle();
   }
 }
 
