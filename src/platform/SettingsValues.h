@@ -17,8 +17,9 @@ namespace tarnwick {
 // One item of a stored text, unescaped.
 struct StoredItem {
   std::string text;
-  // Written as one of Qt's typed forms ("@ByteArray(…)", "@Variant(…)"), which the program never
-  // writes; "@@" stands for a text that begins with "@".
+  // Written as one of Qt's typed forms ("@ByteArray(…)", "@Variant(…)"); of those the program
+  // writes and reads only "@String(…)", Qt's form of a string that holds a zero character. "@@"
+  // stands for a text that begins with "@".
   bool typed = false;
 
   friend bool operator==(const StoredItem&, const StoredItem&) = default;
