@@ -66,8 +66,9 @@ TEST_F(SettingsFileFaultsTest, ALinkStaysALinkAndItsTargetIsWritten) {
     defaults->setValue("Tarnwick.flag", true);
     ASSERT_TRUE(defaults->synchronize());
     EXPECT_TRUE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(fileBytes(target), dangling ? "[General]\nTarnwick.flag=bool, 1\n"
-                                          : "[General]\nMine=string, kept\nTarnwick.flag=bool, 1\n");
+    EXPECT_EQ(fileBytes(target), dangling
+                                     ? "[General]\nTarnwick.flag=bool, 1\n"
+                                     : "[General]\nMine=string, kept\nTarnwick.flag=bool, 1\n");
   }
 }
 

@@ -82,8 +82,9 @@ WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot
   result.saved = true;
   result.folderSynced = replaced.folderSynced;
   // As the file now reads: whole, whatever the file it replaced lacked.
-  result.disk = DiskSettings{
-      .state = DiskSettings::State::read, .file = SettingsFile::parse(text), .stamp = replaced.stamp};
+  result.disk = DiskSettings{.state = DiskSettings::State::read,
+                             .file = SettingsFile::parse(text),
+                             .stamp = replaced.stamp};
   return result;
 }
 

@@ -53,7 +53,7 @@ struct WriteSnapshot {
 // How a write went.
 struct WriteResult {
   bool saved = false;
-  bool written = false;  // false when the file already held exactly this (nothing was written)
+  bool written = false;   // false when the file already held exactly this (nothing was written)
   bool tooLarge = false;  // refused: the file would be larger than the store reads
   // The file on disk afterwards, as the store now knows it: the new one when saved; when the
   // file had changed on disk, the one read then.
