@@ -13,6 +13,7 @@
 #include "platform/KernelState.h"
 #include "platform/files/DurableReplace.h"
 #include "platform/defaults/FileUserDefaults.h"
+#include "platform/qt/QtScheduler.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "services/pointer/PointerTuner.h"
 #include "platform/SettingsFile.h"
@@ -219,7 +220,9 @@ TEST_F(PointerJournalOnDiskTest, AJournalOutrunByAFailingWriteNeverLetsTheMouseM
       const auto journal = journalOnDisk(file);
       if (!journal || !journal->contains("4294968123")) ++unjournaled;
     };
-    auto defaults = std::make_unique<FileUserDefaults>(file, scheduler);
+    // Real threads post to it: the real scheduler.
+    QtScheduler threads;
+    auto defaults = std::make_unique<FileUserDefaults>(file, threads);
     OneBootSession kernel;
     PointerTuner tuner(*defaults, kernel, mouse.source());
     std::atomic<bool> dragging{true};
@@ -238,7 +241,7 @@ TEST_F(PointerJournalOnDiskTest, AJournalOutrunByAFailingWriteNeverLetsTheMouseM
     EXPECT_EQ(mouse.speedWrites, 0) << "no journal ever reached the disk";
     EXPECT_EQ(mouse.speed(), kOriginalSpeed);
     defaults.reset();
-    scheduler.runUntilIdle();
+    threads.shutdown();
   }
 }
 
