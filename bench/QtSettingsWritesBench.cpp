@@ -1,5 +1,5 @@
 // A drag of the tracking-speed slider as the running program sees it: the real scheduler and
-// Qt's event loop, the real settings file (QtUserDefaults on a temporary folder), two mice tuned
+// Qt's event loop, the real settings file (FileUserDefaults on a temporary folder), two mice tuned
 // at every step. Twenty steps 16 ms apart, then the loop turns until the last change is on disk.
 //
 // Reported per step: the main thread's CPU time in all (the steps themselves, the replies from
@@ -21,7 +21,7 @@
 #include "../tests/support/TemporaryFolder.h"
 #include "app/AppModel.h"
 #include "platform/qt/QtScheduler.h"
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/defaults/FileUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/pointer/PointerTuner.h"
 
@@ -84,7 +84,7 @@ void BM_SliderDragOnTheEventLoop(benchmark::State& state) {
       desktop.addMouse(mouse);
     }
     const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
-    auto defaults = QtUserDefaults::atPath(file.string(), scheduler);
+    auto defaults = std::make_unique<FileUserDefaults>(file.string(), scheduler);
     desktop.serveDefaultsFrom(*defaults);
     RenameCounter renames(folder.path(), file.filename().string());
     {

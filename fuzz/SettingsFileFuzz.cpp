@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto stored = file.find(key);
     if (!stored || again.find(key) != stored) std::abort();
     if (const auto value = tarnwick::valueFromStoredText(*stored)) {
-      if (tarnwick::valueFromStoredText(tarnwick::storedText(*value)) != value) std::abort();
+      // Compared by the text each writes: a NaN, which the store writes and reads, is equal to
+      // no value, itself included.
+      const auto again = tarnwick::valueFromStoredText(tarnwick::storedText(*value));
+      if (!again || tarnwick::storedText(*again) != tarnwick::storedText(*value)) std::abort();
     }
   }
   // A change through the program's own keys keeps the file whole and every other key as it was.

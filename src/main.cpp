@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/TarnwickApp.h"
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/qt/QtFileLocations.h"
 #include "platform/sim/SimScenario.h"
 #include "program/SingleInstance.h"
 #include "program/TarnwickProgram.h"
@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // One program per home, taken before any setting is read: a later start hands over and ends.
-  const auto settings = tarnwick::QtUserDefaults::domainFile(tarnwick::TarnwickProgram::kDomain);
+  const auto settings =
+      tarnwick::QtFileLocations::userDefaultsFile(tarnwick::TarnwickProgram::kDomain);
   tarnwick::SingleInstance instance(settings.parent_path() /
                                     (std::string(tarnwick::TarnwickProgram::kDomain) + ".lock"));
   if (!instance.isFirst()) {

@@ -27,7 +27,7 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
   if (presenters_.switcherPanels) engine_->switcher().setPanels(presenters_.switcherPanels);
   loginStatus_ = platform_.loginItems.status();
 
-  importPrelaunchDefaults(platform_.defaults, kPrelaunchDomain);
+  const auto unreadableEarlier = importPrelaunchDefaults(platform_.defaults, kPrelaunchDomain);
   // After the import, so that an imported pointer journal is the one read.
   pointer_ = std::make_unique<PointerTuning>(
       platform_, [this](const std::optional<std::string>& status) {
@@ -41,6 +41,10 @@ AppModel::AppModel(const Platform& platform, AppPresenters presenters)
         defaultsWritten(saved);
       })](bool saved) { main.post([written, saved] { written(saved); }); });
   config_ = store_.load();
+  toldOfCopies_ = platform_.defaults.unreadableFileCopies();
+  if (unreadableEarlier) {
+    raise(ConfigurationStore::Notice::unreadable, unreadableEarlier, false, true);
+  }
 
   engine_->clipboardRequested = lifetime_.guard([this] { openClipboard(); });
   engine_->keyboardChanged = lifetime_.guard([this](const std::optional<KeyboardSource>& keyboard) {
@@ -82,38 +86,67 @@ void AppModel::storeAndApply() {
 
 void AppModel::applyConfiguration() {
   engine_->setConfig(config_);
-  clipboardHistory_->configure(config_.clipboard(), config_.paused);
+  applyClipboard();
   updatePointer();
 }
 
-// A failed write drops every change the store held: a configuration it dropped is undone here
-// too, so what the pages show is what the next start will load. Which write failed does not
-// matter (it may be the pointer's journal that carried the change), only whether the change is
-// gone. The message stays until the user dismisses it, whatever is saved later: it must not go
-// away under the pointer as the result of a click, and the user may not have read it yet.
+// Copies trimmed by a lower limit are gone for good: until the change is on disk (a crash, a
+// failed write) the limit saved before stays in force. A higher limit removes nothing.
+void AppModel::applyClipboard() {
+  ClipboardOptions options = config_.clipboard();
+  options.limit = std::max(options.limit, store_.savedClipboardLimit());
+  clipboardHistory_->configure(options, config_.paused);
+}
+
+// A failed write drops the changes it carried: a configuration it dropped is undone here too, so
+// what the pages show is what the next start will load. Which write failed does not matter (it
+// may be the pointer's journal that carried the change), only whether the change is gone. The
+// user is told once, and the message stays until dismissed, whatever is saved later: it must not
+// go away under the pointer as the result of a click, and the user may not have read it yet.
 void AppModel::defaultsWritten(bool saved) {
-  if (saved) return;
+  const auto copies = platform_.defaults.unreadableFileCopies();
+  if (copies != toldOfCopies_) {
+    toldOfCopies_ = copies;
+    raise(ConfigurationStore::Notice::unreadable, copies.back(), false, saved);
+  }
+  if (saved) {
+    if (store_.noteWritten()) applyClipboard();
+    // Notices a failed write dropped reach the disk now that writes get through.
+    store_.storeNotices();
+    return;
+  }
   Configuration onDisk = store_.reloadAfterFailedWrite();
-  if (onDisk == config_) return;
-  config_ = std::move(onDisk);
-  applyConfiguration();
-  updateStatus();
-  publish(Change::config);
-  setNotice(ConfigurationStore::Notice::unsaved);
+  const bool undone = onDisk != config_;
+  if (undone) {
+    config_ = std::move(onDisk);
+    applyConfiguration();
+    updateStatus();
+    publish(Change::config);
+  }
+  // Stored with the next write that gets through: storing it now would only fail again.
+  raise(ConfigurationStore::Notice::unsaved, std::nullopt, undone, false);
 }
 
 std::optional<std::string> AppModel::configurationMessage() const {
-  if (const auto notice = store_.notice()) return ConfigurationStore::message(*notice);
-  return std::nullopt;
+  const auto notices = store_.notices();
+  if (notices.empty()) return std::nullopt;
+  return store_.message(notices.front());
 }
 
-void AppModel::dismissConfigurationMessage() { setNotice(std::nullopt); }
+void AppModel::dismissConfigurationMessage() {
+  const auto notices = store_.notices();
+  if (notices.empty()) return;
+  store_.dismiss(notices.front());
+  store_.storeNotices();
+  publish(Change::configurationMessage);
+}
 
-// Stored each time, so that a notice whose write was dropped gets another chance.
-void AppModel::setNotice(std::optional<ConfigurationStore::Notice> notice) {
-  const bool changed = store_.notice() != notice;
-  store_.setNotice(notice);
-  if (changed) publish(Change::configurationMessage);
+void AppModel::raise(ConfigurationStore::Notice notice, std::optional<std::string> keptFile,
+                     bool changeUndone, bool storeNow) {
+  const auto before = configurationMessage();
+  store_.raise(notice, std::move(keptFile), changeUndone);
+  if (storeNow) store_.storeNotices();
+  if (configurationMessage() != before) publish(Change::configurationMessage);
 }
 
 // --- What the pages edit ---

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppPresenters.h"
 #include "app/ConfigurationStore.h"
@@ -77,8 +78,9 @@ class AppModel final {
   const std::optional<KeyboardSource>& detectedKeyboard() const { return detectedKeyboard_; }
   KeyboardEditorTarget keyboardTarget() const { return keyboardTarget_; }
   void setKeyboardTarget(KeyboardEditorTarget target);
-  // Set when the stored settings could not be read (they were kept, and defaults are in use) or
-  // a change could not be saved; it lasts, across restarts too, until dismissed.
+  // Set when the stored settings could not be read (they were kept, and what could be read is
+  // in use) or a change could not be saved; each lasts, across restarts too, until dismissed.
+  // Two at once are shown one after the other: the first until it is dismissed.
   std::optional<std::string> configurationMessage() const;
   void dismissConfigurationMessage();
 
@@ -116,8 +118,10 @@ class AppModel final {
   // settings.
   void openAccessSettings(bool input);
 
-  // Copies the earlier product's configuration and pointer journal once.
-  static void importPrelaunchDefaults(UserDefaults& defaults, const std::string& domain);
+  // Copies the earlier product's configuration and pointer journal once. The name of the earlier
+  // product's file when it could not be read whole (what it held there was not copied).
+  static std::optional<std::string> importPrelaunchDefaults(UserDefaults& defaults,
+                                                            const std::string& domain);
 
  private:
   void storeAndApply();
@@ -129,7 +133,10 @@ class AppModel final {
   void didBecomeActive();
   void willTerminate();
   void defaultsWritten(bool saved);
-  void setNotice(std::optional<ConfigurationStore::Notice> notice);
+  // The clipboard history's options: the limit is lowered only once that change is saved.
+  void applyClipboard();
+  void raise(ConfigurationStore::Notice notice, std::optional<std::string> keptFile,
+             bool changeUndone, bool storeNow);
   void publish(Change change) { changed_.notify(change); }
   template <typename T>
   void publishIfChanged(T& field, T value, Change change);
@@ -144,6 +151,8 @@ class AppModel final {
   Subscription termination_;
   Subscription activation_;
   Subscription defaultsWrites_;
+  // The kept copies of unreadable settings files the user was told of.
+  std::vector<std::string> toldOfCopies_;
   TaskHandle timer_;
 
   Configuration config_;

@@ -16,8 +16,9 @@ const T* earlier(const DefaultsDomain& domain, const std::string& key) {
 
 }  // namespace
 
-void AppModel::importPrelaunchDefaults(UserDefaults& defaults, const std::string& domainName) {
-  if (defaults.boolean(kImportDoneKey) == true) return;
+std::optional<std::string> AppModel::importPrelaunchDefaults(UserDefaults& defaults,
+                                                             const std::string& domainName) {
+  if (defaults.boolean(kImportDoneKey) == true) return std::nullopt;
   const DefaultsDomain domain = defaults.persistentDomain(domainName).value_or(DefaultsDomain{});
 
   // Only over nothing: a value that cannot be read is still the user's.
@@ -38,7 +39,10 @@ void AppModel::importPrelaunchDefaults(UserDefaults& defaults, const std::string
     }
   }
 
+  // Done whatever was copied; what could not be read of the earlier file is named to the user,
+  // and the file is left as it is.
   defaults.setValue(kImportDoneKey, true);
+  return defaults.unreadablePersistentDomain(domainName);
 }
 
 }  // namespace tarnwick

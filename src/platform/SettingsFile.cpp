@@ -32,10 +32,37 @@ bool isKeyText(std::string_view key) {
 
 }  // namespace
 
+SettingsFile::SettingsFile(const SettingsFile& other)
+    : lines_(other.lines_), ambiguous_(other.ambiguous_), size_(other.size_), whole_(other.whole_) {
+  for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+    if (it->kind == Line::Kind::entry && it->general) general_.emplace(it->key, it);
+  }
+}
+
+SettingsFile& SettingsFile::operator=(const SettingsFile& other) {
+  if (this != &other) *this = SettingsFile(other);
+  return *this;
+}
+
 SettingsFile SettingsFile::unread() {
   SettingsFile file;
   file.whole_ = false;
   return file;
+}
+
+void SettingsFile::append(Line line) { insert(lines_.end(), std::move(line)); }
+
+SettingsFile::Lines::iterator SettingsFile::insert(Lines::iterator at, Line line) {
+  size_ += line.text.size() + 1;
+  const auto inserted = lines_.insert(at, std::move(line));
+  if (inserted->kind == Line::Kind::entry && inserted->general) general_[inserted->key] = inserted;
+  return inserted;
+}
+
+void SettingsFile::erase(Lines::iterator at) {
+  size_ -= at->text.size() + 1;
+  if (at->kind == Line::Kind::entry && at->general) general_.erase(at->key);
+  lines_.erase(at);
 }
 
 SettingsFile SettingsFile::parse(std::string_view text) {
@@ -53,7 +80,7 @@ SettingsFile SettingsFile::parse(std::string_view text) {
     const std::string_view line = trimmed(raw);
     const bool readable = isValidUtf8(raw) && !hasControlCharacter(raw);
     if (readable && (line.empty() || line.front() == ';' || line.front() == '#')) {
-      file.lines_.push_back({.kind = Line::Kind::other, .text = std::string(raw)});
+      file.append({.kind = Line::Kind::other, .text = std::string(raw)});
       continue;
     }
     if (readable && line.front() == '[') {
@@ -63,8 +90,7 @@ SettingsFile SettingsFile::parse(std::string_view text) {
       if (wellFormed) {
         inGeneral = name == kGeneral;
         inBrokenSection = false;
-        file.lines_.push_back(
-            {.kind = Line::Kind::section, .text = std::string(raw), .general = inGeneral});
+        file.append({.kind = Line::Kind::section, .text = std::string(raw), .general = inGeneral});
         continue;
       }
       // Whatever follows belongs to a section that cannot be told.
@@ -81,97 +107,101 @@ SettingsFile SettingsFile::parse(std::string_view text) {
       file.whole_ = false;
       continue;
     }
-    const std::string key(trimmed(line.substr(0, equals)));
+    // Compared as Qt compares keys: in the form its own escapes give them.
+    std::string key = canonicalKey(trimmed(line.substr(0, equals)));
     if (inGeneral) {
       if (file.ambiguous_.contains(key)) continue;
-      const auto earlier = std::find_if(file.lines_.begin(), file.lines_.end(), [&](const Line& l) {
-        return l.kind == Line::Kind::entry && l.general && l.key == key;
-      });
-      if (earlier != file.lines_.end()) {
+      if (const auto earlier = file.general_.find(key); earlier != file.general_.end()) {
         // Given twice: neither line can be trusted to be the one meant.
-        file.lines_.erase(earlier);
-        file.ambiguous_.insert(key);
+        file.erase(earlier->second);
+        file.ambiguous_.insert(std::move(key));
         file.whole_ = false;
         continue;
       }
     }
-    file.lines_.push_back(
-        {.kind = Line::Kind::entry, .text = std::string(raw), .general = inGeneral, .key = key});
+    file.append({.kind = Line::Kind::entry,
+                 .text = std::string(raw),
+                 .general = inGeneral,
+                 .key = std::move(key)});
   }
   return file;
 }
 
 std::optional<std::string> SettingsFile::find(std::string_view key) const {
-  for (const Line& line : lines_) {
-    if (line.kind != Line::Kind::entry || !line.general || line.key != key) continue;
-    const std::string_view text = line.text;
-    return std::string(trimmed(text.substr(text.find('=') + 1)));
-  }
-  return std::nullopt;
+  const auto found = general_.find(std::string(key));
+  if (found == general_.end()) return std::nullopt;
+  const std::string_view text = found->second->text;
+  return std::string(trimmed(text.substr(text.find('=') + 1)));
 }
 
 std::vector<std::string> SettingsFile::keys() const {
   std::vector<std::string> keys;
+  keys.reserve(general_.size());
   for (const Line& line : lines_) {
     if (line.kind == Line::Kind::entry && line.general) keys.push_back(line.key);
   }
   return keys;
 }
 
+std::size_t SettingsFile::sizeAfterSet(std::string_view key, std::string_view storedText) const {
+  const std::size_t line = key.size() + 1 + storedText.size() + 1;
+  if (const auto found = general_.find(std::string(key)); found != general_.end()) {
+    return size_ - (found->second->text.size() + 1) + line;
+  }
+  // At most a header and a blank line come with a new key.
+  return size_ + line + kGeneral.size() + 3 + 1;
+}
+
 void SettingsFile::set(std::string_view key, std::string_view storedText) {
   ambiguous_.erase(std::string(key));
   std::string text = std::string(key) + "=" + std::string(storedText);
-  for (Line& line : lines_) {
-    if (line.kind == Line::Kind::entry && line.general && line.key == key) {
-      line.text = std::move(text);
-      return;
-    }
+  if (const auto found = general_.find(std::string(key)); found != general_.end()) {
+    size_ = size_ - found->second->text.size() + text.size();
+    found->second->text = std::move(text);
+    return;
   }
-  const std::size_t at = insertionPoint();
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), {.kind = Line::Kind::entry,
-                                                                   .text = std::move(text),
-                                                                   .general = true,
-                                                                   .key = std::string(key)});
+  insert(insertionPoint(),
+         {.kind = Line::Kind::entry, .text = std::move(text), .general = true, .key = std::string(key)});
 }
 
 void SettingsFile::remove(std::string_view key) {
   ambiguous_.erase(std::string(key));
-  std::erase_if(lines_, [&](const Line& line) {
-    return line.kind == Line::Kind::entry && line.general && line.key == key;
-  });
+  if (const auto found = general_.find(std::string(key)); found != general_.end()) {
+    erase(found->second);
+  }
 }
 
-std::size_t SettingsFile::insertionPoint() {
+SettingsFile::Lines::iterator SettingsFile::insertionPoint() {
   // The General section: from its header, or from the top when keys stand before any header.
+  const auto isSection = [](const Line& line) { return line.kind == Line::Kind::section; };
   const auto header = std::find_if(lines_.begin(), lines_.end(), [](const Line& line) {
     return line.kind == Line::Kind::section && line.general;
   });
-  const auto firstHeader = std::find_if(lines_.begin(), lines_.end(), [](const Line& line) {
-    return line.kind == Line::Kind::section;
-  });
+  const auto firstHeader = std::find_if(lines_.begin(), lines_.end(), isSection);
   const bool keysOnTop = std::any_of(
       lines_.begin(), firstHeader, [](const Line& line) { return line.kind == Line::Kind::entry; });
   if (header == lines_.end() && !keysOnTop) {
     // No such section yet: it goes first, as Qt writes it, set off from what follows.
     const bool restFollows = !lines_.empty();
-    lines_.insert(
-        lines_.begin(),
-        {.kind = Line::Kind::section, .text = "[" + std::string(kGeneral) + "]", .general = true});
-    if (restFollows) lines_.insert(lines_.begin() + 1, {.kind = Line::Kind::other});
-    return 1;
+    const auto after = insert(lines_.begin(), {.kind = Line::Kind::section,
+                                              .text = "[" + std::string(kGeneral) + "]",
+                                              .general = true});
+    auto at = std::next(after);
+    if (restFollows) at = insert(at, {.kind = Line::Kind::other});
+    return at;
   }
-  const auto begin = header != lines_.end() ? header + 1 : lines_.begin();
-  const auto end = std::find_if(begin, lines_.end(),
-                                [](const Line& line) { return line.kind == Line::Kind::section; });
+  const auto begin = header != lines_.end() ? std::next(header) : lines_.begin();
+  const auto end = std::find_if(begin, lines_.end(), isSection);
   auto lastEntry = begin;
   for (auto it = begin; it != end; ++it) {
-    if (it->kind == Line::Kind::entry) lastEntry = it + 1;
+    if (it->kind == Line::Kind::entry) lastEntry = std::next(it);
   }
-  return static_cast<std::size_t>(lastEntry - lines_.begin());
+  return lastEntry;
 }
 
 std::string SettingsFile::text() const {
   std::string out;
+  out.reserve(size_);
   for (const Line& line : lines_) {
     out += line.text;
     out.push_back('\n');

@@ -1,5 +1,6 @@
 #include "platform/SettingsValues.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,8 @@ bool isHexDigit(char c) {
 }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr std::string_view kQtStringForm = "@String(";
 
 // Appends a character code read from an escape; false when it is no Unicode scalar value.
 bool appendCodePoint(std::string& out, std::uint32_t code) {
@@ -66,9 +69,14 @@ void appendCharacterCode(std::string& out, char c) {
   out.push_back(kDigits[code & 0xF]);
 }
 
-void appendEscapedItem(std::string& out, std::string_view text) {
+// Text that is not UTF-8 has its ill-formed stretches replaced first, so that the file stays
+// readable.
+void appendEscapedItem(std::string& out, std::string_view given) {
+  const std::string valid = replaceInvalidUtf8(given);
+  const std::string_view text = valid;
   const std::size_t start = out.size();
-  bool quote = !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
+  // Quoted as Qt quotes: for a space at either end (a tab is written "\\t"), or for , ; =.
+  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
   // After a character code, a following hex digit would be read as part of it.
   bool escapeNextIfHexDigit = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -94,17 +102,18 @@ void appendEscapedItem(std::string& out, std::string_view text) {
       case '"':
       case '\\': out.push_back('\\'), out.push_back(c); break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        // DEL stands as it is, as Qt writes it.
+        if (static_cast<unsigned char>(c) < 0x20) {
           appendCharacterCode(out, c);
           escapeNextIfHexDigit = true;
         } else if (static_cast<unsigned char>(c) < 0x80) {
           out.push_back(c);
-        } else if (const std::size_t length = utf8SequenceLength(text, i); length > 0) {
+        } else {
+          // Well-formed: the text was made so below.
+          const std::size_t length = utf8SequenceLength(text, i);
           out.append(text.substr(i, length));
           i += length;
           continue;
-        } else {
-          out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no character
         }
         break;
     }
@@ -232,10 +241,17 @@ std::string storedText(const DefaultsValue& value) {
   const auto item = [&out](std::string_view kind, std::string_view text) {
     out.append(kind);
     out += ", ";
-    // Qt's reader takes a text that starts with "@" for one of its typed forms, so it is doubled.
     std::string plain;
-    if (text.starts_with('@')) plain.push_back('@');
-    plain.append(text);
+    if (text.find('\0') != std::string_view::npos) {
+      // As Qt writes a string that holds a zero character.
+      plain.append(kQtStringForm);
+      plain.append(text);
+      plain.push_back(')');
+    } else {
+      // Qt's reader takes a text that starts with "@" for one of its typed forms: doubled.
+      if (text.starts_with('@')) plain.push_back('@');
+      plain.append(text);
+    }
     appendEscapedItem(out, plain);
   };
   std::visit(
@@ -261,8 +277,17 @@ std::string storedText(const DefaultsValue& value) {
 
 std::optional<DefaultsValue> valueFromStoredText(std::string_view text) {
   const auto items = storedItems(text);
-  if (!items || items->size() != 2 || (*items)[0].typed || (*items)[1].typed) return std::nullopt;
+  if (!items || items->size() != 2 || (*items)[0].typed) return std::nullopt;
   const std::string& kind = (*items)[0].text;
+  if ((*items)[1].typed) {
+    // Qt's form of a string that holds a zero character.
+    const std::string& typed = (*items)[1].text;
+    if (kind == "string" && typed.starts_with(kQtStringForm) && typed.ends_with(')')) {
+      return DefaultsValue(typed.substr(kQtStringForm.size(),
+                                        typed.size() - kQtStringForm.size() - 1));
+    }
+    return std::nullopt;
+  }
   const std::string& value = (*items)[1].text;
   if (kind == "bool") {
     if (value == "1") return DefaultsValue(true);
@@ -285,21 +310,97 @@ std::optional<DefaultsValue> valueFromStoredText(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
+
+// Qt's escape of one UTF-16 code unit of a key.
+void appendEscapedKeyUnit(std::string& out, char16_t unit) {
+  const bool plain = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') ||
+                     (unit >= '0' && unit <= '9') || unit == '_' || unit == '-' || unit == '.';
+  if (plain) {
+    out.push_back(static_cast<char>(unit));
+  } else if (unit == '/') {
+    out.push_back('\\');
+  } else if (unit <= 0xFF) {
+    out.push_back('%');
+    out.push_back(kUpperHexDigits[unit >> 4]);
+    out.push_back(kUpperHexDigits[unit & 0xF]);
+  } else {
+    out += "%U";
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
+  }
+}
+
+// The UTF-16 code units of well-formed UTF-8 text, as Qt holds a key.
+std::u16string utf16Units(std::string_view text) {
+  std::u16string units;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
+    char32_t code = static_cast<unsigned char>(text[i]);
+    if (length > 1) {
+      code &= 0x7F >> length;
+      for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (text[i + k] & 0x3F);
+    }
+    i += length;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return units;
+}
+
+std::optional<char16_t> hexUnit(std::u16string_view digits) {
+  char16_t value = 0;
+  for (const char16_t d : digits) {
+    int digit = -1;
+    if (d >= '0' && d <= '9') digit = d - '0';
+    if (d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+    if (d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+    if (digit < 0) return std::nullopt;
+    value = static_cast<char16_t>(value * 16 + digit);
+  }
+  return value;
+}
+
+}  // namespace
+
 std::string escapedKey(std::string_view key) {
   std::string out;
-  for (const char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-        c == '-' || c == '.') {
-      out.push_back(c);
-    } else if (c == '/') {
-      out.push_back('\\');
-    } else {
-      constexpr std::string_view kDigits = "0123456789ABCDEF";
-      out.push_back('%');
-      out.push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 0xF]);
+  for (const char16_t unit : utf16Units(key)) appendEscapedKeyUnit(out, unit);
+  return out;
+}
+
+// As Qt reads a key: '\\' is '/', "%XX" and "%UXXXX" are code units, and anything else, a '%'
+// without its digits too, stands for itself.
+std::string canonicalKey(std::string_view written) {
+  const std::u16string units = utf16Units(written);
+  std::string out;
+  for (std::size_t i = 0; i < units.size();) {
+    const char16_t unit = units[i];
+    if (unit == '\\') {
+      appendEscapedKeyUnit(out, '/');
+      ++i;
+      continue;
     }
+    if (unit == '%' && i + 1 < units.size()) {
+      const bool wide = units[i + 1] == 'U';
+      const std::size_t first = i + 1 + (wide ? 1 : 0);
+      const std::size_t digits = wide ? 4 : 2;
+      if (first + digits <= units.size()) {
+        if (const auto code = hexUnit(std::u16string_view(units).substr(first, digits))) {
+          appendEscapedKeyUnit(out, *code);
+          i = first + digits;
+          continue;
+        }
+      }
+    }
+    appendEscapedKeyUnit(out, unit);
+    ++i;
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/Data.h"
 #include "platform/runtime/Subscription.h"
@@ -51,16 +52,31 @@ class UserDefaults {
   virtual ~UserDefaults() = default;
 
   virtual DefaultsRead read(const std::string& key) const = 0;
+  // A change the store would refuse to read back (one that makes its file too large) is refused:
+  // onWritten hears false, as for a write that failed.
   virtual void setValue(const std::string& key, const DefaultsValue& value) = 0;
   virtual void remove(const std::string& key) = 0;
-  // Puts every pending change on disk now; false when that failed.
+  // Puts every pending change on disk now. True when every change made before the call (on this
+  // thread, and on others before it) is on disk; false when one of them is not: its write
+  // failed now or earlier, and the change was dropped.
   virtual bool synchronize() = 0;
   // Called on the main thread after changes were put on disk (true) or could not be (false). A
-  // failed write leaves the store as it is on disk: the changes it held are dropped.
+  // failed write drops the changes it carried, and only those: the store is again what is on
+  // disk, with the changes made after the write began.
   virtual Subscription onWritten(std::function<void(bool saved)> handler) = 0;
+  // The value of `key` as it is on disk: changes not written yet do not count.
+  virtual DefaultsRead readSaved(const std::string& key) const { return read(key); }
+  // The store's files found not whole in this run, in order, for the user to be told: each one's
+  // copy kept beside it (its file name), or an empty name while no copy could be made.
+  virtual std::vector<std::string> unreadableFileCopies() const { return {}; }
   // Every value of another domain of the same user, such as an earlier product's; none when
   // that domain does not exist. Read only.
   virtual std::optional<DefaultsDomain> persistentDomain(const std::string& name) const = 0;
+  // The name of that domain's file when it exists but could not be read whole (some of its
+  // values are missing from persistentDomain); it is left as it is.
+  virtual std::optional<std::string> unreadablePersistentDomain(const std::string&) const {
+    return std::nullopt;
+  }
 
   // The value, or none when it is missing or unreadable.
   std::optional<DefaultsValue> value(const std::string& key) const { return read(key).value; }

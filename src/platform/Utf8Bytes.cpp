@@ -1,6 +1,7 @@
 #include "platform/Utf8Bytes.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace tarnwick {
 
@@ -36,6 +37,60 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) {
   }
   if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
+}
+
+namespace {
+
+// The range the byte after `lead` must be in for the sequence to stay well formed; later
+// continuation bytes take 0x80-0xBF.
+std::pair<unsigned char, unsigned char> secondByteRange(unsigned char lead) {
+  switch (lead) {
+    case 0xE0: return {0xA0, 0xBF};  // no overlong three-byte form
+    case 0xED: return {0x80, 0x9F};  // no surrogates
+    case 0xF0: return {0x90, 0xBF};  // no overlong four-byte form
+    case 0xF4: return {0x80, 0x8F};  // nothing past U+10FFFF
+    default: return {0x80, 0xBF};
+  }
+}
+
+// The length of the ill-formed stretch at `at`: the well-formed start of a sequence that is cut
+// short, or one byte.
+std::size_t maximalSubpart(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else {
+    return 1;
+  }
+  std::size_t taken = 1;
+  for (; taken < length && at + taken < bytes.size(); ++taken) {
+    const auto byte = static_cast<unsigned char>(bytes[at + taken]);
+    const auto [low, high] = taken == 1 ? secondByteRange(lead) : std::pair<unsigned char, unsigned char>{0x80, 0xBF};
+    if (byte < low || byte > high) break;
+  }
+  return taken;
+}
+
+}  // namespace
+
+std::string replaceInvalidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t length = utf8SequenceLength(bytes, i); length > 0) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += maximalSubpart(bytes, i);
+    }
+  }
+  return out;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

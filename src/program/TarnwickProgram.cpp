@@ -42,7 +42,7 @@ Rect simulatedMainDisplay(SimDesktop& desktop) {
 
 TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
     : desktop_(worldFrom(scheduler_, files.scenario)),
-      defaults_(kDomain, scheduler_),
+      defaults_(QtFileLocations::userDefaultsFile(kDomain), scheduler_),
       // This machine's clipboard, image reader and folders do the real job.
       pasteboard_(scheduler_, *QApplication::clipboard()),
       // The person answers the open panel, choosing among the world's installed applications.

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/defaults/FileUserDefaults.h"
 #include "platform/qt/QtApplicationChooser.h"
 #include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/QtLifecycle.h"
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
-#include "platform/qt/QtUserDefaults.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -66,7 +66,7 @@ class TarnwickProgram {
  private:
   QtScheduler scheduler_;
   std::unique_ptr<SimDesktop> desktop_;  // made with its scenario loaded
-  QtUserDefaults defaults_;
+  FileUserDefaults defaults_;
   QtLifecycle lifecycle_;
   QtPasteboard pasteboard_;
   QtImages images_;

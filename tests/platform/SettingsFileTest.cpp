@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/SettingsValues.h"
 
 namespace tarnwick {
@@ -213,6 +215,13 @@ TEST(SettingsValuesTest, OnlyAKindAndATextOfThatKindIsAValue) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(valueFromStoredText(text));
   }
+}
+
+// The store writes a NaN it is given, and reads it back as one.
+TEST(SettingsValuesTest, NotANumberReadsBackAsNotANumber) {
+  const auto value = valueFromStoredText(storedText(std::nan("")));
+  ASSERT_TRUE(value);
+  EXPECT_TRUE(std::isnan(std::get<double>(*value)));
 }
 
 TEST(SettingsValuesTest, AStringThatIsNotUtf8IsKeptReadable) {

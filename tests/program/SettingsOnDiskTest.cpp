@@ -45,7 +45,7 @@ struct Damage {
   const char* name;
   std::string bytes;
   bool setAside;         // the whole file is kept beside it
-  bool message;          // the user is told the settings could not be read
+  bool message;          // the user is told the settings could not be read (every file set aside)
   std::string keptLine;  // a line that must still be in the settings file afterwards
 };
 
@@ -56,7 +56,7 @@ std::vector<Damage> damages() {
   const std::string cutValue = value.substr(value.find('"') + 1, 40);
   return {
       {"a quote left open on the line before the configuration",
-       "[General]\nTarnwick.note=string, \"unfinished\n" + config + "\n", true, false, config},
+       "[General]\nTarnwick.note=string, \"unfinished\n" + config + "\n", true, true, config},
       {"the configuration's closing quote missing", "[General]\n" + config.substr(0, config.size() - 1) + "\n",
        true, true, ""},
       {"a colon for the equals sign",
@@ -70,6 +70,16 @@ std::vector<Damage> damages() {
        "[General]\n" + config.substr(0, 60) + std::string(1, '\0') + config.substr(60) + "\n", true,
        true, ""},
       {"a 50 MB file", "[General]\n" + config + "\n" + std::string(50u << 20, 'x'), true, true, ""},
+      {"an escape that is not known", "[General]\nA=string, \\q\n" + config + "\n", true, true,
+       config},
+      {"a control byte", "[General]\nA=string, a\x01" "b\n" + config + "\n", true, true, config},
+      {"a byte order mark", "\xEF\xBB\xBF[General]\n" + config + "\n", true, true, config},
+      {"bytes that are not UTF-8", "[General]\nA=string, caf\xe9\n" + config + "\n", true, true,
+       config},
+      {"a tail of zero bytes", "[General]\n" + config + "\n" + std::string(64, '\0'), true, true,
+       config},
+      {"a quote in a key", "[General]\nA\"b=string, x\n" + config + "\n", true, true, config},
+      {"an empty key", "[General]\n=string, x\n" + config + "\n", true, true, config},
       {"a value cut short in a file that reads whole",
        "[General]\nTarnwick.configuration.v1=data, " + cutValue + "\n", false, true,
        "Tarnwick.configuration.v1=data, " + cutValue},
@@ -145,6 +155,39 @@ TEST(SettingsOnDiskTest, AGoodFileIsNeverSetAsideAndKeepsWhatAPersonWrote) {
     EXPECT_TRUE(contains(after, line)) << line;
   }
   EXPECT_FALSE(contains(after, kNoticeLine));
+}
+
+// A settings file kept with a person's dotfiles is a link: it stays one, and its target holds
+// what the program saved.
+TEST(SettingsOnDiskTest, ALinkedSettingsFileStaysALink) {
+  ProgramHome home;
+  const std::filesystem::path target = home.config() / "dotfiles" / "tarnwick.ini";
+  std::filesystem::create_directories(target.parent_path());
+  writeBytes(target, "[General]\n" + configurationLine() + "\n");
+  std::filesystem::create_symlink("dotfiles/tarnwick.ini", home.settings());
+  ProgramProcess run(home);
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(run.terminate());
+  EXPECT_TRUE(std::filesystem::is_symlink(home.settings()));
+  const std::string saved = fileBytes(target);
+  EXPECT_TRUE(contains(saved, configurationLine()));
+  EXPECT_TRUE(contains(saved, "Tarnwick.didImportPrelaunchDefaults=bool, 1")) << saved;
+}
+
+// The earlier product's file with a key given twice: what it held there is not imported, and
+// the user is told which file that was; the file is left as it is.
+TEST(SettingsOnDiskTest, AnEarlierProductsFileThatCannotBeReadWholeIsNamed) {
+  ProgramHome home;
+  const std::string earlier = "[General]\nBramlite.configuration.v1=data, \"e30=\"\n"
+                              "Bramlite.configuration.v1=data, \"W10=\"\n";
+  writeBytes(home.config() / "app.bramlite.mac.ini", earlier);
+  ProgramProcess run(home);
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(run.terminate());
+  const std::string saved = fileBytes(home.settings());
+  EXPECT_TRUE(contains(saved, kNoticeLine)) << saved;
+  EXPECT_TRUE(contains(saved, "Tarnwick.settingsNotice.keptFile=string, app.bramlite.mac.ini"));
+  EXPECT_EQ(fileBytes(home.config() / "app.bramlite.mac.ini"), earlier);
 }
 
 // Killed at the moments that matter, the damaged bytes are in the settings file or, whole, in

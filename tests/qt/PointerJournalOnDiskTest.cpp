@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "platform/KernelState.h"
-#include "platform/qt/DurableFiles.h"
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/files/DurableReplace.h"
+#include "platform/defaults/FileUserDefaults.h"
+#include "platform/qt/QtScheduler.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "services/pointer/PointerTuner.h"
+#include "platform/SettingsFile.h"
+#include "platform/SettingsValues.h"
 #include "support/TemporaryFolder.h"
+#include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
 namespace {
@@ -50,7 +57,7 @@ struct FileMouse {
   void set(const std::map<std::string, std::int64_t>& values) const {
     std::string text;
     for (const auto& [key, value] : values) text += key + " " + std::to_string(value) + "\n";
-    if (!replaceFileDurably(file, text)) std::abort();
+    if (!files::replaceDurably(file, text).replaced) std::abort();
   }
   std::int64_t speed() const { return properties().at(PointerTuner::kSpeedKey); }
 
@@ -86,7 +93,7 @@ class PointerJournalOnDiskTest : public ::testing::Test {
 
   // A drag of the tracking speed from 1.05 to 2.0, one update per step, as the program makes.
   void drag() {
-    auto defaults = QtUserDefaults::atPath(settings.string(), scheduler);
+    auto defaults = std::make_unique<FileUserDefaults>(settings.string(), scheduler);
     OneBootSession kernel;
     PointerTuner tuner(*defaults, kernel, mouse.source());
     for (int step = 1; step <= 20; ++step) {
@@ -97,7 +104,7 @@ class PointerJournalOnDiskTest : public ::testing::Test {
   // The next start in the same boot session, with the mouse options turned off.
   std::int64_t speedAfterTheNextStart() {
     FileMouse after{.file = mouse.file};
-    auto defaults = QtUserDefaults::atPath(settings.string(), scheduler);
+    auto defaults = std::make_unique<FileUserDefaults>(settings.string(), scheduler);
     OneBootSession kernel;
     PointerTuner tuner(*defaults, kernel, after.source());
     tuner.update(PointerMode::system, 1.0);
@@ -141,11 +148,108 @@ TEST_F(PointerJournalOnDiskTest, KilledAnywhereInADragTheNextStartGivesTheSpeedB
   }
 }
 
+// The journal as it is on disk now, none when the file holds none.
+std::optional<PointerJournal> journalOnDisk(const std::filesystem::path& settings) {
+  std::ifstream in(settings, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto stored = SettingsFile::parse(text).find("Tarnwick.pointerOverrides");
+  if (!stored) return std::nullopt;
+  const auto value = valueFromStoredText(*stored);
+  if (!value || !std::holds_alternative<Data>(*value)) return std::nullopt;
+  return decodePointerJournal(std::get<Data>(*value));
+}
+
+// A disk that refuses every write of the settings file: injected, or a small file system filled.
+class FullDisk {
+ public:
+  virtual ~FullDisk() = default;
+  virtual std::filesystem::path folder() const = 0;
+};
+
+class InjectedFullDisk final : public FullDisk {
+ public:
+  explicit InjectedFullDisk(std::filesystem::path folder)
+      : folder_(std::move(folder)), faults_("write:app.tarnwick.mac.ini.tmp-:*:ENOSPC") {}
+  std::filesystem::path folder() const override { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  test_support::FaultRules faults_;
+};
+
+// 64 KiB of tmpfs, filled up: only where this machine lets the test mount one.
+class SmallFullFileSystem final : public FullDisk {
+ public:
+  explicit SmallFullFileSystem(const std::filesystem::path& parent) : folder_(parent / "small") {
+    std::filesystem::create_directory(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    std::ofstream filler(folder_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  ~SmallFullFileSystem() override {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  std::filesystem::path folder() const override { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// One thread saves the configuration while another drags the speed, on a disk that refuses
+// every write. A write that fails must not take the journal's change with it unnoticed: the
+// tuner hears that its journal is not on disk, and the mouse is never touched.
+TEST_F(PointerJournalOnDiskTest, AJournalOutrunByAFailingWriteNeverLetsTheMouseMove) {
+  SmallFullFileSystem small(folder.path());
+  InjectedFullDisk injected(folder.path());
+  for (const FullDisk* disk : {static_cast<const FullDisk*>(&injected),
+                               static_cast<const FullDisk*>(&small)}) {
+    if (disk == &small && !small.mounted()) {
+      std::cout << "[ SKIPPED  ] no tmpfs can be mounted here: the injected full disk only\n";
+      continue;
+    }
+    SCOPED_TRACE(disk == &small ? "a full tmpfs" : "an injected full disk");
+    const std::filesystem::path file = disk->folder() / "app.tarnwick.mac.ini";
+    mouse.set({{PointerTuner::kCurveKey, 0}, {PointerTuner::kSpeedKey, kOriginalSpeed}});
+    int unjournaled = 0;
+    mouse.beforeWrite = [&](int) {
+      const auto journal = journalOnDisk(file);
+      if (!journal || !journal->contains("4294968123")) ++unjournaled;
+    };
+    // Real threads post to it: the real scheduler.
+    QtScheduler threads;
+    auto defaults = std::make_unique<FileUserDefaults>(file, threads);
+    OneBootSession kernel;
+    PointerTuner tuner(*defaults, kernel, mouse.source());
+    std::atomic<bool> dragging{true};
+    std::thread saving([&] {
+      for (std::uint8_t step = 0; dragging.load(); ++step) {
+        defaults->setValue("Tarnwick.configuration.v1", Data{'{', '}', step});
+        defaults->synchronize();
+      }
+    });
+    for (int step = 1; step <= 200; ++step) {
+      tuner.update(PointerMode::accelerated, 1.0 + (step % 40) * 0.05);
+    }
+    dragging = false;
+    saving.join();
+    EXPECT_EQ(unjournaled, 0);
+    EXPECT_EQ(mouse.speedWrites, 0) << "no journal ever reached the disk";
+    EXPECT_EQ(mouse.speed(), kOriginalSpeed);
+    defaults.reset();
+    threads.shutdown();
+  }
+}
+
 // The journal cannot be written (its folder is a file, which stops root too): the mouse is not
 // touched, and the user is told.
 TEST_F(PointerJournalOnDiskTest, AJournalThatCannotBeWrittenLeavesTheMouseAlone) {
   std::ofstream(folder.path() / "blocked") << "x";
-  auto defaults = QtUserDefaults::atPath((folder.path() / "blocked" / "settings.ini").string(),
+  auto defaults = std::make_unique<FileUserDefaults>((folder.path() / "blocked" / "settings.ini").string(),
                                          scheduler);
   OneBootSession kernel;
   PointerTuner tuner(*defaults, kernel, mouse.source());

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/defaults/FileUserDefaults.h"
 #include "settings/SettingsWorld.h"
 #include "views/ViewTestSupport.h"
 #include "views/app/SettingsWindow.h"
@@ -115,7 +115,7 @@ TEST(ConfigurationMessageTest, ASliderDragWritesTheFileAtMostTwiceAndKeepsTheLas
     mouse.properties["HIDUseLinearScalingMouseAcceleration"] = std::int64_t{0};
     world.desktop().addMouse(mouse);
   }
-  auto defaults = QtUserDefaults::atPath(path, world.desktop().platform().scheduler);
+  auto defaults = std::make_unique<FileUserDefaults>(path, world.desktop().platform().scheduler);
   world.desktop().serveDefaultsFrom(*defaults);
   world.restartModel();
   world.advance(seconds(1));
@@ -137,14 +137,14 @@ TEST(ConfigurationMessageTest, ASliderDragWritesTheFileAtMostTwiceAndKeepsTheLas
     }
   };
   drag(1.0);
-  world.advance(QtUserDefaults::kWriteDelay);
+  world.advance(FileUserDefaults::kWriteDelay);
   EXPECT_LE(defaults->fileWrites() - before, 2u);
-  EXPECT_EQ(QtUserDefaults::atPath(path, world.desktop().platform().scheduler)->data(kStoreKey),
+  EXPECT_EQ(std::make_unique<FileUserDefaults>(path, world.desktop().platform().scheduler)->data(kStoreKey),
             defaults->data(kStoreKey));
 
   drag(0.5);
   world.desktop().lifecycle().terminate();
-  const auto onDisk = QtUserDefaults::atPath(path, world.desktop().platform().scheduler);
+  const auto onDisk = std::make_unique<FileUserDefaults>(path, world.desktop().platform().scheduler);
   const auto data = onDisk->data(kStoreKey);
   ASSERT_TRUE(data);
   EXPECT_EQ(Configuration::decode(

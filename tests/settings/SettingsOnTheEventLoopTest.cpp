@@ -14,7 +14,7 @@
 #include "app/AppModel.h"
 #include "app/ConfigurationStore.h"
 #include "platform/qt/QtScheduler.h"
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/defaults/FileUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
@@ -40,7 +40,7 @@ class LoopWorld {
     viewtest::application();
     desktop_.setPermissions({.accessibility = true, .screenRecording = true});
     desktop_.files().setApplicationSupportDirectory(file.parent_path() / "Application Support");
-    defaults_ = QtUserDefaults::atPath(file.string(), scheduler_);
+    defaults_ = std::make_unique<FileUserDefaults>(file.string(), scheduler_);
     desktop_.serveDefaultsFrom(*defaults_);
     model_ = std::make_unique<AppModel>(desktop_.platform());
     page_ = std::make_unique<Overview>(*model_);
@@ -57,7 +57,7 @@ class LoopWorld {
 
   AppModel& model() { return *model_; }
   Overview& page() { return *page_; }
-  QtUserDefaults& defaults() { return *defaults_; }
+  FileUserDefaults& defaults() { return *defaults_; }
   Scheduler& scheduler() { return scheduler_; }
   // The snapping card's switch, as a person clicks it.
   QAbstractButton* snappingSwitch() { return loopButtonNamed(*page_, "Enable Window snapping"); }
@@ -65,7 +65,7 @@ class LoopWorld {
  private:
   QtScheduler scheduler_;
   SimDesktop desktop_{scheduler_};
-  std::unique_ptr<QtUserDefaults> defaults_;
+  std::unique_ptr<FileUserDefaults> defaults_;
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<Overview> page_;
 };
@@ -73,7 +73,7 @@ class LoopWorld {
 // What a fresh reader of the file finds: the configuration the next start would load.
 std::optional<Configuration> configurationOnDisk(const std::filesystem::path& file) {
   ManualScheduler scheduler;
-  const auto data = QtUserDefaults::atPath(file.string(), scheduler)->data(kSettingsKey);
+  const auto data = std::make_unique<FileUserDefaults>(file.string(), scheduler)->data(kSettingsKey);
   if (!data) return std::nullopt;
   return Configuration::decode(
       std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
@@ -132,8 +132,8 @@ TEST(SettingsOnTheEventLoopTest, AChangeThatCannotBeSavedShowsWhatIsOnDisk) {
       << "nothing moved under the pointer that saved";
 }
 
-// A settings file that cannot be read: the message shows, and shows again at the next start,
-// until the user dismisses it.
+// A settings file that cannot be read: the message names the copy kept of it, and shows again at
+// the next start, until the user dismisses it.
 TEST(SettingsOnTheEventLoopTest, TheUnreadableMessageLastsAcrossRestartsUntilDismissed) {
   test_support::TemporaryFolder folder{"loop-settings"};
   const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
@@ -141,7 +141,8 @@ TEST(SettingsOnTheEventLoopTest, TheUnreadableMessageLastsAcrossRestartsUntilDis
   for (int start = 0; start < 2; ++start) {
     LoopWorld world(file);
     EXPECT_EQ(world.page().configurationMessage()->text().toStdString(),
-              ConfigurationStore::kUnreadableMessage);
+              "Some of your saved settings could not be read. The file was kept as "
+              "\u201capp.tarnwick.mac.ini.unreadable\u201d, and what could be read is in use.");
     EXPECT_TRUE(world.page().configurationBanner()->isVisible());
   }
   {

@@ -1,9 +1,9 @@
 #include "models/configuration/Json.h"
 
-#include <unicode/utf8.h>
-
 #include <charconv>
 #include <cmath>
+
+#include "platform/Utf8Bytes.h"
 
 namespace tarnwick {
 
@@ -182,25 +182,6 @@ bool isPlainAscii(std::string_view value) {
     if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
   }
   return true;
-}
-
-// One U+FFFD for each maximal subpart of ill-formed UTF-8 (the longest start of a well-formed
-// sequence, or else a single byte), as Unicode recommends; ICU's decoder finds the subparts.
-std::string replaceInvalidUtf8(std::string_view value) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
-  std::string result;
-  result.reserve(value.size() + 8);
-  for (std::size_t i = 0; i < value.size();) {
-    const std::size_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, value.size(), c);
-    if (c < 0) {
-      result += "\xEF\xBF\xBD";
-    } else {
-      result.append(value.substr(start, i - start));
-    }
-  }
-  return result;
 }
 
 }  // namespace

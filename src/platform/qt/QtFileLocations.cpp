@@ -4,6 +4,11 @@
 
 namespace tarnwick {
 
+std::filesystem::path QtFileLocations::userDefaultsFile(const std::string& domain) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return std::filesystem::path(folder.toStdString()) / (domain + ".ini");
+}
+
 std::optional<std::filesystem::path> QtFileLocations::applicationSupportDirectory() const {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (folder.isEmpty()) return std::nullopt;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "platform/FileLocations.h"
 
 namespace tarnwick {
@@ -8,6 +11,10 @@ namespace tarnwick {
 // user's data folder ($XDG_DATA_HOME, usually ~/.local/share).
 class QtFileLocations final : public FileLocations {
  public:
+  // The file of a user-defaults domain ("<domain>.ini") in the user's configuration folder
+  // ($XDG_CONFIG_HOME, usually ~/.config), where Qt's settings class keeps it.
+  static std::filesystem::path userDefaultsFile(const std::string& domain);
+
   std::optional<std::filesystem::path> applicationSupportDirectory() const override;
   // The program runs without a bundle here.
   std::optional<std::string> mainBundleIdentifier() const override { return std::nullopt; }

@@ -70,6 +70,7 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
   const bool system = mode == PointerMode::system;
   if (system) {
     lastRequest_.clear();
+    refused_.clear();
     if (journal_.empty()) return std::nullopt;
   }
 
@@ -79,6 +80,7 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
   std::set<std::string> ids;
   for (const auto& device : *list) ids.insert(device.id);
   std::erase_if(lastRequest_, [&](const auto& item) { return !ids.contains(item.first); });
+  std::erase_if(refused_, [&](const auto& item) { return !ids.contains(item.first); });
   // Values recorded for a device that is gone are dropped without being given back.
   if (std::erase_if(journal_, [&](const auto& item) { return !ids.contains(item.first); }) > 0) {
     journalChanged();
@@ -109,6 +111,13 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
         if (curve != request.curve || current != request.speed) conflict = true;
         continue;
       }
+      if (auto refusal = refused_.find(device.id);
+          refusal != refused_.end() && refusal->second.request == request &&
+          refusal->second.updatesLeft-- > 0) {
+        ++failures;
+        continue;
+      }
+      refused_.erase(device.id);
       plans.emplace_back(&device, plan(request, device));
     }
     // The journal must be on disk before any device holds a value it does not account for.
@@ -126,6 +135,7 @@ std::optional<std::string> PointerTuner::updateDevices(PointerMode mode, double 
       }
       restore(*device);
       lastRequest_.erase(device->id);
+      refused_[device->id] = Refusal{.request = request, .updatesLeft = kUpdatesBeforeRetry};
       ++failures;
     }
   }

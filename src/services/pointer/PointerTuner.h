@@ -42,6 +42,9 @@ class PointerTuner final {
   static constexpr const char* kJournalNotSaved =
       "Pointer tracking wasn\u2019t changed because Tarnwick couldn\u2019t save its settings on "
       "this Mac.";
+  // A rejected request is tried again on the same device after this many updates (about a
+  // minute at the model's 2 s refresh), or at once when the request changes.
+  static constexpr int kUpdatesBeforeRetry = 30;
   static constexpr const char* kCurveKey = "HIDUseLinearScalingMouseAcceleration";
   static constexpr const char* kSpeedKey = "HIDMouseAcceleration";
 
@@ -88,6 +91,13 @@ class PointerTuner final {
   UserDefaults& defaults_;
   std::string storeKey_ = "Tarnwick.pointerOverrides";
   std::map<std::string, Request> lastRequest_;
+  // A device that rejected a request is not asked the same again at every update: each try
+  // costs a durable write of the journal before it.
+  struct Refusal {
+    Request request;
+    int updatesLeft = 0;  // until it is asked again
+  };
+  std::map<std::string, Refusal> refused_;
   Journal journal_;
   bool journalChanged_ = false;
 };

@@ -405,14 +405,26 @@ TEST_F(PointerTunerTest, RefusingMouseIsRestoredAndForgottenWhileTheOtherKeepsIt
   EXPECT_EQ(property(refusing, kSpeed), 65536);
   EXPECT_FALSE(storedJournal()->contains(std::to_string(refusing)));
 
-  // Forgotten: the same request is tried again, not merely looked at.
-  const auto before = writes(refusing);
-  EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kRejected);
-  EXPECT_GT(writes(refusing), before);
-
+  // Not asked the same again at every update, each of which would cost a durable write of the
+  // journal, but after a while, and at once for another request.
   desktop.updateMouse(refusing, [](SimMouse& m) { m.refusedWrites.clear(); });
+  const auto before = writes(refusing);
+  const auto journalWrites = desktop.defaults().writeCount();
+  for (int update = 0; update < PointerTuner::kUpdatesBeforeRetry; ++update) {
+    EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), kRejected);
+  }
+  EXPECT_EQ(writes(refusing), before);
+  EXPECT_EQ(desktop.defaults().writeCount(), journalWrites);
   EXPECT_EQ(tuner->update(PointerMode::linear, 2.0), "Applied to 2 connected mice.");
   EXPECT_EQ(property(refusing, kSpeed), 131072);
+
+  desktop.updateMouse(refusing, [](SimMouse& m) { m.refusedWrites = {kSpeed}; });
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.5), kRejected);
+  const auto refused = writes(refusing);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 2.5), kRejected);
+  EXPECT_EQ(writes(refusing), refused);
+  EXPECT_EQ(tuner->update(PointerMode::linear, 3.0), kRejected);
+  EXPECT_GT(writes(refusing), refused) << "another request is asked at once";
 }
 
 TEST_F(PointerTunerTest, RefusedFirstWriteLeavesNoJournalEntry) {

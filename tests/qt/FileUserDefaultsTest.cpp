@@ -1,4 +1,4 @@
-#include "platform/qt/QtUserDefaults.h"
+#include "platform/defaults/FileUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <map>
+#include <random>
 
+#include "platform/qt/QtFileLocations.h"
 #include "platform/qt/QtScheduler.h"
+#include "platform/SettingsValues.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "support/EventLoopWaits.h"
 
@@ -36,10 +40,10 @@ QStringList copiesOf(const QString& path) {
   return info.dir().entryList({info.fileName() + ".*"}, QDir::Files, QDir::Name);
 }
 
-class QtUserDefaultsTest : public ::testing::Test {
+class FileUserDefaultsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<QtUserDefaults> open() {
-    return QtUserDefaults::atPath(path.toStdString(), scheduler);
+  std::unique_ptr<FileUserDefaults> open() {
+    return std::make_unique<FileUserDefaults>(path.toStdString(), scheduler);
   }
 
   ManualScheduler scheduler;
@@ -47,7 +51,7 @@ class QtUserDefaultsTest : public ::testing::Test {
   QString path = dir.path() + "/app.tarnwick.mac.ini";
 };
 
-TEST_F(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
+TEST_F(FileUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
   const Data bytes{0, 1, 0xFF, '{', '"'};
   {
     auto defaults = open();
@@ -72,7 +76,7 @@ TEST_F(QtUserDefaultsTest, EveryKindOfValueSurvivesAReopen) {
 
 // Files written by earlier versions, through Qt's settings class, read the same; and Qt reads
 // what the store writes, so nothing depends on which of the two wrote last.
-TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
+TEST_F(FileUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
   const std::pair<const char*, QStringList> stored[] = {
       {"Tarnwick.flag", {"bool", "1"}},
       {"Tarnwick.count", {"int", "-42"}},
@@ -123,16 +127,16 @@ TEST_F(QtUserDefaultsTest, FilesReadTheSameAsQtsSettingsClassReadsThem) {
   }
 }
 
-TEST_F(QtUserDefaultsTest, TheProgramsFileIsWhereQtsSettingsClassKeptIt) {
-  EXPECT_EQ(QString::fromStdString(QtUserDefaults::domainFile("app.tarnwick.mac").string()),
+TEST_F(FileUserDefaultsTest, TheProgramsFileIsWhereQtsSettingsClassKeptIt) {
+  EXPECT_EQ(QString::fromStdString(QtFileLocations::userDefaultsFile("app.tarnwick.mac").string()),
             QSettings(QSettings::IniFormat, QSettings::UserScope, "app.tarnwick.mac").fileName());
 }
 
 // An earlier product's domain is read from its own file beside the store; it is never created.
-TEST_F(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
+TEST_F(FileUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
   const Data bytes{'{', '}'};
   {
-    auto earlier = QtUserDefaults::atPath((dir.path() + "/app.bramlite.mac.ini").toStdString(),
+    auto earlier = std::make_unique<FileUserDefaults>((dir.path() + "/app.bramlite.mac.ini").toStdString(),
                                           scheduler);
     earlier->setValue("Bramlite.configuration.v1", bytes);
     earlier->setValue("Bramlite.pointerOverrides.boot", std::string("A-B"));
@@ -150,7 +154,7 @@ TEST_F(QtUserDefaultsTest, AnotherDomainIsReadFromItsFileBesideTheStore) {
 // A damaged file is kept byte for byte before the first write over it, each damage under a name
 // of its own; what its intact lines hold still reads, and a key it may have lost reads as
 // unreadable, not as missing, until the file has been written whole.
-TEST_F(QtUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
+TEST_F(FileUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
   const QByteArray damaged[] = {
       "[General]\nTarnwick.note=string, \"unfinished\nTarnwick.configuration.v1=data, \"e30=\"\n",
       "[General]\nTarnwick.configuration.v1:data, \"W10=\"\nTarnwick.flag=bool, 1\n",
@@ -174,7 +178,7 @@ TEST_F(QtUserDefaultsTest, ADamagedFileIsKeptByteForByteBeforeTheFirstWrite) {
 }
 
 // A file no settings file comes near in size is not read, and kept whole all the same.
-TEST_F(QtUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
+TEST_F(FileUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
   QByteArray huge = "[General]\nTarnwick.configuration.v1=data, \"e30=\"\n";
   huge.append(QByteArray(9 << 20, 'x'));
   writeFile(path, huge);
@@ -186,7 +190,7 @@ TEST_F(QtUserDefaultsTest, AnOversizedFileIsNotReadButKept) {
   EXPECT_LT(QFileInfo(path).size(), 100);
 }
 
-TEST_F(QtUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) {
+TEST_F(FileUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) {
   const QByteArray handWritten =
       "; my own notes\n[General]\nMine.colour=string, teal\nTarnwick.flag=bool, 0\n\n"
       "[Other]\nkey=string, x\n";
@@ -201,15 +205,15 @@ TEST_F(QtUserDefaultsTest, AGoodFileIsNeverCopiedAsideAndKeepsWhatAPersonWrote) 
 }
 
 // A folder that cannot be written (a file stands where it should be, which stops root too).
-TEST_F(QtUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
+TEST_F(FileUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
   writeFile(dir.path() + "/file", "x");
-  auto defaults = QtUserDefaults::atPath((dir.path() + "/file/defaults.ini").toStdString(),
+  auto defaults = std::make_unique<FileUserDefaults>((dir.path() + "/file/defaults.ini").toStdString(),
                                          scheduler);
   std::vector<bool> heard;
   const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
   defaults->setValue("Tarnwick.flag", true);
   EXPECT_EQ(defaults->boolean("Tarnwick.flag"), true) << "seen at once";
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(heard, std::vector<bool>{false});
   EXPECT_TRUE(defaults->read("Tarnwick.flag").absent()) << "the store is what is on disk";
 
@@ -219,7 +223,7 @@ TEST_F(QtUserDefaultsTest, AWriteThatFailsIsReportedAndLeavesWhatIsOnDisk) {
 
 // A read-only file: no write gets through, each failure gives back what is on disk, and neither
 // the good file nor a damaged one is copied again and again.
-TEST_F(QtUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
+TEST_F(FileUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
   const QByteArray files[] = {"[General]\nTarnwick.flag=bool, 0\n",
                               "[General]\nTarnwick.flag=bool, 0\nbroken\n"};
   for (const QByteArray& text : files) {
@@ -242,20 +246,20 @@ TEST_F(QtUserDefaultsTest, AReadOnlyFileIsNotReplacedAndCopiedAtMostOnce) {
 
 // Changes made close together are written together, once, after the delay and off the main
 // thread; the last one always reaches the disk, also when the store goes first.
-TEST_F(QtUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
+TEST_F(FileUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysReachesTheDisk) {
   auto defaults = open();
   for (int step = 1; step <= 20; ++step) {
     defaults->setValue("Tarnwick.step", std::int64_t{step});
     scheduler.advance(std::chrono::milliseconds(16));
   }
   EXPECT_EQ(defaults->fileWrites(), 0u);
-  EXPECT_TRUE(scheduler.hasQueue(QtUserDefaults::kWriteQueue));
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  EXPECT_TRUE(scheduler.hasQueue(FileUserDefaults::kWriteQueue));
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), 1u);
   EXPECT_EQ(open()->integer("Tarnwick.step"), 20);
 
   defaults->setValue("Tarnwick.step", std::int64_t{20});
-  scheduler.advance(QtUserDefaults::kWriteDelay);
+  scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), 1u) << "a value set again as it was is no change";
 
   defaults->setValue("Tarnwick.step", std::int64_t{21});
@@ -266,11 +270,11 @@ TEST_F(QtUserDefaultsTest, ChangesCloseTogetherAreWrittenOnceAndTheLastAlwaysRea
 
 // On the real scheduler: the write happens on its queue after the delay, the main thread hears
 // of it, and a store destroyed with a write queued leaves nothing running on what is gone.
-TEST(QtUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
+TEST(FileUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/app.tarnwick.mac.ini";
   QtScheduler scheduler;
-  auto defaults = QtUserDefaults::atPath(path.toStdString(), scheduler);
+  auto defaults = std::make_unique<FileUserDefaults>(path.toStdString(), scheduler);
   std::vector<bool> heard;
   bool heardOnMain = true;
   const Subscription watch = defaults->onWritten([&](bool saved) {
@@ -288,6 +292,92 @@ TEST(QtUserDefaultsLoopTest, WritesOnItsQueueAndReportsOnTheMainThread) {
   defaults.reset();
   EXPECT_TRUE(contents(path).contains("Tarnwick.step=int, 6"));
   scheduler.shutdown();
+}
+
+// --- The form of the file, against Qt's settings class ---
+
+// The lines of an INI file's General section by key: "key=value" as written.
+std::map<std::string, std::string> generalLines(const QByteArray& text) {
+  std::map<std::string, std::string> lines;
+  bool general = true;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.startsWith('[')) general = line == "[General]";
+    const auto equals = line.indexOf('=');
+    if (general && equals > 0) lines[line.left(equals).toStdString()] = line.toStdString();
+  }
+  return lines;
+}
+
+// A value as Qt's settings class is given it by earlier versions: its kind and its text.
+QStringList qtForm(const DefaultsValue& value) {
+  const std::string text = storedText(value);
+  const auto items = storedItems(text).value();
+  QString plain = QString::fromStdString(items[1].text);
+  // Qt writes its own form for a zero character itself.
+  if (items[1].typed) plain = plain.mid(8, plain.size() - 9);
+  return {QString::fromStdString(items[0].text), plain};
+}
+
+std::string randomText(std::mt19937& random, const std::vector<std::string>& alphabet,
+                       std::size_t longest) {
+  std::string text;
+  const std::size_t length = random() % (longest + 1);
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+  return text;
+}
+
+DefaultsValue randomValue(std::mt19937& random) {
+  static const std::vector<std::string> characters = {
+      "a", "Z", "0", " ", ",", ";", "=", "\"", "\\", "@", "\t", "\n", "\r", std::string(1, '\0'),
+      "\x01", "\x7f", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x99\x82", "x", "1", "f"};
+  switch (random() % 5) {
+    case 0: return random() % 2 == 0;
+    case 1: return static_cast<std::int64_t>(random()) - (1ll << 31);
+    case 2: return std::ldexp(static_cast<double>(random()), static_cast<int>(random() % 80) - 40);
+    case 3: return randomText(random, characters, 12);
+    default: {
+      Data bytes(random() % 9);
+      for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+      return bytes;
+    }
+  }
+}
+
+// Qt's settings class and the store write the same line for the same key and value, and each
+// reads what the other wrote: random keys (beyond ASCII too; no slashes, which the store's
+// header says it writes otherwise) and values of every kind, from a fixed seed.
+TEST_F(FileUserDefaultsTest, TheFormMatchesQtsSettingsClassKeyForKeyAndValueForValue) {
+  static const std::vector<std::string> keyCharacters = {
+      "a", "B", "7", "_", "-", ".", " ", "%", ";", "#", "=", "[", "\xc3\xa9", "\xc3\x9f",
+      "\xe4\xb8\xad", "\xf0\x9f\x99\x82", "~"};
+  std::mt19937 random(20250611);
+  std::map<std::string, DefaultsValue> values;
+  while (values.size() < 300) {
+    std::string key = "K" + randomText(random, keyCharacters, 8);
+    values.insert_or_assign(std::move(key), randomValue(random));
+  }
+  const QString qtPath = dir.path() + "/qt.ini";
+  {
+    QSettings qt(qtPath, QSettings::IniFormat);
+    for (const auto& [key, value] : values) qt.setValue(QString::fromStdString(key), qtForm(value));
+  }
+  {
+    auto ours = open();
+    for (const auto& [key, value] : values) ours->setValue(key, value);
+  }
+  const auto qtLines = generalLines(contents(qtPath));
+  const auto ourLines = generalLines(contents(path));
+  ASSERT_EQ(qtLines.size(), values.size());
+  ASSERT_EQ(ourLines.size(), values.size());
+  for (const auto& [key, line] : qtLines) EXPECT_EQ(ourLines.at(key), line);
+
+  const auto fromQt = std::make_unique<FileUserDefaults>(qtPath.toStdString(), scheduler);
+  QSettings fromUs(path, QSettings::IniFormat);
+  for (const auto& [key, value] : values) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(fromQt->value(key), value);
+    EXPECT_EQ(fromUs.value(QString::fromStdString(key)).toStringList(), qtForm(value));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "platform/defaults/SettingsFileWrite.h"
+
+#include <system_error>
+
+#include "platform/files/DurableReplace.h"
+#include "platform/files/KeptAside.h"
+
+namespace tarnwick {
+
+DiskSettings readDiskSettings(const std::filesystem::path& path) {
+  const files::FileRead read = files::readRegularFile(path, SettingsFile::kMaxSize);
+  DiskSettings disk{.stamp = read.stamp};
+  switch (read.outcome) {
+    case files::FileRead::Outcome::missing: disk.state = DiskSettings::State::missing; break;
+    case files::FileRead::Outcome::read:
+      disk.state = DiskSettings::State::read;
+      disk.file = SettingsFile::parse(read.bytes);
+      break;
+    case files::FileRead::Outcome::tooLarge:
+      disk.state = DiskSettings::State::tooLarge;
+      disk.file = SettingsFile::unread();
+      break;
+    case files::FileRead::Outcome::notRegular:
+    case files::FileRead::Outcome::failed:
+      disk.state = DiskSettings::State::unreadable;
+      disk.file = SettingsFile::unread();
+      break;
+  }
+  return disk;
+}
+
+void applyChanges(SettingsFile& file, const HeldChanges& changes) {
+  for (const auto& [key, change] : changes) {
+    if (change.text) {
+      file.set(key, *change.text);
+    } else {
+      file.remove(key);
+    }
+  }
+}
+
+namespace {
+
+// The file as it is on disk now: the known one unless someone changed it since.
+DiskSettings currentDisk(const std::filesystem::path& path, const DiskSettings& known,
+                         bool& changed) {
+  const auto stamp = files::currentStamp(path);
+  changed = stamp != known.stamp;
+  return changed ? readDiskSettings(path) : known;
+}
+
+}  // namespace
+
+WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot& snapshot) {
+  WriteResult result;
+  result.disk = currentDisk(path, snapshot.known, result.diskChanged);
+  const DiskSettings& disk = result.disk;
+
+  SettingsFile next = disk.file;
+  applyChanges(next, snapshot.changes);
+  const std::string text = next.text();
+  if (!disk.needsCopy() && disk.state != DiskSettings::State::unreadable &&
+      text == disk.file.text() && (disk.state == DiskSettings::State::read || text.empty())) {
+    result.saved = true;  // already there
+    return result;
+  }
+  result.written = true;
+  if (text.size() > SettingsFile::kMaxSize) {
+    result.tooLarge = true;
+    return result;
+  }
+  if (!disk.replaceable()) return result;
+  // What could not be read is never written over before it is kept, this version of it.
+  if (disk.needsCopy()) {
+    result.keptCopy = files::keepCopyAside(path, kUnreadableCopyLabel, disk.stamp);
+    if (!result.keptCopy) return result;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  const files::Replacement replaced = files::replaceDurably(path, text);
+  if (!replaced.replaced) return result;
+  result.saved = true;
+  result.folderSynced = replaced.folderSynced;
+  // As the file now reads: whole, whatever the file it replaced lacked.
+  result.disk = DiskSettings{.state = DiskSettings::State::read,
+                             .file = SettingsFile::parse(text),
+                             .stamp = replaced.stamp};
+  return result;
+}
+
+}  // namespace tarnwick

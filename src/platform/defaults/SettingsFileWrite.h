@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/SettingsFile.h"
+#include "platform/files/FileReading.h"
+
+namespace tarnwick {
+
+// The steps of one write of a settings file, apart from the store that holds the changes: what
+// is on disk, the changes applied over it, the copy kept aside, the durable replacement.
+
+// The settings file as found on disk.
+struct DiskSettings {
+  enum class State {
+    missing,     // nothing there (or a part of the path is not a folder): an empty file
+    read,        // read; `file.whole()` says whether every line was accounted for
+    tooLarge,    // a regular file larger than any settings file: not read, but it can be kept
+    unreadable,  // not a regular file, or it could not be read: never written over
+  };
+  State state = State::missing;
+  SettingsFile file = {};
+  std::optional<files::FileStamp> stamp = {};
+
+  // Whether a copy must be kept aside before the file is replaced.
+  bool needsCopy() const { return state == State::tooLarge || !file.whole(); }
+  bool replaceable() const { return state != State::unreadable; }
+};
+
+DiskSettings readDiskSettings(const std::filesystem::path& path);
+
+// A change held for a key as the file stores it: its stored text, or none for a removal; and
+// the store's count of changes when it was made, which tells it from later changes of the key.
+struct HeldChange {
+  std::optional<std::string> text;
+  std::uint64_t version = 0;
+};
+using HeldChanges = std::map<std::string, HeldChange>;
+
+void applyChanges(SettingsFile& file, const HeldChanges& changes);
+
+// What a write starts from: the file as the store last knew it, and the changes it carries.
+struct WriteSnapshot {
+  HeldChanges changes;
+  std::uint64_t version = 0;  // every change up to this one
+  DiskSettings known;         // the file as last read or written
+};
+
+// How a write went.
+struct WriteResult {
+  bool saved = false;
+  bool written = false;   // false when the file already held exactly this (nothing was written)
+  bool tooLarge = false;  // refused: the file would be larger than the store reads
+  // The file on disk afterwards, as the store now knows it: the new one when saved; when the
+  // file had changed on disk, the one read then.
+  DiskSettings disk;
+  bool diskChanged = false;  // the file had changed on disk since the store last knew it
+  bool folderSynced = true;
+  // When the file on disk was not whole: the copy kept of it, or none when it could not be kept.
+  std::optional<std::filesystem::path> keptCopy;
+};
+
+// Writes the snapshot's changes over the file as it is on disk now.
+WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot& snapshot);
+
+// The label of the copies of files that could not be read whole: "<file>.unreadable", ...
+inline constexpr const char* kUnreadableCopyLabel = "unreadable";
+
+}  // namespace tarnwick
