@@ -1,6 +1,7 @@
-// The key-mapping table in the settings window with the longest shortcuts the settings can make:
-// all four modifiers and the key with the widest name, on each keyboard's legend. Every cap shows
-// whole inside its column, at the window's minimum width and wide.
+// The key-mapping table in the settings window: its inputs read the key names of the keyboard
+// the page edits, and the longest shortcuts the settings can make (all four modifiers and the key
+// with the widest name, on each keyboard's legend) show every cap whole inside their columns, at
+// the window's minimum width and wide.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,66 @@ void expectWhole(const ChordView& chord, const Shortcut& shortcut, KeyboardKeyca
 
 qreal leftInWindow(const QWidget& widget) {
   return widget.mapTo(widget.window(), QPoint(0, 0)).x();
+}
+
+// A built-in keyboard and a PC keyboard; nothing else matters here.
+constexpr const char* kTwoKeyboards = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 25, 1440, 875]}],
+  "keyboards": [{"name": "Built-in keyboard", "transport": "builtIn", "vendor": 1452, "apple": true},
+                {"name": "PC Keyboard", "transport": "usb", "vendor": 1133}]
+})";
+
+// The inputs' key names, as the rows show them.
+std::vector<std::string> inputNames(MappingSettings& page) {
+  std::vector<std::string> names;
+  for (MappingRuleRow* row : page.visibleRows()) {
+    names.push_back(row->inputChord()->labels().join(' ').toStdString());
+  }
+  return names;
+}
+
+std::vector<std::string> inputNames(const std::vector<Mapping>& rules, KeyboardKeycaps keycaps) {
+  std::vector<std::string> names;
+  for (const Mapping& rule : rules) {
+    std::string joined;
+    for (const std::string& label : rule.input.labels(keycaps)) {
+      joined += (joined.empty() ? "" : " ") + label;
+    }
+    names.push_back(joined);
+  }
+  return names;
+}
+
+// The default rules read on one keyboard, then on the other: chosen in the picker, and with
+// Automatic by typing on the keyboard.
+TEST(MappingChordsTest, TheInputsReadTheKeyNamesOfTheKeyboardInEffect) {
+  SettingsWorld world({.accessibility = true, .screenRecording = true}, kTwoKeyboards);
+  const std::vector<SimKeyboard> keyboards = world.desktop().keyboards();
+  ASSERT_EQ(keyboards.size(), 2u);
+  const std::vector<Mapping> rules = world.model().config().rules;
+  world.model().setPage(Section::mappings);
+  SettingsWindow window(world.model(), nullptr);
+  window.show();
+  world.settle();
+  MappingSettings& page = mappingPage(window);
+
+  world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::builtIn));
+  world.settle();
+  EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::mac));
+  world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::external));
+  world.settle();
+  EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::windows))
+      << "\"Alt F4\", not \"Option F4\"";
+
+  world.model().setKeyboardTarget(KeyboardEditorTarget::automatic());
+  for (const SimKeyboard& keyboard : {keyboards[0], keyboards[1], keyboards[0]}) {
+    SCOPED_TRACE(keyboard.name);
+    world.desktop().input().typeShortcut(keyboard.registryID, 0, {});
+    world.settle();
+    const KeyboardKeycaps keycaps = keyboard.apple ? KeyboardKeycaps::mac : KeyboardKeycaps::windows;
+    ASSERT_EQ(world.model().inputKeycaps(), keycaps);
+    EXPECT_EQ(inputNames(page), inputNames(rules, keycaps));
+  }
 }
 
 TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {

@@ -46,8 +46,7 @@ class MappingRuleRow::RowButton : public QAbstractButton {
   }
 };
 
-MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
-                               QWidget* parent)
+MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* parent)
     : QWidget(parent),
       row_(row),
       actions_(std::move(actions)),
@@ -56,7 +55,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
       caption_(plainLabel({}, Fonts::caption2(), TextTone::secondary)),
       warning_(
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
-      input_(new ChordView(row.rule.input, inputKeycaps)),
+      input_(new ChordView(row.rule.input, row.inputKeycaps)),
       output_(new ChordView({}, KeyboardKeycaps::mac)),
       inputColumn_(new QWidget),
       outputColumn_(new QWidget),
@@ -135,12 +134,12 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   connect(edit_, &QAbstractButton::clicked, this, [this] { actions_.open(row_.rule); });
   connect(toggle_, &QAbstractButton::clicked, this,
           [this](bool on) { actions_.setEnabled(row_.rule, on); });
-  present(row, inputKeycaps);
+  present(row);
 }
 
 QAbstractButton* MappingRuleRow::openButton() const { return open_; }
 
-void MappingRuleRow::present(const MappingRow& row, KeyboardKeycaps inputKeycaps) {
+void MappingRuleRow::present(const MappingRow& row) {
   row_ = row;
   const QString title = QString::fromStdString(row.rule.title);
   title_->setText(title);
@@ -148,7 +147,7 @@ void MappingRuleRow::present(const MappingRow& row, KeyboardKeycaps inputKeycaps
   caption_->setVisible(row.caption.has_value());
   caption_->setText(row.caption ? qtText(*row.caption) : QString());
   warning_->setVisible(row.reserved);
-  input_->setShortcut(row.rule.input, inputKeycaps);
+  input_->setShortcut(row.rule.input, row.inputKeycaps);
   const Shortcut* output = row.rule.output.shortcut();
   output_->setVisible(output != nullptr);
   desktop_->setVisible(output == nullptr);

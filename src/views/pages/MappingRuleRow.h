@@ -34,11 +34,10 @@ class MappingRuleRow : public QWidget {
   static constexpr int kControlsWidth = 56;  // the switch and the edit button
   static constexpr int kColumnSpacing = 8;
 
-  MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
-                 QWidget* parent = nullptr);
+  MappingRuleRow(const MappingRow& row, Actions actions, QWidget* parent = nullptr);
 
   // Shows another state of the same rule.
-  void present(const MappingRow& row, KeyboardKeycaps inputKeycaps);
+  void present(const MappingRow& row);
 
   const MappingRow& row() const { return row_; }
   QAbstractButton* openButton() const;

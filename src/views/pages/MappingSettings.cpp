@@ -244,7 +244,7 @@ void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
   if (sameRules) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i] == rows_[i].view->row()) continue;
-      rows_[i].view->present(rows[i], inputs_.inputKeycaps);
+      rows_[i].view->present(rows[i]);
       rows_[i].search = MappingSearch(rows[i].rule);
     }
   } else {
@@ -265,7 +265,7 @@ void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
             }};
     rows_.reserve(rows.size());
     for (const MappingRow& row : rows) {
-      auto* view = new MappingRuleRow(row, inputs_.inputKeycaps, rowActions);
+      auto* view = new MappingRuleRow(row, rowActions);
       auto* divider = new Divider(kTablePadding);
       rowsLayout_->addWidget(view);
       rowsLayout_->addWidget(divider);

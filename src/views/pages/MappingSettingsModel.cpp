@@ -127,7 +127,7 @@ std::vector<MappingRow> mappingRows(const Configuration& config, const Configura
   std::vector<MappingRow> rows;
   rows.reserve(selected.rules.size());
   for (const Mapping& rule : selected.rules) {
-    MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps)};
+    MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps), keycaps};
     if (!scope.isAllApps()) {
       if (std::find(localIDs.begin(), localIDs.end(), rule.id) != localIDs.end()) {
         row.caption = scope.localLabel();

@@ -68,6 +68,8 @@ struct MappingRow {
   Mapping rule;
   std::optional<std::string_view> caption;  // where the rule comes from; only off all-apps
   bool reserved = false;                    // its input is used by another feature
+  // The legends its input is shown with: another keyboard redraws the row.
+  KeyboardKeycaps inputKeycaps = KeyboardKeycaps::shared;
 
   friend bool operator==(const MappingRow&, const MappingRow&) = default;
 };
