@@ -218,6 +218,65 @@ TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
   }
 }
 
+// How many lines of caps a chord takes.
+int lines(const ChordView& chord) {
+  std::vector<qreal> tops;
+  for (const QRectF& cap : chord.capRects()) {
+    if (std::ranges::find(tops, cap.top()) == tops.end()) tops.push_back(cap.top());
+  }
+  return static_cast<int>(tops.size());
+}
+
+// Where the window has the room, every chord takes one line; at its smallest the longest take
+// two. Chords that fit them leave the columns where their headings sit, 115 and 120 wide.
+TEST(MappingChordsTest, TheColumnsTakeTheRoomTheWindowHas) {
+  struct Case {
+    QSize window;
+    int mostLines;
+  };
+  const Case cases[] = {{ContentView::kMinimumSize, 2}, {{1900, 1000}, 1}};
+  for (const Case& c : cases) {
+    for (const Legend& legend : kLegends) {
+      SCOPED_TRACE(std::string(legend.name) + " keycaps, window " +
+                   std::to_string(c.window.width()) + " wide");
+      SettingsWorld world;
+      Configuration config = world.model().config();
+      config.rules = longChords(legend.keycaps);
+      world.model().setConfig(config);
+      world.model().setKeyboardTarget(legend.target);
+      world.model().setPage(Section::mappings);
+      SettingsWindow window(world.model(), nullptr);
+      window.resize(c.window);
+      window.show();
+      world.settle();
+      ASSERT_EQ(window.width(), c.window.width());
+
+      MappingSettings& page = mappingPage(window);
+      for (MappingRuleRow* row : page.visibleRows()) {
+        SCOPED_TRACE(row->row().rule.title);
+        EXPECT_LE(lines(*row->inputChord()), c.mostLines);
+        EXPECT_LE(lines(*row->outputChord()), c.mostLines);
+      }
+    }
+  }
+
+  SettingsWorld world;
+  Configuration config = world.model().config();
+  config.rules = {rule("Copy", {8, Modifiers::control}, {8, Modifiers::command})};
+  world.model().setConfig(config);
+  world.model().setPage(Section::mappings);
+  SettingsWindow window(world.model(), nullptr);
+  window.resize(1900, 1000);
+  window.show();
+  world.settle();
+  MappingSettings& page = mappingPage(window);
+  ASSERT_EQ(page.visibleRows().size(), 1u);
+  EXPECT_EQ(page.visibleRows()[0]->inputColumn()->width(), 115);
+  EXPECT_EQ(page.visibleRows()[0]->outputColumn()->width(), 120);
+  EXPECT_EQ(page.inputHeading()->width(), 115);
+  EXPECT_EQ(page.outputHeading()->width(), 120);
+}
+
 // The longest chords among a few everyday rules, in the window at its smallest and wide.
 TEST(MappingChordsScreenshotTest, TheLongestChordsInTheWindow) {
   const std::pair<Legend, const char*> shots[] = {{kLegends[1], "mac"}, {kLegends[2], "windows"}};

@@ -19,7 +19,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kMappingRuleRowSidePadding = 14;
 constexpr int kMappingRuleRowMinimumHeight = 42;
 constexpr int kRowPadding = 7;
 constexpr int kTitleGap = 8;
@@ -57,8 +56,6 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
       input_(new ChordView(row.rule.input, row.inputKeycaps)),
       output_(new ChordView({}, KeyboardKeycaps::mac)),
-      inputColumn_(new QWidget),
-      outputColumn_(new QWidget),
       desktop_(new QWidget),
       toggle_(new Toggle({}, Toggle::Size::mini)),
       edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
@@ -66,16 +63,18 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
                              {})) {
   setMinimumHeight(kMappingRuleRowMinimumHeight);
 
-  auto* texts = new QVBoxLayout;
+  auto* texts = new QWidget;
+  auto* textsLayout = new QVBoxLayout(texts);
   // A cut title ends with its ellipsis clear of the input column.
-  texts->setContentsMargins(0, 0, kTitleGap, 0);
-  texts->setSpacing(3);
+  textsLayout->setContentsMargins(0, 0, kTitleGap, 0);
+  textsLayout->setSpacing(3);
   // Together, centred beside chords that take two lines.
-  texts->addStretch();
-  texts->addWidget(title_);
-  texts->addWidget(caption_);
-  texts->addWidget(warning_);
-  texts->addStretch();
+  textsLayout->addStretch();
+  textsLayout->addWidget(title_);
+  textsLayout->addWidget(caption_);
+  textsLayout->addWidget(warning_);
+  textsLayout->addStretch();
+  titleColumn_ = new MappingTableColumn(texts);
 
   auto* desktopRow = new QHBoxLayout(desktop_);
   desktopRow->setContentsMargins(0, 0, 0, 0);
@@ -87,25 +86,21 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
   desktopRow->addStretch();
   desktop_->setAccessibleName("Show desktop");
 
-  output_->setLineWidth(kChordLineWidth);
-  outputColumn_->setFixedWidth(kOutputColumnWidth);
-  auto* outputLayout = new QHBoxLayout(outputColumn_);
+  // The chords wrap at their columns' width, less the input's gutter.
+  output_->wrapAtItsWidth();
+  auto* outputs = new QWidget;
+  auto* outputLayout = new QVBoxLayout(outputs);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->addWidget(output_);
   outputLayout->addWidget(desktop_);
-  outputLayout->addStretch();
-
-  input_->setLineWidth(kChordLineWidth);
-  inputColumn_->setFixedWidth(kInputColumnWidth);
-  auto* inputLayout = new QHBoxLayout(inputColumn_);
-  inputLayout->setContentsMargins(0, 0, 0, 0);
-  inputLayout->addWidget(input_);
-  inputLayout->addStretch();
+  outputColumn_ = new MappingTableColumn(outputs);
+  input_->wrapAtItsWidth();
+  inputColumn_ = new MappingTableColumn(input_, kMappingInputGutter);
 
   auto* content = new QHBoxLayout(open_);
   content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
   content->setSpacing(kColumnSpacing);
-  content->addLayout(texts, 1);
+  content->addWidget(titleColumn_, 1);
   content->addWidget(inputColumn_, 0, Qt::AlignVCenter);
   content->addWidget(outputColumn_, 0, Qt::AlignVCenter);
   // The button takes every click on what it shows.
@@ -124,7 +119,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
   controlsLayout->addWidget(edit_, 0, Qt::AlignVCenter);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(kMappingRuleRowSidePadding, 0, kMappingRuleRowSidePadding, 0);
+  layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
   layout->setSpacing(kColumnSpacing);
   layout->addWidget(open_, 1);
   layout->addWidget(controls);
@@ -138,6 +133,20 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
 }
 
 QAbstractButton* MappingRuleRow::openButton() const { return open_; }
+
+void MappingRuleRow::setColumns(const MappingColumns& columns) {
+  titleColumn_->setWidths(columns.title);
+  inputColumn_->setWidths(columns.input);
+  outputColumn_->setWidths(columns.output);
+}
+
+int MappingRuleRow::inputWidth() const { return input_->sizeHint().width(); }
+
+int MappingRuleRow::outputWidth() const {
+  return (row_.rule.output.shortcut() ? static_cast<QWidget*>(output_) : desktop_)
+      ->sizeHint()
+      .width();
+}
 
 void MappingRuleRow::present(const MappingRow& row) {
   row_ = row;

@@ -6,6 +6,7 @@
 
 #include "views/kit/ElidedText.h"
 #include "views/pages/MappingSettingsModel.h"
+#include "views/pages/MappingTableColumn.h"
 
 class QLabel;
 
@@ -25,12 +26,8 @@ class MappingRuleRow : public QWidget {
     std::function<void(const Mapping&, bool enabled)> setEnabled;
   };
 
-  // The table's columns, which its header shares. A chord's caps wrap at the line width: the
-  // longest chord (four modifiers and the longest key name, on any keycaps) takes two lines. The
-  // input column keeps a gutter after its chord, so that the input and output read apart.
-  static constexpr int kChordLineWidth = 145;
-  static constexpr int kInputColumnWidth = kChordLineWidth + 12;
-  static constexpr int kOutputColumnWidth = kChordLineWidth;
+  // The table's spacing, which its header shares.
+  static constexpr int kSidePadding = 14;
   static constexpr int kControlsWidth = 56;  // the switch and the edit button
   static constexpr int kColumnSpacing = 8;
 
@@ -38,6 +35,11 @@ class MappingRuleRow : public QWidget {
 
   // Shows another state of the same rule.
   void present(const MappingRow& row);
+  // The table's columns, the same in its header and every row; the chords wrap at their width.
+  void setColumns(const MappingColumns& columns);
+  // How wide the input and the output are on one line.
+  int inputWidth() const;
+  int outputWidth() const;
 
   const MappingRow& row() const { return row_; }
   QAbstractButton* openButton() const;
@@ -63,9 +65,10 @@ class MappingRuleRow : public QWidget {
   QLabel* warning_;
   ChordView* input_;
   ChordView* output_;
-  QWidget* inputColumn_;
-  QWidget* outputColumn_;
   QWidget* desktop_;
+  MappingTableColumn* titleColumn_ = nullptr;
+  MappingTableColumn* inputColumn_ = nullptr;
+  MappingTableColumn* outputColumn_ = nullptr;
   Toggle* toggle_;
   SymbolButton* edit_;
 };

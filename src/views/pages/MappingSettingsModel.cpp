@@ -140,6 +140,16 @@ std::vector<MappingRow> mappingRows(const Configuration& config, const Configura
   return rows;
 }
 
+MappingColumns mappingColumns(int widestInput, int widestOutput) {
+  constexpr int kTitle = 145, kInput = 115, kOutput = 120, kWrappedLine = 145;
+  const int input = std::max(kInput, widestInput + kMappingInputGutter);
+  const int output = std::max(kOutput, widestOutput);
+  return {.title = {.minimum = kTitle, .preferred = kTitle, .grows = true},
+          .input = {.minimum = std::min(input, kWrappedLine + kMappingInputGutter),
+                    .preferred = input},
+          .output = {.minimum = std::min(output, kWrappedLine), .preferred = output}};
+}
+
 MappingSearch::MappingSearch(const Mapping& rule) {
   texts_[0] = searchForm(joined(rule.input.labels(KeyboardKeycaps::shared), "+"));
   texts_[1] = searchForm(joined(rule.input.labels(KeyboardKeycaps::mac), "+"));
