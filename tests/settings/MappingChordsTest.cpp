@@ -162,10 +162,13 @@ TEST(MappingChordsTest, TheInputsReadTheKeyNamesOfTheKeyboardInEffect) {
   world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::builtIn));
   world.settle();
   EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::mac));
+  const qreal output = leftInWindow(*page.visibleRows().front()->outputColumn());
   world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::external));
   world.settle();
   EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::windows))
       << "\"Alt F4\", not \"Option F4\"";
+  EXPECT_EQ(leftInWindow(*page.visibleRows().front()->outputColumn()), output)
+      << "the columns stay where they were";
 
   world.model().setKeyboardTarget(KeyboardEditorTarget::automatic());
   for (const SimKeyboard& keyboard : {keyboards[0], keyboards[1], keyboards[0]}) {
@@ -216,6 +219,27 @@ TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
       }
     }
   }
+}
+
+// The default rules on the built-in keyboard, then on the external keyboards chosen after it: the
+// page as a person sees it after choosing each.
+TEST(MappingChordsScreenshotTest, TheDefaultRulesOnEachKeyboard) {
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    SettingsWorld world({.accessibility = true, .screenRecording = true}, kTwoKeyboards);
+    world.model().setPage(Section::mappings);
+    SettingsWindow window(world.model(), nullptr);
+    window.resize(SettingsWindow::kDefaultSize.width(), 1600);
+    window.show();
+    for (const auto& [kind, name] : {std::pair{KeyboardKind::builtIn, "built-in"},
+                                     std::pair{KeyboardKind::external, "external"}}) {
+      world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(kind));
+      world.settle();
+      viewtest::saveWindowScreenshot(window, std::string("window-mappings-keyboard-") + name,
+                                     appearance);
+    }
+  }
+  viewtest::setAppearance(Appearance::light);
 }
 
 // How many lines of caps a chord takes.

@@ -143,6 +143,7 @@ TEST_F(KitTest, AChordWrappingAtItsWidthIsAsTallAsItsLinesAtThatWidth) {
   const int oneLine = chord.sizeHint().width();
   chord.wrapAtItsWidth();
   EXPECT_EQ(chord.sizeHint().width(), oneLine) << "it would have one line";
+  EXPECT_EQ(ChordView::oneLineWidth({117, all}, KeyboardKeycaps::mac), oneLine);
   EXPECT_TRUE(chord.hasHeightForWidth());
   EXPECT_EQ(chord.heightForWidth(oneLine), 22);
   EXPECT_EQ(chord.heightForWidth(oneLine / 2 + 10), 22 + 3 + 22);

@@ -49,6 +49,14 @@ void ChordView::setLineWidth(int width) {
   update();
 }
 
+int ChordView::oneLineWidth(const Shortcut& shortcut, KeyboardKeycaps keycaps) {
+  qreal width = 0;
+  for (const std::string& label : chordLabels(shortcut, keycaps)) {
+    width += (width > 0 ? kSpacing : 0) + Keycap::capSize(QString::fromStdString(label)).width();
+  }
+  return static_cast<int>(std::ceil(width));
+}
+
 void ChordView::wrapAtItsWidth() {
   wrapsAtItsWidth_ = true;
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);

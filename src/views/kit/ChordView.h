@@ -24,6 +24,8 @@ class ChordView : public QWidget {
   // Lines as wide as the view: it takes the width its layout gives it, down to its widest cap,
   // and is as tall as its lines at that width. Its size hint is the chord on one line.
   void wrapAtItsWidth();
+  // How wide a shortcut's caps are on one line on the given keycaps.
+  static int oneLineWidth(const Shortcut& shortcut, KeyboardKeycaps keycaps);
   QStringList labels() const { return labels_; }
   // Where each cap is drawn, in the view's coordinates, in the order of the labels.
   std::vector<QRectF> capRects() const;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/kit/ChordView.h"
 #include "views/kit/ElidedText.h"
@@ -140,7 +141,15 @@ void MappingRuleRow::setColumns(const MappingColumns& columns) {
   outputColumn_->setWidths(columns.output);
 }
 
-int MappingRuleRow::inputWidth() const { return input_->sizeHint().width(); }
+int MappingRuleRow::inputWidth() const {
+  // On whichever keyboard is the widest, so that choosing another keyboard moves no column.
+  int widest = 0;
+  for (KeyboardKeycaps keycaps :
+       {KeyboardKeycaps::shared, KeyboardKeycaps::mac, KeyboardKeycaps::windows}) {
+    widest = std::max(widest, ChordView::oneLineWidth(row_.rule.input, keycaps));
+  }
+  return widest;
+}
 
 int MappingRuleRow::outputWidth() const {
   return (row_.rule.output.shortcut() ? static_cast<QWidget*>(output_) : desktop_)

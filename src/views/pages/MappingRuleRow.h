@@ -37,7 +37,7 @@ class MappingRuleRow : public QWidget {
   void present(const MappingRow& row);
   // The table's columns, the same in its header and every row; the chords wrap at their width.
   void setColumns(const MappingColumns& columns);
-  // How wide the input and the output are on one line.
+  // How wide the input (on the widest keycaps) and the output are on one line.
   int inputWidth() const;
   int outputWidth() const;
 
