@@ -140,7 +140,9 @@ TEST(ConfigurationMessageTest, TheUnsavedMessageMovesNothingUnderThePointer) {
       world.settle();
       ASSERT_EQ(world.model().configurationMessage(), std::string(kUnsaved));
       ASSERT_TRUE(page->configurationBanner()->isVisible());
-      EXPECT_EQ(control->mapToGlobal(centre).y(), before.y()) << "moved under the resting pointer";
+      const QPoint after = control->mapToGlobal(centre);
+      EXPECT_EQ(after.y(), before.y()) << "moved down under the resting pointer";
+      EXPECT_EQ(after.x(), before.x()) << "moved aside: the page began to scroll";
       if (c.scrolled == 0) {
         const QRect banner(page->configurationBanner()->mapTo(area->viewport(), QPoint()),
                            page->configurationBanner()->size());
