@@ -131,6 +131,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* 
   connect(toggle_, &QAbstractButton::clicked, this,
           [this](bool on) { actions_.setEnabled(row_.rule, on); });
   present(row);
+  // Its own widths until a table gives it the table's.
+  setColumns(mappingColumns(inputWidth(), outputWidth()));
 }
 
 QAbstractButton* MappingRuleRow::openButton() const { return open_; }
@@ -141,16 +143,6 @@ void MappingRuleRow::setColumns(const MappingColumns& columns) {
   outputColumn_->setWidths(columns.output);
 }
 
-int MappingRuleRow::inputWidth() const {
-  // On whichever keyboard is the widest, so that choosing another keyboard moves no column.
-  int widest = 0;
-  for (KeyboardKeycaps keycaps :
-       {KeyboardKeycaps::shared, KeyboardKeycaps::mac, KeyboardKeycaps::windows}) {
-    widest = std::max(widest, ChordView::oneLineWidth(row_.rule.input, keycaps));
-  }
-  return widest;
-}
-
 int MappingRuleRow::outputWidth() const {
   return (row_.rule.output.shortcut() ? static_cast<QWidget*>(output_) : desktop_)
       ->sizeHint()
@@ -158,6 +150,14 @@ int MappingRuleRow::outputWidth() const {
 }
 
 void MappingRuleRow::present(const MappingRow& row) {
+  if (row.rule.input != row_.rule.input || inputWidth_ == 0) {
+    // On whichever keyboard is the widest, so that choosing another keyboard moves no column.
+    inputWidth_ = 0;
+    for (KeyboardKeycaps keycaps :
+         {KeyboardKeycaps::shared, KeyboardKeycaps::mac, KeyboardKeycaps::windows}) {
+      inputWidth_ = std::max(inputWidth_, ChordView::oneLineWidth(row.rule.input, keycaps));
+    }
+  }
   row_ = row;
   const QString title = QString::fromStdString(row.rule.title);
   title_->setText(title);

@@ -38,7 +38,7 @@ class MappingRuleRow : public QWidget {
   // The table's columns, the same in its header and every row; the chords wrap at their width.
   void setColumns(const MappingColumns& columns);
   // How wide the input (on the widest keycaps) and the output are on one line.
-  int inputWidth() const;
+  int inputWidth() const { return inputWidth_; }
   int outputWidth() const;
 
   const MappingRow& row() const { return row_; }
@@ -58,6 +58,7 @@ class MappingRuleRow : public QWidget {
   class RowButton;
 
   MappingRow row_;
+  int inputWidth_ = 0;
   Actions actions_;
   RowButton* open_;
   ElidedText* title_;
