@@ -129,9 +129,10 @@ TEST_F(EmojiScreenshotTest, ARuleTitle) {
                                 .title = "Celebrate 🎉 with a shortcut 🚀",
                                 .input = {8, Modifiers::control},
                                 .output = Shortcut{8, Modifiers::command}},
-                       .caption = std::nullopt};
+                       .caption = std::nullopt,
+                       .inputKeycaps = KeyboardKeycaps::mac};
   for (Appearance appearance : kAppearances) {
-    MappingRuleRow rule(row, KeyboardKeycaps::mac, {});
+    MappingRuleRow rule(row, {});
     saveScreenshot(rule, "emoji-rule-title", appearance, 620);
   }
 }

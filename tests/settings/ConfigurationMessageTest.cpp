@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include "views/app/SettingsWindow.h"
 #include "views/pages/Overview.h"
 #include "views/pages/OverviewModel.h"
+#include "views/settings/ContentView.h"
 
 namespace tarnwick {
 namespace {
@@ -78,6 +81,77 @@ TEST(ConfigurationMessageTest, TheOverviewShowsTheMessageUntilDismissed) {
     EXPECT_FALSE(shown.configurationBanner()->isVisible());
     EXPECT_FALSE(world.model().configurationMessage());
   }
+}
+
+QAbstractButton* buttonNamed(QWidget& page, const QString& name) {
+  for (auto* button : page.findChildren<QAbstractButton*>()) {
+    if (button->accessibleName() == name) return button;
+  }
+  return nullptr;
+}
+
+// A click whose change cannot be saved: a moment later the message shows under the heading, and
+// what the pointer rests on stays where it is on the screen, whether the page scrolls in its
+// window, fits it whole, was scrolled, or the click was above the message.
+TEST(ConfigurationMessageTest, TheUnsavedMessageMovesNothingUnderThePointer) {
+  struct Case {
+    const char* name;
+    QSize window;
+    int scrolled;
+    const char* control;
+    const char* screenshot;  // of the window once the message shows, or none
+  };
+  const Case cases[] = {
+      {"a switch, the page taller than the window", SettingsWindow::kDefaultSize, 0, "Enable Mouse",
+       "window-overview-unsaved-click"},
+      {"a switch, the whole page in the window",
+       {966, 1000},
+       0,
+       "Enable Window snapping",
+       "window-overview-unsaved-click-tall"},
+      {"a switch, the page scrolled", SettingsWindow::kDefaultSize, 60, "Enable Clipboard history",
+       nullptr},
+      {"the pause button, above the message", SettingsWindow::kDefaultSize, 0, "Pause", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (Appearance appearance : viewtest::kAppearances) {
+      SCOPED_TRACE(std::string(c.name) + ", " + viewtest::appearanceName(appearance));
+      viewtest::setAppearance(appearance);
+      SettingsWorld world;
+      world.model().setPage(Section::overview);
+      SettingsWindow window(world.model(), nullptr);
+      window.setAttribute(Qt::WA_DeleteOnClose, false);
+      window.resize(c.window);
+      window.show();
+      world.settle();
+      QScrollArea* area = window.content()->pageArea();
+      area->verticalScrollBar()->setValue(c.scrolled);
+      ASSERT_EQ(area->verticalScrollBar()->value(), c.scrolled);
+      auto* page = dynamic_cast<Overview*>(window.content()->page());
+      ASSERT_NE(page, nullptr);
+      QAbstractButton* control = buttonNamed(*page, c.control);
+      ASSERT_NE(control, nullptr);
+      const QPoint centre = control->rect().center();
+      const QPoint before = control->mapToGlobal(centre);
+
+      world.desktop().defaults().setWritesFail(true);
+      QTest::mouseMove(control, centre);
+      QTest::mouseClick(control, Qt::LeftButton, {}, centre);
+      world.settle();
+      ASSERT_EQ(world.model().configurationMessage(), std::string(kUnsaved));
+      ASSERT_TRUE(page->configurationBanner()->isVisible());
+      const QPoint after = control->mapToGlobal(centre);
+      EXPECT_EQ(after.y(), before.y()) << "moved down under the resting pointer";
+      EXPECT_EQ(after.x(), before.x()) << "moved aside: the page began to scroll";
+      if (c.scrolled == 0) {
+        const QRect banner(page->configurationBanner()->mapTo(area->viewport(), QPoint()),
+                           page->configurationBanner()->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(banner)) << "the message shows in the window";
+      }
+      if (c.screenshot) viewtest::saveWindowScreenshot(window, c.screenshot, appearance);
+    }
+  }
+  viewtest::setAppearance(Appearance::light);
 }
 
 TEST(ConfigurationMessageTest, Screenshots) {

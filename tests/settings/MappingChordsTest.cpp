@@ -1,6 +1,7 @@
-// The key-mapping table in the settings window with the longest shortcuts the settings can make:
-// all four modifiers and the key with the widest name, on each keyboard's legend. Every cap shows
-// whole inside its column, at the window's minimum width and wide.
+// The key-mapping table in the settings window: its inputs read the key names of the keyboard
+// the page edits, and the longest shortcuts the settings can make (all four modifiers and the key
+// with the widest name, on each keyboard's legend) show every cap whole inside their columns, at
+// the window's minimum width and wide.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,69 @@ qreal leftInWindow(const QWidget& widget) {
   return widget.mapTo(widget.window(), QPoint(0, 0)).x();
 }
 
+// A built-in keyboard and a PC keyboard; nothing else matters here.
+constexpr const char* kTwoKeyboards = R"({
+  "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 25, 1440, 875]}],
+  "keyboards": [{"name": "Built-in keyboard", "transport": "builtIn", "vendor": 1452, "apple": true},
+                {"name": "PC Keyboard", "transport": "usb", "vendor": 1133}]
+})";
+
+// The inputs' key names, as the rows show them.
+std::vector<std::string> inputNames(MappingSettings& page) {
+  std::vector<std::string> names;
+  for (MappingRuleRow* row : page.visibleRows()) {
+    names.push_back(row->inputChord()->labels().join(' ').toStdString());
+  }
+  return names;
+}
+
+std::vector<std::string> inputNames(const std::vector<Mapping>& rules, KeyboardKeycaps keycaps) {
+  std::vector<std::string> names;
+  for (const Mapping& rule : rules) {
+    std::string joined;
+    for (const std::string& label : rule.input.labels(keycaps)) {
+      joined += (joined.empty() ? "" : " ") + label;
+    }
+    names.push_back(joined);
+  }
+  return names;
+}
+
+// The default rules read on one keyboard, then on the other: chosen in the picker, and with
+// Automatic by typing on the keyboard.
+TEST(MappingChordsTest, TheInputsReadTheKeyNamesOfTheKeyboardInEffect) {
+  SettingsWorld world({.accessibility = true, .screenRecording = true}, kTwoKeyboards);
+  const std::vector<SimKeyboard> keyboards = world.desktop().keyboards();
+  ASSERT_EQ(keyboards.size(), 2u);
+  const std::vector<Mapping> rules = world.model().config().rules;
+  world.model().setPage(Section::mappings);
+  SettingsWindow window(world.model(), nullptr);
+  window.show();
+  world.settle();
+  MappingSettings& page = mappingPage(window);
+
+  world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::builtIn));
+  world.settle();
+  EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::mac));
+  const qreal output = leftInWindow(*page.visibleRows().front()->outputColumn());
+  world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(KeyboardKind::external));
+  world.settle();
+  EXPECT_EQ(inputNames(page), inputNames(rules, KeyboardKeycaps::windows))
+      << "\"Alt F4\", not \"Option F4\"";
+  EXPECT_EQ(leftInWindow(*page.visibleRows().front()->outputColumn()), output)
+      << "the columns stay where they were";
+
+  world.model().setKeyboardTarget(KeyboardEditorTarget::automatic());
+  for (const SimKeyboard& keyboard : {keyboards[0], keyboards[1], keyboards[0]}) {
+    SCOPED_TRACE(keyboard.name);
+    world.desktop().input().typeShortcut(keyboard.registryID, 0, {});
+    world.settle();
+    const KeyboardKeycaps keycaps = keyboard.apple ? KeyboardKeycaps::mac : KeyboardKeycaps::windows;
+    ASSERT_EQ(world.model().inputKeycaps(), keycaps);
+    EXPECT_EQ(inputNames(page), inputNames(rules, keycaps));
+  }
+}
+
 TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
   for (const QSize size : {ContentView::kMinimumSize, kWideWindow}) {
     for (const Legend& legend : kLegends) {
@@ -155,6 +219,86 @@ TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
       }
     }
   }
+}
+
+// The default rules on the built-in keyboard, then on the external keyboards chosen after it: the
+// page as a person sees it after choosing each.
+TEST(MappingChordsScreenshotTest, TheDefaultRulesOnEachKeyboard) {
+  for (Appearance appearance : viewtest::kAppearances) {
+    viewtest::setAppearance(appearance);
+    SettingsWorld world({.accessibility = true, .screenRecording = true}, kTwoKeyboards);
+    world.model().setPage(Section::mappings);
+    SettingsWindow window(world.model(), nullptr);
+    window.resize(SettingsWindow::kDefaultSize.width(), 1600);
+    window.show();
+    for (const auto& [kind, name] : {std::pair{KeyboardKind::builtIn, "built-in"},
+                                     std::pair{KeyboardKind::external, "external"}}) {
+      world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(kind));
+      world.settle();
+      viewtest::saveWindowScreenshot(window, std::string("window-mappings-keyboard-") + name,
+                                     appearance);
+    }
+  }
+  viewtest::setAppearance(Appearance::light);
+}
+
+// How many lines of caps a chord takes.
+int lines(const ChordView& chord) {
+  std::vector<qreal> tops;
+  for (const QRectF& cap : chord.capRects()) {
+    if (std::ranges::find(tops, cap.top()) == tops.end()) tops.push_back(cap.top());
+  }
+  return static_cast<int>(tops.size());
+}
+
+// Where the window has the room, every chord takes one line; at its smallest the longest take
+// two. Chords that fit them leave the columns where their headings sit, 115 and 120 wide.
+TEST(MappingChordsTest, TheColumnsTakeTheRoomTheWindowHas) {
+  struct Case {
+    QSize window;
+    int mostLines;
+  };
+  const Case cases[] = {{ContentView::kMinimumSize, 2}, {{1900, 1000}, 1}};
+  for (const Case& c : cases) {
+    for (const Legend& legend : kLegends) {
+      SCOPED_TRACE(std::string(legend.name) + " keycaps, window " +
+                   std::to_string(c.window.width()) + " wide");
+      SettingsWorld world;
+      Configuration config = world.model().config();
+      config.rules = longChords(legend.keycaps);
+      world.model().setConfig(config);
+      world.model().setKeyboardTarget(legend.target);
+      world.model().setPage(Section::mappings);
+      SettingsWindow window(world.model(), nullptr);
+      window.resize(c.window);
+      window.show();
+      world.settle();
+      ASSERT_EQ(window.width(), c.window.width());
+
+      MappingSettings& page = mappingPage(window);
+      for (MappingRuleRow* row : page.visibleRows()) {
+        SCOPED_TRACE(row->row().rule.title);
+        EXPECT_LE(lines(*row->inputChord()), c.mostLines);
+        EXPECT_LE(lines(*row->outputChord()), c.mostLines);
+      }
+    }
+  }
+
+  SettingsWorld world;
+  Configuration config = world.model().config();
+  config.rules = {rule("Copy", {8, Modifiers::control}, {8, Modifiers::command})};
+  world.model().setConfig(config);
+  world.model().setPage(Section::mappings);
+  SettingsWindow window(world.model(), nullptr);
+  window.resize(1900, 1000);
+  window.show();
+  world.settle();
+  MappingSettings& page = mappingPage(window);
+  ASSERT_EQ(page.visibleRows().size(), 1u);
+  EXPECT_EQ(page.visibleRows()[0]->inputColumn()->width(), 115);
+  EXPECT_EQ(page.visibleRows()[0]->outputColumn()->width(), 120);
+  EXPECT_EQ(page.inputHeading()->width(), 115);
+  EXPECT_EQ(page.outputHeading()->width(), 120);
 }
 
 // The longest chords among a few everyday rules, in the window at its smallest and wide.

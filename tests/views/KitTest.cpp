@@ -137,6 +137,22 @@ TEST_F(KitTest, AChordGivenALineWidthContinuesOnALineBelowAndStaysInsideIt) {
   EXPECT_EQ(chord.sizeHint().width(), oneLine);
 }
 
+TEST_F(KitTest, AChordWrappingAtItsWidthIsAsTallAsItsLinesAtThatWidth) {
+  const Modifiers all{Modifiers::control, Modifiers::option, Modifiers::shift, Modifiers::command};
+  ChordView chord({117, all}, KeyboardKeycaps::mac);  // Forward Delete
+  const int oneLine = chord.sizeHint().width();
+  chord.wrapAtItsWidth();
+  EXPECT_EQ(chord.sizeHint().width(), oneLine) << "it would have one line";
+  EXPECT_EQ(ChordView::oneLineWidth({117, all}, KeyboardKeycaps::mac), oneLine);
+  EXPECT_TRUE(chord.hasHeightForWidth());
+  EXPECT_EQ(chord.heightForWidth(oneLine), 22);
+  EXPECT_EQ(chord.heightForWidth(oneLine / 2 + 10), 22 + 3 + 22);
+  EXPECT_LT(chord.minimumSizeHint().width(), oneLine / 2) << "down to its widest cap";
+
+  chord.resize(oneLine / 2 + 10, 47);
+  for (const QRectF& cap : chord.capRects()) EXPECT_TRUE(QRectF(chord.rect()).contains(cap));
+}
+
 TEST_F(KitTest, AKeycapIsAtLeast22TallAnd12WiderThanItsText) {
   for (const char* label : {"C", "Shift", "Delete ⌫"}) {
     SCOPED_TRACE(label);

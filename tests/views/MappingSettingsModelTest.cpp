@@ -169,6 +169,29 @@ TEST(MappingSettingsModelTest, RowsCarryWhereEachRuleComesFrom) {
   EXPECT_EQ(keyboardRows[1].caption, "Inherited");
 }
 
+TEST(MappingSettingsModelTest, ColumnsFitTheirWidestChordAndGiveWayDownToTwoLines) {
+  struct Case {
+    const char* name;
+    int widestInput;
+    int widestOutput;
+    MappingColumn input;
+    MappingColumn output;
+  };
+  const Case cases[] = {
+      {"short chords: where the headings sit", 60, 70, {115, 115}, {120, 120}},
+      {"a little wider", 130, 130, {142, 142}, {130, 130}},
+      {"the longest: one line where there is room, two at the least", 251, 286, {157, 263},
+       {145, 286}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MappingColumns columns = mappingColumns(c.widestInput, c.widestOutput);
+    EXPECT_EQ(columns.input, c.input);
+    EXPECT_EQ(columns.output, c.output);
+    EXPECT_EQ(columns.title, (MappingColumn{.minimum = 145, .preferred = 145, .grows = true}));
+  }
+}
+
 TEST(MappingSettingsModelTest, RowsWarnOfInputsReservedOnTheInputKeycaps) {
   Configuration config;
   config.rules = {{.id = "v", .title = "Win V", .input = {9, kCmd}, .output = Shortcut{9, kCtrl}}};

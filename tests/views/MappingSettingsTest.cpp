@@ -273,6 +273,37 @@ TEST(MappingSettingsTest, ReservedInputsAreMarkedInTheTable) {
   EXPECT_FALSE(host.page.row("default.8")->warningLabel()->isVisible());
 }
 
+
+// The same rules shown for another keyboard: every input reads that keyboard's key names, in
+// either direction, with nothing else of the rules changed.
+TEST(MappingSettingsTest, AnotherKeyboardRedrawsEveryInputWithItsKeyNames) {
+  struct Change {
+    const char* name;
+    KeyboardKeycaps from;
+    KeyboardKeycaps to;
+  };
+  const Change changes[] = {{"mac to windows", KeyboardKeycaps::mac, KeyboardKeycaps::windows},
+                            {"windows to mac", KeyboardKeycaps::windows, KeyboardKeycaps::mac},
+                            {"shared to mac", KeyboardKeycaps::shared, KeyboardKeycaps::mac}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    MappingHost host;
+    host.keycaps = change.from;
+    host.present();
+    host.page.show();
+    host.keycaps = change.to;
+    host.present();
+    ASSERT_EQ(host.page.visibleRows().size(), host.config.rules.size());
+    for (MappingRuleRow* row : host.page.visibleRows()) {
+      SCOPED_TRACE(row->row().rule.id);
+      std::string names;
+      for (const std::string& name : row->row().rule.input.labels(change.to)) {
+        names += (names.empty() ? "" : " ") + name;
+      }
+      EXPECT_EQ(row->inputChord()->labels().join(' ').toStdString(), names);
+    }
+  }
+}
 TEST(MappingSettingsScreenshotTest, Page) {
   for (Appearance appearance : viewtest::kAppearances) {
     MappingHost all;

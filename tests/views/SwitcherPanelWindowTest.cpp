@@ -174,6 +174,39 @@ TEST_F(PanelTest, HoveringHighlightsAndShowsTheActionPillWhoseButtonsAct) {
   EXPECT_EQ(second->actionPill(), nullptr);
 }
 
+// A card closed with its pill leaves the panel, and the next card slides under the pointer that
+// rests on the close button: it takes neither the hover, with its buttons, nor the selection until
+// the pointer moves.
+TEST_F(PanelTest, ACardThatSlidesUnderTheRestingPointerWaitsForItToMove) {
+  // Rows of four that stay three rows with one card fewer: the panel keeps its size and place.
+  std::vector<SwitchWindow> windows = sampleWindows(12);
+  present(windows);
+  WindowEntry* closing = card(1);
+  QTest::mouseMove(closing, closing->rect().center());
+  ASSERT_NE(closing->actionPill(), nullptr);
+  QAbstractButton* close = closing->actionPill()->buttons()[0];
+  QTest::mouseMove(close, close->rect().center());
+  QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+  ASSERT_EQ(actions.size(), 1u);
+  ASSERT_EQ(actions[0].second, SwitchWindowAction::close);
+  const QPoint pointer = close->mapToGlobal(close->rect().center());
+
+  highlighted.clear();
+  windows.erase(windows.begin() + 1);
+  present(windows);
+  WindowEntry* slid = panel.content()->card(windows[1].id);
+  ASSERT_TRUE(slid->rect().contains(slid->mapFromGlobal(pointer))) << "the next card took its place";
+  EXPECT_FALSE(slid->isHovered());
+  EXPECT_EQ(slid->actionPill(), nullptr) << "no close button under the resting pointer";
+  EXPECT_TRUE(highlighted.empty());
+
+  QTest::mouseMove(slid, slid->mapFromGlobal(pointer) + QPoint(3, 2));
+  EXPECT_TRUE(slid->isHovered());
+  EXPECT_NE(slid->actionPill(), nullptr);
+  ASSERT_FALSE(highlighted.empty());
+  EXPECT_EQ(highlighted.back(), slid->window().id);
+}
+
 TEST_F(PanelTest, AWindowWithoutAnElementOffersNoActions) {
   std::vector<SwitchWindow> windows = sampleWindows(3);
   windows[1].element.reset();

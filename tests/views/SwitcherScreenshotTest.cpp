@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "SwitcherViewSupport.h"
@@ -61,8 +61,9 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
       view.setOverlay(overlay);
       if (shot.hoverSelected && !view.cards().empty()) {
         WindowEntry* card = view.cards()[static_cast<std::size_t>(overlay.selection)];
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(card, &enter);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), card->mapToGlobal(QPointF(5, 5)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &move);
       }
       // The first drawing has the large thumbnails scaled in the background: let that finish,
       // then draw what a person sees a moment after the panel appears.

@@ -49,7 +49,24 @@ void ChordView::setLineWidth(int width) {
   update();
 }
 
-std::vector<QRectF> ChordView::placedCaps() const {
+int ChordView::oneLineWidth(const Shortcut& shortcut, KeyboardKeycaps keycaps) {
+  qreal width = 0;
+  for (const std::string& label : chordLabels(shortcut, keycaps)) {
+    width += (width > 0 ? kSpacing : 0) + Keycap::capSize(QString::fromStdString(label)).width();
+  }
+  return static_cast<int>(std::ceil(width));
+}
+
+void ChordView::wrapAtItsWidth() {
+  wrapsAtItsWidth_ = true;
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  updateGeometry();
+  update();
+}
+
+std::vector<QRectF> ChordView::placedCaps(int lineWidth) const {
   std::vector<double> widths;
   widths.reserve(capSizes_.size());
   qreal lineHeight = 0;
@@ -57,7 +74,7 @@ std::vector<QRectF> ChordView::placedCaps() const {
     widths.push_back(cap.width());
     lineHeight = std::max(lineHeight, cap.height());
   }
-  const std::vector<ChordCapPlace> places = chordCapPlaces(widths, kSpacing, lineWidth_);
+  const std::vector<ChordCapPlace> places = chordCapPlaces(widths, kSpacing, lineWidth);
   std::vector<QRectF> caps;
   caps.reserve(places.size());
   for (std::size_t i = 0; i < places.size(); ++i) {
@@ -69,7 +86,7 @@ std::vector<QRectF> ChordView::placedCaps() const {
 }
 
 std::vector<QRectF> ChordView::capRects() const {
-  std::vector<QRectF> caps = placedCaps();
+  std::vector<QRectF> caps = placedCaps(lineWidth());
   // The lines together, centred in the view's height.
   const qreal top = (height() - bounds(caps).bottom()) / 2;
   for (QRectF& cap : caps) cap.translate(0, top);
@@ -77,9 +94,21 @@ std::vector<QRectF> ChordView::capRects() const {
 }
 
 QSize ChordView::sizeHint() const {
-  const QRectF extent = bounds(placedCaps());
+  const QRectF extent = bounds(placedCaps(wrapsAtItsWidth_ ? 0 : lineWidth_));
   return {static_cast<int>(std::ceil(extent.right())),
           static_cast<int>(std::ceil(extent.bottom()))};
+}
+
+QSize ChordView::minimumSizeHint() const {
+  if (!wrapsAtItsWidth_) return sizeHint();
+  // Every cap on a line of its own at the narrowest.
+  qreal widest = 0;
+  for (const QSizeF& cap : capSizes_) widest = std::max(widest, cap.width());
+  return {static_cast<int>(std::ceil(widest)), heightForWidth(static_cast<int>(std::ceil(widest)))};
+}
+
+int ChordView::heightForWidth(int width) const {
+  return static_cast<int>(std::ceil(bounds(placedCaps(std::max(width, 1))).bottom()));
 }
 
 void ChordView::paintEvent(QPaintEvent*) {

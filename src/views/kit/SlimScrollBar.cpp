@@ -1,7 +1,10 @@
 #include "views/kit/SlimScrollBar.h"
 
-#include <QPainter>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -15,11 +18,28 @@ constexpr int kWidth = 12;
 constexpr qreal kKnobWidth = 6;
 constexpr qreal kEndInset = 3;
 
+// Lays the bar over the scroll area's view rather than beside it, as the platform's scroll
+// indicators float over the page: the page keeps its width whether it scrolls or not, so nothing
+// moves sideways when it starts or stops scrolling.
+class OverlaidScrollBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_ScrollView_ScrollBarOverlap) return kWidth;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 SlimScrollBar::SlimScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
   setAttribute(Qt::WA_Hover);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  auto* style = new OverlaidScrollBarStyle(QApplication::style()->name());
+  style->setParent(this);
+  setStyle(style);
 }
 
 QSize SlimScrollBar::sizeHint() const { return {kWidth, QScrollBar::sizeHint().height()}; }

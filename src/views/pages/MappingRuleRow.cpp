@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/kit/ChordView.h"
 #include "views/kit/ElidedText.h"
@@ -19,7 +20,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kMappingRuleRowSidePadding = 14;
 constexpr int kMappingRuleRowMinimumHeight = 42;
 constexpr int kRowPadding = 7;
 constexpr int kTitleGap = 8;
@@ -46,8 +46,7 @@ class MappingRuleRow::RowButton : public QAbstractButton {
   }
 };
 
-MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
-                               QWidget* parent)
+MappingRuleRow::MappingRuleRow(const MappingRow& row, Actions actions, QWidget* parent)
     : QWidget(parent),
       row_(row),
       actions_(std::move(actions)),
@@ -56,10 +55,8 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
       caption_(plainLabel({}, Fonts::caption2(), TextTone::secondary)),
       warning_(
           plainLabel("Shortcut used by another feature", Fonts::caption2(), TextTone::secondary)),
-      input_(new ChordView(row.rule.input, inputKeycaps)),
+      input_(new ChordView(row.rule.input, row.inputKeycaps)),
       output_(new ChordView({}, KeyboardKeycaps::mac)),
-      inputColumn_(new QWidget),
-      outputColumn_(new QWidget),
       desktop_(new QWidget),
       toggle_(new Toggle({}, Toggle::Size::mini)),
       edit_(new SymbolButton("pencil", Fonts::caption().pixelSize(),
@@ -67,16 +64,18 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
                              {})) {
   setMinimumHeight(kMappingRuleRowMinimumHeight);
 
-  auto* texts = new QVBoxLayout;
+  auto* texts = new QWidget;
+  auto* textsLayout = new QVBoxLayout(texts);
   // A cut title ends with its ellipsis clear of the input column.
-  texts->setContentsMargins(0, 0, kTitleGap, 0);
-  texts->setSpacing(3);
+  textsLayout->setContentsMargins(0, 0, kTitleGap, 0);
+  textsLayout->setSpacing(3);
   // Together, centred beside chords that take two lines.
-  texts->addStretch();
-  texts->addWidget(title_);
-  texts->addWidget(caption_);
-  texts->addWidget(warning_);
-  texts->addStretch();
+  textsLayout->addStretch();
+  textsLayout->addWidget(title_);
+  textsLayout->addWidget(caption_);
+  textsLayout->addWidget(warning_);
+  textsLayout->addStretch();
+  titleColumn_ = new MappingTableColumn(texts);
 
   auto* desktopRow = new QHBoxLayout(desktop_);
   desktopRow->setContentsMargins(0, 0, 0, 0);
@@ -88,25 +87,21 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   desktopRow->addStretch();
   desktop_->setAccessibleName("Show desktop");
 
-  output_->setLineWidth(kChordLineWidth);
-  outputColumn_->setFixedWidth(kOutputColumnWidth);
-  auto* outputLayout = new QHBoxLayout(outputColumn_);
+  // The chords wrap at their columns' width, less the input's gutter.
+  output_->wrapAtItsWidth();
+  auto* outputs = new QWidget;
+  auto* outputLayout = new QVBoxLayout(outputs);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->addWidget(output_);
   outputLayout->addWidget(desktop_);
-  outputLayout->addStretch();
-
-  input_->setLineWidth(kChordLineWidth);
-  inputColumn_->setFixedWidth(kInputColumnWidth);
-  auto* inputLayout = new QHBoxLayout(inputColumn_);
-  inputLayout->setContentsMargins(0, 0, 0, 0);
-  inputLayout->addWidget(input_);
-  inputLayout->addStretch();
+  outputColumn_ = new MappingTableColumn(outputs);
+  input_->wrapAtItsWidth();
+  inputColumn_ = new MappingTableColumn(input_, kMappingInputGutter);
 
   auto* content = new QHBoxLayout(open_);
   content->setContentsMargins(0, kRowPadding, 0, kRowPadding);
   content->setSpacing(kColumnSpacing);
-  content->addLayout(texts, 1);
+  content->addWidget(titleColumn_, 1);
   content->addWidget(inputColumn_, 0, Qt::AlignVCenter);
   content->addWidget(outputColumn_, 0, Qt::AlignVCenter);
   // The button takes every click on what it shows.
@@ -125,7 +120,7 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   controlsLayout->addWidget(edit_, 0, Qt::AlignVCenter);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(kMappingRuleRowSidePadding, 0, kMappingRuleRowSidePadding, 0);
+  layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
   layout->setSpacing(kColumnSpacing);
   layout->addWidget(open_, 1);
   layout->addWidget(controls);
@@ -135,12 +130,34 @@ MappingRuleRow::MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeyca
   connect(edit_, &QAbstractButton::clicked, this, [this] { actions_.open(row_.rule); });
   connect(toggle_, &QAbstractButton::clicked, this,
           [this](bool on) { actions_.setEnabled(row_.rule, on); });
-  present(row, inputKeycaps);
+  present(row);
+  // Its own widths until a table gives it the table's.
+  setColumns(mappingColumns(inputWidth(), outputWidth()));
 }
 
 QAbstractButton* MappingRuleRow::openButton() const { return open_; }
 
-void MappingRuleRow::present(const MappingRow& row, KeyboardKeycaps inputKeycaps) {
+void MappingRuleRow::setColumns(const MappingColumns& columns) {
+  titleColumn_->setWidths(columns.title);
+  inputColumn_->setWidths(columns.input);
+  outputColumn_->setWidths(columns.output);
+}
+
+int MappingRuleRow::outputWidth() const {
+  return (row_.rule.output.shortcut() ? static_cast<QWidget*>(output_) : desktop_)
+      ->sizeHint()
+      .width();
+}
+
+void MappingRuleRow::present(const MappingRow& row) {
+  if (row.rule.input != row_.rule.input || inputWidth_ == 0) {
+    // On whichever keyboard is the widest, so that choosing another keyboard moves no column.
+    inputWidth_ = 0;
+    for (KeyboardKeycaps keycaps :
+         {KeyboardKeycaps::shared, KeyboardKeycaps::mac, KeyboardKeycaps::windows}) {
+      inputWidth_ = std::max(inputWidth_, ChordView::oneLineWidth(row.rule.input, keycaps));
+    }
+  }
   row_ = row;
   const QString title = QString::fromStdString(row.rule.title);
   title_->setText(title);
@@ -148,7 +165,7 @@ void MappingRuleRow::present(const MappingRow& row, KeyboardKeycaps inputKeycaps
   caption_->setVisible(row.caption.has_value());
   caption_->setText(row.caption ? qtText(*row.caption) : QString());
   warning_->setVisible(row.reserved);
-  input_->setShortcut(row.rule.input, inputKeycaps);
+  input_->setShortcut(row.rule.input, row.inputKeycaps);
   const Shortcut* output = row.rule.output.shortcut();
   output_->setVisible(output != nullptr);
   desktop_->setVisible(output == nullptr);

@@ -6,6 +6,7 @@
 
 #include "views/kit/ElidedText.h"
 #include "views/pages/MappingSettingsModel.h"
+#include "views/pages/MappingTableColumn.h"
 
 class QLabel;
 
@@ -25,20 +26,20 @@ class MappingRuleRow : public QWidget {
     std::function<void(const Mapping&, bool enabled)> setEnabled;
   };
 
-  // The table's columns, which its header shares. A chord's caps wrap at the line width: the
-  // longest chord (four modifiers and the longest key name, on any keycaps) takes two lines. The
-  // input column keeps a gutter after its chord, so that the input and output read apart.
-  static constexpr int kChordLineWidth = 145;
-  static constexpr int kInputColumnWidth = kChordLineWidth + 12;
-  static constexpr int kOutputColumnWidth = kChordLineWidth;
+  // The table's spacing, which its header shares.
+  static constexpr int kSidePadding = 14;
   static constexpr int kControlsWidth = 56;  // the switch and the edit button
   static constexpr int kColumnSpacing = 8;
 
-  MappingRuleRow(const MappingRow& row, KeyboardKeycaps inputKeycaps, Actions actions,
-                 QWidget* parent = nullptr);
+  MappingRuleRow(const MappingRow& row, Actions actions, QWidget* parent = nullptr);
 
   // Shows another state of the same rule.
-  void present(const MappingRow& row, KeyboardKeycaps inputKeycaps);
+  void present(const MappingRow& row);
+  // The table's columns, the same in its header and every row; the chords wrap at their width.
+  void setColumns(const MappingColumns& columns);
+  // How wide the input (on the widest keycaps) and the output are on one line.
+  int inputWidth() const { return inputWidth_; }
+  int outputWidth() const;
 
   const MappingRow& row() const { return row_; }
   QAbstractButton* openButton() const;
@@ -57,6 +58,7 @@ class MappingRuleRow : public QWidget {
   class RowButton;
 
   MappingRow row_;
+  int inputWidth_ = 0;
   Actions actions_;
   RowButton* open_;
   ElidedText* title_;
@@ -64,9 +66,10 @@ class MappingRuleRow : public QWidget {
   QLabel* warning_;
   ChordView* input_;
   ChordView* output_;
-  QWidget* inputColumn_;
-  QWidget* outputColumn_;
   QWidget* desktop_;
+  MappingTableColumn* titleColumn_ = nullptr;
+  MappingTableColumn* inputColumn_ = nullptr;
+  MappingTableColumn* outputColumn_ = nullptr;
   Toggle* toggle_;
   SymbolButton* edit_;
 };

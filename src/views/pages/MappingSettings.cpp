@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/editors/PageParts.h"
 #include "views/kit/CardSurface.h"
@@ -17,6 +18,7 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/MappingRuleRow.h"
+#include "views/pages/MappingTableColumn.h"
 #include "views/pages/RuleEditor.h"
 
 namespace tarnwick {
@@ -151,20 +153,28 @@ QWidget* MappingSettings::searchRow() {
 }
 
 QWidget* MappingSettings::ruleTable() {
-  auto* header = new QWidget;
-  auto* headings = new QHBoxLayout(header);
-  headings->setContentsMargins(kTablePadding, kHeaderVerticalPadding, kTablePadding,
-                               kHeaderVerticalPadding);
-  headings->setSpacing(MappingRuleRow::kColumnSpacing);
-  headings->addWidget(columnHeading("ACTION"), 1);
+  // Laid out as a row is, so that given the same room the columns fall in the same places.
+  auto* headings = new QWidget;
+  auto* headingsLayout = new QHBoxLayout(headings);
+  headingsLayout->setContentsMargins(0, 0, 0, 0);
+  headingsLayout->setSpacing(MappingRuleRow::kColumnSpacing);
   inputHeading_ = columnHeading("INPUT");
-  inputHeading_->setFixedWidth(MappingRuleRow::kInputColumnWidth);
-  headings->addWidget(inputHeading_);
   outputHeading_ = columnHeading("OUTPUT");
-  outputHeading_->setFixedWidth(MappingRuleRow::kOutputColumnWidth);
-  headings->addWidget(outputHeading_);
-  // A spacer takes no spacing before it: the rows' gap before their controls is added here.
-  headings->addSpacing(MappingRuleRow::kColumnSpacing + MappingRuleRow::kControlsWidth);
+  headingColumns_ = {new MappingTableColumn(columnHeading("ACTION")),
+                     new MappingTableColumn(inputHeading_),
+                     new MappingTableColumn(outputHeading_)};
+  headingsLayout->addWidget(headingColumns_[0], 1);
+  headingsLayout->addWidget(headingColumns_[1]);
+  headingsLayout->addWidget(headingColumns_[2]);
+  auto* controls = new QWidget;
+  controls->setFixedSize(MappingRuleRow::kControlsWidth, 0);
+  auto* header = new QWidget;
+  auto* headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(MappingRuleRow::kSidePadding, kHeaderVerticalPadding,
+                                   MappingRuleRow::kSidePadding, kHeaderVerticalPadding);
+  headerLayout->setSpacing(MappingRuleRow::kColumnSpacing);
+  headerLayout->addWidget(headings, 1);
+  headerLayout->addWidget(controls);
 
   empty_ = plainLabel("No matching mappings", Fonts::body(), TextTone::secondary);
   empty_->setAlignment(Qt::AlignCenter);
@@ -244,7 +254,7 @@ void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
   if (sameRules) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i] == rows_[i].view->row()) continue;
-      rows_[i].view->present(rows[i], inputs_.inputKeycaps);
+      rows_[i].view->present(rows[i]);
       rows_[i].search = MappingSearch(rows[i].rule);
     }
   } else {
@@ -265,14 +275,30 @@ void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
             }};
     rows_.reserve(rows.size());
     for (const MappingRow& row : rows) {
-      auto* view = new MappingRuleRow(row, inputs_.inputKeycaps, rowActions);
+      auto* view = new MappingRuleRow(row, rowActions);
       auto* divider = new Divider(kTablePadding);
       rowsLayout_->addWidget(view);
       rowsLayout_->addWidget(divider);
       rows_.push_back({view, divider, MappingSearch(row.rule)});
     }
   }
+  fitColumns();
   applyFilter();
+}
+
+void MappingSettings::fitColumns() {
+  // Every rule in effect, found by the search or not, so the columns stay put while it narrows.
+  int widestInput = 0;
+  int widestOutput = 0;
+  for (const RowEntry& entry : rows_) {
+    widestInput = std::max(widestInput, entry.view->inputWidth());
+    widestOutput = std::max(widestOutput, entry.view->outputWidth());
+  }
+  const MappingColumns columns = mappingColumns(widestInput, widestOutput);
+  headingColumns_[0]->setWidths(columns.title);
+  headingColumns_[1]->setWidths(columns.input);
+  headingColumns_[2]->setWidths(columns.output);
+  for (const RowEntry& entry : rows_) entry.view->setColumns(columns);
 }
 
 void MappingSettings::applyFilter() {

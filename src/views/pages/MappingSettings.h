@@ -22,6 +22,7 @@ class AppModel;
 class DisclosureGroup;
 class Divider;
 class MappingRuleRow;
+class MappingTableColumn;
 class RuleEditor;
 class Toggle;
 
@@ -79,6 +80,8 @@ class MappingSettings : public QWidget {
   QWidget* searchRow();
   QWidget* ruleTable();
   void showRows(const std::vector<MappingRow>& rows);
+  // Sizes the table's columns for the rules in effect.
+  void fitColumns();
   void applyFilter();
   void write(Configuration config) const;
 
@@ -96,6 +99,7 @@ class MappingSettings : public QWidget {
   QLabel* empty_ = nullptr;
   QLabel* inputHeading_ = nullptr;
   QLabel* outputHeading_ = nullptr;
+  std::array<MappingTableColumn*, 3> headingColumns_{};  // action, input, output
   QWidget* rowsBox_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;
   std::vector<RowEntry> rows_;

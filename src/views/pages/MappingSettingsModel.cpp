@@ -127,7 +127,7 @@ std::vector<MappingRow> mappingRows(const Configuration& config, const Configura
   std::vector<MappingRow> rows;
   rows.reserve(selected.rules.size());
   for (const Mapping& rule : selected.rules) {
-    MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps)};
+    MappingRow row{rule, std::nullopt, selected.isReserved(rule.input, keycaps), keycaps};
     if (!scope.isAllApps()) {
       if (std::find(localIDs.begin(), localIDs.end(), rule.id) != localIDs.end()) {
         row.caption = scope.localLabel();
@@ -138,6 +138,16 @@ std::vector<MappingRow> mappingRows(const Configuration& config, const Configura
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+MappingColumns mappingColumns(int widestInput, int widestOutput) {
+  constexpr int kTitle = 145, kInput = 115, kOutput = 120, kWrappedLine = 145;
+  const int input = std::max(kInput, widestInput + kMappingInputGutter);
+  const int output = std::max(kOutput, widestOutput);
+  return {.title = {.minimum = kTitle, .preferred = kTitle, .grows = true},
+          .input = {.minimum = std::min(input, kWrappedLine + kMappingInputGutter),
+                    .preferred = input},
+          .output = {.minimum = std::min(output, kWrappedLine), .preferred = output}};
 }
 
 MappingSearch::MappingSearch(const Mapping& rule) {

@@ -68,12 +68,41 @@ struct MappingRow {
   Mapping rule;
   std::optional<std::string_view> caption;  // where the rule comes from; only off all-apps
   bool reserved = false;                    // its input is used by another feature
+  // The legends its input is shown with: another keyboard redraws the row.
+  KeyboardKeycaps inputKeycaps = KeyboardKeycaps::shared;
 
   friend bool operator==(const MappingRow&, const MappingRow&) = default;
 };
 
 std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,
                                     const KeyboardScope& scope, KeyboardKeycaps keycaps);
+
+// A column of the rule table, in points. The input and output columns are as wide as their
+// widest chord on one line (the input with a gutter after it, so the two chords read apart), and
+// never narrower than where their headings sit, 115 and 120. Where the room is short of that, they
+// give way evenly, down to what lets the longest chord the settings can make wrap once: its caps on
+// two lines of 145. The title column keeps 145, as at the window's minimum width, and takes the
+// room left over.
+struct MappingColumn {
+  int minimum = 0;
+  int preferred = 0;
+  bool grows = false;  // takes the room the other columns leave
+
+  friend bool operator==(const MappingColumn&, const MappingColumn&) = default;
+};
+
+struct MappingColumns {
+  MappingColumn title;
+  MappingColumn input;
+  MappingColumn output;
+
+  friend bool operator==(const MappingColumns&, const MappingColumns&) = default;
+};
+
+inline constexpr int kMappingInputGutter = 12;
+
+// `widestInput`, `widestOutput`: the widest input and output of the rules listed, on one line.
+MappingColumns mappingColumns(int widestInput, int widestOutput);
 
 // The search: a filter without its spaces, compared without regard to letter case against a
 // rule's input on each keycap legend (labels joined with "+"), its title and its output.

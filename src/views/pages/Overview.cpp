@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
@@ -14,6 +15,7 @@
 #include "views/kit/PageTitle.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
+#include "views/kit/StillUnderPointer.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
@@ -89,6 +91,8 @@ Overview::Overview(AppModel& model, QWidget* parent)
   page->addWidget(preview_);
   page->addLayout(controls);
   page->addWidget(banner_);
+  roomBelow_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  page->addItem(roomBelow_);
 
   modelChanges_ = model_.observe([this](AppModel::Change change) {
     switch (change) {
@@ -189,7 +193,31 @@ void Overview::refresh() {
   const ConfigurationBannerFace message = tarnwick::configurationBanner(
       model_.configurationMessage());
   configurationMessage_->setText(QString::fromStdString(message.text));
-  configurationBanner_->setVisible(message.visible);
+  showConfigurationBanner(message.visible);
+}
+
+// The message comes a moment after the click whose change could not be saved, while the pointer
+// rests on what it clicked: the page scrolls by the room the message takes, so that nothing moves
+// under the pointer. Where the whole page shows, room below it lets it scroll.
+void Overview::showConfigurationBanner(bool shown) {
+  if (shown == !configurationBanner_->isHidden()) return;
+  if (!shown) {
+    configurationBanner_->hide();
+    setRoomBelow(0);
+    return;
+  }
+  StillUnderPointer still(*this);
+  configurationBanner_->show();
+  if (const int lacking = still.follow(); lacking > 0) {
+    setRoomBelow(lacking);
+    still.follow();
+  }
+}
+
+void Overview::setRoomBelow(int height) {
+  if (roomBelow_->sizeHint().height() == height) return;
+  roomBelow_->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  layout()->invalidate();
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QSpacerItem;
 
 namespace tarnwick {
 
@@ -45,6 +46,9 @@ class Overview : public QWidget {
   QWidget* feature(std::size_t index);
   QWidget* makeConfigurationBanner();
   void refresh();
+  void showConfigurationBanner(bool shown);
+  // Room under the page, which lets it scroll while the whole of it shows.
+  void setRoomBelow(int height);
 
   AppModel& model_;
   PushButton* pause_;
@@ -54,6 +58,7 @@ class Overview : public QWidget {
   QWidget* configurationBanner_ = nullptr;
   QLabel* configurationMessage_ = nullptr;
   QAbstractButton* dismiss_ = nullptr;
+  QSpacerItem* roomBelow_ = nullptr;
   std::array<Card, 5> cards_{};
   Subscription modelChanges_;
 };

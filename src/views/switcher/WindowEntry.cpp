@@ -127,11 +127,9 @@ void WindowEntry::hover() {
   if (callbacks_.highlight) callbacks_.highlight(window_.id);
 }
 
-void WindowEntry::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  hover();
-}
-
+// Only a move hovers: Qt also tells a card that the pointer entered when the panel's layout
+// slides it under a pointer that rests (the card before it closed), and then it must not show its
+// buttons under the pointer nor take the selection. A real move into a card also moves over it.
 void WindowEntry::mouseMoveEvent(QMouseEvent* event) {
   QAbstractButton::mouseMoveEvent(event);
   hover();

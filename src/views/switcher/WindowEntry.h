@@ -39,7 +39,8 @@ struct WindowEntryFields {
 // One card of the switcher overlay: a thumbnail card, an icon tile or a list row. Painted whole
 // (title, icon, badges, image, selection) so that a panel of hundreds of cards stays light; the
 // action pill is a child made on first hover. A click chooses the window; the pointer moving
-// over it highlights it; the context menu and the pill act on it. Its size is set by the overlay.
+// over it hovers and highlights it (a card that comes under a resting pointer waits for it to
+// move); the context menu and the pill act on it. Its size is set by the overlay.
 class WindowEntry : public QAbstractButton {
   Q_OBJECT
 
@@ -77,7 +78,6 @@ class WindowEntry : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
