@@ -28,7 +28,7 @@
 
 namespace {
 
-enum class Effect { fail, delay, shortWrite, kill, killAfter, log };
+enum class Effect { fail, delay, await, shortWrite, kill, killAfter, log };
 
 struct Rule {
   std::vector<std::string> calls;
@@ -39,6 +39,7 @@ struct Rule {
   int error = 0;
   int delayFromMs = 0;
   int delayToMs = 0;
+  std::string awaited;  // the file an await waits for
   unsigned long matched = 0;
 };
 
@@ -123,6 +124,9 @@ Rule parseRule(std::string_view text) {
     rule.effect = Effect::killAfter;
   } else if (effect == "log") {
     rule.effect = Effect::log;
+  } else if (effect.starts_with("await=") && effect.size() > 6) {
+    rule.effect = Effect::await;
+    rule.awaited = std::string(effect.substr(6));
   } else if (effect.starts_with("delay=") && effect.ends_with("ms")) {
     rule.effect = Effect::delay;
     const auto range = split(effect.substr(6, effect.size() - 8), '-');
@@ -186,6 +190,7 @@ struct Decision {
   int error = 0;
   int delayFromMs = 0;
   int delayToMs = 0;
+  std::string awaited;
 };
 
 void writeLog(const std::string& logPath, const Call& call) {
@@ -228,7 +233,8 @@ std::optional<Decision> decide(const Call& call) {
       decision = Decision{.effect = rule.effect,
                           .error = rule.error,
                           .delayFromMs = rule.delayFromMs,
-                          .delayToMs = rule.delayToMs};
+                          .delayToMs = rule.delayToMs,
+                          .awaited = rule.awaited};
     }
   }
   return decision;
@@ -245,6 +251,14 @@ bool before(const std::optional<Decision>& decision) {
       thread_local std::mt19937 random{std::random_device{}()};
       std::uniform_int_distribution<int> milliseconds(decision->delayFromMs, decision->delayToMs);
       std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+      return true;
+    }
+    case Effect::await: {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (::access(decision->awaited.c_str(), F_OK) != 0 &&
+             std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       return true;
     }
     case Effect::kill:
