@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -34,6 +36,7 @@ class ProgramHome {
     std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
   }
 
+  std::filesystem::path path() const { return folder_.path(); }
   std::filesystem::path config() const { return folder_.path() / "config"; }
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path settings() const { return config() / "app.tarnwick.mac.ini"; }
@@ -64,6 +67,23 @@ class ProgramHome {
     environment.insert("ASAN_OPTIONS",
                        (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
     return environment;
+  }
+
+  // The socket a running program listens on, in the runtime folder; empty when there is none.
+  std::filesystem::path socket() const {
+    for (const auto& entry : std::filesystem::directory_iterator(runtime())) {
+      if (entry.is_socket() && isProgramSocket(entry.path().filename().string())) return entry.path();
+    }
+    return {};
+  }
+  static bool isProgramSocket(std::string_view name) {
+    return name.starts_with("tarnwick-") && !name.ends_with(".lock");
+  }
+
+  // A fresh file for a run's standard error.
+  std::filesystem::path newErrorLog() const {
+    static std::atomic<int> runs{0};
+    return folder_.path() / ("errors-" + std::to_string(++runs) + ".txt");
   }
 
   // The copies kept beside the settings file, by name.
@@ -132,14 +152,37 @@ class FolderWatch {
 // Sanitized builds start slowly; these limits only end a broken test.
 constexpr int kProcessLimitMs = 60'000;
 
+// What a run of the program wrote to its standard error, which goes on to the test's own once
+// the run is over, so that a failing test shows it.
+class ErrorLog {
+ public:
+  explicit ErrorLog(const ProgramHome& home) : path_(home.newErrorLog()) {}
+  ~ErrorLog() { std::cerr << text(); }
+  ErrorLog(const ErrorLog&) = delete;
+  ErrorLog& operator=(const ErrorLog&) = delete;
+
+  QString path() const { return QString::fromStdString(path_.string()); }
+  std::string text() const { return fileBytes(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How a later start ended: its exit code (-1 when it did not end by itself) and what it wrote
+// to its standard error.
+struct LaterStart {
+  int exitCode = -1;
+  std::string errors;
+};
+
 // One run of the program.
 class ProgramProcess {
  public:
   // `faults`: failures of the system injected into this run (ProgramHome::environment).
   explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {})
-      : home_(home), runtime_(home.runtime()) {
+      : home_(home), runtime_(home.runtime()), errors_(home) {
     process_.setProcessEnvironment(home.environment(faults));
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setStandardErrorFile(errors_.path());
     process_.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
     process_.waitForStarted(kProcessLimitMs);
   }
@@ -154,14 +197,29 @@ class ProgramProcess {
 
   qint64 pid() const { return process_.processId(); }
   bool running() const { return process_.state() == QProcess::Running; }
+  // What it has written to its standard error so far.
+  std::string errors() const { return errors_.text(); }
 
   // Whether the program runs its event loop: once it holds the home (its socket appears), a
-  // later start hands over to it and ends at once, which only the running loop can make happen.
-  bool ready() {
-    const bool listening = runtime_.waitFor(
-        [](std::string_view name) { return name.starts_with("tarnwick-"); },
-        std::chrono::milliseconds(kProcessLimitMs));
-    return listening && handOver(home_) == 0;
+  // later start (with `laterFaults` injected) hands over to it and ends at once, which only the
+  // running loop can make happen. False as soon as the program has ended.
+  bool ready(const std::string& laterFaults = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProcessLimitMs);
+    while (!runtime_.waitFor(ProgramHome::isProgramSocket, std::chrono::milliseconds(100))) {
+      if (ended(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+    }
+    return handOver(home_, laterFaults) == 0;
+  }
+
+  // Whether it ended by itself within `limit`; exitCode() says how.
+  bool ended(std::chrono::milliseconds limit) {
+    if (process_.state() == QProcess::NotRunning) return true;
+    return process_.waitForFinished(static_cast<int>(limit.count()));
+  }
+  int exitCode() const {
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
   }
 
   // Stops it as the system asks a program to quit; true when it ended on its own, with success.
@@ -177,21 +235,27 @@ class ProgramProcess {
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
   static int handOver(const ProgramHome& home, const std::string& faults = {}) {
+    return laterStart(home, faults).exitCode;
+  }
+
+  static LaterStart laterStart(const ProgramHome& home, const std::string& faults = {}) {
+    const ErrorLog errors(home);
     QProcess later;
     later.setProcessEnvironment(home.environment(faults));
-    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.setStandardErrorFile(errors.path());
     later.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
     if (!later.waitForFinished(kProcessLimitMs) || later.exitStatus() != QProcess::NormalExit) {
       later.kill();
       later.waitForFinished();
-      return -1;
+      return {.exitCode = -1, .errors = errors.text()};
     }
-    return later.exitCode();
+    return {.exitCode = later.exitCode(), .errors = errors.text()};
   }
 
  private:
   const ProgramHome& home_;
   FolderWatch runtime_;  // made before the program starts, so that no event is missed
+  ErrorLog errors_;
   QProcess process_;
 };
 
