@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -54,8 +56,23 @@ State& state() {
   return *instance;
 }
 
-// Whether any rule is set: the common case passes straight through without a lock.
-std::atomic<bool> active{false};
+// The calls some rule names, one bit each: the others (every read and write of a program that
+// fails only its flock, say) pass straight through, without a lock or a look at their path.
+const char* const kCallNames[] = {"open",   "openread", "openwrite", "opendir", "read",
+                                  "write",  "fsync",    "rename",    "link",    "unlink",
+                                  "mkdir",  "flock",    "fchmod",    "fchown",  "ftruncate"};
+std::atomic<std::uint32_t> watchedCalls{0};
+
+std::uint32_t bitOf(std::string_view call) {
+  for (std::size_t at = 0; at < std::size(kCallNames); ++at) {
+    if (call == kCallNames[at]) return 1u << at;
+  }
+  return 0;
+}
+
+bool watches(std::string_view call) {
+  return (watchedCalls.load(std::memory_order_acquire) & bitOf(call)) != 0;
+}
 
 template <typename Function>
 Function next(const char* name, std::atomic<void*>& cache) {
@@ -153,11 +170,15 @@ void setRules(std::string_view text) {
       rules.push_back(parseRule(entry));
     }
   }
+  std::uint32_t watched = 0;
+  for (const Rule& rule : rules) {
+    for (const std::string& call : rule.calls) watched |= bitOf(call);
+  }
   State& faults = state();
   std::lock_guard lock(faults.mutex);
   faults.rules = std::move(rules);
   faults.logPath = std::move(logPath);
-  active.store(!faults.rules.empty(), std::memory_order_release);
+  watchedCalls.store(watched, std::memory_order_release);
 }
 
 __attribute__((constructor)) void readEnvironment() {
@@ -276,23 +297,21 @@ Result after(const std::optional<Decision>& decision, Result result) {
 }
 
 std::optional<Decision> check(Call call) {
-  if (!active.load(std::memory_order_acquire)) return std::nullopt;
+  bool watched = false;
+  for (const char* name : call.names) watched = watched || watches(name);
+  if (!watched) return std::nullopt;
   const int saved = errno;
   auto decision = decide(call);
   errno = saved;
   return decision;
 }
 
-bool isActive() { return active.load(std::memory_order_acquire); }
-
 Call descriptorCall(const char* name, int fd) {
-  return Call{.names = {name}, .path = isActive() ? pathOf(fd) : std::string(), .otherPath = {}};
+  return Call{.names = {name}, .path = watches(name) ? pathOf(fd) : std::string(), .otherPath = {}};
 }
 
 Call openCall(int folder, const char* path, int flags) {
   Call call{.names = {"open"}, .path = {}, .otherPath = {}};
-  if (!isActive()) return call;
-  call.path = pathAt(folder, path);
   if (flags & O_DIRECTORY) {
     call.names.push_back("opendir");
   } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
@@ -300,12 +319,13 @@ Call openCall(int folder, const char* path, int flags) {
   } else {
     call.names.push_back("openread");
   }
+  if (watches(call.names[0]) || watches(call.names[1])) call.path = pathAt(folder, path);
   return call;
 }
 
 Call pathCall(const char* name, int folder, const char* path, int otherFolder = AT_FDCWD,
               const char* otherPath = nullptr) {
-  if (!isActive()) return Call{.names = {name}, .path = {}, .otherPath = {}};
+  if (!watches(name)) return Call{.names = {name}, .path = {}, .otherPath = {}};
   return Call{.names = {name},
               .path = pathAt(folder, path),
               .otherPath = pathAt(otherFolder, otherPath)};
