@@ -135,24 +135,29 @@ void SingleInstance::drop(QLocalSocket* peer) {
   peer->deleteLater();
 }
 
-bool SingleInstance::handOver(std::chrono::milliseconds timeout) const {
+bool SingleInstance::handOver(std::chrono::milliseconds reach,
+                              std::chrono::milliseconds answer) const {
   if (socket_.isEmpty()) return false;
-  const QDeadlineTimer deadline(timeout);
-  const auto left = [&] { return static_cast<int>(deadline.remainingTime()); };
+  const QDeadlineTimer overall(reach + answer);
+  QDeadlineTimer reachBy(reach);
+  const auto left = [](const QDeadlineTimer& deadline) {
+    return static_cast<int>(deadline.remainingTime());
+  };
   // The running program may have taken the lock a moment ago and not listen yet, or have let
-  // this peer go to make room for others: ask again until the time is up.
+  // this peer go to make room for others: ask again.
   while (true) {
     QLocalSocket peer;
     peer.connectToServer(socket_);
-    if (peer.waitForConnected(left())) {
+    if (peer.waitForConnected(left(std::min(reachBy, overall)))) {
+      reachBy = QDeadlineTimer(reach);  // it is there
       peer.write(kComeForward);
-      if (peer.waitForBytesWritten(left())) {
-        while (!peer.canReadLine() && peer.waitForReadyRead(left())) {
+      if (peer.waitForBytesWritten(left(overall))) {
+        while (!peer.canReadLine() && peer.waitForReadyRead(left(overall))) {
         }
         if (peer.canReadLine()) return peer.readLine(kLongestRequest) == kCameForward;
       }
     }
-    if (deadline.hasExpired()) return false;
+    if (reachBy.hasExpired() || overall.hasExpired()) return false;
     QThread::msleep(20);
   }
 }

@@ -47,8 +47,11 @@ class SingleInstance final : public QObject {
   const std::string& unguardedBecause() const { return unguardedBecause_; }
 
   // For a later start: asks the running program to bring its windows forward, and waits for it to
-  // answer, at most `timeout`. False when it could not be reached.
-  bool handOver(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // answer. False when no program listened within `reach`, or the one reached did not answer
+  // within `answer`: a program still starting on a slow machine answers once it runs, and one
+  // that has ended closes the connection, so the wait is long only for a program that hangs.
+  bool handOver(std::chrono::milliseconds reach = std::chrono::seconds(5),
+                std::chrono::milliseconds answer = std::chrono::seconds(30)) const;
 
   // For the first start: `comeForward` runs on the main thread each time a later start hands
   // over to it.

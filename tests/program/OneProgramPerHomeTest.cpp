@@ -213,6 +213,21 @@ TEST(OneProgramPerHomeTest, AStrangersFileAtTheLockPathKeepsNoOneOut) {
   }
 }
 
+// A program answers once its event loop runs, which on a slow machine may take some seconds
+// after it has taken the locks; a later start waits for it rather than calling it hung.
+TEST(OneProgramPerHomeTest, ALaterStartWaitsForAProgramStillStarting) {
+  ProgramHome home;
+  // Reading the settings, after the locks are taken, takes six seconds.
+  writeBytes(home.settings(), "[General]\n");
+  FolderWatch runtime(home.runtime());
+  ProgramProcess program(home, "openread:app.tarnwick.mac.ini:1:delay=6000-6000ms");
+  ASSERT_TRUE(runtime.waitFor(ProgramHome::isProgramSocket,
+                              std::chrono::milliseconds(test_support::kProcessLimitMs)));
+  const LaterStart later = ProgramProcess::laterStart(home);
+  EXPECT_EQ(later.exitCode, 0) << later.errors;
+  EXPECT_TRUE(program.running());
+}
+
 // A peer of the program's socket that connects and sends nothing.
 class SilentPeer {
  public:
