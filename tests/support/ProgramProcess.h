@@ -4,11 +4,11 @@
 // its settings, data and runtime folders in that home, nothing of the machine's.
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <atomic>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 namespace tarnwick::test_support {
@@ -151,9 +152,10 @@ class FolderWatch {
 
 // Sanitized builds start slowly; these limits only end a broken test.
 constexpr int kProcessLimitMs = 60'000;
+constexpr std::chrono::milliseconds kProcessLimit{kProcessLimitMs};
 
-// What a run of the program wrote to its standard error, which goes on to the test's own once
-// the run is over, so that a failing test shows it.
+// What a run of the program wrote to its standard output and error, which goes on to the test's
+// standard error once the run is over, so that a failing test shows it.
 class ErrorLog {
  public:
   explicit ErrorLog(const ProgramHome& home) : path_(home.newErrorLog()) {}
@@ -161,7 +163,7 @@ class ErrorLog {
   ErrorLog(const ErrorLog&) = delete;
   ErrorLog& operator=(const ErrorLog&) = delete;
 
-  QString path() const { return QString::fromStdString(path_.string()); }
+  const std::filesystem::path& path() const { return path_; }
   std::string text() const { return fileBytes(path_); }
 
  private:
@@ -175,62 +177,52 @@ struct LaterStart {
   std::string errors;
 };
 
+inline std::vector<std::string> variables(const QProcessEnvironment& environment) {
+  std::vector<std::string> entries;
+  for (const QString& entry : environment.toStringList()) entries.push_back(entry.toStdString());
+  return entries;
+}
+
 // One run of the program.
 class ProgramProcess {
  public:
   // `faults`: failures of the system injected into this run (ProgramHome::environment).
   explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {})
-      : home_(home), runtime_(home.runtime()), errors_(home) {
-    process_.setProcessEnvironment(home.environment(faults));
-    process_.setStandardErrorFile(errors_.path());
-    process_.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
-    process_.waitForStarted(kProcessLimitMs);
-  }
-  ~ProgramProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(kProcessLimitMs);
-    }
-  }
+      : home_(home),
+        runtime_(home.runtime()),
+        errors_(home),
+        process_(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors_.path()) {}
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  qint64 pid() const { return process_.processId(); }
-  bool running() const { return process_.state() == QProcess::Running; }
-  // What it has written to its standard error so far.
+  qint64 pid() const { return process_.pid(); }
+  bool running() { return !process_.ended(std::chrono::milliseconds(0)); }
+  // What it has written to its standard output and error so far.
   std::string errors() const { return errors_.text(); }
 
   // Whether the program runs its event loop: once it holds the home (its socket appears), a
   // later start (with `laterFaults` injected) hands over to it and ends at once, which only the
   // running loop can make happen. False as soon as the program has ended.
   bool ready(const std::string& laterFaults = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProcessLimitMs);
+    const auto deadline = std::chrono::steady_clock::now() + kProcessLimit;
     while (!runtime_.waitFor(ProgramHome::isProgramSocket, std::chrono::milliseconds(100))) {
-      if (ended(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
+      if (!running() || std::chrono::steady_clock::now() > deadline) return false;
     }
     return handOver(home_, laterFaults) == 0;
   }
 
   // Whether it ended by itself within `limit`; exitCode() says how.
-  bool ended(std::chrono::milliseconds limit) {
-    if (process_.state() == QProcess::NotRunning) return true;
-    return process_.waitForFinished(static_cast<int>(limit.count()));
-  }
-  int exitCode() const {
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
+  bool ended(std::chrono::milliseconds limit) { return process_.ended(limit); }
+  int exitCode() const { return process_.exitCode(); }
 
   // Stops it as the system asks a program to quit; true when it ended on its own, with success.
   bool terminate() {
-    process_.terminate();
-    return process_.waitForFinished(kProcessLimitMs) &&
-           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    process_.signal(SIGTERM);
+    return process_.ended(kProcessLimit) && process_.exitCode() == 0;
   }
   void kill() {
-    process_.kill();
-    process_.waitForFinished(kProcessLimitMs);
+    process_.signal(SIGKILL);
+    process_.ended(kProcessLimit);
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
@@ -240,15 +232,8 @@ class ProgramProcess {
 
   static LaterStart laterStart(const ProgramHome& home, const std::string& faults = {}) {
     const ErrorLog errors(home);
-    QProcess later;
-    later.setProcessEnvironment(home.environment(faults));
-    later.setStandardErrorFile(errors.path());
-    later.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
-    if (!later.waitForFinished(kProcessLimitMs) || later.exitStatus() != QProcess::NormalExit) {
-      later.kill();
-      later.waitForFinished();
-      return {.exitCode = -1, .errors = errors.text()};
-    }
+    ChildProcess later(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors.path());
+    later.ended(kProcessLimit);
     return {.exitCode = later.exitCode(), .errors = errors.text()};
   }
 
@@ -256,7 +241,7 @@ class ProgramProcess {
   const ProgramHome& home_;
   FolderWatch runtime_;  // made before the program starts, so that no event is missed
   ErrorLog errors_;
-  QProcess process_;
+  ChildProcess process_;  // killed when this goes, if it still runs
 };
 
 }  // namespace tarnwick::test_support

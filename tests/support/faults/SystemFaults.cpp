@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -199,9 +200,10 @@ std::string pathAt(int folder, const char* path) {
   return pathOf(folder) + "/" + path;
 }
 
-// What a call is: the names it answers to and the paths it concerns.
+// What a call is: the names it answers to (a second one, or none) and the paths it concerns.
+// A call no rule names allocates nothing: a signal handler may make it.
 struct Call {
-  std::vector<const char*> names;
+  std::array<const char*, 2> names{};
   std::string path;
   std::string otherPath;
 };
@@ -236,7 +238,7 @@ std::optional<Decision> decide(const Call& call) {
   for (Rule& rule : faults.rules) {
     bool named = false;
     for (const std::string& name : rule.calls) {
-      for (const char* callName : call.names) named = named || name == callName;
+      for (const char* callName : call.names) named = named || (callName && name == callName);
     }
     if (!named) continue;
     if (!rule.pattern.empty() && call.path.find(rule.pattern) == std::string::npos &&
@@ -298,7 +300,7 @@ Result after(const std::optional<Decision>& decision, Result result) {
 
 std::optional<Decision> check(Call call) {
   bool watched = false;
-  for (const char* name : call.names) watched = watched || watches(name);
+  for (const char* name : call.names) watched = watched || (name && watches(name));
   if (!watched) return std::nullopt;
   const int saved = errno;
   auto decision = decide(call);
@@ -307,17 +309,17 @@ std::optional<Decision> check(Call call) {
 }
 
 Call descriptorCall(const char* name, int fd) {
-  return Call{.names = {name}, .path = watches(name) ? pathOf(fd) : std::string(), .otherPath = {}};
+  return Call{.names = {name, nullptr},
+              .path = watches(name) ? pathOf(fd) : std::string(),
+              .otherPath = {}};
 }
 
 Call openCall(int folder, const char* path, int flags) {
-  Call call{.names = {"open"}, .path = {}, .otherPath = {}};
+  Call call{.names = {"open", "openread"}, .path = {}, .otherPath = {}};
   if (flags & O_DIRECTORY) {
-    call.names.push_back("opendir");
+    call.names[1] = "opendir";
   } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
-    call.names.push_back("openwrite");
-  } else {
-    call.names.push_back("openread");
+    call.names[1] = "openwrite";
   }
   if (watches(call.names[0]) || watches(call.names[1])) call.path = pathAt(folder, path);
   return call;
@@ -325,8 +327,8 @@ Call openCall(int folder, const char* path, int flags) {
 
 Call pathCall(const char* name, int folder, const char* path, int otherFolder = AT_FDCWD,
               const char* otherPath = nullptr) {
-  if (!watches(name)) return Call{.names = {name}, .path = {}, .otherPath = {}};
-  return Call{.names = {name},
+  if (!watches(name)) return Call{.names = {name, nullptr}, .path = {}, .otherPath = {}};
+  return Call{.names = {name, nullptr},
               .path = pathAt(folder, path),
               .otherPath = pathAt(otherFolder, otherPath)};
 }
