@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +49,30 @@ std::string resourcePath(const QString& name) {
   return std::string(TARNWICK_RESOURCE_DIR) + "/" + name.toStdString();
 }
 
+using Standing = tarnwick::SingleInstance::Standing;
+
+// Whether this start runs the program; else the status it ends with.
+std::optional<int> startsHere(const tarnwick::SingleInstance& instance) {
+  switch (instance.standing()) {
+    case Standing::first:
+      return std::nullopt;
+    case Standing::unguarded:
+      std::fprintf(stderr, "tarnwick: can't make sure that only one copy runs (%s); starting anyway\n",
+                   instance.unguardedBecause().c_str());
+      return std::nullopt;
+    case Standing::handOver:
+      if (instance.handOver()) return 0;
+      std::fprintf(stderr, "tarnwick: already running for this user, and not answering\n");
+      return 1;
+    case Standing::runningElsewhere:
+      std::fprintf(stderr,
+                   "tarnwick: already running for this user in another session, which this start "
+                   "can't reach\n");
+      return 1;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -56,15 +82,11 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // One program per home, taken before any setting is read: a later start hands over and ends.
-  const auto settings =
-      tarnwick::QtFileLocations::userDefaultsFile(tarnwick::TarnwickProgram::kDomain);
-  tarnwick::SingleInstance instance(settings.parent_path() /
-                                    (std::string(tarnwick::TarnwickProgram::kDomain) + ".lock"));
-  if (!instance.isFirst()) {
-    if (instance.handOver()) return 0;
-    std::fprintf(stderr, "tarnwick: already running for this user, and not answering\n");
-    return 1;
-  }
+  tarnwick::SingleInstance instance(
+      tarnwick::QtFileLocations::userDefaultsFile(tarnwick::TarnwickProgram::kDomain),
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+          .toStdString());
+  if (const auto ended = startsHere(instance)) return *ended;
 
   std::unique_ptr<tarnwick::TarnwickProgram> program;
   try {

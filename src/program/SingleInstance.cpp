@@ -1,13 +1,14 @@
 #include "program/SingleInstance.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -19,92 +20,146 @@ constexpr char kCameForward[] = "came forward\n";
 // Long enough for a request line; a peer that sends more is not one of ours.
 constexpr qint64 kLongestRequest = 64;
 
+// The runtime folder's names for a settings file: each home has a program of its own, however
+// its folder is reached. Short, since socket paths are.
+std::string runtimeName(const std::filesystem::path& settingsFile) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::weakly_canonical(settingsFile, ignored);
+  if (path.empty()) path = settingsFile;
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(path.string()), QCryptographicHash::Sha256)
+          .toHex()
+          .left(16);
+  return "tarnwick-" + hash.toStdString();
+}
+
 }  // namespace
 
-QString SingleInstance::socketPath(const std::filesystem::path& lockFile) {
-  // Named by the lock's path: each home has a program of its own. Short, since socket paths are.
-  const QByteArray home = QCryptographicHash::hash(QByteArray::fromStdString(lockFile.string()),
-                                                   QCryptographicHash::Sha256)
-                              .toHex()
-                              .left(16);
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) return {};
-  return folder + "/tarnwick-" + QString::fromLatin1(home);
+std::filesystem::path SingleInstance::homeLockPath(const std::filesystem::path& settingsFile) {
+  return std::filesystem::path(settingsFile).replace_extension(".lock");
 }
 
-SingleInstance::SingleInstance(const std::filesystem::path& lockFile)
-    : lock_(std::make_unique<QLockFile>(QString::fromStdString(lockFile.string()))),
-      socket_(socketPath(lockFile)) {
-  QDir().mkpath(QString::fromStdString(lockFile.parent_path().string()));
-  // Held for as long as the program runs, never taken over for its age.
-  lock_->setStaleLockTime(0);
-  // A lock whose program is gone (its process ID reused meanwhile, say) is taken over; the
-  // removal fails while a running program holds it.
-  if (!lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError &&
-      lock_->removeStaleLockFile()) {
-    lock_->tryLock(0);
+std::filesystem::path SingleInstance::runtimeLockPath(const std::filesystem::path& settingsFile,
+                                                      const std::filesystem::path& runtimeFolder) {
+  return runtimeFolder / (runtimeName(settingsFile) + ".lock");
+}
+
+QString SingleInstance::socketPath(const std::filesystem::path& settingsFile,
+                                   const std::filesystem::path& runtimeFolder) {
+  if (runtimeFolder.empty()) return {};
+  return QFile::decodeName((runtimeFolder / runtimeName(settingsFile)).c_str());
+}
+
+SingleInstance::SingleInstance(const std::filesystem::path& settingsFile,
+                               const std::filesystem::path& runtimeFolder)
+    : socket_(socketPath(settingsFile, runtimeFolder)) {
+  if (!runtimeFolder.empty()) {
+    runtimeLock_ = std::make_unique<LockFile>(runtimeLockPath(settingsFile, runtimeFolder));
+    if (runtimeLock_->state() == LockFile::State::heldByAnother) {
+      standing_ = Standing::handOver;
+      return;
+    }
   }
-  if (isFirst()) listen();
+  homeLock_ = std::make_unique<LockFile>(homeLockPath(settingsFile), /*makeFolder=*/true);
+  if (homeLock_->state() == LockFile::State::heldByAnother) {
+    standing_ = Standing::runningElsewhere;
+    runtimeLock_.reset();  // a start of this session must not wait for this one to answer
+    return;
+  }
+  const bool runtimeHeld = runtimeLock_ && runtimeLock_->state() == LockFile::State::held;
+  if (runtimeHeld || homeLock_->state() == LockFile::State::held) {
+    standing_ = Standing::first;
+  } else {
+    standing_ = Standing::unguarded;
+    unguardedBecause_ =
+        (runtimeLock_ ? runtimeLock_->problem() : std::string("no runtime folder for this user")) +
+        "; " + homeLock_->problem();
+  }
+  if (runtimeHeld) listen();
 }
-
-bool SingleInstance::isFirst() const { return lock_->isLocked(); }
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  // The peers go with the server; none of them may call back into this object meanwhile.
+  for (QLocalSocket* peer : peers_) peer->disconnect(this);
+  peers_.clear();
+  delete server_;
 }
 
 void SingleInstance::listen() {
-  if (socket_.isEmpty()) return;
-  // Left by a program that crashed: the lock says no program listens on it now.
+  // Left by a program that ended without closing it: the lock says none listens on it now.
   QLocalServer::removeServer(socket_);
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
+  server_->setMaxPendingConnections(static_cast<int>(kMostPeers));
   if (!server_->listen(socket_)) {
     delete server_;
     server_ = nullptr;
     return;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] { answer(); });
+  connect(server_, &QLocalServer::newConnection, this, [this] { takePeers(); });
 }
 
-void SingleInstance::answer() {
+void SingleInstance::takePeers() {
   while (QLocalSocket* peer = server_->nextPendingConnection()) {
-    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-    connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-      if (!peer->canReadLine()) {
-        if (peer->bytesAvailable() > kLongestRequest) peer->abort();
-        return;
-      }
-      const QByteArray request = peer->readLine(kLongestRequest);
-      if (request == kComeForward) {
-        if (comeForward_) comeForward_();
-        peer->write(kCameForward);
-        peer->flush();
-      }
-      peer->disconnectFromServer();
-    });
+    // The oldest makes room: it has had the longest to ask, and a later start is served at once.
+    if (peers_.size() >= kMostPeers) drop(peers_.front());
+    peers_.push_back(peer);
+    connect(peer, &QLocalSocket::disconnected, this, [this, peer] { drop(peer); });
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer] { serve(peer); });
+    QTimer::singleShot(kPeerTime, peer, [this, peer] { drop(peer); });
+    serve(peer);
   }
 }
 
-bool SingleInstance::handOver(std::chrono::milliseconds timeout) const {
+void SingleInstance::serve(QLocalSocket* peer) {
+  if (!peer->canReadLine()) {
+    if (peer->bytesAvailable() > kLongestRequest) drop(peer);
+    return;
+  }
+  const QByteArray request = peer->readLine(kLongestRequest);
+  if (request == kComeForward) {
+    if (comeForward_) comeForward_();
+    peer->write(kCameForward);
+  }
+  // Ends once the answer is out; `disconnected` drops it.
+  peer->disconnectFromServer();
+}
+
+void SingleInstance::drop(QLocalSocket* peer) {
+  const auto held = std::find(peers_.begin(), peers_.end(), peer);
+  if (held == peers_.end()) return;
+  peers_.erase(held);
+  peer->disconnect(this);
+  // Its descriptor goes now; the object once control is back in the event loop.
+  peer->abort();
+  peer->deleteLater();
+}
+
+bool SingleInstance::handOver(std::chrono::milliseconds reach,
+                              std::chrono::milliseconds answer) const {
   if (socket_.isEmpty()) return false;
-  const QDeadlineTimer deadline(timeout);
-  QLocalSocket peer;
-  // The running program may have taken the lock a moment ago and not be listening yet.
+  const QDeadlineTimer overall(reach + answer);
+  QDeadlineTimer reachBy(reach);
+  const auto left = [](const QDeadlineTimer& deadline) {
+    return static_cast<int>(deadline.remainingTime());
+  };
+  // The running program may have taken the lock a moment ago and not listen yet, or have let
+  // this peer go to make room for others: ask again.
   while (true) {
+    QLocalSocket peer;
     peer.connectToServer(socket_);
-    if (peer.waitForConnected(static_cast<int>(deadline.remainingTime()))) break;
-    if (deadline.hasExpired()) return false;
+    if (peer.waitForConnected(left(std::min(reachBy, overall)))) {
+      reachBy = QDeadlineTimer(reach);  // it is there
+      peer.write(kComeForward);
+      if (peer.waitForBytesWritten(left(overall))) {
+        while (!peer.canReadLine() && peer.waitForReadyRead(left(overall))) {
+        }
+        if (peer.canReadLine()) return peer.readLine(kLongestRequest) == kCameForward;
+      }
+    }
+    if (reachBy.hasExpired() || overall.hasExpired()) return false;
     QThread::msleep(20);
   }
-  peer.write(kComeForward);
-  if (!peer.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) return false;
-  while (!peer.canReadLine()) {
-    if (deadline.hasExpired() || !peer.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-      return false;
-    }
-  }
-  return peer.readLine(kLongestRequest) == kCameForward;
 }
 
 }  // namespace tarnwick

@@ -8,12 +8,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/TemporaryFolder.h"
 
@@ -112,6 +114,24 @@ TEST_F(SystemFaultsTest, LocksCanBeDelayedAndFailed) {
     EXPECT_EQ(errorOf(::flock(fd, LOCK_EX | LOCK_NB)), EAGAIN);
   }
   ::close(fd);
+}
+
+TEST_F(SystemFaultsTest, HoldsACallUntilAFileAppears) {
+  const auto lock = file("lock");
+  const auto go = folder_.path() / "go";
+  FaultRules rules("open:lock:1:await=" + go.string());
+  std::atomic<bool> opened{false};
+  std::thread start([&] {
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    opened = fd >= 0;
+    ::close(fd);
+  });
+  // Held: the open has not returned while the file is missing.
+  while (rules.matched(0) == 0) std::this_thread::yield();
+  EXPECT_FALSE(opened);
+  std::ofstream(go) << "";
+  start.join();
+  EXPECT_TRUE(opened);
 }
 
 using SystemFaultsDeathTest = SystemFaultsTest;

@@ -220,17 +220,17 @@ TEST_F(WholeProgramTest, ARemapASwitchASnapAndAPasteOnTheRealEventLoop) {
 // settings window, closed meanwhile, comes forward, and the later start is told so.
 TEST_F(WholeProgramTest, ALaterStartBringsTheRunningProgramsSettingsWindowForward) {
   test_support::TemporaryFolder folder{"single-instance"};
-  const std::filesystem::path lock = folder.path() / "app.tarnwick.mac.lock";
-  SingleInstance running(lock);
-  ASSERT_TRUE(running.isFirst());
+  const std::filesystem::path settings = folder.path() / "app.tarnwick.mac.ini";
+  SingleInstance running(settings, folder.path());
+  ASSERT_EQ(running.standing(), SingleInstance::Standing::first);
   running.onHandOver([&] { program->comeForward(); });
   ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() != nullptr; }));
   program->scenes().settingsWindow()->close();
   ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() == nullptr ||
                                      !program->scenes().settingsWindow()->isVisible(); }));
 
-  SingleInstance later(lock);
-  EXPECT_FALSE(later.isFirst());
+  SingleInstance later(settings, folder.path());
+  EXPECT_EQ(later.standing(), SingleInstance::Standing::handOver);
   auto handedOver = std::async(std::launch::async, [&] { return later.handOver(seconds(10)); });
   ASSERT_TRUE(spinUntil([&] {
     return handedOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

@@ -4,22 +4,25 @@
 // its settings, data and runtime folders in that home, nothing of the machine's.
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 namespace tarnwick::test_support {
@@ -34,6 +37,7 @@ class ProgramHome {
     std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
   }
 
+  std::filesystem::path path() const { return folder_.path(); }
   std::filesystem::path config() const { return folder_.path() / "config"; }
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path settings() const { return config() / "app.tarnwick.mac.ini"; }
@@ -64,6 +68,23 @@ class ProgramHome {
     environment.insert("ASAN_OPTIONS",
                        (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
     return environment;
+  }
+
+  // The socket a running program listens on, in the runtime folder; empty when there is none.
+  std::filesystem::path socket() const {
+    for (const auto& entry : std::filesystem::directory_iterator(runtime())) {
+      if (entry.is_socket() && isProgramSocket(entry.path().filename().string())) return entry.path();
+    }
+    return {};
+  }
+  static bool isProgramSocket(std::string_view name) {
+    return name.starts_with("tarnwick-") && !name.ends_with(".lock");
+  }
+
+  // A fresh file for a run's standard error.
+  std::filesystem::path newErrorLog() const {
+    static std::atomic<int> runs{0};
+    return folder_.path() / ("errors-" + std::to_string(++runs) + ".txt");
   }
 
   // The copies kept beside the settings file, by name.
@@ -131,68 +152,96 @@ class FolderWatch {
 
 // Sanitized builds start slowly; these limits only end a broken test.
 constexpr int kProcessLimitMs = 60'000;
+constexpr std::chrono::milliseconds kProcessLimit{kProcessLimitMs};
+
+// What a run of the program wrote to its standard output and error, which goes on to the test's
+// standard error once the run is over, so that a failing test shows it.
+class ErrorLog {
+ public:
+  explicit ErrorLog(const ProgramHome& home) : path_(home.newErrorLog()) {}
+  ~ErrorLog() { std::cerr << text(); }
+  ErrorLog(const ErrorLog&) = delete;
+  ErrorLog& operator=(const ErrorLog&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string text() const { return fileBytes(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How a later start ended: its exit code (-1 when it did not end by itself) and what it wrote
+// to its standard error.
+struct LaterStart {
+  int exitCode = -1;
+  std::string errors;
+};
+
+inline std::vector<std::string> variables(const QProcessEnvironment& environment) {
+  std::vector<std::string> entries;
+  for (const QString& entry : environment.toStringList()) entries.push_back(entry.toStdString());
+  return entries;
+}
 
 // One run of the program.
 class ProgramProcess {
  public:
   // `faults`: failures of the system injected into this run (ProgramHome::environment).
   explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {})
-      : home_(home), runtime_(home.runtime()) {
-    process_.setProcessEnvironment(home.environment(faults));
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
-    process_.waitForStarted(kProcessLimitMs);
-  }
-  ~ProgramProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(kProcessLimitMs);
-    }
-  }
+      : home_(home),
+        runtime_(home.runtime()),
+        errors_(home),
+        process_(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors_.path()) {}
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  qint64 pid() const { return process_.processId(); }
-  bool running() const { return process_.state() == QProcess::Running; }
+  qint64 pid() const { return process_.pid(); }
+  bool running() { return !process_.ended(std::chrono::milliseconds(0)); }
+  // What it has written to its standard output and error so far.
+  std::string errors() const { return errors_.text(); }
 
   // Whether the program runs its event loop: once it holds the home (its socket appears), a
-  // later start hands over to it and ends at once, which only the running loop can make happen.
-  bool ready() {
-    const bool listening = runtime_.waitFor(
-        [](std::string_view name) { return name.starts_with("tarnwick-"); },
-        std::chrono::milliseconds(kProcessLimitMs));
-    return listening && handOver(home_) == 0;
+  // later start (with `laterFaults` injected) hands over to it and ends at once, which only the
+  // running loop can make happen. False as soon as the program has ended.
+  bool ready(const std::string& laterFaults = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + kProcessLimit;
+    while (!runtime_.waitFor(ProgramHome::isProgramSocket, std::chrono::milliseconds(100))) {
+      if (!running() || std::chrono::steady_clock::now() > deadline) return false;
+    }
+    return handOver(home_, laterFaults) == 0;
   }
+
+  // Whether it ended by itself within `limit`; exitCode() says how.
+  bool ended(std::chrono::milliseconds limit) { return process_.ended(limit); }
+  int exitCode() const { return process_.exitCode(); }
 
   // Stops it as the system asks a program to quit; true when it ended on its own, with success.
   bool terminate() {
-    process_.terminate();
-    return process_.waitForFinished(kProcessLimitMs) &&
-           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    process_.signal(SIGTERM);
+    return process_.ended(kProcessLimit) && process_.exitCode() == 0;
   }
   void kill() {
-    process_.kill();
-    process_.waitForFinished(kProcessLimitMs);
+    process_.signal(SIGKILL);
+    process_.ended(kProcessLimit);
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
   static int handOver(const ProgramHome& home, const std::string& faults = {}) {
-    QProcess later;
-    later.setProcessEnvironment(home.environment(faults));
-    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    later.start(QStringLiteral(TARNWICK_PROGRAM_PATH), {});
-    if (!later.waitForFinished(kProcessLimitMs) || later.exitStatus() != QProcess::NormalExit) {
-      later.kill();
-      later.waitForFinished();
-      return -1;
-    }
-    return later.exitCode();
+    return laterStart(home, faults).exitCode;
+  }
+
+  static LaterStart laterStart(const ProgramHome& home, const std::string& faults = {}) {
+    const ErrorLog errors(home);
+    ChildProcess later(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors.path());
+    later.ended(kProcessLimit);
+    return {.exitCode = later.exitCode(), .errors = errors.text()};
   }
 
  private:
   const ProgramHome& home_;
   FolderWatch runtime_;  // made before the program starts, so that no event is missed
-  QProcess process_;
+  ErrorLog errors_;
+  ChildProcess process_;  // killed when this goes, if it still runs
 };
 
 }  // namespace tarnwick::test_support

@@ -11,13 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -28,7 +31,7 @@
 
 namespace {
 
-enum class Effect { fail, delay, shortWrite, kill, killAfter, log };
+enum class Effect { fail, delay, await, shortWrite, kill, killAfter, log };
 
 struct Rule {
   std::vector<std::string> calls;
@@ -39,6 +42,7 @@ struct Rule {
   int error = 0;
   int delayFromMs = 0;
   int delayToMs = 0;
+  std::string awaited;  // the file an await waits for
   unsigned long matched = 0;
 };
 
@@ -53,8 +57,23 @@ State& state() {
   return *instance;
 }
 
-// Whether any rule is set: the common case passes straight through without a lock.
-std::atomic<bool> active{false};
+// The calls some rule names, one bit each: the others (every read and write of a program that
+// fails only its flock, say) pass straight through, without a lock or a look at their path.
+const char* const kCallNames[] = {"open",   "openread", "openwrite", "opendir", "read",
+                                  "write",  "fsync",    "rename",    "link",    "unlink",
+                                  "mkdir",  "flock",    "fchmod",    "fchown",  "ftruncate"};
+std::atomic<std::uint32_t> watchedCalls{0};
+
+std::uint32_t bitOf(std::string_view call) {
+  for (std::size_t at = 0; at < std::size(kCallNames); ++at) {
+    if (call == kCallNames[at]) return 1u << at;
+  }
+  return 0;
+}
+
+bool watches(std::string_view call) {
+  return (watchedCalls.load(std::memory_order_acquire) & bitOf(call)) != 0;
+}
 
 template <typename Function>
 Function next(const char* name, std::atomic<void*>& cache) {
@@ -123,6 +142,9 @@ Rule parseRule(std::string_view text) {
     rule.effect = Effect::killAfter;
   } else if (effect == "log") {
     rule.effect = Effect::log;
+  } else if (effect.starts_with("await=") && effect.size() > 6) {
+    rule.effect = Effect::await;
+    rule.awaited = std::string(effect.substr(6));
   } else if (effect.starts_with("delay=") && effect.ends_with("ms")) {
     rule.effect = Effect::delay;
     const auto range = split(effect.substr(6, effect.size() - 8), '-');
@@ -149,11 +171,15 @@ void setRules(std::string_view text) {
       rules.push_back(parseRule(entry));
     }
   }
+  std::uint32_t watched = 0;
+  for (const Rule& rule : rules) {
+    for (const std::string& call : rule.calls) watched |= bitOf(call);
+  }
   State& faults = state();
   std::lock_guard lock(faults.mutex);
   faults.rules = std::move(rules);
   faults.logPath = std::move(logPath);
-  active.store(!faults.rules.empty(), std::memory_order_release);
+  watchedCalls.store(watched, std::memory_order_release);
 }
 
 __attribute__((constructor)) void readEnvironment() {
@@ -174,9 +200,10 @@ std::string pathAt(int folder, const char* path) {
   return pathOf(folder) + "/" + path;
 }
 
-// What a call is: the names it answers to and the paths it concerns.
+// What a call is: the names it answers to (a second one, or none) and the paths it concerns.
+// A call no rule names allocates nothing: a signal handler may make it.
 struct Call {
-  std::vector<const char*> names;
+  std::array<const char*, 2> names{};
   std::string path;
   std::string otherPath;
 };
@@ -186,6 +213,7 @@ struct Decision {
   int error = 0;
   int delayFromMs = 0;
   int delayToMs = 0;
+  std::string awaited;
 };
 
 void writeLog(const std::string& logPath, const Call& call) {
@@ -210,7 +238,7 @@ std::optional<Decision> decide(const Call& call) {
   for (Rule& rule : faults.rules) {
     bool named = false;
     for (const std::string& name : rule.calls) {
-      for (const char* callName : call.names) named = named || name == callName;
+      for (const char* callName : call.names) named = named || (callName && name == callName);
     }
     if (!named) continue;
     if (!rule.pattern.empty() && call.path.find(rule.pattern) == std::string::npos &&
@@ -228,7 +256,8 @@ std::optional<Decision> decide(const Call& call) {
       decision = Decision{.effect = rule.effect,
                           .error = rule.error,
                           .delayFromMs = rule.delayFromMs,
-                          .delayToMs = rule.delayToMs};
+                          .delayToMs = rule.delayToMs,
+                          .awaited = rule.awaited};
     }
   }
   return decision;
@@ -247,6 +276,14 @@ bool before(const std::optional<Decision>& decision) {
       std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
       return true;
     }
+    case Effect::await: {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (::access(decision->awaited.c_str(), F_OK) != 0 &&
+             std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return true;
+    }
     case Effect::kill:
       ::kill(::getpid(), SIGKILL);
       return false;
@@ -262,37 +299,36 @@ Result after(const std::optional<Decision>& decision, Result result) {
 }
 
 std::optional<Decision> check(Call call) {
-  if (!active.load(std::memory_order_acquire)) return std::nullopt;
+  bool watched = false;
+  for (const char* name : call.names) watched = watched || (name && watches(name));
+  if (!watched) return std::nullopt;
   const int saved = errno;
   auto decision = decide(call);
   errno = saved;
   return decision;
 }
 
-bool isActive() { return active.load(std::memory_order_acquire); }
-
 Call descriptorCall(const char* name, int fd) {
-  return Call{.names = {name}, .path = isActive() ? pathOf(fd) : std::string(), .otherPath = {}};
+  return Call{.names = {name, nullptr},
+              .path = watches(name) ? pathOf(fd) : std::string(),
+              .otherPath = {}};
 }
 
 Call openCall(int folder, const char* path, int flags) {
-  Call call{.names = {"open"}, .path = {}, .otherPath = {}};
-  if (!isActive()) return call;
-  call.path = pathAt(folder, path);
+  Call call{.names = {"open", "openread"}, .path = {}, .otherPath = {}};
   if (flags & O_DIRECTORY) {
-    call.names.push_back("opendir");
+    call.names[1] = "opendir";
   } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
-    call.names.push_back("openwrite");
-  } else {
-    call.names.push_back("openread");
+    call.names[1] = "openwrite";
   }
+  if (watches(call.names[0]) || watches(call.names[1])) call.path = pathAt(folder, path);
   return call;
 }
 
 Call pathCall(const char* name, int folder, const char* path, int otherFolder = AT_FDCWD,
               const char* otherPath = nullptr) {
-  if (!isActive()) return Call{.names = {name}, .path = {}, .otherPath = {}};
-  return Call{.names = {name},
+  if (!watches(name)) return Call{.names = {name, nullptr}, .path = {}, .otherPath = {}};
+  return Call{.names = {name, nullptr},
               .path = pathAt(folder, path),
               .otherPath = pathAt(otherFolder, otherPath)};
 }

@@ -14,6 +14,8 @@
 //   when    = N (the Nth matching call) | N+ (the Nth and every later one) | * (every one)
 //   effect  = an errno name (ENOSPC, EIO, EACCES, EROFS, ...): the call fails with it, untouched
 //           | delay=A-Bms: waits a random time in [A, B] ms, then makes the call
+//           | await=file: waits until a file exists at that path (a minute at most), then makes
+//             the call: starts held at a chosen call and let go together
 //           | short: a write writes half of its bytes
 //           | kill: the process is killed (SIGKILL) instead of making the call
 //           | killafter: the call is made, then the process is killed
