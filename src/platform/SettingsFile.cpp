@@ -154,9 +154,9 @@ std::size_t SettingsFile::insertionPoint() {
   if (header == lines_.end() && !keysOnTop) {
     // No such section yet: it goes first, as Qt writes it, set off from what follows.
     const bool restFollows = !lines_.empty();
-    lines_.insert(
-        lines_.begin(),
-        {.kind = Line::Kind::section, .text = "[" + std::string(kGeneral) + "]", .general = true});
+    lines_.insert(lines_.begin(), {.kind = Line::Kind::section,
+                                   .text = std::string("[").append(kGeneral).append("]"),
+                                   .general = true});
     if (restFollows) lines_.insert(lines_.begin() + 1, {.kind = Line::Kind::other});
     return 1;
   }
