@@ -30,7 +30,7 @@ constexpr double kDockGap = 8;
 constexpr double kSmallestDock = 30;
 // A window's title bar, and its buttons: their size, the first one's centre from the bar's left
 // edge, the distance between centres, and the square around each that takes its clicks.
-constexpr double kTitleBar = 28;
+constexpr double kSceneTitleBar = 28;
 constexpr double kButtonRadius = 6;
 constexpr double kFirstButton = 16;
 constexpr double kButtonStep = 20;
@@ -276,7 +276,7 @@ SystemBars revealBars(const DesktopScene& scene, std::optional<Point> pointer, S
   const bool titleBarBelow = std::any_of(
       scene.windows.begin(), scene.windows.end(),
       [](const SceneWindow& window) { return window.fullScreen; });
-  const double stays = scene.menuBarHeight + (titleBarBelow ? kTitleBar : 0);
+  const double stays = scene.menuBarHeight + (titleBarBelow ? kSceneTitleBar : 0);
   bars.menuBar = pointer->y < top + kRevealingEdge || (before.menuBar && pointer->y < top + stays);
   const auto dock = dockLayout(scene);
   bars.dock = dock && (pointer->y >= bottom - kRevealingEdge ||
@@ -304,11 +304,11 @@ std::optional<DockLayout> dockLayout(const DesktopScene& scene) {
 }
 
 std::optional<Rect> titleBarFrame(const DesktopScene& scene, const SceneWindow& window) {
-  if (!window.fullScreen) return Rect{window.frame.origin, {window.frame.size.width, kTitleBar}};
+  if (!window.fullScreen) return Rect{window.frame.origin, {window.frame.size.width, kSceneTitleBar}};
   // The system brings a full-screen window's title bar down with the menu bar.
   if (!scene.bars.menuBar) return std::nullopt;
   const Rect bar = menuBarFrame(scene);
-  return Rect{{window.frame.minX(), bar.maxY()}, {window.frame.size.width, kTitleBar}};
+  return Rect{{window.frame.minX(), bar.maxY()}, {window.frame.size.width, kSceneTitleBar}};
 }
 
 std::vector<WindowButtonPlace> windowButtons(const Rect& titleBar) {

@@ -40,9 +40,9 @@ class SimScene {
 
   // Full screen as the system makes it (SimSceneFullScreen.cpp). Entering covers the window's
   // display from a full-screen Space of its own, made right after the desktop it was on and
-  // shown, and keeps its frame and Spaces; leaving gives them back (without a kept frame, its
-  // display's usable area; without kept Spaces, the desktop its display was at), and the
-  // full-screen Space goes, its display showing that desktop again if it showed that Space.
+  // shown, and keeps its frame and Spaces; leaving gives them back (without them, as for a world
+  // that starts on a full-screen Space, its display's usable area and the desktop its display is
+  // at), and the full-screen Space goes, its display showing that desktop again if it showed it.
   SimWindowChange setFullScreen(const SimLocked& locked, std::int32_t pid, std::uint32_t number,
                                 bool fullScreen);
   // Takes the window away; a full-screen Space of its own goes with it.

@@ -96,7 +96,7 @@ SimWindowChange SimScene::setFullScreen(const SimLocked& locked, std::int32_t pi
   Rect frame = window->frame;
   if (window->windowedFrame) {
     frame = *window->windowedFrame;
-  } else if (display) {
+  } else if (onOwnSpace && display) {
     frame = topLeft(display->visibleFrame, displays_);
   }
   if (destination) done.spaceShown = removeFullScreenSpaces(locked, *window, *destination);
