@@ -14,7 +14,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr double kWindowTitleBar = 28;
 constexpr double kWindowCorner = 10;
 constexpr double kSidebarMax = 190;
 constexpr double kLabelColumn = 70;
@@ -23,6 +22,15 @@ constexpr double kSelectedRowWidth = 360;
 
 QRectF toQt(const Rect& rect) {
   return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+}
+
+QColor buttonColour(WindowButton button) {
+  switch (button) {
+    case WindowButton::close: return QColor(255, 95, 87);
+    case WindowButton::minimize: return QColor(254, 188, 46);
+    case WindowButton::fullScreen: return QColor(40, 200, 64);
+  }
+  return {};
 }
 
 // `amount` of `colour` over `base`.
@@ -76,7 +84,7 @@ void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& l
   painter.fillRect(area, gradient);
 }
 
-void paintWindow(QPainter& painter, const SceneWindow& window,
+void paintWindow(QPainter& painter, const SceneWindow& window, std::optional<Rect> titleBar,
                  const std::vector<ReceivedLine>& received, const DesktopLook& look) {
   const QRectF frame = toQt(window.frame);
   const double radius = window.fullScreen ? 0 : kWindowCorner;
@@ -101,7 +109,7 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
   painter.setClipPath(outline);
   painter.fillRect(frame, body);
 
-  const double top = window.fullScreen ? 0 : kWindowTitleBar;
+  const double top = window.fullScreen ? 0 : titleBar ? titleBar->size.height : 0;
   // The sidebar in the application's colour, with its name.
   const double sidebar = std::min(kSidebarMax, frame.width() * 0.28);
   const QRectF side(frame.left(), frame.top() + top, sidebar, frame.height() - top);
@@ -169,18 +177,19 @@ void paintWindow(QPainter& painter, const SceneWindow& window,
     }
   }
 
-  if (!window.fullScreen) {
-    // The title bar with the three window buttons (lit on the key window) and the title.
-    const QRectF bar(frame.left(), frame.top(), frame.width(), kWindowTitleBar);
+  if (titleBar) {
+    // The title bar with the three window buttons (lit on the key window, where they work) and
+    // the title.
+    const QRectF bar = toQt(*titleBar);
     painter.fillRect(bar, look.dark ? QColor(54, 54, 56) : QColor(236, 236, 236));
     painter.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1),
                      look.dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
-    const QColor lit[] = {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)};
     const QColor unlit = look.dark ? QColor(86, 86, 88) : QColor(206, 206, 206);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-      painter.setBrush(window.key ? lit[i] : unlit);
-      painter.drawEllipse(QPointF(bar.left() + 16 + i * 20, bar.center().y()), 6, 6);
+    for (const WindowButtonPlace& place : windowButtons(*titleBar)) {
+      const bool lit = window.key && buttonEnabled(window, place.button);
+      painter.setBrush(lit ? buttonColour(place.button) : unlit);
+      painter.drawEllipse(QPointF(place.centre.x, place.centre.y), place.radius, place.radius);
     }
     line(painter, bar.adjusted(76, 0, -76, 0), qt(window.title), interFont(13, QFont::DemiBold),
          window.key ? look.ink() : look.quiet(), Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "desktop/DesktopScene.h"
@@ -22,10 +23,10 @@ struct DesktopLook {
 namespace DesktopPainter {
 
 void paintWallpaper(QPainter& painter, const Rect& display, const DesktopLook& look);
-// One window at its frame: shadow, title bar with its buttons and title, a sidebar in its
-// application's colour, its title as a heading and, when it shows them, the lines of what its
-// application received.
-void paintWindow(QPainter& painter, const SceneWindow& window,
+// One window at its frame: shadow, title bar (where titleBarFrame puts it, if anywhere) with its
+// buttons and title, a sidebar in its application's colour, its title as a heading and, when it
+// shows them, the lines of what its application received.
+void paintWindow(QPainter& painter, const SceneWindow& window, std::optional<Rect> titleBar,
                  const std::vector<ReceivedLine>& received, const DesktopLook& look);
 // The menu bar across the display: the front application's name in bold, then its menus. The
 // status items are widgets of their own at its right end.

@@ -28,6 +28,13 @@ constexpr double kRevealingEdge = 2;
 constexpr double kDockTile = 56;
 constexpr double kDockGap = 8;
 constexpr double kSmallestDock = 30;
+// A window's title bar, and its buttons: their size, the first one's centre from the bar's left
+// edge, the distance between centres, and the square around each that takes its clicks.
+constexpr double kSceneTitleBar = 28;
+constexpr double kButtonRadius = 6;
+constexpr double kFirstButton = 16;
+constexpr double kButtonStep = 20;
+constexpr double kButtonHit = 16;
 
 // Whether the main display shows one of its full-screen Spaces.
 bool showsFullScreenSpace(const std::vector<SimDisplay>& displays) {
@@ -264,8 +271,13 @@ SystemBars revealBars(const DesktopScene& scene, std::optional<Point> pointer, S
   if (!pointer) return bars;
   const double top = scene.display.minY();
   const double bottom = scene.display.maxY();
-  bars.menuBar = pointer->y < top + kRevealingEdge ||
-                 (before.menuBar && pointer->y < top + scene.menuBarHeight);
+  // The menu bar brings down a full-screen window's title bar, and stays while the pointer is
+  // over either, so that the window's buttons can be reached.
+  const bool titleBarBelow = std::any_of(
+      scene.windows.begin(), scene.windows.end(),
+      [](const SceneWindow& window) { return window.fullScreen; });
+  const double stays = scene.menuBarHeight + (titleBarBelow ? kSceneTitleBar : 0);
+  bars.menuBar = pointer->y < top + kRevealingEdge || (before.menuBar && pointer->y < top + stays);
   const auto dock = dockLayout(scene);
   bars.dock = dock && (pointer->y >= bottom - kRevealingEdge ||
                        (before.dock && pointer->y >= dock->plate.minY()));
@@ -291,6 +303,34 @@ std::optional<DockLayout> dockLayout(const DesktopScene& scene) {
   return layout;
 }
 
+std::optional<Rect> titleBarFrame(const DesktopScene& scene, const SceneWindow& window) {
+  if (!window.fullScreen) return Rect{window.frame.origin, {window.frame.size.width, kSceneTitleBar}};
+  // The system brings a full-screen window's title bar down with the menu bar.
+  if (!scene.bars.menuBar) return std::nullopt;
+  const Rect bar = menuBarFrame(scene);
+  return Rect{{window.frame.minX(), bar.maxY()}, {window.frame.size.width, kSceneTitleBar}};
+}
+
+std::vector<WindowButtonPlace> windowButtons(const Rect& titleBar) {
+  std::vector<WindowButtonPlace> places;
+  const WindowButton order[] = {WindowButton::close, WindowButton::minimize,
+                                WindowButton::fullScreen};
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    const Point centre{titleBar.minX() + kFirstButton + static_cast<double>(i) * kButtonStep,
+                       titleBar.midY()};
+    places.push_back({.button = order[i],
+                      .centre = centre,
+                      .radius = kButtonRadius,
+                      .hitFrame = Rect{{centre.x - kButtonHit / 2, centre.y - kButtonHit / 2},
+                                       {kButtonHit, kButtonHit}}});
+  }
+  return places;
+}
+
+bool buttonEnabled(const SceneWindow& window, WindowButton button) {
+  return !(window.fullScreen && button == WindowButton::minimize);
+}
+
 SceneHit hitAt(const DesktopScene& scene, Point location) {
   // The bars are painted over the windows: they take their clicks first.
   if (scene.bars.menuBar && menuBarFrame(scene).contains(location))
@@ -304,8 +344,14 @@ SceneHit hitAt(const DesktopScene& scene, Point location) {
     return {.kind = SceneHit::Kind::dock};
   }
   for (auto window = scene.windows.rbegin(); window != scene.windows.rend(); ++window) {
-    if (window->frame.contains(location))
-      return {.kind = SceneHit::Kind::window, .window = *window};
+    if (!window->frame.contains(location)) continue;
+    if (const auto bar = titleBarFrame(scene, *window); bar && bar->contains(location)) {
+      for (const WindowButtonPlace& place : windowButtons(*bar)) {
+        if (place.hitFrame.contains(location))
+          return {.kind = SceneHit::Kind::windowButton, .window = *window, .button = place.button};
+      }
+    }
+    return {.kind = SceneHit::Kind::window, .window = *window};
   }
   return {};
 }

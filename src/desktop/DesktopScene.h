@@ -94,13 +94,30 @@ struct DockLayout {
 };
 std::optional<DockLayout> dockLayout(const DesktopScene& scene);
 
+// A window's title bar, with its buttons at the left: at the top of the window, or for a
+// full-screen window just below the menu bar while the pointer has that brought back; none
+// otherwise.
+std::optional<Rect> titleBarFrame(const DesktopScene& scene, const SceneWindow& window);
+// The three buttons of a title bar, left to right, and where each takes its clicks.
+enum class WindowButton { close, minimize, fullScreen };
+struct WindowButtonPlace {
+  WindowButton button = WindowButton::close;
+  Point centre;
+  double radius = 0;
+  Rect hitFrame;  // a little larger than the button drawn, as on the system
+};
+std::vector<WindowButtonPlace> windowButtons(const Rect& titleBar);
+// Whether the button does something: a full-screen window cannot be minimized.
+bool buttonEnabled(const SceneWindow& window, WindowButton button);
+
 // What a point of the display shows on top: the menu bar, the dock (an icon of it or its plate),
-// a window or the desktop, taken in the reverse of the order they are painted, so that what is
-// drawn there is what a click there reaches.
+// a window's button, a window or the desktop, taken in the reverse of the order they are
+// painted, so that what is drawn there is what a click there reaches.
 struct SceneHit {
-  enum class Kind { desktop, window, menuBar, dock, dockIcon };
+  enum class Kind { desktop, window, windowButton, menuBar, dock, dockIcon };
   Kind kind = Kind::desktop;
-  std::optional<SceneWindow> window{};      // for a window
+  std::optional<SceneWindow> window{};      // for a window and its button
+  std::optional<WindowButton> button{};     // for a window's button
   std::optional<SceneDockItem> dockItem{};  // for a dock icon
 };
 SceneHit hitAt(const DesktopScene& scene, Point location);

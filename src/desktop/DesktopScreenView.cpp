@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/DesktopPainter.h"
 #include "desktop/KeyboardRoster.h"
@@ -200,8 +201,9 @@ void DesktopScreenView::paintEvent(QPaintEvent*) {
   static const std::vector<ReceivedLine> kNothing;
   for (const SceneWindow& window : scene_.windows) {
     const auto received = scene_.received.find(window.pid);
-    DesktopPainter::paintWindow(
-        painter, window, received == scene_.received.end() ? kNothing : received->second, look);
+    DesktopPainter::paintWindow(painter, window, titleBarFrame(scene_, window),
+                                received == scene_.received.end() ? kNothing : received->second,
+                                look);
   }
   if (scene_.bars.dock) {
     DesktopPainter::paintDock(painter, scene_, look, [this](const SceneDockItem& item) {
@@ -302,17 +304,23 @@ void DesktopScreenView::mousePressEvent(QMouseEvent* event) {
   const auto button = simulatedButton(event->button());
   if (!point || !button) return;
   followPointer(point);
-  // The click reaches what is drawn at the point.
+  // The click reaches what is drawn at the point: a window, which comes to the front with its
+  // application first, or the system's own surfaces (the bars, the desktop, a window's
+  // buttons), which no application gets.
   const SceneHit hit = hitAt(scene_, *point);
-  SimPressTarget target = SimPressTarget::frontApplication;
+  SimPressTarget target = SimPressTarget::system;
   switch (hit.kind) {
-    case SceneHit::Kind::window: bringToFront(*hit.window); break;
-    case SceneHit::Kind::dockIcon:
-      desktop_.clickDockIcon(hit.dockItem->pid);
-      target = SimPressTarget::system;
+    case SceneHit::Kind::window:
+      bringToFront(*hit.window);
+      target = SimPressTarget::frontApplication;
       break;
+    case SceneHit::Kind::windowButton:
+      // It acts when the button comes up over it, as a button does.
+      if (*button == 0) pressedWindowButton_ = hit;
+      break;
+    case SceneHit::Kind::dockIcon: desktop_.clickDockIcon(hit.dockItem->pid); break;
     case SceneHit::Kind::menuBar:
-    case SceneHit::Kind::dock: target = SimPressTarget::system; break;
+    case SceneHit::Kind::dock:
     case SceneHit::Kind::desktop: break;
   }
   desktop_.input().moveTo(*point);
@@ -323,8 +331,27 @@ void DesktopScreenView::mouseReleaseEvent(QMouseEvent* event) {
   const auto button = simulatedButton(event->button());
   if (!button) return;
   // A button pressed over the display comes up even when the pointer left it meanwhile.
-  if (const auto point = worldPoint(event->position())) desktop_.input().moveTo(*point);
+  const auto point = worldPoint(event->position());
+  if (point) desktop_.input().moveTo(*point);
   desktop_.input().releaseButton(*button);
+  if (*button != 0 || !pressedWindowButton_) return;
+  const SceneHit pressed = *std::exchange(pressedWindowButton_, std::nullopt);
+  const SceneHit released = point ? hitAt(scene_, *point) : SceneHit{};
+  if (released.kind == SceneHit::Kind::windowButton && released.button == pressed.button &&
+      released.window->number == pressed.window->number) {
+    pressWindowButton(*released.window, *released.button);
+  }
+}
+
+void DesktopScreenView::pressWindowButton(const SceneWindow& window, WindowButton button) {
+  if (!buttonEnabled(window, button)) return;
+  switch (button) {
+    case WindowButton::close: desktop_.closeWindow(window.pid, window.number); break;
+    case WindowButton::minimize: desktop_.minimizeWindow(window.pid, window.number); break;
+    case WindowButton::fullScreen:
+      desktop_.setFullScreen(window.pid, window.number, !window.fullScreen);
+      break;
+  }
 }
 
 void DesktopScreenView::wheelEvent(QWheelEvent* event) {
@@ -345,7 +372,7 @@ void DesktopScreenView::wheelEvent(QWheelEvent* event) {
 }
 
 void DesktopScreenView::bringToFront(const SceneWindow& window) {
-  if (window.key) return;
+  // Its application's key window too may lie behind other applications' windows.
   desktop_.clickWindow(window.pid, window.number);
 }
 

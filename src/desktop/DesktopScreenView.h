@@ -25,9 +25,9 @@ class SimDesktop;
 // focus, key presses and releases are sent from the chosen simulated keyboard; mouse buttons,
 // moves and the wheel over the display are the simulated mouse's, at the point shown. A press
 // reaches what is drawn at the point: on a window it brings that window and its application to
-// the front first, on a dock icon it activates that application, and the menu bar and the dock
-// take their own clicks. Over a full-screen window the bars hide until the pointer reaches
-// their edge.
+// the front first, on a dock icon it activates that application, a window's close, minimize and
+// full-screen buttons do what they show, and the menu bar, the dock and the desktop take their
+// own clicks. Over a full-screen window the bars hide until the pointer reaches their edge.
 //
 // The display is fitted into the view through the program's one screen mapping, which the view
 // keeps pointed at itself, so the panels (switcher, clipboard picker) appear over the picture
@@ -82,6 +82,8 @@ class DesktopScreenView final : public QWidget {
   void showStatusFace();
   void letGoOfEverything();
   void bringToFront(const SceneWindow& window);
+  // Does what a window's close, minimize or full-screen button shows.
+  void pressWindowButton(const SceneWindow& window, WindowButton button);
   // Reveals or hides the bars a full-screen window hides as the pointer moves (none: it left).
   void followPointer(std::optional<Point> pointer);
   SystemBars barsShown(const DesktopScene& scene, SystemBars before) const;
@@ -101,6 +103,8 @@ class DesktopScreenView final : public QWidget {
   QPointer<QMenu> statusMenu_;
   QMetaObject::Connection statusFace_;
   QMetaObject::Connection statusMenuClosed_;
+  // The window button the left button went down on, which acts if the button comes up over it.
+  std::optional<SceneHit> pressedWindowButton_;
   // Wheel movement below one notch, kept for the next event (high-resolution wheels).
   QPoint wheelRemainder_;
 };

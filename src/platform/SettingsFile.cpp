@@ -184,7 +184,7 @@ SettingsFile::Lines::iterator SettingsFile::insertionPoint() {
     // No such section yet: it goes first, as Qt writes it, set off from what follows.
     const bool restFollows = !lines_.empty();
     const auto after = insert(lines_.begin(), {.kind = Line::Kind::section,
-                                              .text = "[" + std::string(kGeneral) + "]",
+                                              .text = std::string("[").append(kGeneral).append("]"),
                                               .general = true});
     auto at = std::next(after);
     if (restFollows) at = insert(at, {.kind = Line::Kind::other});

@@ -107,6 +107,9 @@ TarnwickProgram::~TarnwickProgram() { shutDown(); }
 void TarnwickProgram::launch() {
   desktopWindow_->fitToScreen();
   desktopWindow_->show();
+  // The desktop window is the rest of the Mac: coming back from it, as from System Settings
+  // after changing a permission there, activates the program.
+  lifecycle_.setOtherApplicationsWindow(desktopWindow_->windowHandle());
   // The program's own windows open over the screen that stands in for the Mac's: the settings
   // window, not the desktop window, is made active and brought to the front after launching.
   scenes_->didFinishLaunching();

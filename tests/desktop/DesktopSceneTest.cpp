@@ -117,13 +117,14 @@ TEST_F(DesktopSceneTest, TheMenuBarAndTheDockTakeTheClicksOnWhatTheyCover) {
 }
 
 // The main display shows the full-screen Space 13, where the player's window fills it; the
-// editor's window, on no Space of its own, shows on every one.
+// editor's window is on desktop 11 and, as a panel that joins full-screen Spaces is, on 13 too.
 constexpr const char* kFullScreenWorld = R"({
   "displays": [{"id": 1, "frame": [0, 0, 1440, 900], "visibleFrame": [0, 60, 1440, 815],
                 "spaces": [{"id": 11}, {"id": 13, "fullScreen": true}], "currentSpace": 13}],
   "applications": [
     {"pid": 10, "bundle": "com.example.editor", "name": "Editor",
-     "windows": [{"number": 100, "title": "Notes", "frame": [100, 100, 600, 400]}],
+     "windows": [{"number": 100, "title": "Notes", "frame": [100, 100, 600, 400],
+                  "spaces": [11, 13]}],
      "menus": [{"title": "File"}]},
     {"pid": 60, "bundle": "com.example.player", "name": "Player",
      "windows": [{"number": 600, "title": "Player", "frame": [0, 0, 1440, 900],
@@ -177,7 +178,8 @@ TEST(DesktopFullScreenTest, ThePointerRevealsABarAtItsEdgeAndItStaysWhileThePoin
       {"the top edge", Point{700, 0.5}, none, menuBar},
       {"down within the menu bar", Point{700, 20}, menuBar, menuBar},
       {"within the menu bar without touching the edge", Point{700, 20}, none, none},
-      {"below the menu bar", Point{700, 30}, menuBar, none},
+      {"down over the window's title bar, which came with it", Point{700, 30}, menuBar, menuBar},
+      {"below that title bar", Point{700, 60}, menuBar, none},
       {"the bottom edge", Point{700, 899.5}, none, dock},
       {"up over the dock", Point{200, dockTop + 1}, dock, dock},
       {"above the dock", Point{700, dockTop - 1}, dock, none},

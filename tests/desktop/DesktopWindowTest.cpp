@@ -23,11 +23,14 @@
 #include "platform/EventFlags.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/runtime/ManualScheduler.h"
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimEventTaps.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "platform/sim/SimSpaces.h"
 #include "services/input/InputEngine.h"
+#include "services/switcher/WindowSpaces.h"
 #include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
@@ -299,6 +302,101 @@ TEST_F(DesktopWindowTest, TheDockAndTheMenuBarTakeTheirClicksOverAWindowBeneath)
   expectStreamWhole();
 }
 
+// An application's key window can lie behind another application's windows (its window in front
+// was minimized): a click still brings it forward.
+TEST_F(DesktopWindowTest, AClickBringsForwardAKeyWindowLyingBehindOthers) {
+  click({1200, 650});  // Photo forward
+  click({200, 120});   // Notes forward: Draft stays behind Photo
+  ASSERT_TRUE(desktop.minimizeWindow(kDesktopWindowEditor, 100));
+  settle();
+  ASSERT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 101, 200}));
+  ASSERT_TRUE(view()->scene().windows[1].key) << "Draft is the editor's key window";
+
+  click({400, 555});  // only Draft reaches here
+  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 200, 101}));
+  ASSERT_EQ(received().clicks.size(), 2u);
+  EXPECT_EQ(received().clicks.back().location, (Point{400, 555}));
+}
+
+// A click on the wallpaper reaches no application: what an application shows it received is only
+// what was clicked in its windows.
+TEST_F(DesktopWindowTest, AClickOnTheDesktopReachesNoApplication) {
+  click({60, 600});
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor);
+  EXPECT_TRUE(desktop.eventTaps().received(std::nullopt).clicks.empty());
+  const auto& shown = view()->scene().received;
+  EXPECT_EQ(shown.find(kDesktopWindowEditor), shown.end()) << "nothing written into Notes";
+  EXPECT_TRUE(desktop.input().buttonsHeld().empty());
+  expectStreamWhole();
+}
+
+// The buttons at the left of a title bar do what they show, through the world's own window
+// operations, when the button comes up over them; the press itself reaches no application.
+TEST_F(DesktopWindowTest, TheWindowButtonsCloseMinimizeAndTakeAWindowToFullScreen) {
+  const auto buttonOf = [this](std::uint32_t number, WindowButton which) {
+    for (const SceneWindow& shown : view()->scene().windows) {
+      if (shown.number != number) continue;
+      for (const WindowButtonPlace& place : windowButtons(*titleBarFrame(view()->scene(), shown))) {
+        if (place.button == which) return place.centre;
+      }
+    }
+    ADD_FAILURE() << "no window " << number << " shown";
+    return Point{};
+  };
+  const auto windowOf = [this](std::int32_t pid, std::uint32_t number) {
+    const auto app = desktop.application(pid);
+    for (const SimWindow& w : app->windows) {
+      if (w.number == number) return std::optional<SimWindow>(w);
+    }
+    return std::optional<SimWindow>();
+  };
+
+  // Pressed, then let go elsewhere: nothing happens.
+  const QPoint minimize = view()->localPoint(buttonOf(100, WindowButton::minimize)).toPoint();
+  QTest::mousePress(view(), Qt::LeftButton, {}, minimize);
+  QTest::mouseRelease(view(), Qt::LeftButton, {}, minimize + QPoint(60, 60));
+  settle();
+  EXPECT_FALSE(windowOf(kDesktopWindowEditor, 100)->minimized);
+
+  click(buttonOf(100, WindowButton::minimize));
+  EXPECT_TRUE(windowOf(kDesktopWindowEditor, 100)->minimized);
+  // Inbox's close button, behind the editor's windows: it closes without coming forward.
+  click(buttonOf(400, WindowButton::close));
+  EXPECT_FALSE(windowOf(40, 400));
+  EXPECT_EQ(desktop.frontApplication(), kDesktopWindowEditor);
+  EXPECT_TRUE(desktop.eventTaps().received(std::nullopt).clicks.empty())
+      << "the buttons took the clicks, no application";
+
+  // Draft to full screen: a full-screen Space of its own, shown, with nothing else on it.
+  const Rect draft = windowOf(kDesktopWindowEditor, 101)->frame;
+  click(buttonOf(101, WindowButton::fullScreen));
+  const SimWindow full = *windowOf(kDesktopWindowEditor, 101);
+  EXPECT_TRUE(full.fullScreen);
+  EXPECT_EQ(full.frame, (Rect{{0, 0}, {1440, 900}}));
+  ASSERT_EQ(desktop.displays()[0].spaces.size(), 2u);
+  EXPECT_TRUE(desktop.displays()[0].spaces[1].fullScreen);
+  EXPECT_EQ(full.spaces, std::vector<std::uint64_t>{desktop.displays()[0].spaces[1].id});
+  EXPECT_TRUE(view()->scene().fullScreenInFront);
+  EXPECT_EQ(stackedNumbers(), std::vector<std::uint32_t>{101});
+
+  // Its title bar comes down with the menu bar, and its green button takes it back.
+  QTest::mouseMove(view(), view()->localPoint({700, 0.2}).toPoint());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(titleBarFrame(view()->scene(), view()->scene().windows.back()));
+  const Point green = buttonOf(101, WindowButton::fullScreen);
+  QTest::mouseMove(view(), view()->localPoint({700, green.y}).toPoint());
+  QCoreApplication::processEvents();
+  click(green);
+  const SimWindow back = *windowOf(kDesktopWindowEditor, 101);
+  EXPECT_FALSE(back.fullScreen);
+  EXPECT_EQ(back.frame, draft);
+  EXPECT_TRUE(back.spaces.empty());
+  EXPECT_TRUE(desktop.displays()[0].spaces.empty()) << "the full-screen Space went";
+  EXPECT_FALSE(view()->scene().fullScreenInFront);
+  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{200, 101}));
+  expectStreamWhole();
+}
+
 TEST_F(DesktopWindowTest, LosingTheFocusLetsGoOfWhatIsHeld) {
   key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
   key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
@@ -545,6 +643,54 @@ TEST_F(DesktopWindowShippedTest, AFullScreenWindowInFrontHidesTheBarsUntilThePoi
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.scene().bars.menuBar);
   EXPECT_FALSE(view.statusItem()->isVisible());
+}
+
+// Music leaves full screen as the switcher's action asks it to: it comes back to the desktop the
+// display showed before its Space, below the menu bar; the bars show again and take their clicks,
+// and its full-screen Space goes. Windows that name no Space are never counted on a full-screen
+// Space, before or after.
+TEST_F(DesktopWindowShippedTest, LeavingFullScreenReturnsTheWindowToTheDesktopItCameFrom) {
+  constexpr std::int32_t kMusic = 860;
+  constexpr std::uint32_t kMusicWindow = 91, kShoppingList = 64;
+  desktop.showSpace(1, 3);
+  desktop.setFrontApplication(kMusic);
+  DesktopScreenView& view = *show().screenView();
+  ASSERT_TRUE(view.scene().fullScreenInFront);
+  auto spaces = WindowSpaces::make(desktop.platform().windowServer);
+  ASSERT_TRUE(spaces);
+  EXPECT_EQ(spaces->numbers(kShoppingList), std::vector<int>{1}) << "at the desktop it left";
+
+  SimAccessibility& ax = desktop.accessibility();
+  ASSERT_EQ(
+      ax.setAttributeValue(ax.windowElement(kMusic, kMusicWindow), "AXFullScreen", AXValue(false)),
+      AXError::success);
+  scheduler.advance(std::chrono::seconds(1));
+  QCoreApplication::processEvents();
+
+  const SimDisplay display = desktop.displays().front();
+  EXPECT_EQ(display.spaces.size(), 2u) << "Space 3 went";
+  EXPECT_EQ(SimSpaces::shownSpace(display), 1u);
+  const SimWindow music = desktop.application(kMusic)->windows.front();
+  EXPECT_FALSE(music.fullScreen);
+  EXPECT_EQ(music.spaces, std::vector<std::uint64_t>{1});
+  EXPECT_EQ(music.frame, (Rect{{0, 33}, {1512, 879}})) << "the display's usable area";
+  const DesktopScene& scene = view.scene();
+  EXPECT_FALSE(scene.fullScreenInFront);
+  EXPECT_EQ(scene.bars, (SystemBars{.menuBar = true, .dock = true}));
+  EXPECT_TRUE(view.statusItem()->isVisible());
+  EXPECT_EQ(scene.frontApplication, "Music");
+  const auto dock = dockLayout(scene);
+  ASSERT_TRUE(dock);
+  QTest::mouseClick(&view, Qt::LeftButton, {},
+                    view.localPoint({dock->plate.minX() + 2, dock->plate.midY()}).toPoint());
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(desktop.eventTaps().received(kMusic).clicks.empty()) << "the dock took it";
+
+  spaces = WindowSpaces::make(desktop.platform().windowServer);
+  ASSERT_TRUE(spaces);
+  EXPECT_EQ(spaces->numbers(kShoppingList), std::vector<int>{1});
+  EXPECT_EQ(spaces->numbers(kMusicWindow), std::vector<int>{1});
+  saveScreenshots("desktop-window-left-fullscreen");
 }
 
 // "Show app in Finder" in the set-up guide asks the workspace to reveal the program's bundle: on

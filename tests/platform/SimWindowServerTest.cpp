@@ -161,6 +161,71 @@ TEST_F(SimWindowServerTest, ShowingAnotherSpaceChangesTheListAndTellsTheWorkspac
             (std::vector<std::uint32_t>{12}));
 }
 
+// Full screen as the system makes it: a Space of the window's own right after the desktop it was
+// on, shown while it lasts; the desktop's windows, those that name no Space too, stay on the
+// desktop. Leaving or closing the window takes the Space away and shows the desktop again.
+TEST_F(SimWindowServerTest, FullScreenMakesASpaceOfItsOwnThatGoesWithIt) {
+  int changes = 0;
+  Subscription subscription = desktop.workspace().onActiveSpaceDidChange([&] { ++changes; });
+  const auto spacesOf = [this](std::uint32_t window) {
+    return numbers(server().lookupCopySpacesForWindows()(SimWindowServer::kConnection, 7,
+                                                         PlistValue::Array{window}));
+  };
+  const auto mainSpaces = [this] {
+    std::vector<std::pair<std::uint64_t, bool>> listed;
+    const auto displays = desktop.displays();
+    for (const SimDisplay::Space& space : displays[0].spaces)
+      listed.emplace_back(space.id, space.fullScreen);
+    return listed;
+  };
+  using Listed = std::vector<std::pair<std::uint64_t, bool>>;
+  const auto window = [this](std::uint32_t number) {
+    const auto app = desktop.application(10);
+    return *std::find_if(app->windows.begin(), app->windows.end(),
+                         [number](const SimWindow& w) { return w.number == number; });
+  };
+
+  ASSERT_TRUE(desktop.setFullScreen(10, 100, true));  // Notes, on desktop 11
+  EXPECT_FALSE(desktop.setFullScreen(10, 100, true));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(mainSpaces(), (Listed{{11, false}, {14, true}, {12, false}, {13, true}}));
+  EXPECT_EQ(desktop.displays()[0].currentSpace, 14u);
+  EXPECT_EQ(window(100).frame, (Rect{{0, 0}, {1440, 900}}));
+  EXPECT_EQ(spacesOf(100), std::vector<std::uint32_t>{14});
+  EXPECT_EQ(spacesOf(103), std::vector<std::uint32_t>{11}) << "it names none: still desktop 11";
+  EXPECT_EQ(windowNumbers(windowList(WindowListOption::onScreenOnly)),
+            std::vector<std::uint32_t>{100});
+
+  ASSERT_TRUE(desktop.setFullScreen(10, 100, false));
+  scheduler.runUntilIdle();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(mainSpaces(), (Listed{{11, false}, {12, false}, {13, true}}));
+  EXPECT_EQ(desktop.displays()[0].currentSpace, 11u);
+  EXPECT_EQ(window(100).frame, (Rect{{100, 100}, {600, 400}}));
+  EXPECT_TRUE(window(100).spaces.empty());
+
+  // Movie started in full screen: it goes to the desktop its display is at, its Space with it.
+  ASSERT_TRUE(desktop.showSpace(1, 12));
+  ASSERT_TRUE(desktop.setFullScreen(10, 102, false));
+  EXPECT_EQ(mainSpaces(), (Listed{{11, false}, {12, false}}));
+  EXPECT_EQ(desktop.displays()[0].currentSpace, 12u);
+  EXPECT_EQ(spacesOf(102), std::vector<std::uint32_t>{12});
+
+  // Closed in full screen: the display above, which listed no Spaces, lists none again.
+  const std::uint64_t above = (std::uint64_t{1} << 32) | 2;
+  desktop.updateApplication(10, [](SimApplication& app) {
+    app.windows[0].frame = Rect{{100, -700}, {600, 400}};
+  });
+  ASSERT_TRUE(desktop.setFullScreen(10, 100, true));
+  ASSERT_EQ(desktop.displays()[1].spaces.size(), 2u);
+  EXPECT_EQ(desktop.displays()[1].spaces[0].id, above);
+  EXPECT_EQ(window(100).frame, (Rect{{0, -1080}, {1920, 1080}}));
+  ASSERT_TRUE(desktop.closeWindow(10, 100));
+  EXPECT_TRUE(desktop.displays()[1].spaces.empty());
+  EXPECT_FALSE(desktop.displays()[1].currentSpace);
+}
+
 TEST_F(SimWindowServerTest, SpacesFunctionsMayBeMissing) {
   server().setFunctionAvailable("CGSCopySpacesForWindows", false);
   EXPECT_FALSE(server().lookupCopySpacesForWindows());

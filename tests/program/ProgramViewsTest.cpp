@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
+#include "desktop/DesktopWindow.h"
 #include "platform/sim/SimWorkspace.h"
 #include "program/TarnwickProgram.h"
 #include "services/input/InputEngine.h"
@@ -18,14 +21,17 @@
 #include "support/EventLoopWaits.h"
 #include "support/ProgramApplication.h"
 #include "support/TemporaryFolder.h"
+#include "views/ShownIcons.h"
+#include "views/app/SettingsWindow.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/kit/ApplicationIcons.h"
 #include "views/kit/LinkButton.h"
+#include "views/kit/Text.h"
+#include "views/pages/AccessSetup.h"
 #include "views/pages/Preferences.h"
 #include "views/settings/ContentView.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
-#include "views/ShownIcons.h"
 
 namespace tarnwick {
 namespace {
@@ -114,6 +120,38 @@ TEST_F(ProgramViewsTest, ThePrivacyLinkShowsOnlyWhenTheProgramCarriesItsPage) {
   EXPECT_EQ(program->desktop().workspace().openedURLs(),
             std::vector<std::string>{"file://" + resources.path().string() +
                                      "/Privacy%20policy%20%231.html"});
+}
+
+// The desktop window stands for the rest of the Mac, System Settings among it: a permission
+// changed in its strip shows in the set-up guide once the person comes back to the program's
+// window, as it does on coming back from System Settings, the grant and the revocation alike.
+TEST_F(ProgramViewsTest, ThePermissionStripsChangesShowInTheSetUpGuideOnComingBack) {
+  start({});
+  program->launch();
+  SettingsWindow* settings = program->scenes().settingsWindow();
+  ASSERT_NE(settings, nullptr);
+  DesktopWindow& desktopWindow = program->desktopWindow();
+  const auto guide = [settings] { return dynamic_cast<AccessSetup*>(settings->content()->page()); };
+  ASSERT_TRUE(spinUntil([&] { return guide() != nullptr; }, seconds(5)))
+      << "a first start without Screen Recording opens on the guide";
+  const auto allowedShown = [&] {
+    return !guide()->allowedLabel(AccessStep::screenRecording)->isHidden();
+  };
+  const auto comeBack = [&](QWidget& window) {
+    window.activateWindow();
+    return spinUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); },
+                     seconds(5));
+  };
+
+  for (const bool granted : {true, false}) {
+    ASSERT_TRUE(comeBack(desktopWindow));
+    QTest::mouseClick(desktopWindow.permissionToggle(DesktopPermission::screenRecording),
+                      Qt::LeftButton);
+    ASSERT_EQ(program->desktop().permissions().screenRecording, granted);
+    ASSERT_TRUE(comeBack(*settings));
+    EXPECT_TRUE(spinUntil([&] { return allowedShown() == granted; }, seconds(3)))
+        << (granted ? "the grant" : "the revocation") << " never showed";
+  }
 }
 
 }  // namespace

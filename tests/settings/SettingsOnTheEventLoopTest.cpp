@@ -15,6 +15,7 @@
 #include "app/ConfigurationStore.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/defaults/FileUserDefaults.h"
+#include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
 #include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"

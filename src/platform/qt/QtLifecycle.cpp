@@ -1,6 +1,7 @@
 #include "platform/qt/QtLifecycle.h"
 
 #include <QGuiApplication>
+#include <utility>
 
 namespace tarnwick {
 
@@ -9,15 +10,17 @@ QtLifecycle::QtLifecycle()
                                     QCoreApplication::instance(), [this] { runHandlers(); })) {
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     stateChanged_ = QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui,
-                                     [this](Qt::ApplicationState state) {
-                                       if (state == Qt::ApplicationActive) didBecomeActive_.notify();
-                                     });
+                                     [this] { followActivation(); });
+    focusChanged_ = QObject::connect(gui, &QGuiApplication::focusWindowChanged, gui,
+                                     [this] { followActivation(); });
+    active_ = isActive();
   }
 }
 
 QtLifecycle::~QtLifecycle() {
   QObject::disconnect(aboutToQuit_);
   QObject::disconnect(stateChanged_);
+  QObject::disconnect(focusChanged_);
 }
 
 void QtLifecycle::terminate() {
@@ -30,12 +33,26 @@ Subscription QtLifecycle::onWillTerminate(std::function<void()> handler) {
 }
 
 bool QtLifecycle::isActive() const {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-         QGuiApplication::applicationState() == Qt::ApplicationActive;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+      QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    return false;
+  }
+  const QWindow* focus = QGuiApplication::focusWindow();
+  return !focus || focus != otherApplications_;
 }
 
 Subscription QtLifecycle::onDidBecomeActive(std::function<void()> handler) {
   return didBecomeActive_.add(std::move(handler));
+}
+
+void QtLifecycle::setOtherApplicationsWindow(QWindow* window) {
+  otherApplications_ = window;
+  active_ = isActive();
+}
+
+void QtLifecycle::followActivation() {
+  const bool before = std::exchange(active_, isActive());
+  if (active_ && !before) didBecomeActive_.notify();
 }
 
 void QtLifecycle::runHandlers() {

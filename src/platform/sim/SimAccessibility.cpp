@@ -193,16 +193,12 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   const std::int32_t pid = element.pid();
   Kind kind = Kind::application;
   std::optional<SimWindow> target;  // a copy: the write acts after the lock is released
-  std::vector<SimDisplay> displays;
   {
     const auto locked = world_.lock();
     const auto resolved = resolve(locked, element);
     if (!resolved) return AXError::invalidUIElement;
     kind = resolved->kind;
-    if (kind == Kind::window) {
-      target = *resolved->window;
-      if (attribute == "AXFullScreen") displays = scene_.displays(locked);
-    }
+    if (kind == Kind::window) target = *resolved->window;
   }
 
   if (kind == Kind::application) {
@@ -233,25 +229,21 @@ AXError SimAccessibility::write(const AXElement& element, const std::string& att
   if (attribute == "AXMinimized") {
     const auto minimized = v.boolean();
     if (!minimized) return AXError::illegalArgument;
-    if (!*minimized && w.minimized) {
+    if (*minimized) {
+      changes_.minimizeWindow(pid, number);
+    } else if (w.minimized) {
       // A window coming back from the Dock is ordered front.
       changes_.raiseWindow(pid, number, SimMinimized::restored);
-      return AXError::success;
     }
-    changes_.updateApplication(pid, [&](SimApplication& app) {
-      if (SimWindow* window = findWindow(app, number)) {
-        window->minimized = *minimized;
-        window->onScreen = !*minimized;
-      }
-    });
     return AXError::success;
   }
   if (attribute == "AXFullScreen") {
     const auto fullScreen = v.boolean();
     if (!fullScreen) return AXError::illegalArgument;
-    if (*fullScreen && !w.fullScreen) enterFullScreen(pid, number, displays);
+    if (*fullScreen && !w.fullScreen) changes_.setFullScreen(pid, number, true);
     if (!*fullScreen && w.fullScreen && !w.keepsFullScreen) {
-      later(w.fullScreenExitDelay, [this, pid, number] { leaveFullScreen(pid, number); });
+      later(w.fullScreenExitDelay,
+            [this, pid, number] { changes_.setFullScreen(pid, number, false); });
     }
     return AXError::success;
   }
@@ -304,7 +296,7 @@ AXError SimAccessibility::act(const AXElement& element, const std::string& actio
       return AXError::success;
     case Kind::closeButton:
       if (action != "AXPress") return AXError::actionUnsupported;
-      closeWindow(pid, number);
+      changes_.closeWindow(pid, number);
       return AXError::success;
     default:
       return AXError::actionUnsupported;
@@ -369,32 +361,6 @@ std::optional<SimAccessibility::FillPlan> SimAccessibility::fillPlan(
     target = display->usable;
   }
   return FillPlan{w->number, *target, w->settleDelay};
-}
-
-void SimAccessibility::closeWindow(std::int32_t pid, std::uint32_t number) {
-  changes_.updateApplication(pid, [number](SimApplication& app) {
-    std::erase_if(app.windows, [number](const SimWindow& w) { return w.number == number; });
-  });
-}
-
-void SimAccessibility::enterFullScreen(std::int32_t pid, std::uint32_t number,
-                                       const std::vector<SimDisplay>& displays) {
-  changes_.updateApplication(pid, [&](SimApplication& app) {
-    SimWindow* w = findWindow(app, number);
-    if (!w || w->fullScreen) return;
-    w->windowedFrame = w->frame;
-    if (const auto display = displayOf(w->frame, displays)) w->frame = display->full;
-    w->fullScreen = true;
-  });
-}
-
-void SimAccessibility::leaveFullScreen(std::int32_t pid, std::uint32_t number) {
-  changes_.updateApplication(pid, [&](SimApplication& app) {
-    SimWindow* w = findWindow(app, number);
-    if (!w || !w->fullScreen) return;
-    w->fullScreen = false;
-    if (w->windowedFrame) w->frame = *w->windowedFrame;
-  });
 }
 
 void SimAccessibility::raise(std::int32_t pid, std::uint32_t number) {

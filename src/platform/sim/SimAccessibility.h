@@ -107,9 +107,6 @@ class SimAccessibility final : public Accessibility {
   void moveWindow(std::int32_t pid, std::uint32_t number, std::optional<Point> origin,
                   std::optional<Size> size);
   std::optional<FillPlan> fillPlan(const SimLocked& locked, const SimApplication& app) const;
-  void closeWindow(std::int32_t pid, std::uint32_t number);
-  void leaveFullScreen(std::int32_t pid, std::uint32_t number);
-  void enterFullScreen(std::int32_t pid, std::uint32_t number, const std::vector<SimDisplay>& displays);
   void raise(std::int32_t pid, std::uint32_t number);
 
   SimWorldCore& world_;

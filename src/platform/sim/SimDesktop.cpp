@@ -193,6 +193,47 @@ bool SimDesktop::terminateApplication(std::int32_t pid) {
   return true;
 }
 
+bool SimDesktop::closeWindow(std::int32_t pid, std::uint32_t number) {
+  return changeWindow(
+      pid, [&](const SimLocked& locked) { return scene_.closeWindow(locked, pid, number); });
+}
+
+bool SimDesktop::minimizeWindow(std::int32_t pid, std::uint32_t number) {
+  bool minimized = false;
+  updateApplication(pid, [number, &minimized](SimApplication& app) {
+    auto it = std::find_if(app.windows.begin(), app.windows.end(),
+                           [number](const SimWindow& w) { return w.number == number; });
+    minimized = it != app.windows.end() && !it->minimized;
+    if (!minimized) return;
+    it->minimized = true;
+    it->onScreen = false;
+  });
+  return minimized;
+}
+
+bool SimDesktop::setFullScreen(std::int32_t pid, std::uint32_t number, bool fullScreen) {
+  const bool changed = changeWindow(pid, [&](const SimLocked& locked) {
+    return scene_.setFullScreen(locked, pid, number, fullScreen);
+  });
+  // The system shows the new full-screen Space with the window in front.
+  if (changed && fullScreen) clickWindow(pid, number);
+  return changed;
+}
+
+bool SimDesktop::changeWindow(std::int32_t pid,
+                              const std::function<SimWindowChange(const SimLocked&)>& change) {
+  const auto focused = accessibility_->focusedWindow(pid);
+  SimWindowChange done;
+  {
+    const auto locked = lock();
+    done = change(locked);
+  }
+  if (!done.changed) return false;
+  accessibility_->focusMayHaveMoved(pid, focused);
+  if (done.spaceShown) workspace_->notifySpaceChanged();
+  return true;
+}
+
 PointerServices& SimDesktop::pointerServices() { return *pointerServices_; }
 
 KernelState& SimDesktop::kernel() { return *kernel_; }

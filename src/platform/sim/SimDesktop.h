@@ -182,6 +182,16 @@ class SimDesktop : private SimSceneChanges {
   // is none with that pid or it had quit already.
   bool terminateApplication(std::int32_t pid);
 
+  // --- What a window's own buttons do, and accessibility asks for ---
+  // The window goes; its application keeps running. False when there is no such window.
+  bool closeWindow(std::int32_t pid, std::uint32_t number) override;
+  // The window goes to the Dock. False when there is no such window or it is there already.
+  bool minimizeWindow(std::int32_t pid, std::uint32_t number) override;
+  // Enters or leaves full screen at once (see SimScene::setFullScreen); entering also brings the
+  // window and its application to the front. False when there is no such window or it is in
+  // that state already.
+  bool setFullScreen(std::int32_t pid, std::uint32_t number, bool fullScreen) override;
+
   // --- Input devices ---
   // The keyboards and mice. The shorthands below build worlds in tests and scenarios.
   SimDevices& devices() { return devices_; }
@@ -250,6 +260,11 @@ class SimDesktop : private SimSceneChanges {
   bool terminationRequested() const;
 
  private:
+  // Runs a change of the scene's windows under the world's lock, then tells the focused window's
+  // and the workspace's observers what it did; whether it changed anything.
+  bool changeWindow(std::int32_t pid,
+                    const std::function<SimWindowChange(const SimLocked&)>& change);
+
   // The world's parts, before the components that use them so that they outlive them; the lock
   // first of all.
   SimWorldCore world_;

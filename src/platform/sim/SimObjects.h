@@ -109,6 +109,19 @@ class SimObjects {
     }
   }
 
+  // Changes one object in place while the caller holds the lock, for a change that must be one
+  // moment of the world together with other state the lock guards (a window and its display's
+  // Spaces). `change` must not call into the world. False when there is none with that key.
+  template <typename Change>
+  bool changeHeld(const SimLocked& locked, const Key& key, Change change) {
+    Entry* entry = entryOf(key);
+    if (!entry) return false;
+    change(entry->object);
+    entry->stamp = nextStamp_++;  // an update() running meanwhile starts again on this version
+    locked.noteChange();
+    return true;
+  }
+
  private:
   struct Entry {
     T object;

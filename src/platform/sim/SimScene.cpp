@@ -25,9 +25,15 @@ bool SimScene::showSpace(const SimLocked& locked, std::uint32_t displayID, std::
                    [spaceID](const SimDisplay::Space& space) { return space.id == spaceID; })) {
     return false;
   }
-  display->currentSpace = spaceID;
-  locked.noteChange();
+  show(locked, *display, spaceID);
   return true;
+}
+
+void SimScene::show(const SimLocked& locked, SimDisplay& display, std::uint64_t space) {
+  if (SimSpaces::isFullScreenSpace(display, space))
+    display.lastDesktop = SimSpaces::shownDesktop(display);
+  display.currentSpace = space;
+  locked.noteChange();
 }
 
 bool SimScene::showWindowSpace(const SimLocked& locked, std::int32_t pid, std::uint32_t number) {
@@ -36,13 +42,11 @@ bool SimScene::showWindowSpace(const SimLocked& locked, std::int32_t pid, std::u
   auto window = std::find_if(app->windows.begin(), app->windows.end(),
                              [number](const SimWindow& w) { return w.number == number; });
   if (window == app->windows.end() || SimSpaces::isShown(*window, displays_)) return false;
-  for (std::uint64_t space : window->spaces) {
+  // A window that names no Space is at its display's desktop, which a full-screen Space hides.
+  for (std::uint64_t space : SimSpaces::spacesOf(*window, displays_)) {
     for (SimDisplay& display : displays_) {
-      const auto spaces = SimSpaces::spacesOf(display);
-      if (std::any_of(spaces.begin(), spaces.end(),
-                      [space](const SimDisplay::Space& s) { return s.id == space; })) {
-        display.currentSpace = space;
-        locked.noteChange();
+      if (SimSpaces::hasSpace(display, space)) {
+        show(locked, display, space);
         return true;
       }
     }

@@ -12,6 +12,13 @@
 
 namespace tarnwick {
 
+// What a change of one window did: whether it changed the window, and whether a display now
+// shows another Space (which the workspace's observers hear of).
+struct SimWindowChange {
+  bool changed = false;
+  bool spaceShown = false;
+};
+
 // What the world shows: its displays with their Spaces, its applications with their windows and
 // menus, how their windows are stacked, and which application is in front. Guarded by the world's
 // lock; the overloads that take a `const SimLocked&` are for callers that hold it. Changes here
@@ -30,6 +37,16 @@ class SimScene {
   // Shows the first of the window's Spaces that a display has, when no display shows one; false
   // when nothing changed.
   bool showWindowSpace(const SimLocked& locked, std::int32_t pid, std::uint32_t number);
+
+  // Full screen as the system makes it (SimSceneFullScreen.cpp). Entering covers the window's
+  // display from a full-screen Space of its own, made right after the desktop it was on and
+  // shown, and keeps its frame and Spaces; leaving gives them back (without them, as for a world
+  // that starts on a full-screen Space, its display's usable area and the desktop its display is
+  // at), and the full-screen Space goes, its display showing that desktop again if it showed it.
+  SimWindowChange setFullScreen(const SimLocked& locked, std::int32_t pid, std::uint32_t number,
+                                bool fullScreen);
+  // Takes the window away; a full-screen Space of its own goes with it.
+  SimWindowChange closeWindow(const SimLocked& locked, std::int32_t pid, std::uint32_t number);
 
   void addApplication(const SimLocked& locked, SimApplication application) {
     applications_.add(locked, std::move(application));
@@ -70,6 +87,12 @@ class SimScene {
  private:
   std::vector<const SimApplication*> applicationsInOrder(const SimLocked& locked) const;
   void bringForward(const SimLocked& locked, std::int32_t pid, std::size_t count);
+  // Shows a Space of the display, noting the desktop it leaves for a full-screen Space.
+  void show(const SimLocked& locked, SimDisplay& display, std::uint64_t space);
+  // Removes the full-screen Spaces the window is on; a display that showed one shows the first
+  // of `destination` it has, else the desktop it was at. Whether a display shows another Space.
+  bool removeFullScreenSpaces(const SimLocked& locked, const SimWindow& window,
+                              const std::vector<std::uint64_t>& destination);
 
   SimWorldLock& lock_;
   std::vector<SimDisplay> displays_;
@@ -98,6 +121,11 @@ class SimSceneChanges {
   virtual bool raiseWindow(std::int32_t pid, std::uint32_t number, SimMinimized minimized) = 0;
   // See SimScene::showWindowSpace.
   virtual bool showWindowSpace(std::int32_t pid, std::uint32_t number) = 0;
+  // The world's window operations, whoever asks for them (accessibility, a window's buttons):
+  // see SimDesktop.
+  virtual bool closeWindow(std::int32_t pid, std::uint32_t number) = 0;
+  virtual bool minimizeWindow(std::int32_t pid, std::uint32_t number) = 0;
+  virtual bool setFullScreen(std::int32_t pid, std::uint32_t number, bool fullScreen) = 0;
 
  protected:
   SimSceneChanges() = default;

@@ -33,6 +33,9 @@ struct SimDisplay {
   };
   std::vector<Space> spaces{};
   std::optional<std::uint64_t> currentSpace{};  // none: the first of `spaces`
+  // The desktop it showed before it went to a full-screen Space: windows that name no Space stay
+  // there, and a window leaving full screen without a recorded place goes there.
+  std::optional<std::uint64_t> lastDesktop{};
 };
 
 // One window of an application. `frame` is in top-left global coordinates.
@@ -52,6 +55,9 @@ struct SimWindow {
   bool refusesFrameWrites = false;  // "AXPosition" and "AXSize" writes fail
   double settleDelay = 0;           // seconds before an accepted frame change shows
   std::optional<Rect> windowedFrame{};  // the frame it takes on leaving full screen
+  // The Spaces it named before it entered full screen, which it names again on leaving; none
+  // (a world that starts in full screen): the desktop its display showed last.
+  std::optional<std::vector<std::uint64_t>> windowedSpaces{};
   double fullScreenExitDelay = 0.5;   // seconds that leaving full screen takes
   bool keepsFullScreen = false;       // accepts leaving full screen but never does
   // What "_AXUIElementGetWindow" reports for it instead of `number` (0 stands for "no number").
