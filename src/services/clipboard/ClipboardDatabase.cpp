@@ -34,12 +34,24 @@ constexpr const char* insertClip =
     "VALUES(?,?,?,?,?,?,(SELECT COALESCE(MAX(recency),0)+1 FROM clips))\n"
     "ON CONFLICT(digest) DO UPDATE SET recency=excluded.recency, source=excluded.source";
 
-constexpr const char* trimClips =
-    "DELETE FROM clips WHERE id IN (\n"
-    "    SELECT id FROM (\n"
-    "        SELECT id, ROW_NUMBER() OVER recent AS n, SUM(length(payload)) OVER recent AS bytes\n"
-    "        FROM clips WHERE pinned=0 WINDOW recent AS (ORDER BY recency DESC)\n"
-    "    ) WHERE n > ? OR bytes > ?)";
+// Finds each save's recency (the largest plus one) and the trim's newest rows without reading
+// the whole table. Made when missing, so that files from before it gain it.
+constexpr const char* createRecencyIndex =
+    "CREATE INDEX IF NOT EXISTS clips_recency ON clips(recency)";
+
+// The count: every unpinned row older than the `limit`th newest goes; the index finds it.
+constexpr const char* trimBeyondCount =
+    "DELETE FROM clips WHERE pinned=0 AND recency<(\n"
+    "    SELECT recency FROM clips WHERE pinned=0 ORDER BY recency DESC LIMIT 1 OFFSET ?)";
+// The byte budget: the unpinned rows newest first, along the index, summed up to the first row
+// beyond it; that row and every older unpinned one go.
+constexpr const char* unpinnedNewestFirst =
+    "SELECT recency, length(payload) FROM clips WHERE pinned=0 ORDER BY recency DESC";
+constexpr const char* trimFrom = "DELETE FROM clips WHERE pinned=0 AND recency<=?";
+// Every payload byte is stored in the file: a file no larger than the budget cannot hold rows
+// beyond it.
+constexpr const char* fileSize =
+    "SELECT page_count*page_size FROM pragma_page_count(), pragma_page_size()";
 
 constexpr const char* listClips =
     "SELECT id,title,kind,source,pinned,thumbnail FROM clips ORDER BY pinned DESC, recency DESC";
@@ -207,7 +219,13 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images,
     db->execute("PRAGMA cache_size=-16384");
     db->execute(createTable);
     // A `clips` table of another shape passes the CREATE; the statements tell.
-    for (const char* sql : {insertClip, listClips, trimClips}) SqliteStatement(*db, sql);
+    for (const char* sql : {insertClip, listClips, unpinnedNewestFirst}) SqliteStatement(*db, sql);
+    try {
+      db->execute(createRecencyIndex);
+    } catch (const SqliteError& error) {
+      // A file that cannot be written now (read-only, busy, full) is still read without it.
+      if (error.meansDamagedFile() || (error.code() & 0xff) == SQLITE_ERROR) throw;
+    }
     return db;
   });
 }
@@ -245,7 +263,29 @@ void ClipboardDatabase::trim(std::int64_t limit) {
 
 void ClipboardDatabase::trimRows(std::int64_t limit) {
   const std::int64_t clamped = std::clamp<std::int64_t>(limit, 1, maxLimit);
-  run(*db_, trimClips, {clamped, byteBudget});
+  run(*db_, trimBeyondCount, {clamped - 1});
+  {
+    SqliteStatement size(*db_, fileSize);
+    if (!size.step() || size.integer(0) <= byteBudget) return;
+  }
+  // The recency at which older unpinned rows start to go. A row that ties with the last one kept
+  // stays: the trim never takes a row the budget allows.
+  std::optional<std::int64_t> cut;
+  {
+    SqliteStatement select(*db_, unpinnedNewestFirst);
+    std::int64_t bytes = 0;
+    std::optional<std::int64_t> lastKept;
+    while (select.step()) {
+      const std::int64_t recency = select.integer(0);
+      bytes += select.integer(1);
+      if (bytes > byteBudget) {
+        cut = lastKept ? *lastKept - 1 : recency;
+        break;
+      }
+      lastKept = recency;
+    }
+  }
+  if (cut) run(*db_, trimFrom, {*cut});
 }
 
 std::vector<ClipboardEntry> ClipboardDatabase::entries() {
