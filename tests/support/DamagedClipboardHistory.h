@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,10 +19,16 @@
 #include "platform/Pasteboard.h"
 #include "services/clipboard/ClipboardDatabase.h"
 #include "services/clipboard/Sqlite.h"
-#include "support/Bytes.h"
 #include "support/FakeImages.h"
 
 namespace tarnwick::test_support {
+
+// The file's bytes. Not Bytes.h's fileBytes: this header is used beside ProgramProcess.h, whose
+// fileBytes gives text.
+inline Data bytesOfFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // One listed entry with the recency that orders it.
 struct HistoryRow {
@@ -92,7 +99,7 @@ class ReferenceHistory {
     } else {
       std::string text = "Copy " + std::to_string(n) + ":";
       for (int word = 0; word < 10 + n % 30; ++word) text += " word" + std::to_string(word);
-      payload.items = {{{std::string(PasteboardType::string), bytes(text)}}};
+      payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
     }
     const auto picture = payload.image();
     return {.id = 1 + 3 * n,
@@ -144,7 +151,7 @@ inline void overwrite(const std::filesystem::path& file, std::int64_t offset, co
 // Raises the file change counter in the header, as any other writer does, so that a connection
 // that has the file open reads the pages afresh instead of from its cache.
 inline void bumpChangeCounter(const std::filesystem::path& file) {
-  const Data header = fileBytes(file);
+  const Data header = bytesOfFile(file);
   ASSERT_GE(header.size(), 28u);
   Data counter(header.begin() + 24, header.begin() + 28);
   for (int i = 3; i >= 0 && ++counter[i] == 0; --i) {
@@ -198,8 +205,8 @@ inline SettledFiles settled(const std::filesystem::path& file, const std::filesy
     read.step();
   } catch (const SqliteError&) {
   }
-  SettledFiles files{fileBytes(side), std::nullopt};
-  if (fs::exists(sideJournal)) files.journal = fileBytes(sideJournal);
+  SettledFiles files{bytesOfFile(side), std::nullopt};
+  if (fs::exists(sideJournal)) files.journal = bytesOfFile(sideJournal);
   fs::remove(side);
   fs::remove(sideJournal);
   return files;
