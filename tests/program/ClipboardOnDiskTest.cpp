@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using test_support::FolderWatch;
 using test_support::HistoryRow;
 using test_support::ProgramHome;
 using test_support::ProgramProcess;
+
+// Only ends a broken test: a sanitized program starts and reads slowly.
+constexpr std::chrono::milliseconds kLimit(test_support::kProcessLimitMs);
 
 // Where the program keeps its clipboard history in a home.
 fs::path historyFile(const ProgramHome& home) {
@@ -95,21 +98,23 @@ TEST(ClipboardOnDiskTest, KilledInTheMiddleOfAStartOverTheNextStartFinishesIt) {
     FolderWatch watch(damaged.folder());
     ProgramProcess again(damaged.home);
     ASSERT_TRUE(again.ready());
-    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), 30s)) << "the history never took its place";
+    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
+        << "the history never took its place";
     ASSERT_TRUE(again.terminate());
     damaged.expectRecovered();
   }
 }
 
-// Reading the damaged file is made slow (each read of it waits), so that the quit comes while the
-// start-over reads it: the program ends, and leaves the damaged file where it was and nothing
-// beside it, for the next start.
+// Reading the damaged file is made slow (each read of it waits 50 ms, some 30 s for the whole
+// file), so that the quit comes while the start-over reads it: the program ends, and leaves the
+// damaged file where it was and nothing beside it, for the next start.
 TEST(ClipboardOnDiskTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesAsTheyWere) {
   const DamagedHome damaged;
   {
     FolderWatch watch(damaged.folder());
-    ProgramProcess run(damaged.home, "read:history.sqlite:*:delay=20-20ms");
-    ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, 60s));
+    ProgramProcess run(damaged.home, "read:history.sqlite:*:delay=50-50ms");
+    ASSERT_TRUE(run.ready());  // its quit on SIGTERM is in place
+    ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit));
     ASSERT_TRUE(run.terminate());
   }
   EXPECT_TRUE(test_support::fileBytes(damaged.file()) == damaged.damaged);
@@ -117,7 +122,8 @@ TEST(ClipboardOnDiskTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesA
 
   FolderWatch watch(damaged.folder());
   ProgramProcess again(damaged.home);
-  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), 30s));
+  ASSERT_TRUE(again.ready());
+  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
   ASSERT_TRUE(again.terminate());
   damaged.expectRecovered();
 }
@@ -133,7 +139,8 @@ TEST(ClipboardOnDiskTest, AHistoryOfANewerFormKeepsItsRows) {
 
   FolderWatch watch(file.parent_path());
   ProgramProcess run(home);
-  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), 30s));
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
   ASSERT_TRUE(run.terminate());
   std::vector<HistoryRow> expected = reference.rows();
   for (HistoryRow& row : expected) row.recency = 0;

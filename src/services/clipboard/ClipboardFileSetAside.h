@@ -10,7 +10,7 @@ namespace tarnwick {
 
 // Moving an unreadable clipboard history file out of the way, so that a new one can start while
 // the old one stays for whoever wants to look at it. Nothing is ever overwritten; only a file made
-// here for a new history may be removed again.
+// here for a new history may be removed again, or a kept one when the user clears the history.
 //
 // A database file is moved with its companions, the files SQLite keeps beside it under its name
 // ("-journal", "-wal", "-shm"), so that no file ever meets another's journal.
