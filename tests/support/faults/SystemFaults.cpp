@@ -15,9 +15,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -55,6 +58,21 @@ State& state() {
 
 // Whether any rule is set: the common case passes straight through without a lock.
 std::atomic<bool> active{false};
+
+// The calls some rule names, one bit each. A call that no rule names passes straight through
+// too, without a lock or an allocation: the program writes to its signal pipe from a signal
+// handler, where neither is allowed.
+constexpr std::string_view kCallNames[] = {"open",  "openread", "openwrite", "opendir", "read",
+                                           "write", "fsync",    "rename",    "link",    "unlink",
+                                           "mkdir", "flock",    "fchmod",    "fchown",  "ftruncate"};
+std::atomic<std::uint32_t> namedCalls{0};
+
+std::uint32_t bitOf(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kCallNames); ++i) {
+    if (kCallNames[i] == name) return std::uint32_t{1} << i;
+  }
+  return 0;
+}
 
 template <typename Function>
 Function next(const char* name, std::atomic<void*>& cache) {
@@ -141,18 +159,21 @@ Rule parseRule(std::string_view text) {
 void setRules(std::string_view text) {
   std::vector<Rule> rules;
   std::string logPath;
+  std::uint32_t named = 0;
   for (const auto entry : split(text, ';')) {
     if (entry.empty()) continue;
     if (entry.starts_with("log=")) {
       logPath = std::string(entry.substr(4));
     } else {
       rules.push_back(parseRule(entry));
+      for (const std::string& call : rules.back().calls) named |= bitOf(call);
     }
   }
   State& faults = state();
   std::lock_guard lock(faults.mutex);
   faults.rules = std::move(rules);
   faults.logPath = std::move(logPath);
+  namedCalls.store(named, std::memory_order_release);
   active.store(!faults.rules.empty(), std::memory_order_release);
 }
 
@@ -262,36 +283,38 @@ Result after(const std::optional<Decision>& decision, Result result) {
 }
 
 std::optional<Decision> check(Call call) {
-  if (!active.load(std::memory_order_acquire)) return std::nullopt;
+  if (!active.load(std::memory_order_acquire) || call.names.empty()) return std::nullopt;
   const int saved = errno;
   auto decision = decide(call);
   errno = saved;
   return decision;
 }
 
-bool isActive() { return active.load(std::memory_order_acquire); }
+// Whether some rule names the call: only then is it described (a call described by no name is
+// made untouched).
+bool named(std::initializer_list<const char*> names) {
+  if (!active.load(std::memory_order_acquire)) return false;
+  std::uint32_t bits = 0;
+  for (const char* name : names) bits |= bitOf(name);
+  return (namedCalls.load(std::memory_order_acquire) & bits) != 0;
+}
 
 Call descriptorCall(const char* name, int fd) {
-  return Call{.names = {name}, .path = isActive() ? pathOf(fd) : std::string(), .otherPath = {}};
+  if (!named({name})) return Call{};
+  return Call{.names = {name}, .path = pathOf(fd), .otherPath = {}};
 }
 
 Call openCall(int folder, const char* path, int flags) {
-  Call call{.names = {"open"}, .path = {}, .otherPath = {}};
-  if (!isActive()) return call;
-  call.path = pathAt(folder, path);
-  if (flags & O_DIRECTORY) {
-    call.names.push_back("opendir");
-  } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) {
-    call.names.push_back("openwrite");
-  } else {
-    call.names.push_back("openread");
-  }
-  return call;
+  const char* kind = (flags & O_DIRECTORY)                                      ? "opendir"
+                     : ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) ? "openwrite"
+                                                                                : "openread";
+  if (!named({"open", kind})) return Call{};
+  return Call{.names = {"open", kind}, .path = pathAt(folder, path), .otherPath = {}};
 }
 
 Call pathCall(const char* name, int folder, const char* path, int otherFolder = AT_FDCWD,
               const char* otherPath = nullptr) {
-  if (!isActive()) return Call{.names = {name}, .path = {}, .otherPath = {}};
+  if (!named({name})) return Call{};
   return Call{.names = {name},
               .path = pathAt(folder, path),
               .otherPath = pathAt(otherFolder, otherPath)};

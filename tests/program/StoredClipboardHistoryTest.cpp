@@ -76,7 +76,7 @@ class DamagedHome {
   std::vector<HistoryRow> expected;
 };
 
-TEST(ClipboardOnDiskTest, KilledInTheMiddleOfAStartOverTheNextStartFinishesIt) {
+TEST(StoredClipboardHistoryTest, KilledInTheMiddleOfAStartOverTheNextStartFinishesIt) {
   struct Moment {
     const char* name;
     std::string faults;
@@ -108,7 +108,7 @@ TEST(ClipboardOnDiskTest, KilledInTheMiddleOfAStartOverTheNextStartFinishesIt) {
 // Reading the damaged file is made slow (each read of it waits 50 ms, some 30 s for the whole
 // file), so that the quit comes while the start-over reads it: the program ends, and leaves the
 // damaged file where it was and nothing beside it, for the next start.
-TEST(ClipboardOnDiskTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesAsTheyWere) {
+TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesAsTheyWere) {
   const DamagedHome damaged;
   {
     FolderWatch watch(damaged.folder());
@@ -130,7 +130,7 @@ TEST(ClipboardOnDiskTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesA
 
 // A history written by a newer program, whose title column has another name: kept aside as it is,
 // with every row carried.
-TEST(ClipboardOnDiskTest, AHistoryOfANewerFormKeepsItsRows) {
+TEST(StoredClipboardHistoryTest, AHistoryOfANewerFormKeepsItsRows) {
   ProgramHome home;
   const fs::path file = historyFile(home);
   const test_support::ReferenceHistory reference(file, 50);
