@@ -95,11 +95,10 @@ class ClipboardDatabase {
   void clear(bool includingPinned);
 
   // Puts the rows of an earlier file into this one as they were there (id, pin and recency
-  // included; the digest made anew from the payload, and an image's thumbnail when it has
-  // none), all in one transaction. A row whose
-  // payload or id is there already is left out. New rows get ids above `highestId`, so that an id
-  // the earlier file gave out never names another copy. Throws Failure database, leaving the
-  // table as before the call.
+  // included; the digest made anew from the payload, and an image's thumbnail when it has none),
+  // all in one transaction. A row whose payload or id is there already is left out. New rows get
+  // ids above `highestId`, so that an id the earlier file gave out never names another copy.
+  // Throws Failure database, leaving the table as before the call.
   void carry(const RowSource& next, std::int64_t highestId);
   // Adds the rows of an earlier file whose payload is not here, as older than every row here,
   // in their order and with their pins, under new ids above `highestId` and every id here; all in
