@@ -1,6 +1,11 @@
 // The clipboard history's database on a history of 500 rows, in a file of a temporary folder
 // (TMPDIR chooses the file system). Targets: saving one text copy (insert and trim, one
 // transaction) with a median under 1 ms; listing the 500 rows with their thumbnails under 2 ms.
+//
+// A save's commit syncs the journal twice, its folder once and the file once (full durability,
+// rollback journal): on a disk those syncs alone may take most of a millisecond. The floor
+// benchmark commits one row of a bare table with the same settings, so that the file system's
+// share and the database's own are told apart.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "services/clipboard/ClipboardDatabase.h"
+#include "services/clipboard/Sqlite.h"
 
 namespace tarnwick {
 namespace {
@@ -103,6 +109,28 @@ void BM_SaveTextCopyInto500(benchmark::State& state) {
   state.SetLabel("insert + trim, 500 rows");
 }
 BENCHMARK(BM_SaveTextCopyInto500)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CommitOneRowFloor(benchmark::State& state) {
+  History history("clipboard-floor");
+  SqliteConnection connection((history.folder / "floor.sqlite").string());
+  connection.execute("PRAGMA secure_delete=ON");
+  connection.execute("CREATE TABLE floor (id INTEGER PRIMARY KEY, value BLOB)");
+  SqliteStatement insert(connection, "INSERT INTO floor(value) VALUES(?)");
+  const Data value(100, 0x41);
+  Timings timings;
+  for (auto _ : state) {
+    timings.time(state, [&] {
+      connection.execute("BEGIN IMMEDIATE");
+      insert.bindBlob(1, value);
+      insert.step();
+      insert.reset();
+      connection.execute("COMMIT");
+    });
+  }
+  timings.report(state);
+  state.SetLabel("one durable commit of one row: the file system's floor");
+}
+BENCHMARK(BM_CommitOneRowFloor)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_List500WithThumbnails(benchmark::State& state) {
   History history("clipboard-list");

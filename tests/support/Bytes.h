@@ -17,4 +17,11 @@ inline Data fileBytes(const std::filesystem::path& path) {
   return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes the file anew with exactly these bytes.
+inline void writeFileBytes(const std::filesystem::path& path, const Data& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace tarnwick::test_support

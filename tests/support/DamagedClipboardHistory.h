@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,10 +19,16 @@
 #include "platform/Pasteboard.h"
 #include "services/clipboard/ClipboardDatabase.h"
 #include "services/clipboard/Sqlite.h"
-#include "support/Bytes.h"
 #include "support/FakeImages.h"
 
 namespace tarnwick::test_support {
+
+// The file's bytes. Not Bytes.h's fileBytes: this header is used beside ProgramProcess.h, whose
+// fileBytes gives text.
+inline Data bytesOfFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // One listed entry with the recency that orders it.
 struct HistoryRow {
@@ -52,8 +59,9 @@ class ReferenceHistory {
   static constexpr int entries = 400;
   static constexpr int pageSize = 512;
 
-  // Writes the history file with the real database: the table as it makes it, then every row.
-  explicit ReferenceHistory(const std::filesystem::path& file) : file_(file) {
+  // Writes the history file with the real database: the table as it makes it, then every row;
+  // `count` entries, for tests that want fewer.
+  explicit ReferenceHistory(const std::filesystem::path& file, int count = entries) : file_(file) {
     std::filesystem::create_directories(file.parent_path());
     { ClipboardDatabase made(file, images_); }
     {
@@ -65,18 +73,19 @@ class ReferenceHistory {
     int n = 0;
     database.carry(
         [&]() -> std::optional<ClipboardDatabase::StoredRow> {
-          if (n == entries) return std::nullopt;
+          if (n == count) return std::nullopt;
           const ClipboardDatabase::StoredRow row = make(n++);
           rows_.push_back({row.id, row.title, row.pinned, row.recency});
           return row;
         },
-        highestId);
+        highestIdFor(count));
     sortAsListed(rows_);
   }
 
   // The entries as listed, and the highest id the file gave out (two deleted above the last).
   const std::vector<HistoryRow>& rows() const { return rows_; }
   static constexpr std::int64_t highestId = 3 * (entries - 1) + 1 + 2;
+  static constexpr std::int64_t highestIdFor(int count) { return 3 * (count - 1) + 1 + 2; }
 
   static bool isImage(std::int64_t id) { return (id - 1) / 3 % 10 == 3; }
 
@@ -90,7 +99,7 @@ class ReferenceHistory {
     } else {
       std::string text = "Copy " + std::to_string(n) + ":";
       for (int word = 0; word < 10 + n % 30; ++word) text += " word" + std::to_string(word);
-      payload.items = {{{std::string(PasteboardType::string), bytes(text)}}};
+      payload.items = {{{std::string(PasteboardType::string), Data(text.begin(), text.end())}}};
     }
     const auto picture = payload.image();
     return {.id = 1 + 3 * n,
@@ -142,7 +151,7 @@ inline void overwrite(const std::filesystem::path& file, std::int64_t offset, co
 // Raises the file change counter in the header, as any other writer does, so that a connection
 // that has the file open reads the pages afresh instead of from its cache.
 inline void bumpChangeCounter(const std::filesystem::path& file) {
-  const Data header = fileBytes(file);
+  const Data header = bytesOfFile(file);
   ASSERT_GE(header.size(), 28u);
   Data counter(header.begin() + 24, header.begin() + 28);
   for (int i = 3; i >= 0 && ++counter[i] == 0; --i) {
@@ -157,16 +166,20 @@ inline void zeroPage(const std::filesystem::path& file, std::int64_t page,
   bumpChangeCounter(file);
 }
 
-// A transaction that deletes a stretch of entries in the middle, stopped after its changes have
-// reached the file: the file and its journal as a crash leaves them. The damage to the journal
-// is up to the test.
-inline void leaveHotJournal(const std::filesystem::path& file, const std::filesystem::path& side) {
+// A transaction that deletes a stretch of entries in the middle (ids `from` to `to`), stopped
+// after its changes have reached the file: the file and its journal as a crash leaves them. The
+// damage to the journal is up to the test.
+inline void leaveHotJournal(const std::filesystem::path& file, const std::filesystem::path& side,
+                            std::int64_t from = 400, std::int64_t to = 800) {
   namespace fs = std::filesystem;
   fs::copy_file(file, side, fs::copy_options::overwrite_existing);
   SqliteConnection connection(side.string());
   connection.execute("PRAGMA cache_size=5");  // changes spill to the file at once
   connection.execute("BEGIN IMMEDIATE");
-  connection.execute("DELETE FROM clips WHERE id BETWEEN 400 AND 800");
+  SqliteStatement remove(connection, "DELETE FROM clips WHERE id BETWEEN ? AND ?");
+  remove.bind(1, from);
+  remove.bind(2, to);
+  remove.step();
   fs::copy_file(side, file, fs::copy_options::overwrite_existing);
   fs::copy_file(side.string() + "-journal", file.string() + "-journal",
                 fs::copy_options::overwrite_existing);
@@ -192,8 +205,8 @@ inline SettledFiles settled(const std::filesystem::path& file, const std::filesy
     read.step();
   } catch (const SqliteError&) {
   }
-  SettledFiles files{fileBytes(side), std::nullopt};
-  if (fs::exists(sideJournal)) files.journal = fileBytes(sideJournal);
+  SettledFiles files{bytesOfFile(side), std::nullopt};
+  if (fs::exists(sideJournal)) files.journal = bytesOfFile(sideJournal);
   fs::remove(side);
   fs::remove(sideJournal);
   return files;
@@ -223,6 +236,29 @@ inline std::set<std::int64_t> readableIds(const std::filesystem::path& file,
   }
   std::filesystem::remove(side);
   return readable;
+}
+
+// The rows whose ids readableIds finds, with the title, pin and recency SQLite reads for them (a
+// row whose overflow pages were zeroed may read with other values than it was written with), in
+// the history's order.
+inline std::vector<HistoryRow> readableRows(const std::filesystem::path& file,
+                                            const std::vector<HistoryRow>& rows,
+                                            const std::filesystem::path& side) {
+  const std::set<std::int64_t> ids = readableIds(file, rows, side);
+  std::filesystem::copy_file(file, side, std::filesystem::copy_options::overwrite_existing);
+  std::vector<HistoryRow> read;
+  {
+    SqliteConnection connection(side.string(), SqliteConnection::Access::readOnly);
+    connection.execute("PRAGMA writable_schema=ON");
+    for (const std::int64_t id : ids) {
+      SqliteStatement select(connection, "SELECT title,pinned,recency FROM clips WHERE id=?");
+      select.bind(1, id);
+      if (select.step()) read.push_back({id, select.text(0), select.integer(1) != 0, select.integer(2)});
+    }
+  }
+  std::filesystem::remove(side);
+  sortAsListed(read);
+  return read;
 }
 
 // The highest id the file's sequence says it gave out, when SQLite can read that.

@@ -31,7 +31,7 @@ namespace tarnwick::test_support {
 class ProgramHome {
  public:
   ProgramHome() : folder_("program-home") {
-    for (const auto& made : {config(), folder_.path() / "data", folder_.path() / "cache", runtime()}) {
+    for (const auto& made : {config(), data(), folder_.path() / "cache", runtime()}) {
       std::filesystem::create_directories(made);
     }
     std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
@@ -39,6 +39,8 @@ class ProgramHome {
 
   std::filesystem::path path() const { return folder_.path(); }
   std::filesystem::path config() const { return folder_.path() / "config"; }
+  // The application-support folder (XDG_DATA_HOME): the clipboard history is in it.
+  std::filesystem::path data() const { return folder_.path() / "data"; }
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path settings() const { return config() / "app.tarnwick.mac.ini"; }
 
@@ -49,7 +51,7 @@ class ProgramHome {
     };
     set("HOME", folder_.path());
     set("XDG_CONFIG_HOME", config());
-    set("XDG_DATA_HOME", folder_.path() / "data");
+    set("XDG_DATA_HOME", data());
     set("XDG_CACHE_HOME", folder_.path() / "cache");
     set("XDG_RUNTIME_DIR", runtime());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -223,6 +225,11 @@ class ProgramProcess {
   void kill() {
     process_.signal(SIGKILL);
     process_.ended(kProcessLimit);
+  }
+  // Waits for it to end by itself; true when it was killed (by an injected fault, say).
+  bool endsKilled() {
+    return process_.waitForFinished(kProcessLimitMs) &&
+           process_.exitStatus() == QProcess::CrashExit;
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.

@@ -292,8 +292,9 @@ TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
   EXPECT_EQ(page.clearAlert()->windowTitle(), "Delete unpinned copies?");
   EXPECT_EQ(alertTexts(*page.clearAlert()),
             (QStringList{"Delete unpinned copies?",
-                         "All unpinned copies saved on this Mac will be deleted. Pinned copies "
-                         "stay. You can\u2019t undo this action."}))
+                         "All unpinned copies saved on this Mac will be deleted, and so will "
+                         "old history files that were kept. Pinned copies stay. You can\u2019t "
+                         "undo this action."}))
       << "says what goes, not the title again";
   QTest::keyClick(page.clearAlert(), Qt::Key_Escape);
   EXPECT_TRUE(host.cleared.empty());
@@ -308,8 +309,9 @@ TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
   EXPECT_EQ(page.clearAlert()->windowTitle(), "Delete all clipboard history?");
   EXPECT_EQ(alertTexts(*page.clearAlert()),
             (QStringList{"Delete all clipboard history?",
-                         "All copies saved on this Mac will be deleted, including pinned ones. "
-                         "You can\u2019t undo this action."}));
+                         "All copies saved on this Mac will be deleted, including pinned ones "
+                         "and old history files that were kept. You can\u2019t undo this "
+                         "action."}));
   pressDelete(*page.clearAlert());
   EXPECT_EQ(host.cleared, (std::vector<bool>{false, true}));
   EXPECT_FALSE(page.clearButton()->isEnabled());

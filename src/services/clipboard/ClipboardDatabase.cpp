@@ -34,12 +34,24 @@ constexpr const char* insertClip =
     "VALUES(?,?,?,?,?,?,(SELECT COALESCE(MAX(recency),0)+1 FROM clips))\n"
     "ON CONFLICT(digest) DO UPDATE SET recency=excluded.recency, source=excluded.source";
 
-constexpr const char* trimClips =
-    "DELETE FROM clips WHERE id IN (\n"
-    "    SELECT id FROM (\n"
-    "        SELECT id, ROW_NUMBER() OVER recent AS n, SUM(length(payload)) OVER recent AS bytes\n"
-    "        FROM clips WHERE pinned=0 WINDOW recent AS (ORDER BY recency DESC)\n"
-    "    ) WHERE n > ? OR bytes > ?)";
+// Finds each save's recency (the largest plus one) and the trim's newest rows without reading
+// the whole table. Made when missing, so that files from before it gain it.
+constexpr const char* createRecencyIndex =
+    "CREATE INDEX IF NOT EXISTS clips_recency ON clips(recency)";
+
+// The count: every unpinned row older than the `limit`th newest goes; the index finds it.
+constexpr const char* trimBeyondCount =
+    "DELETE FROM clips WHERE pinned=0 AND recency<(\n"
+    "    SELECT recency FROM clips WHERE pinned=0 ORDER BY recency DESC LIMIT 1 OFFSET ?)";
+// The byte budget: the unpinned rows newest first, along the index, summed up to the first row
+// beyond it; that row and every older unpinned one go.
+constexpr const char* unpinnedNewestFirst =
+    "SELECT recency, length(payload) FROM clips WHERE pinned=0 ORDER BY recency DESC";
+constexpr const char* trimFrom = "DELETE FROM clips WHERE pinned=0 AND recency<=?";
+// Every payload byte is stored in the file: a file no larger than the budget cannot hold rows
+// beyond it.
+constexpr const char* fileSize =
+    "SELECT page_count*page_size FROM pragma_page_count(), pragma_page_size()";
 
 constexpr const char* listClips =
     "SELECT id,title,kind,source,pinned,thumbnail FROM clips ORDER BY pinned DESC, recency DESC";
@@ -55,11 +67,26 @@ constexpr const char* clearAll = "DELETE FROM clips";
 constexpr const char* carryClip =
     "INSERT INTO clips(id,digest,payload,title,kind,source,thumbnail,pinned,recency)\n"
     "VALUES(?,?,?,?,?,?,?,?,?) ON CONFLICT DO NOTHING";
+constexpr const char* carryClipAnew =
+    "INSERT INTO clips(digest,payload,title,kind,source,thumbnail,pinned,recency)\n"
+    "VALUES(?,?,?,?,?,?,?,?) ON CONFLICT DO NOTHING";
 constexpr const char* raiseSequence =
     "UPDATE sqlite_sequence SET seq=MAX(seq,?) WHERE name='clips'";
 constexpr const char* startSequence =
     "INSERT INTO sqlite_sequence(name,seq) SELECT 'clips',?\n"
     "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name='clips')";
+constexpr const char* highestGivenOut =
+    "SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name='clips'),0),\n"
+    "           COALESCE((SELECT MAX(id) FROM clips),0))";
+constexpr const char* oldestRecency = "SELECT MIN(recency) FROM clips";
+constexpr const char* newestRecencyFrom = "SELECT MAX(recency) FROM clips WHERE id>=?";
+constexpr const char* shiftRecencyFrom = "UPDATE clips SET recency=recency+? WHERE id>=?";
+
+// Columns that a table of another form requires and this program's inserts would never fill:
+// every save would fail on them.
+constexpr const char* columnsNotOurs =
+    "SELECT name FROM pragma_table_info('clips') WHERE \"notnull\" AND dflt_value IS NULL AND\n"
+    "    pk=0 AND lower(name) NOT IN ('digest','payload','title','kind','source','recency')";
 
 [[noreturn]] void throwSystemError(const char* what, const fs::path& path, int error) {
   throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -206,8 +233,18 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images,
     db->execute("PRAGMA mmap_size=268435456");
     db->execute("PRAGMA cache_size=-16384");
     db->execute(createTable);
-    // A `clips` table of another shape passes the CREATE; the statements tell.
-    for (const char* sql : {insertClip, listClips, trimClips}) SqliteStatement(*db, sql);
+    // A `clips` table of another shape passes the CREATE; the statements tell, or a column that
+    // no save would fill.
+    for (const char* sql : {insertClip, listClips, unpinnedNewestFirst}) SqliteStatement(*db, sql);
+    if (SqliteStatement(*db, columnsNotOurs).step()) {
+      throw ClipboardDatabase::Unreadable("a column this program cannot fill: " + file.string());
+    }
+    try {
+      db->execute(createRecencyIndex);
+    } catch (const SqliteError& error) {
+      // A file that cannot be written now (read-only, busy, full) is still read without it.
+      if (error.meansDamagedFile() || (error.code() & 0xff) == SQLITE_ERROR) throw;
+    }
     return db;
   });
 }
@@ -245,7 +282,29 @@ void ClipboardDatabase::trim(std::int64_t limit) {
 
 void ClipboardDatabase::trimRows(std::int64_t limit) {
   const std::int64_t clamped = std::clamp<std::int64_t>(limit, 1, maxLimit);
-  run(*db_, trimClips, {clamped, byteBudget});
+  run(*db_, trimBeyondCount, {clamped - 1});
+  {
+    SqliteStatement size(*db_, fileSize);
+    if (!size.step() || size.integer(0) <= byteBudget) return;
+  }
+  // The recency at which older unpinned rows start to go. A row that ties with the last one kept
+  // stays: the trim never takes a row the budget allows.
+  std::optional<std::int64_t> cut;
+  {
+    SqliteStatement select(*db_, unpinnedNewestFirst);
+    std::int64_t bytes = 0;
+    std::optional<std::int64_t> lastKept;
+    while (select.step()) {
+      const std::int64_t recency = select.integer(0);
+      bytes += select.integer(1);
+      if (bytes > byteBudget) {
+        cut = lastKept ? *lastKept - 1 : recency;
+        break;
+      }
+      lastKept = recency;
+    }
+  }
+  if (cut) run(*db_, trimFrom, {*cut});
 }
 
 std::vector<ClipboardEntry> ClipboardDatabase::entries() {
@@ -307,24 +366,72 @@ void ClipboardDatabase::clear(bool includingPinned) {
   guarded([&] { run(*db_, includingPinned ? clearAll : clearUnpinned); });
 }
 
+std::int64_t ClipboardDatabase::highestIdGivenOut() {
+  return guarded([&] {
+    SqliteStatement select(*db_, highestGivenOut);
+    return select.step() ? select.integer(0) : std::int64_t{0};
+  });
+}
+
+std::optional<Data> ClipboardDatabase::thumbnailOf(const StoredRow& row) {
+  if (row.thumbnail || row.kind != "Image") return row.thumbnail;
+  try {
+    const ClipboardPayload payload = ClipboardPayload::decode(row.payload);
+    const auto image = payload.image();
+    return image ? images_.thumbnail(*image, thumbnailPixels) : std::nullopt;
+  } catch (const ClipboardPayload::CodingError&) {
+    return std::nullopt;
+  }
+}
+
+void ClipboardDatabase::insertCarried(const StoredRow& row, bool keepingId) {
+  SqliteStatement insert(*db_, keepingId ? carryClip : carryClipAnew);
+  int index = 1;
+  if (keepingId) insert.bind(index++, row.id);
+  insert.bindBlob(index++, sha256(row.payload));
+  insert.bindBlob(index++, row.payload);
+  insert.bindText(index++, row.title);
+  insert.bindText(index++, row.kind);
+  insert.bindText(index++, row.source);
+  if (const std::optional<Data> thumbnail = thumbnailOf(row)) insert.bindBlob(index, *thumbnail);
+  ++index;
+  insert.bind(index++, row.pinned ? 1 : 0);
+  insert.bind(index++, row.recency);
+  if (insert.step()) throw SqliteError(0, "the insert returned a row");
+}
+
 void ClipboardDatabase::carry(const RowSource& next, std::int64_t highestId) {
   guarded([&] {
     Transaction transaction(*db_);
-    while (const std::optional<StoredRow> row = next()) {
-      SqliteStatement insert(*db_, carryClip);
-      insert.bind(1, row->id);
-      insert.bindBlob(2, sha256(row->payload));
-      insert.bindBlob(3, row->payload);
-      insert.bindText(4, row->title);
-      insert.bindText(5, row->kind);
-      insert.bindText(6, row->source);
-      if (row->thumbnail) insert.bindBlob(7, *row->thumbnail);
-      insert.bind(8, row->pinned ? 1 : 0);
-      insert.bind(9, row->recency);
-      if (insert.step()) throw SqliteError(0, "the insert returned a row");
-    }
+    while (const std::optional<StoredRow> row = next()) insertCarried(*row, true);
     run(*db_, raiseSequence, {highestId});
     run(*db_, startSequence, {highestId});
+    transaction.commit();
+  });
+}
+
+void ClipboardDatabase::carryOlder(const RowSource& next, std::int64_t highestId) {
+  guarded([&] {
+    Transaction transaction(*db_);
+    run(*db_, raiseSequence, {highestId});
+    run(*db_, startSequence, {highestId});
+    const std::int64_t firstNew = highestIdGivenOut() + 1;
+    std::optional<std::int64_t> oldest;
+    {
+      SqliteStatement select(*db_, oldestRecency);
+      if (select.step() && select.type(0) != SQLITE_NULL) oldest = select.integer(0);
+    }
+    while (const std::optional<StoredRow> row = next()) insertCarried(*row, false);
+    // The added rows keep their order, just below the oldest row that was here.
+    std::optional<std::int64_t> newest;
+    {
+      SqliteStatement select(*db_, newestRecencyFrom);
+      select.bind(1, firstNew);
+      if (select.step() && select.type(0) != SQLITE_NULL) newest = select.integer(0);
+    }
+    if (oldest && newest && *newest >= *oldest) {
+      run(*db_, shiftRecencyFrom, {*oldest - 1 - *newest, firstNew});
+    }
     transaction.commit();
   });
 }

@@ -95,14 +95,23 @@ class ClipboardDatabase {
   void clear(bool includingPinned);
 
   // Puts the rows of an earlier file into this one as they were there (id, pin and recency
-  // included; the digest made anew from the payload), all in one transaction. A row whose
-  // payload or id is there already is left out. New rows get ids above `highestId`, so that an id
-  // the earlier file gave out never names another copy. Throws Failure database, leaving the
-  // table as before the call.
+  // included; the digest made anew from the payload, and an image's thumbnail when it has none),
+  // all in one transaction. A row whose payload or id is there already is left out. New rows get
+  // ids above `highestId`, so that an id the earlier file gave out never names another copy.
+  // Throws Failure database, leaving the table as before the call.
   void carry(const RowSource& next, std::int64_t highestId);
+  // Adds the rows of an earlier file whose payload is not here, as older than every row here,
+  // in their order and with their pins, under new ids above `highestId` and every id here; all in
+  // one transaction. For rows that waited in a rebuilt file while this history began anew.
+  void carryOlder(const RowSource& next, std::int64_t highestId);
+  // The highest id this file gave out: its sequence, or its highest row's id.
+  std::int64_t highestIdGivenOut();
 
  private:
   void trimRows(std::int64_t limit);
+  // A carried image row without a thumbnail gets one made from its payload.
+  std::optional<Data> thumbnailOf(const StoredRow& row);
+  void insertCarried(const StoredRow& row, bool keepingId);
 
   std::unique_ptr<SqliteConnection> db_;
   Images& images_;

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 namespace tarnwick::ClipboardFileSetAside {
 
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 // SQLite's files beside the database, named after it.
 constexpr std::string_view kCompanions[] = {"-journal", "-wal", "-shm"};
 constexpr int kMaxTries = 1000;
+// The label of a kept file, before its stamp.
+constexpr std::string_view kUnreadable = "unreadable ";
 
 fs::path withSuffix(const fs::path& path, std::string_view suffix) {
   return fs::path(path.string() + std::string(suffix));
@@ -66,6 +72,46 @@ fs::path nameBeside(const fs::path& file, std::string_view label, int n) {
   return file.parent_path() / name;
 }
 
+// The label and number of a name that nameBeside gives for `file`, checked by making it again;
+// none for any other name.
+std::optional<std::pair<std::string, int>> labelBeside(const fs::path& file,
+                                                        const std::string& name) {
+  const std::string open = file.stem().string() + " (";
+  const std::string extension = file.extension().string();
+  if (!name.starts_with(open) || !name.ends_with(extension)) return std::nullopt;
+  const std::string inner = name.substr(open.size(), name.size() - open.size() - extension.size());
+  const auto close = inner.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  const std::string label = inner.substr(0, close);
+  const std::string rest = inner.substr(close + 1);
+  int n = 1;
+  if (!rest.empty()) {
+    if (rest.size() < 2 || rest.size() > 5 || rest[0] != ' ' || rest[1] == '0' ||
+        !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    n = std::stoi(rest.substr(1));
+  }
+  if (nameBeside(file, label, n).filename().string() != name) return std::nullopt;
+  return std::pair(label, n);
+}
+
+// The names beside `file` that nameBeside gives, with their labels and numbers, sorted.
+std::vector<std::tuple<std::string, int, fs::path>> namedBeside(const fs::path& file) {
+  std::vector<std::tuple<std::string, int, fs::path>> found;
+  std::error_code error;
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (const auto labelled = labelBeside(file, name)) {
+      found.emplace_back(labelled->first, labelled->second, file.parent_path() / name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 }  // namespace
 
 std::string dateStamp(std::chrono::system_clock::time_point when) {
@@ -78,7 +124,7 @@ std::string dateStamp(std::chrono::system_clock::time_point when) {
 }
 
 fs::path setAside(const fs::path& file, std::string_view stamp) {
-  const std::string label = "unreadable " + std::string(stamp);
+  const std::string label = std::string(kUnreadable) + std::string(stamp);
   for (int n = 1; n <= kMaxTries; ++n) {
     const fs::path kept = nameBeside(file, label, n);
     if (move(file, kept)) return kept;
@@ -123,11 +169,39 @@ fs::path createBeside(const fs::path& file, std::string_view label) {
                              std::make_error_code(std::errc::file_exists));
 }
 
+std::vector<fs::path> madeBeside(const fs::path& file, std::string_view label) {
+  std::vector<fs::path> made;
+  for (const auto& [named, n, path] : namedBeside(file)) {
+    if (named == label) made.push_back(path);
+  }
+  return made;
+}
+
+std::vector<fs::path> setAsideFiles(const fs::path& file) {
+  std::vector<fs::path> kept;
+  // Stamps sort as times do.
+  for (const auto& [label, n, path] : namedBeside(file)) {
+    if (label.starts_with(kUnreadable)) kept.push_back(path);
+  }
+  return kept;
+}
+
+std::vector<fs::path> companionsOf(const fs::path& file) {
+  std::vector<fs::path> present;
+  for (const std::string_view companion : kCompanions) {
+    const fs::path path = withSuffix(file, companion);
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found && !error) {
+      present.push_back(path);
+    }
+  }
+  return present;
+}
+
 void removeWithCompanions(const fs::path& file) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  for (const std::string_view companion : kCompanions)
-    fs::remove(withSuffix(file, companion), ignored);
+  // What cannot be removed stays; the caller looks again if it matters.
+  ::unlink(file.c_str());
+  for (const std::string_view companion : kCompanions) ::unlink(withSuffix(file, companion).c_str());
 }
 
 }  // namespace tarnwick::ClipboardFileSetAside

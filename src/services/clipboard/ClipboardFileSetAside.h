@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick {
 
 // Moving an unreadable clipboard history file out of the way, so that a new one can start while
 // the old one stays for whoever wants to look at it. Nothing is ever overwritten; only a file made
-// here for a new history may be removed again.
+// here for a new history may be removed again, or a kept one when the user clears the history.
 //
 // A database file is moved with its companions, the files SQLite keeps beside it under its name
 // ("-journal", "-wal", "-shm"), so that no file ever meets another's journal.
@@ -34,8 +35,20 @@ bool move(const std::filesystem::path& from, const std::filesystem::path& to);
 // throws std::filesystem::filesystem_error when it cannot be made.
 std::filesystem::path createBeside(const std::filesystem::path& file, std::string_view label);
 
-// Removes a file that createBeside made, with the companions SQLite gave it.
+// Removes a file that createBeside made or setAside kept, with the companions SQLite gave it.
 void removeWithCompanions(const std::filesystem::path& file);
+
+// The files beside `file` that createBeside made with `label`, in the order of their names'
+// numbers; none when the folder cannot be read.
+std::vector<std::filesystem::path> madeBeside(const std::filesystem::path& file,
+                                              std::string_view label);
+
+// The files beside `file` that setAside kept, oldest first (by their stamps, then numbers); none
+// when the folder cannot be read.
+std::vector<std::filesystem::path> setAsideFiles(const std::filesystem::path& file);
+
+// SQLite's files beside a database, named after it ("-journal", "-wal", "-shm"), that are there.
+std::vector<std::filesystem::path> companionsOf(const std::filesystem::path& file);
 
 }  // namespace ClipboardFileSetAside
 }  // namespace tarnwick

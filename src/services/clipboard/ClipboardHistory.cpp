@@ -38,23 +38,27 @@ std::optional<fs::path> defaultFile(const FileLocations& files) {
 // locked the core meanwhile does nothing more.
 struct ClipboardHistory::Core {
   Core(Platform platform, std::optional<fs::path> file)
-      : main(platform.scheduler.main()),
+      : scheduler(platform.scheduler),
+        main(platform.scheduler.main()),
         queue(platform.scheduler.queue(std::string(queueLabel))),
         board(platform.pasteboard),
         images(platform.images),
         workspace(platform.workspace),
         file(std::move(file)) {}
 
-  // Runs `work` on the database, opening it first when it is not open. A file that SQLite finds
-  // damaged, while opening or during the work, is started over, keeping what can still be read,
-  // and the work runs again on the new one. Found damaged again before the task has handed the
-  // kept file's name on (`setAside`), it is a failure like any other: one damage, one file set
-  // aside.
+  // Runs `work` on the database, opening it first when it is not open (after finishing or
+  // undoing a start-over that a crash cut short). A file that SQLite finds damaged, while opening
+  // or during the work, is started over, keeping what can still be read, and the work runs again
+  // on the new one. Found damaged again before the task has handed the kept file's name on
+  // (`setAside`), it is a failure like any other: one damage, one file set aside.
   template <typename Work>
   auto use(Work work) {
     while (true) {
       try {
-        if (!database) database = make(existingFile());
+        if (!database) {
+          resumeInterrupted();
+          if (!database) database = make(existingFile());
+        }
         return work(*database);
       } catch (const ClipboardDatabase::Unreadable&) {
         if (setAside) throw;
@@ -71,15 +75,33 @@ struct ClipboardHistory::Core {
     return *file;
   }
 
+  // The history has gone, or the program is quitting: long work ends at its next step.
+  bool stopping() const { return stopped.load() || scheduler.isShutDown(); }
+
   // It would fail every operation from now on: keep it under another name and start a new one
   // with what SQLite still returns of it. A failure leaves the file where it was, to be tried
   // again at the next operation.
   void startOver() {
     database.reset();  // its connection ends before the file moves
     const fs::path kept = ClipboardDatabaseRecovery::startOver(
-        existingFile(), ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now()),
-        [this](const fs::path& at) { return make(at); }, [this] { return stopped.load(); });
+        existingFile(), stamp(), [this](const fs::path& at) { return make(at); },
+        [this] { return stopping(); }, highestListed);
     setAside = kept.filename().string();
+  }
+
+  void resumeInterrupted() {
+    const std::optional<fs::path> kept = ClipboardDatabaseRecovery::resume(
+        existingFile(), stamp(),
+        [this]() -> ClipboardDatabase& {
+          if (!database) database = make(existingFile());
+          return *database;
+        },
+        [this] { return stopping(); });
+    if (kept) setAside = kept->filename().string();
+  }
+
+  static std::string stamp() {
+    return ClipboardFileSetAside::dateStamp(std::chrono::system_clock::now());
   }
 
   std::unique_ptr<ClipboardDatabase> make(const fs::path& at) {
@@ -89,6 +111,28 @@ struct ClipboardHistory::Core {
                                                });
   }
 
+  // The rows, noting the highest id handed to the main thread: a history started over gives
+  // new copies ids above it, so that no id the program still holds names another copy.
+  std::vector<ClipboardEntry> entries(ClipboardDatabase& from) {
+    std::vector<ClipboardEntry> list = from.entries();
+    for (const ClipboardEntry& entry : list) highestListed = std::max(highestListed, entry.id);
+    return list;
+  }
+
+  // Removes the files that damaged histories were kept as. Throws when one stays.
+  void removeSetAsideFiles() {
+    const fs::path& at = existingFile();
+    for (const fs::path& kept : ClipboardFileSetAside::setAsideFiles(at)) {
+      ClipboardFileSetAside::removeWithCompanions(kept);
+    }
+    setAside.reset();  // a file kept by this very task is gone too
+    if (!ClipboardFileSetAside::setAsideFiles(at).empty()) {
+      throw ClipboardDatabase::Failure(ClipboardDatabase::Failure::Kind::database,
+                                       "cannot remove a kept history file");
+    }
+  }
+
+  Scheduler& scheduler;
   Executor& main;
   Executor& queue;
   Pasteboard& board;
@@ -100,14 +144,18 @@ struct ClipboardHistory::Core {
   // Queue only: the name the damaged file got when the history started over; each task hands
   // it to the main thread as it ends.
   std::optional<std::string> setAside;
+  std::int64_t highestListed = 0;  // queue only
 };
 
 ClipboardHistory::ClipboardHistory(Platform platform, std::optional<fs::path> file)
     : platform_(platform),
       file_(file ? std::move(file) : defaultFile(platform.files)),
       core_(std::make_shared<Core>(platform, file_)) {
-  // An existing history is listed at once; a new one is made by the first operation.
-  if (fileExists()) refresh([](ClipboardDatabase&) {});
+  // An existing history is listed at once, as is one whose start-over a crash cut short; a new
+  // one is made by the first operation.
+  if (fileExists() || (file_ && ClipboardDatabaseRecovery::interrupted(*file_))) {
+    refresh([](ClipboardDatabase&) {});
+  }
 }
 
 ClipboardHistory::~ClipboardHistory() {
@@ -124,25 +172,32 @@ bool ClipboardHistory::fileExists() const {
   return fs::exists(status);
 }
 
-void ClipboardHistory::refresh(Operation operation) {
+void ClipboardHistory::refresh(Operation operation, bool removesSetAsideFiles) {
   core_->queue.post([weak = std::weak_ptr<Core>(core_), token = lifetime_.token(), this,
-                     operation = std::move(operation)] {
+                     operation = std::move(operation), removesSetAsideFiles] {
     const auto core = weak.lock();
     if (!core || core->stopped) return;
     std::optional<std::vector<ClipboardEntry>> listed;
+    bool setAsideRemoved = false;
     try {
       listed = core->use([&](ClipboardDatabase& database) {
         operation(database);
-        return database.entries();
+        if (removesSetAsideFiles) {
+          core->removeSetAsideFiles();
+          setAsideRemoved = true;
+        }
+        return core->entries(database);
       });
     } catch (...) {
       // Any failure, opening included, leaves the list as it was and says so. A database that
       // did not open stays closed, to be opened again at the next operation.
     }
-    core->main.post([token, this, listed = std::move(listed),
+    core->main.post([token, this, listed = std::move(listed), setAsideRemoved,
                      setAside = std::exchange(core->setAside, {})]() mutable {
       if (!token.isAlive()) return;
       if (setAside) keptAside(*setAside);
+      // The notice named a file that is gone.
+      if (setAsideRemoved) notice_.reset();
       publishList(std::move(listed));
     });
   });
@@ -286,7 +341,9 @@ void ClipboardHistory::clear(bool includingPinned) {
   ++generation_;
   // The copy still on the pasteboard is not captured again.
   if (monitoring_) lastChange_ = platform_.pasteboard.changeCount();
-  refresh([includingPinned](ClipboardDatabase& database) { database.clear(includingPinned); });
+  // Files that damaged histories were kept as hold old copies too.
+  refresh([includingPinned](ClipboardDatabase& database) { database.clear(includingPinned); },
+          true);
 }
 
 void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain,
@@ -306,7 +363,7 @@ void ClipboardHistory::restore(const ClipboardEntry& entry, bool plain,
     std::optional<std::vector<ClipboardEntry>> listed;
     if (core->setAside) {
       try {
-        listed = core->use([](ClipboardDatabase& database) { return database.entries(); });
+        listed = core->use([&](ClipboardDatabase& database) { return core->entries(database); });
       } catch (...) {
       }
     }

@@ -85,6 +85,8 @@ class ClipboardHistory {
 
   void pin(const ClipboardEntry& entry);     // toggles the pin
   void remove(const ClipboardEntry& entry);  // deletes the entry
+  // Deletes the unpinned entries, or all of them, and the files that damaged histories were kept
+  // as (they hold old copies too).
   void clear(bool includingPinned);
 
   // The failure's message, or none on success.
@@ -100,7 +102,9 @@ class ClipboardHistory {
   struct Core;
   using Operation = std::function<void(ClipboardDatabase&)>;
 
-  void refresh(Operation operation);
+  // Runs the operation on the queue, then lists; `removesSetAsideFiles` removes the files that
+  // damaged histories were kept as, too.
+  void refresh(Operation operation, bool removesSetAsideFiles = false);
   void publishList(std::optional<std::vector<ClipboardEntry>> listed);
   void poll(std::optional<std::string> frontApp);
   void captured(std::uint64_t generation, std::optional<ClipboardPasteboard::Capture> capture);

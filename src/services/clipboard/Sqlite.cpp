@@ -118,6 +118,13 @@ void SqliteStatement::reset() {
   sqlite3_reset(statement_);
 }
 
+int SqliteStatement::columnCount() const { return sqlite3_column_count(statement_); }
+
+std::string SqliteStatement::columnName(int column) const {
+  const char* name = sqlite3_column_name(statement_, column);
+  return name ? std::string(name) : std::string();
+}
+
 int SqliteStatement::type(int column) const { return sqlite3_column_type(statement_, column); }
 
 std::int64_t SqliteStatement::integer(int column) const {

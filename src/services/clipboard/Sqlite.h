@@ -81,6 +81,10 @@ class SqliteStatement {
   // Makes the statement ready to run again from its first row, keeping the bound values.
   void reset();
 
+  // The statement's result columns, by 0-based index: how many, and their names.
+  int columnCount() const;
+  std::string columnName(int column) const;
+
   // The storage class of a column of the current row: SQLITE_INTEGER, SQLITE_TEXT, ...
   int type(int column) const;
   // Columns of the current row, by 0-based index.

@@ -134,10 +134,13 @@ std::string_view clearHistoryQuestion(bool includingPinned) {
 }
 
 std::string_view clearHistoryConsequence(bool includingPinned) {
-  return includingPinned ? "All copies saved on this Mac will be deleted, including pinned ones. "
-                           "You can\u2019t undo this action."
-                         : "All unpinned copies saved on this Mac will be deleted. Pinned copies "
-                           "stay. You can\u2019t undo this action.";
+  // Old history files kept when a history could not be read go too: they hold old copies.
+  return includingPinned ? "All copies saved on this Mac will be deleted, including pinned ones "
+                           "and old history files that were kept. You can\u2019t undo this "
+                           "action."
+                         : "All unpinned copies saved on this Mac will be deleted, and so will "
+                           "old history files that were kept. Pinned copies stay. You "
+                           "can\u2019t undo this action.";
 }
 
 }  // namespace tarnwick

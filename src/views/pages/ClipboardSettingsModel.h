@@ -139,7 +139,8 @@ std::optional<std::string> clipboardStatusLine(const ClipboardPageInputs& inputs
 
 ClearHistoryMenu clearHistoryMenu(const std::vector<ClipboardEntry>& entries);
 
-// The clear alert's title, and its text: what goes, and that it cannot be undone.
+// The clear alert's title, and its text: what goes (kept history files too), and that it cannot
+// be undone.
 std::string_view clearHistoryQuestion(bool includingPinned);
 std::string_view clearHistoryConsequence(bool includingPinned);
 

@@ -14,6 +14,7 @@
 #include "support/Bytes.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/FakeImages.h"
+#include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
 namespace {
@@ -332,6 +333,40 @@ TEST_F(ClipboardDatabaseTest, AFailedWriteLeavesTheTableAsItWas) {
   database().save(text("third"), "", 100);
   EXPECT_EQ(titles(), (std::vector<std::string>{"pinned", "third", "first"}))
       << "the connection works on";
+}
+
+// A file made before the recency index gains it when it opens, and one that cannot be written
+// now is read on without it (read-only through an injected failure: root may write anything).
+TEST_F(ClipboardDatabaseTest, AFileFromBeforeTheRecencyIndexGainsItOrIsReadWithout) {
+  const auto indexed = [&] {
+    SqliteConnection connection(file.string(), SqliteConnection::Access::readOnly);
+    return SqliteStatement(connection, "SELECT 1 FROM sqlite_master WHERE name='clips_recency'")
+        .step();
+  };
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "read-only");
+    db.reset();
+    fs::remove_all(file.parent_path());
+    database().save(text("older"), "", 100);
+    database().save(text("newer"), "", 100);
+    db.reset();
+    execute("DROP INDEX clips_recency");
+    const Data before = fileBytes(file);
+    {
+      // The first open for writing is the check that the file exists.
+      std::optional<test_support::FaultRules> readOnly;
+      if (!writable) readOnly.emplace("openwrite:history.sqlite:2+:EROFS");
+      EXPECT_EQ(titles(), (std::vector<std::string>{"newer", "older"}));
+      db.reset();
+    }
+    EXPECT_EQ(indexed(), writable);
+    if (!writable) {
+      EXPECT_EQ(fileBytes(file), before);
+      continue;
+    }
+    database().save(text("newest"), "", 2);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"newest", "newer"}));
+  }
 }
 
 // Every statement text that SQLite prepares on any connection opened while it is alive.

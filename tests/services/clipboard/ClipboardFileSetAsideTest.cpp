@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/TemporaryFolder.h"
 
@@ -83,6 +84,38 @@ TEST(ClipboardFileSetAsideTest, ANewFileBesideTakesAFreeNameAndMovesNeverReplace
   ClipboardFileSetAside::removeWithCompanions(made);
   EXPECT_FALSE(fs::exists(made));
   EXPECT_FALSE(fs::exists(made.string() + "-journal"));
+}
+
+// What it made and kept is found again by name, kept files oldest first; names that only look
+// alike are someone else's.
+TEST(ClipboardFileSetAsideTest, FindsWhatItMadeAndKeptAgainAndNothingElse) {
+  test_support::TemporaryFolder folder("set-aside");
+  const fs::path file = folder.path() / "history.sqlite";
+  for (const char* name :
+       {"history (recovering).sqlite", "history (recovering) 3.sqlite",
+        "history (recovering) 03.sqlite", "history (recovering)3.sqlite",
+        "history (recovering).sqlite-journal", "history (recovering) 2.txt",
+        "history (unreadable 2025-01-31 10.22.33) 2.sqlite",
+        "history (unreadable 2024-12-01 08.00.00).sqlite",
+        "history (unreadable 2025-01-31 10.22.33).sqlite",
+        "history (unreadable 2025-01-31 10.22.33).sqlite-journal", "history (unreadable).txt",
+        "other (unreadable 2025-01-31 10.22.33).sqlite", "history.sqlite"}) {
+    write(folder.path() / name, "x");
+  }
+  EXPECT_EQ(ClipboardFileSetAside::madeBeside(file, "recovering"),
+            (std::vector<fs::path>{folder.path() / "history (recovering).sqlite",
+                                   folder.path() / "history (recovering) 3.sqlite"}));
+  EXPECT_EQ(ClipboardFileSetAside::setAsideFiles(file),
+            (std::vector<fs::path>{
+                folder.path() / "history (unreadable 2024-12-01 08.00.00).sqlite",
+                folder.path() / "history (unreadable 2025-01-31 10.22.33).sqlite",
+                folder.path() / "history (unreadable 2025-01-31 10.22.33) 2.sqlite"}));
+  EXPECT_EQ(ClipboardFileSetAside::companionsOf(folder.path() / "history (recovering).sqlite"),
+            std::vector<fs::path>{folder.path() / "history (recovering).sqlite-journal"});
+  EXPECT_TRUE(ClipboardFileSetAside::madeBeside(folder.path() / "gone" / "history.sqlite",
+                                                "recovering")
+                  .empty())
+      << "a folder that is not there holds nothing";
 }
 
 TEST(ClipboardFileSetAsideTest, AFileThatIsNotThereIsTheFileSystemsError) {

@@ -15,6 +15,7 @@
 #include "support/Bytes.h"
 #include "support/ClipboardWorld.h"
 #include "support/DamagedClipboardHistory.h"
+#include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
 namespace {
@@ -115,8 +116,6 @@ class ClipboardHistoryDamageTest : public ::testing::Test {
   // The new history works: a carried image copies back whole, new copies are kept and survive
   // a reopen, clearing works; and the damaged file was set aside once.
   void expectAWorkingHistory(const std::vector<HistoryRow>& expected) {
-    const std::vector<fs::path> kept = test_support::otherFiles(file());
-
     for (const HistoryRow& row : expected) {
       if (row.id == kNew || !ReferenceHistory::isImage(row.id)) continue;
       const ClipboardEntry* image = entry(row.id);
@@ -156,11 +155,12 @@ class ClipboardHistoryDamageTest : public ::testing::Test {
       if (row.pinned) pinned.push_back(row);
     }
     EXPECT_EQ(listed(), pinned);
+    EXPECT_TRUE(test_support::otherFiles(file()).empty())
+        << "the kept files went with the clearing, and no second set-aside came";
     history->clear(true);
     settle();
     EXPECT_TRUE(history->entries().empty());
     EXPECT_EQ(history->error(), std::nullopt);
-    EXPECT_EQ(test_support::otherFiles(file()), kept) << "no second set-aside";
   }
 
   ClipboardWorld world;
@@ -211,6 +211,16 @@ void zeroImageOverflow(const fs::path& file, const fs::path&) {
 void zeroSequence(const fs::path& file, const fs::path&) {
   test_support::zeroPage(file, test_support::rootPageOf(file, "sqlite_sequence"));
 }
+// The newest rows' page and the sequence: only the indexes still tell how far the ids went.
+void zeroLastTableLeafAndSequence(const fs::path& file, const fs::path& side) {
+  test_support::zeroPage(file, test_support::pagesOf(file, "clips", "leaf").back());
+  zeroSequence(file, side);
+}
+// No row can be reached, and the search for ids has nothing to stop at but its bounds.
+void zeroTableRootAndSequence(const fs::path& file, const fs::path& side) {
+  zeroTableRoot(file, side);
+  zeroSequence(file, side);
+}
 // Half the file, ending in the middle of a page. The header still claims the whole file, so
 // SQLite refuses it while opening.
 void cutShort(const fs::path& file, const fs::path&) {
@@ -258,6 +268,9 @@ const Case kCases[] = {
      Trigger::startListing, false},
     {"ImageOverflowPageMetByTheListingAtStart", zeroImageOverflow, Trigger::startListing, false},
     {"SequencePageMetByASave", zeroSequence, Trigger::copy, true, false},
+    {"LastTableLeafAndSequenceMetByASave", zeroLastTableLeafAndSequence, Trigger::copy, true},
+    {"TableRootAndSequenceMetByTheListingAtStart", zeroTableRootAndSequence, Trigger::startListing,
+     false},
     {"CutShortMidPageMetWhileOpening", cutShort, Trigger::startListing, false},
     {"CutShortMidPageWhileOpenMetByATrim", cutShortWhileOpen, Trigger::trim, true},
     {"HotJournalWithoutItsHeaderMetByTheListingAtStart", journalHeaderZeroed, Trigger::startListing,
@@ -342,7 +355,14 @@ TEST_P(DamageFoundAtAnyOperation, SetsTheFileAsideOnceAndKeepsWhatSqliteStillRet
     }
   }
 
-  expectKeptOnceAsItWas();
+  if (c.trigger == Trigger::clearUnpinned) {
+    // Kept files hold old copies too: the clearing that met the damage takes the one it made.
+    EXPECT_TRUE(test_support::otherFiles(file()).empty());
+    EXPECT_EQ(history->notice(), std::nullopt) << "no notice names a file that is gone";
+    EXPECT_EQ(history->error(), std::nullopt);
+  } else {
+    expectKeptOnceAsItWas();
+  }
   EXPECT_EQ(listed(), asListed(expected)) << "every entry SQLite still returns, as it was";
   expectAWorkingHistory(asListed(expected));
 }
@@ -428,6 +448,164 @@ TEST_F(ClipboardHistoryDamageTest, ARecoveryThatCannotFinishLeavesTheFileInPlace
     expected.push_back({kNew, kCopyAfter, false, std::numeric_limits<std::int64_t>::max()});
     EXPECT_EQ(listed(), asListed(expected));
   }
+}
+
+
+// A row deleted in this run is gone from the file, and so is every trace of its id once the
+// newest page, the sequence and the indexes are damaged: only the history still knows it.
+TEST_F(ClipboardHistoryDamageTest, AnIdTheHistoryHandedOutIsNeverGivenAgain) {
+  open();
+  capture();
+  std::int64_t newest = 0;
+  for (const HistoryRow& row : reference->rows()) newest = std::max(newest, row.id);
+  ClipboardEntry chosen;
+  chosen.id = newest;
+  history->remove(chosen);
+  settle();
+  ASSERT_EQ(entry(newest), nullptr);
+
+  zeroLastTableLeafAndSequence(file(), side("side.sqlite"));
+  for (const char* index : {"sqlite_autoindex_clips_1", "clips_recency"}) {
+    test_support::zeroPage(file(), test_support::rootPageOf(file(), index));
+  }
+  newIdsAbove = newest;
+  world.copy(kCopyAfter);
+  EXPECT_TRUE(history->notice());
+  const std::vector<HistoryRow> now = listed();  // checks the new copy's id
+  EXPECT_TRUE(std::any_of(now.begin(), now.end(), [](const HistoryRow& r) { return r.id == kNew; }));
+}
+
+// "Clear history…" takes the files that damaged histories were kept as, with their journals:
+// they hold old copies too. Other files stay. A kept file that cannot be removed is the history's
+// error, and the notice that names it stays.
+TEST_F(ClipboardHistoryDamageTest, ClearingRemovesEveryKeptFileAndTheNoticeThatNamesIt) {
+  const fs::path folder = file().parent_path();
+  const std::vector<fs::path> earlier = {
+      folder / "history (unreadable 2024-12-01 08.00.00).sqlite",
+      folder / "history (unreadable 2024-12-01 08.00.00).sqlite-journal",
+      folder / "history (unreadable 2024-12-01 08.00.00) 2.sqlite",
+  };
+  const std::vector<fs::path> others = {folder / "history (unreadable) notes.txt",
+                                        folder / "other.sqlite"};
+  for (const auto& list : {earlier, others}) {
+    for (const fs::path& path : list) test_support::writeFileBytes(path, test_support::bytes("x"));
+  }
+  zeroTableLeaf(file(), side("side.sqlite"));
+  open();
+  ASSERT_TRUE(history->notice());
+  ASSERT_EQ(test_support::otherFiles(file()).size(), earlier.size() + others.size() + 1);
+  const std::vector<ClipboardEntry> before = history->entries();
+
+  {
+    test_support::FaultRules faults("unlink:unreadable:*:EACCES");
+    history->clear(false);
+    settle();
+  }
+  EXPECT_EQ(history->error(), std::string(ClipboardHistory::updateFailedMessage));
+  EXPECT_TRUE(history->notice());
+  EXPECT_EQ(test_support::otherFiles(file()).size(), earlier.size() + others.size() + 1);
+
+  history->clear(false);
+  settle();
+  EXPECT_EQ(history->error(), std::nullopt);
+  EXPECT_EQ(history->notice(), std::nullopt) << "the file it named is gone";
+  EXPECT_EQ(test_support::otherFiles(file()), others);
+  EXPECT_LT(history->entries().size(), before.size());
+  EXPECT_TRUE(std::all_of(history->entries().begin(), history->entries().end(),
+                          [](const ClipboardEntry& e) { return e.pinned; }));
+}
+
+// A history written by a newer program, whose table has another form: set aside as it is, with
+// its rows carried by their columns' names; what a column no longer there held is made from
+// the payload (title, kind, an image's thumbnail) or taken from the id's order (recency).
+TEST_F(ClipboardHistoryDamageTest, AHistoryOfANewerFormIsKeptAsideWithItsRowsCarriedByName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> statements;
+  };
+  const Case cases[] = {
+      {"a renamed title", {"ALTER TABLE clips RENAME COLUMN title TO label"}},
+      {"a renamed recency", {"ALTER TABLE clips RENAME COLUMN recency TO usedAt"}},
+      {"a renamed thumbnail", {"ALTER TABLE clips RENAME COLUMN thumbnail TO preview"}},
+      {"a renamed kind and a renamed id",
+       {"ALTER TABLE clips RENAME COLUMN kind TO category",
+        "ALTER TABLE clips RENAME COLUMN id TO clipId"}},
+      {"a column no save of ours would fill",
+       {"ALTER TABLE clips RENAME TO earlier",
+        "CREATE TABLE clips (id INTEGER PRIMARY KEY AUTOINCREMENT, device TEXT NOT NULL,\n"
+        "    digest BLOB UNIQUE NOT NULL, payload BLOB NOT NULL, title TEXT NOT NULL,\n"
+        "    kind TEXT NOT NULL, source TEXT NOT NULL, thumbnail BLOB,\n"
+        "    pinned INTEGER NOT NULL DEFAULT 0, recency INTEGER NOT NULL)",
+        "INSERT INTO clips SELECT id,'this Mac',digest,payload,title,kind,source,thumbnail,"
+        "pinned,recency FROM earlier",
+        "DROP TABLE earlier"}},
+  };
+  constexpr int kEntries = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    history.reset();
+    fs::remove_all(file().parent_path());
+    reference.emplace(file(), kEntries);
+    {
+      SqliteConnection connection(file().string());
+      for (const std::string& statement : c.statements) connection.execute(statement);
+    }
+    damagedBytes = fileBytes(file());
+    damagedJournal.reset();
+    newIdsAbove = ReferenceHistory::highestIdFor(kEntries) - 2;
+
+    open();
+    expectKeptOnceAsItWas();
+    EXPECT_EQ(listed(), asListed(reference->rows())) << "every row, in its order";
+    for (const ClipboardEntry& entry : history->entries()) {
+      EXPECT_EQ(entry.kind, ReferenceHistory::isImage(entry.id) ? "Image" : "Text");
+      EXPECT_EQ(entry.thumbnail.has_value(), ReferenceHistory::isImage(entry.id)) << entry.id;
+    }
+    capture();
+    world.copy(kCopyAfter);
+    EXPECT_EQ(history->error(), std::nullopt);
+    EXPECT_EQ(history->entries().size(), reference->rows().size() + 1);
+  }
+}
+
+// An earlier version left the rebuilt file beside a history it then made anew: its rows come
+// back as the history's oldest, under ids never given out, and the file goes.
+TEST_F(ClipboardHistoryDamageTest, ARebuiltFileLeftBesideANewHistoryIsCarriedInAsItsOldest) {
+  const fs::path rebuilt = file().parent_path() / "history (recovering).sqlite";
+  fs::rename(file(), rebuilt);
+  {
+    ClipboardDatabase anew(file(), world.images);
+    for (const char* text : {"first copy of the new history", "second copy of the new history"}) {
+      ClipboardPayload payload;
+      payload.items = {{{std::string(PasteboardType::string), test_support::bytes(text)}}};
+      anew.save(payload, "", kLimit);
+    }
+  }
+
+  open();
+  EXPECT_TRUE(test_support::otherFiles(file()).empty()) << "the rebuilt file is gone";
+  std::vector<std::string> titles;
+  std::vector<std::string> expected;
+  for (const HistoryRow& row : reference->rows()) {
+    if (row.pinned) expected.push_back(row.title);
+  }
+  expected.push_back("second copy of the new history");
+  expected.push_back("first copy of the new history");
+  for (const HistoryRow& row : reference->rows()) {
+    if (!row.pinned) expected.push_back(row.title);
+  }
+  for (const ClipboardEntry& e : history->entries()) {
+    titles.push_back(e.title);
+    if (e.title.starts_with("Copy") || e.title == "Image") {
+      EXPECT_GT(e.id, ReferenceHistory::highestId) << "an id the rebuilt file gave out";
+    }
+  }
+  EXPECT_EQ(titles, expected);
+  EXPECT_EQ(history->notice(), std::nullopt);
+
+  history.reset();
+  open();
+  EXPECT_EQ(test_support::titles(*history), expected) << "carried once";
 }
 
 }  // namespace
