@@ -76,6 +76,9 @@ class ChildProcess {
   // Its exit code when it ended by itself; -1 while it runs or when a signal ended it.
   int exitCode() const { return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1; }
 
+  // Whether a signal ended it.
+  bool killed() const { return status_ && WIFSIGNALED(*status_); }
+
   void signal(int number) {
     if (pid_ > 0 && !status_) ::kill(pid_, number);
   }

@@ -228,8 +228,7 @@ class ProgramProcess {
   }
   // Waits for it to end by itself; true when it was killed (by an injected fault, say).
   bool endsKilled() {
-    return process_.waitForFinished(kProcessLimitMs) &&
-           process_.exitStatus() == QProcess::CrashExit;
+    return process_.ended(kProcessLimit) && process_.killed();
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
