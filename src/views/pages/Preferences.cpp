@@ -16,6 +16,7 @@
 #include "views/kit/PageTitle.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
+#include "views/kit/RefreshWhenShown.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -115,17 +116,19 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
     page->addWidget(privacy_);
   }
 
-  modelChanges_ = model_.observe([this](AppModel::Change change) {
+  // While the page is shown; a page put away catches up when it shows again.
+  auto* whenShown = new RefreshWhenShown(*this, [this] { refresh(); });
+  modelChanges_ = model_.observe([whenShown](AppModel::Change change) {
     switch (change) {
       case AppModel::Change::config:
       case AppModel::Change::permissions:
       case AppModel::Change::status:
       case AppModel::Change::loginStatus:
-      case AppModel::Change::loginError: refresh(); break;
+      case AppModel::Change::loginError: whenShown->request(); break;
       default: break;
     }
   });
-  refresh();
+  whenShown->request();
 }
 
 QWidget* Preferences::makeEngineCard() {
