@@ -1,6 +1,6 @@
 // What the settings window keeps up to date as the model changes, and what it leaves alone: a page
-// put away catches up when it shows again, and the page the window opened on goes once the event
-// loop turns.
+// put away catches up when it shows again, the page the window opened on goes once the event loop
+// turns, and a change that leaves the overview's keyboard as it was draws it no more.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 #include "settings/SettingsWorld.h"
 #include "support/EventLoopWaits.h"
 #include "views/pages/AccessSetup.h"
+#include "views/pages/KeyboardPreview.h"
 #include "views/pages/MouseSettings.h"
 #include "views/pages/Overview.h"
+#include "views/pages/OverviewModel.h"
 #include "views/settings/ContentView.h"
 
 namespace tarnwick {
@@ -36,6 +38,19 @@ int pagesAlive() {
   for (QWidget* widget : QApplication::allWidgets()) count += dynamic_cast<Page*>(widget) ? 1 : 0;
   return count;
 }
+
+// Counts the paint events a widget receives.
+class Paints : public QObject {
+ public:
+  explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
 
 TEST(SettingsRefreshTest, APagePutAwayCatchesUpWhenItShowsAgain) {
   SettingsWorld world;
@@ -67,6 +82,27 @@ TEST(SettingsRefreshTest, ThePageTheWindowOpenedOnGoesOnceTheLoopTurns) {
   ASSERT_NE(dynamic_cast<AccessSetup*>(content.page()), nullptr);
   spinFor(std::chrono::milliseconds(20));
   EXPECT_EQ(pagesAlive<Overview>(), 0);
+}
+
+TEST(SettingsRefreshTest, AChangeThatLeavesTheOverviewsKeyboardDrawsItNoMore) {
+  SettingsWorld world;
+  Overview page(world.model());
+  page.resize(706, 900);
+  page.show();
+  QApplication::processEvents();
+  Paints keyboard(*page.keyboardPreview());
+
+  setTrackingSpeed(world.model(), 2.0);
+  Configuration config = world.model().config();
+  MouseOptions mouse = config.mouse();
+  mouse.enabled = !mouse.enabled;
+  config.setMouse(mouse);
+  world.model().setConfig(config);
+  world.settle();
+  QApplication::processEvents();
+  EXPECT_EQ(keyboard.count, 0);
+  EXPECT_EQ(page.countLabel()->text(),
+            QString::fromStdString(enabledCountText(world.model().config())));
 }
 
 }  // namespace

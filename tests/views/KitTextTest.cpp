@@ -1,17 +1,58 @@
-// The refresh that waits for a view to show: what the view shows must stay what an immediate
-// refresh would show.
+// The kit's value label that spares the settings window layout passes, and the refresh that waits
+// for a view to show: what they show must stay what QLabel and an immediate refresh would show.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "ViewTestSupport.h"
+#include "views/kit/Fonts.h"
 #include "views/kit/RefreshWhenShown.h"
+#include "views/kit/Text.h"
 
 namespace tarnwick {
 namespace {
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+ public:
+  explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+TEST(KitTextTest, ASteadyValueLabelLaysOutNothingWhileItsSizeHolds) {
+  viewtest::application();
+  QWidget host;
+  auto* row = new QHBoxLayout(&host);
+  QLabel* value = plainLabel(QString(), Fonts::monospaced(10));
+  setSteadyText(*value, QStringLiteral("0.50"));
+  row->addWidget(value);
+  row->addStretch();
+  host.show();
+  QApplication::processEvents();
+  LayoutRequests requests(host);
+
+  setSteadyText(*value, QStringLiteral("0.75"));
+  QApplication::processEvents();
+  EXPECT_EQ(value->text(), "0.75");
+  EXPECT_EQ(requests.count, 0) << "a value as wide as the last";
+
+  const int narrow = value->width();
+  setSteadyText(*value, QStringLiteral("10.75"));
+  QApplication::processEvents();
+  EXPECT_GT(requests.count, 0) << "a wider value";
+  EXPECT_GT(value->width(), narrow);
+  EXPECT_EQ(value->size(), value->sizeHint());
+}
 
 // A view with a value the test changes, refreshed through RefreshWhenShown.
 struct RefreshedView {

@@ -22,6 +22,14 @@ void setTone(QWidget& widget, TextTone tone) {
                                                        : QPalette::WindowText);
 }
 
+void setSteadyText(QLabel& label, const QString& text) {
+  if (label.text() == text) return;
+  // A widget of a fixed size asks its parents for no layout when its text changes.
+  label.setText(text);
+  const QSize size = label.sizeHint();
+  if (label.minimumSize() != size || label.maximumSize() != size) label.setFixedSize(size);
+}
+
 TintedText::TintedText(const QString& text, const QFont& font, std::function<QColor(Appearance)> tint,
                        QWidget* parent)
     : QWidget(parent), text_(text), tint_(std::move(tint)) {

@@ -24,6 +24,11 @@ QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone = TextT
 
 void setTone(QWidget& widget, TextTone tone);
 
+// Sets the text of a one-line label that shows a changing value (a count, a number), keeping the
+// label at the size of its text: a new value as wide as the last lays out nothing around it, where
+// QLabel would have its window laid out again at every change. Not for wrapped or elided labels.
+void setSteadyText(QLabel& label, const QString& text);
+
 // One line of text in a colour of the theme (the accent, a named colour), which follows the
 // appearance. Read by accessibility as its text unless named otherwise.
 class TintedText : public QWidget {

@@ -1,6 +1,7 @@
 #include "views/pages/MouseSettings.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -164,14 +165,15 @@ QWidget* MouseSettings::pointerTab() {
     if (speedPosition(inputs_.config.mouse().trackingSpeed) == position) return;
     change([speed](MouseOptions& options) { options.trackingSpeed = speed; });
   });
+  // Of a fixed size, so that its new value at each step of a drag lays out nothing around it.
   speedText_ = plainLabel({}, Fonts::monospaced(10));
-  speedText_->setFixedWidth(kSpeedTextWidth);
+  speedText_->setFixedSize(kSpeedTextWidth, QFontMetrics(speedText_->font()).height());
   auto* speedControl = new QWidget;
   auto* speedLayout = new QHBoxLayout(speedControl);
   speedLayout->setContentsMargins(0, 0, 0, 0);
   speedLayout->setSpacing(8);
   speedLayout->addWidget(speed_);
-  speedLayout->addWidget(speedText_);
+  speedLayout->addWidget(speedText_, 0, Qt::AlignVCenter);
   speedRow_ = new SettingRow("Tracking speed",
                              "Adjust the pointer travel of compatible USB and Bluetooth mice.",
                              speedControl);

@@ -186,7 +186,7 @@ void Overview::refresh() {
   pause_->setSymbol(pause.symbol);
   preview_->setRules(overviewKeyboardConfiguration(config, detected).rules,
                      overviewKeycaps(detected));
-  count_->setText(QString::fromStdString(enabledCountText(config)));
+  setSteadyText(*count_, QString::fromStdString(enabledCountText(config)));
   const std::vector<FeatureCardFace> faces = featureCards(config, detected);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     cards_[i].caption->setText(QString::fromStdString(faces[i].caption));
