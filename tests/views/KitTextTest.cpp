@@ -1,5 +1,5 @@
-// The kit's value label that spares the settings window layout passes, and the refresh that waits
-// for a view to show: what they show must stay what QLabel and an immediate refresh would show.
+// The kit's labels that spare the settings window layout passes, and the refresh that waits for a
+// view to show: what they answer must stay what QLabel and the page would answer themselves.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
 
 #include "ViewTestSupport.h"
 #include "views/kit/Fonts.h"
@@ -28,6 +32,62 @@ class LayoutRequests : public QObject {
     return false;
   }
 };
+
+// What a plain QLabel with word wrap answers for the same text and font.
+struct LabelAnswers {
+  QSize hint;
+  QSize minimumHint;
+  std::vector<int> heights;
+  friend bool operator==(const LabelAnswers&, const LabelAnswers&) = default;
+  friend void PrintTo(const LabelAnswers& answers, std::ostream* out) {
+    *out << "hint " << answers.hint.width() << "x" << answers.hint.height() << ", minimum "
+         << answers.minimumHint.width() << "x" << answers.minimumHint.height() << ", heights";
+    for (int height : answers.heights) *out << " " << height;
+  }
+};
+
+constexpr int kAskedWidths[] = {80, 150, 302, 530, 150};
+
+LabelAnswers answersOf(const QLabel& label) {
+  LabelAnswers answers{label.sizeHint(), label.minimumSizeHint(), {}};
+  for (int width : kAskedWidths) answers.heights.push_back(label.heightForWidth(width));
+  return answers;
+}
+
+// A wrapped label and its twin, a plain QLabel with word wrap, given the same changes.
+TEST(KitTextTest, AWrappedLabelAnswersAsQLabelWhateverItShowedBefore) {
+  viewtest::application();
+  const QString shortText = QStringLiteral("Saving new copies.");
+  const QString longText = QStringLiteral(
+      "Turn on clipboard history to start saving new copies of text, links and images.");
+  std::unique_ptr<QLabel> label(wrappedLabel(shortText, Fonts::caption(), TextTone::secondary));
+  QLabel twin;
+  twin.setTextFormat(Qt::PlainText);
+  twin.setWordWrap(true);
+  twin.setText(shortText);
+  twin.setFont(Fonts::caption());
+  struct Step {
+    const char* what;
+    std::function<void(QLabel&)> change;
+  };
+  const Step steps[] = {
+      {"as made", [](QLabel&) {}},
+      {"a longer text", [&](QLabel& changed) { changed.setText(longText); }},
+      {"the text before again", [&](QLabel& changed) { changed.setText(shortText); }},
+      {"and the longer one", [&](QLabel& changed) { changed.setText(longText); }},
+      {"a larger font", [](QLabel& changed) { changed.setFont(Fonts::system(16)); }},
+      {"margins", [](QLabel& changed) { changed.setContentsMargins(20, 0, 20, 0); }},
+      {"a narrower width at most", [](QLabel& changed) { changed.setMaximumWidth(200); }},
+      {"no text", [](QLabel& changed) { changed.setText(QString()); }},
+      {"the longer text again", [&](QLabel& changed) { changed.setText(longText); }},
+  };
+  for (const Step& step : steps) {
+    step.change(*label);
+    step.change(twin);
+    EXPECT_EQ(answersOf(*label), answersOf(twin)) << step.what;
+    EXPECT_EQ(answersOf(*label), answersOf(twin)) << step.what << ", asked again";
+  }
+}
 
 TEST(KitTextTest, ASteadyValueLabelLaysOutNothingWhileItsSizeHolds) {
   viewtest::application();

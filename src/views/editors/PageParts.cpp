@@ -39,9 +39,7 @@ QWidget* pageHeader(const QString& title, const QString& subtitle, QWidget* cont
 QLabel* sectionTitle(const QString& text) { return plainLabel(text, Fonts::headline()); }
 
 QLabel* note(const QString& text, const QFont& font) {
-  QLabel* label = plainLabel(text, font, TextTone::secondary);
-  label->setWordWrap(true);
-  return label;
+  return wrappedLabel(text, font, TextTone::secondary);
 }
 
 QPushButton* pushButton(const QString& title) { return new PushButton(title); }

@@ -22,6 +22,14 @@ enum class TextTone { primary, secondary };
 QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone = TextTone::primary,
                    QWidget* parent = nullptr);
 
+// A plain label whose text wraps at word boundaries. It remembers its size hints and its heights
+// for the last widths asked, for its text and the one before, until its font or margins change:
+// Qt's layouts ask every wrapped label again at each layout pass, and QLabel lays its text out
+// anew for each answer, which made text shaping most of the settings window's work whenever
+// anything in it changed.
+QLabel* wrappedLabel(const QString& text, const QFont& font, TextTone tone = TextTone::primary,
+                     QWidget* parent = nullptr);
+
 void setTone(QWidget& widget, TextTone tone);
 
 // Sets the text of a one-line label that shows a changing value (a count, a number), keeping the

@@ -188,8 +188,7 @@ QWidget* MouseSettings::pointerTab() {
   });
   column->addWidget(cardSurface(pointerRows_));
 
-  statusText_ = plainLabel({}, Fonts::callout(), TextTone::secondary);
-  statusText_->setWordWrap(true);
+  statusText_ = wrappedLabel({}, Fonts::callout(), TextTone::secondary);
   status_ = symbolLine("computermouse", statusText_, &statusSymbol_);
   column->addWidget(status_);
   column->addWidget(

@@ -64,7 +64,7 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
       icons_(std::move(icons)),
       directory_(model.platform().workspace),
       setupGuide_(new PushButton(QStringLiteral("View setup guide"))),
-      hint_(plainLabel(
+      hint_(wrappedLabel(
           QStringLiteral(
               "Choose a permission below and turn on Tarnwick in System Settings → Privacy & "
               "Security."),
@@ -75,7 +75,6 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
       exceptionsLayout_(new QVBoxLayout(exceptions_)) {
   connect(setupGuide_, &QAbstractButton::clicked, this,
           [this] { model_.setPage(Section::access); });
-  hint_->setWordWrap(true);
   QHBoxLayout* permissionsHeading = headingRow(QStringLiteral("Permissions"));
   permissionsHeading->addWidget(setupGuide_);
   QVBoxLayout* permissions = group(10);
@@ -173,8 +172,7 @@ QWidget* Preferences::makeEngineCard() {
   loginRow_ = new SettingRow(QStringLiteral("Open at login"), QString(), loginControls);
   login_->setAccessibleDescription(QString());
 
-  loginError_ = plainLabel(QString(), Fonts::caption(), TextTone::secondary);
-  loginError_->setWordWrap(true);
+  loginError_ = wrappedLabel(QString(), Fonts::caption(), TextTone::secondary);
   loginError_->setContentsMargins(kDefaultInset, kDefaultInset, kDefaultInset, kDefaultInset);
 
   auto* card = new QWidget;

@@ -75,12 +75,11 @@ WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
       actionsLayout->addWidget(new Divider(kRowMargin, kRowMargin));
   }
 
-  auto* footnote = plainLabel(
+  auto* footnote = wrappedLabel(
       QStringLiteral("Maximize fills the desktop, including from a full-screen Space. Restore "
                      "returns a window to its previous size and position or minimizes an "
                      "unsnapped window."),
       Fonts::caption(), TextTone::secondary);
-  footnote->setWordWrap(true);
 
   QVBoxLayout* page = pageColumn(*this);
   page->addWidget(header);
