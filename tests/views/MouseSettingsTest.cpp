@@ -268,6 +268,31 @@ TEST(MouseSettingsTest, ASpeedStepLaysOutNothing) {
   EXPECT_EQ(QRect(speed.mapTo(&page, QPoint(0, 0)), speed.size()), speedPlace);
 }
 
+// The hint under the tabs keeps its room while hidden: the switch changes the page's height in no
+// layout, which would move and draw again every card above it.
+TEST(MouseSettingsTest, TurningTheMouseOnAndOffMovesNothingOnThePage) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.resize(kMouseSettingsPageWidth, page.sizeHint().height());
+  page.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(page.offHint()->isVisible());
+  const QSize hint = page.sizeHint();
+  const QPoint zoom = page.zoomToggle()->mapTo(&page, QPoint(0, 0));
+
+  QTest::mouseClick(page.enableToggle(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(host.config.mouse().enabled);
+  EXPECT_FALSE(page.offHint()->isVisible());
+  EXPECT_EQ(page.sizeHint(), hint);
+  EXPECT_EQ(page.zoomToggle()->mapTo(&page, QPoint(0, 0)), zoom);
+
+  QTest::mouseClick(page.enableToggle(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(page.offHint()->isVisible());
+  EXPECT_EQ(page.sizeHint(), hint);
+}
+
 TEST(WheelTestPadTest, ShowsNothingUntilTheFirstEventThenTheLastDeltas) {
   MouseHost host;
   WheelTestPad& pad = *host.page.wheelTestPad();

@@ -21,6 +21,9 @@ constexpr int kPageSpacing = 22;
 }  // namespace
 
 QVBoxLayout* pageColumn(QWidget& page) {
+  // The page draws nothing itself and its column hangs from the top: when a line at its foot comes
+  // or goes (a hint shown while a feature is off), only that strip is drawn again, not every card.
+  page.setAttribute(Qt::WA_StaticContents);
   auto* column = new QVBoxLayout(&page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kPageSpacing);

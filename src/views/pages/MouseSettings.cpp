@@ -88,6 +88,11 @@ MouseSettings::MouseSettings(Actions actions, QWidget* parent)
   QLabel* hint = plainLabel("Turn on Mouse to apply these settings.", Fonts::caption(),
                             TextTone::secondary);
   offHint_ = symbolLine("power", hint, nullptr);
+  // Its room is kept while it is hidden, at the page's foot: the mouse switch then changes the
+  // page's height in no layout, which would move and draw again every card above it.
+  QSizePolicy keepsRoom = offHint_->sizePolicy();
+  keepsRoom.setRetainSizeWhenHidden(true);
+  offHint_->setSizePolicy(keepsRoom);
   column->addWidget(offHint_);
   // Height beyond what the page needs stays below it: a card keeps the height of its rows.
   column->addStretch(1);
