@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QVariant>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -68,9 +69,15 @@ QIcon permissionIcon(bool granted) {
   return QIcon(dot);
 }
 
+// The face is drawn again only when the permission changed: a new icon repaints the button, and
+// the world changes at every step of a pointer-speed drag (the mice are tuned).
 void showPermission(QPushButton* button, bool granted) {
+  static constexpr const char* kShown = "tarnwickPermissionShown";
   const QSignalBlocker quiet(button);
   button->setChecked(granted);
+  const QVariant shown = button->property(kShown);
+  if (shown.isValid() && shown.toBool() == granted) return;
+  button->setProperty(kShown, granted);
   button->setIcon(permissionIcon(granted));
   button->setToolTip(button->accessibleName() +
                      (granted ? QStringLiteral(": granted. Click to revoke.")

@@ -69,6 +69,13 @@ void appendCharacterCode(std::string& out, char c) {
   out.push_back(kDigits[code & 0xF]);
 }
 
+// What an item writes as it stands: printable ASCII (DEL too, as Qt writes it) but for the quote
+// and the backslash; , ; = make the item quoted.
+bool standsAsItIs(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 // Text that is not UTF-8 has its ill-formed stretches replaced first, so that the file stays
 // readable.
 void appendEscapedItem(std::string& out, std::string_view given) {
@@ -76,7 +83,9 @@ void appendEscapedItem(std::string& out, std::string_view given) {
   const std::string_view text = valid;
   const std::size_t start = out.size();
   // Quoted as Qt quotes: for a space at either end (a tab is written "\\t"), or for , ; =.
-  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  const bool quote =
+      (!text.empty() && (text.front() == ' ' || text.back() == ' ')) ||
+      std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == ';' || c == '='; });
   // After a character code, a following hex digit would be read as part of it.
   bool escapeNextIfHexDigit = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -87,10 +96,16 @@ void appendEscapedItem(std::string& out, std::string_view given) {
       continue;
     }
     escapeNextIfHexDigit = false;
+    // Printable ASCII other than a quote or a backslash stands as it is, a run at a time: most of
+    // a configuration's JSON, stored at every change.
+    if (standsAsItIs(c)) {
+      std::size_t end = i + 1;
+      while (end < text.size() && standsAsItIs(text[end])) ++end;
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
     switch (c) {
-      case ';':
-      case ',':
-      case '=': quote = true, out.push_back(c); break;
       case '\0': out += "\\0", escapeNextIfHexDigit = true; break;
       case '\a': out += "\\a"; break;
       case '\b': out += "\\b"; break;
@@ -100,14 +115,11 @@ void appendEscapedItem(std::string& out, std::string_view given) {
       case '\t': out += "\\t"; break;
       case '\v': out += "\\v"; break;
       case '"':
-      case '\\': out.push_back('\\'), out.push_back(c); break;
+      case '\\': out.append({'\\', c}); break;
       default:
-        // DEL stands as it is, as Qt writes it.
         if (static_cast<unsigned char>(c) < 0x20) {
           appendCharacterCode(out, c);
           escapeNextIfHexDigit = true;
-        } else if (static_cast<unsigned char>(c) < 0x80) {
-          out.push_back(c);
         } else {
           // Well-formed: the text was made so below.
           const std::size_t length = utf8SequenceLength(text, i);
@@ -128,17 +140,19 @@ void appendEscapedItem(std::string& out, std::string_view given) {
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// Written into its place rather than a character at a time: the configuration, stored as data at
+// every change, is tens of kilobytes.
 std::string base64(const Data& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* next = out.data();
+  for (std::size_t i = 0; i < bytes.size(); i += 3, next += 4) {
     const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) |
                                 (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
                                 (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
-    out.push_back(kBase64Alphabet[(chunk >> 18) & 0x3F]);
-    out.push_back(kBase64Alphabet[(chunk >> 12) & 0x3F]);
-    out.push_back(i + 1 < bytes.size() ? kBase64Alphabet[(chunk >> 6) & 0x3F] : '=');
-    out.push_back(i + 2 < bytes.size() ? kBase64Alphabet[chunk & 0x3F] : '=');
+    next[0] = kBase64Alphabet[(chunk >> 18) & 0x3F];
+    next[1] = kBase64Alphabet[(chunk >> 12) & 0x3F];
+    if (i + 1 < bytes.size()) next[2] = kBase64Alphabet[(chunk >> 6) & 0x3F];
+    if (i + 2 < bytes.size()) next[3] = kBase64Alphabet[chunk & 0x3F];
   }
   return out;
 }

@@ -82,6 +82,14 @@ std::string replaceInvalidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
+    // ASCII, most of any text stored (a configuration's JSON at every change), a run at a time.
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(bytes.substr(i, ascii - i));
+      i = ascii;
+      continue;
+    }
     if (const std::size_t length = utf8SequenceLength(bytes, i); length > 0) {
       out.append(bytes.substr(i, length));
       i += length;

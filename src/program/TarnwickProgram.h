@@ -62,6 +62,7 @@ class TarnwickProgram {
   TarnwickApp& app() { return *app_; }
   TarnwickScenes& scenes() { return *scenes_; }
   DesktopWindow& desktopWindow() { return *desktopWindow_; }
+  FileUserDefaults& defaults() { return defaults_; }
 
  private:
   QtScheduler scheduler_;

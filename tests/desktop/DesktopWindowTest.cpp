@@ -458,6 +458,24 @@ TEST_F(DesktopWindowTest, ThePluggingAndPermissionControlsChangeTheWorld) {
   EXPECT_FALSE(inputMonitoring->isChecked());
 }
 
+// The world changes at every step of a pointer-speed drag (the mice are tuned): the permission
+// controls are drawn again only when a permission changed.
+TEST_F(DesktopWindowTest, AChangeThatLeavesThePermissionsDrawsNoPermissionControl) {
+  QAbstractButton* accessibility = window->permissionToggle(DesktopPermission::accessibility);
+  int paints = 0;
+  PaintCounter counter(paints);
+  accessibility->installEventFilter(&counter);
+  desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].alpha = 0.99; });
+  settle();
+  EXPECT_EQ(paints, 0);
+
+  desktop.setPermissions({.accessibility = false, .screenRecording = true});
+  settle();
+  EXPECT_GT(paints, 0);
+  EXPECT_FALSE(accessibility->isChecked());
+  EXPECT_TRUE(accessibility->toolTip().endsWith("not granted. Click to grant."));
+}
+
 TEST_F(DesktopWindowTest, ThePictureFollowsTheWorldOnTheNextTurnOfTheEventLoop) {
   desktop.setFrontApplication(kViewer);
   desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo 2"; });

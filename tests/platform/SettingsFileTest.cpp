@@ -189,6 +189,10 @@ TEST(SettingsValuesTest, TextsAreWrittenAsQtWritesThem) {
   EXPECT_EQ(storedText(std::string("@a, b")), "string, \"@@a, b\"");
   EXPECT_EQ(storedText(std::string(" x")), "string, \" x\"");
   EXPECT_EQ(storedText(std::string()), "string, ");
+  EXPECT_EQ(storedText(std::string("\x01" "ab z")), "string, \\x1\\x61\\x62 z")
+      << "hex digits after a character code are codes too";
+  EXPECT_EQ(storedText(std::string(R"({"a":"b,c","d":1})")),
+            R"(string, "{\"a\":\"b,c\",\"d\":1}")") << "a configuration's JSON";
   EXPECT_EQ(valueFromStoredText("double, 0.10000000000000001"), DefaultsValue(0.1));
 }
 

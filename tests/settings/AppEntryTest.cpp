@@ -161,5 +161,30 @@ TEST_F(AppEntryTest, MenuBarMenuItemsDoWhatTheySay) {
   EXPECT_TRUE(world.desktop().lifecycle().terminationRequested());
 }
 
+// Each new icon makes the hosts draw the status item again; a slider's steps change nothing the
+// menu shows.
+TEST_F(AppEntryTest, MenuBarMenuFaceIsSetAgainOnlyWhenWhatItShowsChanges) {
+  MenuBarMenu& menu = scenes->menuBarMenu();
+  QSignalSpy hostHears(menu.menu()->menuAction(), &QAction::changed);
+  int faceChanges = 0;
+  Subscription watching = menu.onFaceChanged([&] { ++faceChanges; });
+
+  for (double speed : {0.75, 1.25, 2.5}) {
+    Configuration config = world.model().config();
+    MouseOptions mouse = config.mouse();
+    mouse.trackingSpeed = speed;
+    config.setMouse(mouse);
+    world.model().setConfig(config);
+    world.settle();
+  }
+  EXPECT_EQ(hostHears.count(), 0);
+  EXPECT_EQ(faceChanges, 0);
+
+  menu.pauseItem()->trigger();
+  world.settle();
+  EXPECT_GT(faceChanges, 0);
+  EXPECT_GT(hostHears.count(), 0);
+}
+
 }  // namespace
 }  // namespace tarnwick

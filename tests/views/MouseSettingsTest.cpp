@@ -218,6 +218,81 @@ TEST(MouseSettingsTest, ControlsStayEditableWhileTheMouseIsOff) {
   EXPECT_FALSE(page.offHint()->isVisible());
 }
 
+// Counts the layout requests that reach `root` or any widget inside it.
+class LayoutRequestsInside : public QObject {
+ public:
+  explicit LayoutRequestsInside(QWidget& root) : root_(root) { qApp->installEventFilter(this); }
+  ~LayoutRequestsInside() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::LayoutRequest || !object->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget == &root_ || root_.isAncestorOf(widget)) ++count;
+    return false;
+  }
+
+ private:
+  QWidget& root_;
+};
+
+// Each step of a drag shows a new speed: the window is laid out again for none of them.
+TEST(MouseSettingsTest, ASpeedStepLaysOutNothing) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  MouseOptions options = host.config.mouse();
+  options.pointerMode = PointerMode::accelerated;
+  host.config.setMouse(options);
+  host.present();
+  page.showTab(MouseTab::pointer);
+  page.resize(kMouseSettingsPageWidth, page.sizeHint().height());
+  page.show();
+  LayoutRequestsInside requests(page);
+  // Shown, the page's nested layouts take a few turns of the loop to settle.
+  for (int turns = 0; turns < 10; ++turns) {
+    const int before = requests.count;
+    QApplication::processEvents();
+    if (requests.count == before) break;
+  }
+  requests.count = 0;
+  const QLabel& speed = *page.speedText();
+  const QRect speedPlace(speed.mapTo(&page, QPoint(0, 0)), speed.size());
+
+  for (int position : {5, 6, 7, 11, 0}) {
+    page.speedSlider()->setValue(position);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(page.speedText()->text(), "0.25");
+  EXPECT_EQ(requests.count, 0);
+  EXPECT_EQ(QRect(speed.mapTo(&page, QPoint(0, 0)), speed.size()), speedPlace);
+}
+
+// The hint under the tabs keeps its room while hidden: the switch changes the page's height in no
+// layout, which would move and draw again every card above it.
+TEST(MouseSettingsTest, TurningTheMouseOnAndOffMovesNothingOnThePage) {
+  MouseHost host;
+  MouseSettings& page = host.page;
+  page.resize(kMouseSettingsPageWidth, page.sizeHint().height());
+  page.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(page.offHint()->isVisible());
+  const QSize hint = page.sizeHint();
+  const QPoint zoom = page.zoomToggle()->mapTo(&page, QPoint(0, 0));
+
+  QTest::mouseClick(page.enableToggle(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(host.config.mouse().enabled);
+  EXPECT_FALSE(page.offHint()->isVisible());
+  EXPECT_EQ(page.sizeHint(), hint);
+  EXPECT_EQ(page.zoomToggle()->mapTo(&page, QPoint(0, 0)), zoom);
+
+  QTest::mouseClick(page.enableToggle(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(page.offHint()->isVisible());
+  EXPECT_EQ(page.sizeHint(), hint);
+}
+
 TEST(WheelTestPadTest, ShowsNothingUntilTheFirstEventThenTheLastDeltas) {
   MouseHost host;
   WheelTestPad& pad = *host.page.wheelTestPad();

@@ -7,7 +7,6 @@
 #include <QWidgetAction>
 
 #include "app/AppModel.h"
-#include "views/app/MenuBarMenuModel.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -79,6 +78,10 @@ bool MenuBarMenu::showInSystemTray() {
 
 void MenuBarMenu::refresh() {
   const MenuBarMenuFace face = menuBarMenuFace(model_.config().paused, model_.status());
+  const Appearance appearance = Theme::appearance(menu_->palette());
+  if (face == shownFace_ && appearance == shownAppearance_) return;
+  shownFace_ = face;
+  shownAppearance_ = appearance;
   status_->setText(qtText(face.status));
   statusLabel_->setText(status_->text());
   pause_->setText(qtText(face.pauseTitle));

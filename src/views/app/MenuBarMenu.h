@@ -3,9 +3,12 @@
 #include <QIcon>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "platform/runtime/HandlerList.h"
 #include "platform/runtime/Subscription.h"
+#include "views/app/MenuBarMenuModel.h"
+#include "views/kit/Theme.h"
 
 class QAction;
 class QLabel;
@@ -20,7 +23,9 @@ class AppModel;
 // engine's status, and the commands "Clipboard history…", pause or resume, "Open Tarnwick" and
 // "Quit Tarnwick". It is one QMenu that any host shows: the system tray where the desktop offers
 // one (showInSystemTray), and the status item of the desktop window's menu bar, which adds
-// menu() and follows onFaceChanged for the title and icon.
+// menu() and follows onFaceChanged for the title and icon. The face is set again only when what
+// it shows changes: a fresh icon makes every host draw it again (the desktop window repaints what
+// lies under its status item), and most changes of the model (a slider's step) leave it as it was.
 class MenuBarMenu : public QObject {
  public:
   struct Commands {
@@ -59,6 +64,9 @@ class MenuBarMenu : public QObject {
   QAction* open_;
   QAction* quit_;
   QSystemTrayIcon* tray_ = nullptr;
+  // What the menu shows now, and in which appearance its icon was drawn.
+  std::optional<MenuBarMenuFace> shownFace_;
+  Appearance shownAppearance_ = Appearance::light;
   HandlerList<> faceChanged_;
   Subscription modelChanges_;
 };

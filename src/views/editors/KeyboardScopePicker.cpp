@@ -46,7 +46,7 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
       appMenu_(new PushButton(QString())),
       menu_(new QMenu(this)),
       keyboards_(nullptr),
-      detection_(plainLabel(QString(), Fonts::caption(), TextTone::secondary)) {
+      detection_(wrappedLabel(QString(), Fonts::caption(), TextTone::secondary)) {
   QStringList titles;
   for (const KeyboardSegment& segment : keyboardSegments()) titles << qtText(segment.title);
   keyboards_ = new SegmentedControl(QStringLiteral("Edit mappings for"), titles, [this](int index) {
@@ -75,7 +75,6 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
   keyboard->addWidget(keyboards_);
   keyboard->addStretch();
 
-  detection_->setWordWrap(true);
 
   QVBoxLayout* layout = pageColumn(*this);
   layout->addLayout(applies);

@@ -21,6 +21,9 @@ constexpr int kPageSpacing = 22;
 }  // namespace
 
 QVBoxLayout* pageColumn(QWidget& page) {
+  // The page draws nothing itself and its column hangs from the top: when a line at its foot comes
+  // or goes (a hint shown while a feature is off), only that strip is drawn again, not every card.
+  page.setAttribute(Qt::WA_StaticContents);
   auto* column = new QVBoxLayout(&page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kPageSpacing);
@@ -39,9 +42,7 @@ QWidget* pageHeader(const QString& title, const QString& subtitle, QWidget* cont
 QLabel* sectionTitle(const QString& text) { return plainLabel(text, Fonts::headline()); }
 
 QLabel* note(const QString& text, const QFont& font) {
-  QLabel* label = plainLabel(text, font, TextTone::secondary);
-  label->setWordWrap(true);
-  return label;
+  return wrappedLabel(text, font, TextTone::secondary);
 }
 
 QPushButton* pushButton(const QString& title) { return new PushButton(title); }

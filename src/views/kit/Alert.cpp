@@ -47,13 +47,11 @@ Alert::Alert(const QString& title, const QString& message, QWidget* parent)
   // Wrapping labels of a fixed width: a wrapping label left to choose its own width picks a
   // narrow one, and the alert would shrink around it.
   const int width = textWidth(title, message);
-  QLabel* heading = plainLabel(title, Fonts::headline());
-  heading->setWordWrap(true);
+  QLabel* heading = wrappedLabel(title, Fonts::headline());
   heading->setFixedWidth(width);
   column->addWidget(heading);
   if (!message.isEmpty()) {
-    QLabel* text = plainLabel(message, Fonts::callout(), TextTone::secondary);
-    text->setWordWrap(true);
+    QLabel* text = wrappedLabel(message, Fonts::callout(), TextTone::secondary);
     text->setFixedWidth(width);
     column->addWidget(text);
   }

@@ -11,8 +11,7 @@ namespace tarnwick {
 PageTitle::PageTitle(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent),
       title_(plainLabel(title, Fonts::system(30, QFont::Bold, -1))),
-      subtitle_(plainLabel(subtitle, Fonts::system(13), TextTone::secondary)) {
-  subtitle_->setWordWrap(true);
+      subtitle_(wrappedLabel(subtitle, Fonts::system(13), TextTone::secondary)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(5);

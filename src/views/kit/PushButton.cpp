@@ -63,6 +63,7 @@ PushButton::PushButton(const QString& title, Size size, QWidget* parent)
 }
 
 void PushButton::setSymbol(std::string_view name) {
+  if (name == symbol_) return;
   symbol_ = name;
   updateGeometry();
   update();

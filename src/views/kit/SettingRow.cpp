@@ -23,9 +23,8 @@ SettingRow::SettingRow(const QString& title, const QString& detail, QWidget* con
                        QWidget* parent)
     : QWidget(parent),
       title_(plainLabel(title, Fonts::system(13, QFont::DemiBold))),
-      detail_(plainLabel(detail, Fonts::system(12), TextTone::secondary)),
+      detail_(wrappedLabel(detail, Fonts::system(12), TextTone::secondary)),
       control_(control) {
-  detail_->setWordWrap(true);
 
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(0, 0, 0, 0);

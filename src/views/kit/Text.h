@@ -22,7 +22,20 @@ enum class TextTone { primary, secondary };
 QLabel* plainLabel(const QString& text, const QFont& font, TextTone tone = TextTone::primary,
                    QWidget* parent = nullptr);
 
+// A plain label whose text wraps at word boundaries. It remembers its size hints and its heights
+// for the last widths asked, for its text and the one before, until its font or margins change:
+// Qt's layouts ask every wrapped label again at each layout pass, and QLabel lays its text out
+// anew for each answer, which made text shaping most of the settings window's work whenever
+// anything in it changed.
+QLabel* wrappedLabel(const QString& text, const QFont& font, TextTone tone = TextTone::primary,
+                     QWidget* parent = nullptr);
+
 void setTone(QWidget& widget, TextTone tone);
+
+// Sets the text of a one-line label that shows a changing value (a count, a number), keeping the
+// label at the size of its text: a new value as wide as the last lays out nothing around it, where
+// QLabel would have its window laid out again at every change. Not for wrapped or elided labels.
+void setSteadyText(QLabel& label, const QString& text);
 
 // One line of text in a colour of the theme (the accent, a named colour), which follows the
 // appearance. Read by accessibility as its text unless named otherwise.

@@ -147,9 +147,8 @@ class AccessSetup::StepCard : public QWidget {
     header->addWidget(allowed_);
     header->addWidget(setUp_);
 
-    auto* explanation = plainLabel(qtText(accessStepExplanation(step)), Fonts::callout(),
-                                   TextTone::secondary);
-    explanation->setWordWrap(true);
+    auto* explanation = wrappedLabel(qtText(accessStepExplanation(step)), Fonts::callout(),
+                                     TextTone::secondary);
     auto* detailsLayout = new QVBoxLayout(details_);
     detailsLayout->setContentsMargins(kBadgeSide + 9, 0, 0, 0);
     detailsLayout->setSpacing(10);
@@ -225,11 +224,10 @@ AccessSetup::AccessSetup(AppModel& model, QWidget* parent)
 
   // "Can’t find Tarnwick in Settings?", collapsed until opened.
   auto* helpContent = new QWidget;
-  auto* helpText = plainLabel(
+  auto* helpText = wrappedLabel(
       QStringLiteral("Use the + button to add this copy of Tarnwick. Replace an older entry if "
                      "necessary."),
       Fonts::caption());
-  helpText->setWordWrap(true);
   auto* showApp = new LinkButton(QStringLiteral("Show app in Finder"), Fonts::caption());
   showApp->setTint(systemTint());
   connect(showApp, &QAbstractButton::clicked, this, [this] { revealApplication(model_); });
@@ -331,7 +329,7 @@ void AccessSetup::primaryAction() {
 PermissionChecklist::PermissionChecklist(AppModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      hint_(plainLabel(
+      hint_(wrappedLabel(
           QStringLiteral(
               "If Tarnwick is missing, use the + button to add it. If an older copy is already "
               "enabled, replace it with this copy. Reopen Tarnwick if macOS asks."),
@@ -358,7 +356,6 @@ PermissionChecklist::PermissionChecklist(AppModel& model, QWidget* parent)
     if (step != kAccessSteps[0]) rowsLayout->addWidget(new Divider);
     rowsLayout->addWidget(row);
   }
-  hint_->setWordWrap(true);
   showApp_->setToolTip(
       plainToolTip(QString::fromStdString(model_.platform().process.bundleLocation())));
   connect(showApp_, &QAbstractButton::clicked, this, [this] { revealApplication(model_); });

@@ -29,6 +29,8 @@ ChordChip::ChordChip(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void ChordChip::setContent(const QString& title, const QString& chord) {
+  // The card under the chip draws its keyboard again for each repaint of the chip.
+  if (title == title_ && chord == chord_) return;
   title_ = title;
   chord_ = chord;
   updateGeometry();

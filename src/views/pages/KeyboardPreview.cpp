@@ -95,6 +95,8 @@ KeyboardPreview::KeyboardPreview(std::vector<Mapping> rules, KeyboardKeycaps inp
 }
 
 void KeyboardPreview::setRules(std::vector<Mapping> rules, KeyboardKeycaps inputKeycaps) {
+  // Drawing the keyboard is costly, and most changes of the settings leave the rules as they were.
+  if (rules == rules_ && inputKeycaps == inputKeycaps_) return;
   rules_ = std::move(rules);
   inputKeycaps_ = inputKeycaps;
   refresh();

@@ -1,6 +1,7 @@
 // Where the feature pages meet the application model: the services they reach through it, and
 // each page's constructor on the model, which reads the model's values into the page on every
-// change the model publishes and writes the page's changes back.
+// change the model publishes (while the page is shown: see RefreshWhenShown) and writes the
+// page's changes back.
 
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 #include "platform/RandomUUID.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "views/editors/KeyboardScopePicker.h"
+#include "views/kit/RefreshWhenShown.h"
 #include "views/pages/ClipboardSettings.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
@@ -68,8 +70,9 @@ SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
                         return browseSwitcherKey(model, key, flags, text);
                       }},
           keyboardScopePicker(model), parent) {
-  observation_ = model.observe([this, &model](AppModel::Change) { present(inputsOf(model)); });
-  present(inputsOf(model));
+  auto* whenShown = new RefreshWhenShown(*this, [this, &model] { present(inputsOf(model)); });
+  observation_ = model.observe([whenShown](AppModel::Change) { whenShown->request(); });
+  whenShown->request();
 }
 
 MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
@@ -80,9 +83,10 @@ MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
                         return rewriteWheel(model, event, events, proxy);
                       }},
           parent) {
-  const auto inputs = [&model] { return MousePageInputs{model.config(), model.pointerStatus()}; };
-  observation_ = model.observe([this, inputs](AppModel::Change) { present(inputs()); });
-  present(inputs());
+  auto* whenShown = new RefreshWhenShown(
+      *this, [this, &model] { present(MousePageInputs{model.config(), model.pointerStatus()}); });
+  observation_ = model.observe([whenShown](AppModel::Change) { whenShown->request(); });
+  whenShown->request();
 }
 
 MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
@@ -92,8 +96,9 @@ MappingSettings::MappingSettings(AppModel& model, QWidget* parent)
                       [&model](const KeyboardScope& scope) { return scopeCaption(model, scope); },
                   .newRuleID = [] { return randomUUIDString(); }},
           keyboardScopePicker(model), parent) {
-  observation_ = model.observe([this, &model](AppModel::Change) { present(mappingInputs(model)); });
-  present(mappingInputs(model));
+  auto* whenShown = new RefreshWhenShown(*this, [this, &model] { present(mappingInputs(model)); });
+  observation_ = model.observe([whenShown](AppModel::Change) { whenShown->request(); });
+  whenShown->request();
 }
 
 ClipboardSettings::ClipboardSettings(AppModel& model, ClipboardHistory& history, QWidget* parent)
@@ -103,10 +108,11 @@ ClipboardSettings::ClipboardSettings(AppModel& model, ClipboardHistory& history,
                   .chooseApplication = [&model] { return model.chooseApplication(); },
                   .clearHistory = [&history](bool includingPinned) { history.clear(includingPinned); }},
           parent) {
-  const auto refresh = [this, &model, &history] { present(clipboardInputs(model, history)); };
-  observation_ = model.observe([refresh](AppModel::Change) { refresh(); });
-  historyObservation_ = history.onChange(refresh);
-  refresh();
+  auto* whenShown = new RefreshWhenShown(
+      *this, [this, &model, &history] { present(clipboardInputs(model, history)); });
+  observation_ = model.observe([whenShown](AppModel::Change) { whenShown->request(); });
+  historyObservation_ = history.onChange([whenShown] { whenShown->request(); });
+  whenShown->request();
 }
 
 }  // namespace tarnwick

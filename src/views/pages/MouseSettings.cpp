@@ -1,6 +1,7 @@
 #include "views/pages/MouseSettings.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -87,6 +88,11 @@ MouseSettings::MouseSettings(Actions actions, QWidget* parent)
   QLabel* hint = plainLabel("Turn on Mouse to apply these settings.", Fonts::caption(),
                             TextTone::secondary);
   offHint_ = symbolLine("power", hint, nullptr);
+  // Its room is kept while it is hidden, at the page's foot: the mouse switch then changes the
+  // page's height in no layout, which would move and draw again every card above it.
+  QSizePolicy keepsRoom = offHint_->sizePolicy();
+  keepsRoom.setRetainSizeWhenHidden(true);
+  offHint_->setSizePolicy(keepsRoom);
   column->addWidget(offHint_);
   // Height beyond what the page needs stays below it: a card keeps the height of its rows.
   column->addStretch(1);
@@ -164,14 +170,15 @@ QWidget* MouseSettings::pointerTab() {
     if (speedPosition(inputs_.config.mouse().trackingSpeed) == position) return;
     change([speed](MouseOptions& options) { options.trackingSpeed = speed; });
   });
+  // Of a fixed size, so that its new value at each step of a drag lays out nothing around it.
   speedText_ = plainLabel({}, Fonts::monospaced(10));
-  speedText_->setFixedWidth(kSpeedTextWidth);
+  speedText_->setFixedSize(kSpeedTextWidth, QFontMetrics(speedText_->font()).height());
   auto* speedControl = new QWidget;
   auto* speedLayout = new QHBoxLayout(speedControl);
   speedLayout->setContentsMargins(0, 0, 0, 0);
   speedLayout->setSpacing(8);
   speedLayout->addWidget(speed_);
-  speedLayout->addWidget(speedText_);
+  speedLayout->addWidget(speedText_, 0, Qt::AlignVCenter);
   speedRow_ = new SettingRow("Tracking speed",
                              "Adjust the pointer travel of compatible USB and Bluetooth mice.",
                              speedControl);
@@ -186,8 +193,7 @@ QWidget* MouseSettings::pointerTab() {
   });
   column->addWidget(cardSurface(pointerRows_));
 
-  statusText_ = plainLabel({}, Fonts::callout(), TextTone::secondary);
-  statusText_->setWordWrap(true);
+  statusText_ = wrappedLabel({}, Fonts::callout(), TextTone::secondary);
   status_ = symbolLine("computermouse", statusText_, &statusSymbol_);
   column->addWidget(status_);
   column->addWidget(

@@ -15,6 +15,7 @@
 #include "views/kit/PageTitle.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
+#include "views/kit/RefreshWhenShown.h"
 #include "views/kit/StillUnderPointer.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -94,16 +95,18 @@ Overview::Overview(AppModel& model, QWidget* parent)
   roomBelow_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
   page->addItem(roomBelow_);
 
-  modelChanges_ = model_.observe([this](AppModel::Change change) {
+  // While the page is shown; a page put away catches up when it shows again.
+  auto* whenShown = new RefreshWhenShown(*this, [this] { refresh(); });
+  modelChanges_ = model_.observe([whenShown](AppModel::Change change) {
     switch (change) {
       case AppModel::Change::config:
       case AppModel::Change::detectedKeyboard:
       case AppModel::Change::permissions:
-      case AppModel::Change::configurationMessage: refresh(); break;
+      case AppModel::Change::configurationMessage: whenShown->request(); break;
       default: break;
     }
   });
-  refresh();
+  whenShown->request();
 }
 
 // In the manner of the set-up banner: a symbol, the message, and a link that acts on it.
@@ -183,7 +186,7 @@ void Overview::refresh() {
   pause_->setSymbol(pause.symbol);
   preview_->setRules(overviewKeyboardConfiguration(config, detected).rules,
                      overviewKeycaps(detected));
-  count_->setText(QString::fromStdString(enabledCountText(config)));
+  setSteadyText(*count_, QString::fromStdString(enabledCountText(config)));
   const std::vector<FeatureCardFace> faces = featureCards(config, detected);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     cards_[i].caption->setText(QString::fromStdString(faces[i].caption));

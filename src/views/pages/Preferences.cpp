@@ -16,6 +16,7 @@
 #include "views/kit/PageTitle.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
+#include "views/kit/RefreshWhenShown.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -63,7 +64,7 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
       icons_(std::move(icons)),
       directory_(model.platform().workspace),
       setupGuide_(new PushButton(QStringLiteral("View setup guide"))),
-      hint_(plainLabel(
+      hint_(wrappedLabel(
           QStringLiteral(
               "Choose a permission below and turn on Tarnwick in System Settings → Privacy & "
               "Security."),
@@ -74,7 +75,6 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
       exceptionsLayout_(new QVBoxLayout(exceptions_)) {
   connect(setupGuide_, &QAbstractButton::clicked, this,
           [this] { model_.setPage(Section::access); });
-  hint_->setWordWrap(true);
   QHBoxLayout* permissionsHeading = headingRow(QStringLiteral("Permissions"));
   permissionsHeading->addWidget(setupGuide_);
   QVBoxLayout* permissions = group(10);
@@ -115,17 +115,19 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
     page->addWidget(privacy_);
   }
 
-  modelChanges_ = model_.observe([this](AppModel::Change change) {
+  // While the page is shown; a page put away catches up when it shows again.
+  auto* whenShown = new RefreshWhenShown(*this, [this] { refresh(); });
+  modelChanges_ = model_.observe([whenShown](AppModel::Change change) {
     switch (change) {
       case AppModel::Change::config:
       case AppModel::Change::permissions:
       case AppModel::Change::status:
       case AppModel::Change::loginStatus:
-      case AppModel::Change::loginError: refresh(); break;
+      case AppModel::Change::loginError: whenShown->request(); break;
       default: break;
     }
   });
-  refresh();
+  whenShown->request();
 }
 
 QWidget* Preferences::makeEngineCard() {
@@ -170,8 +172,7 @@ QWidget* Preferences::makeEngineCard() {
   loginRow_ = new SettingRow(QStringLiteral("Open at login"), QString(), loginControls);
   login_->setAccessibleDescription(QString());
 
-  loginError_ = plainLabel(QString(), Fonts::caption(), TextTone::secondary);
-  loginError_->setWordWrap(true);
+  loginError_ = wrappedLabel(QString(), Fonts::caption(), TextTone::secondary);
   loginError_->setContentsMargins(kDefaultInset, kDefaultInset, kDefaultInset, kDefaultInset);
 
   auto* card = new QWidget;

@@ -38,7 +38,7 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
                                     refresh();
                                   }},
                                  edit.keycaps)),
-      issue_(plainLabel(QString(), Fonts::caption(), TextTone::secondary)),
+      issue_(wrappedLabel(QString(), Fonts::caption(), TextTone::secondary)),
       reset_(new PushButton(QString())),
       cancel_(new PushButton(QStringLiteral("Cancel"))),
       save_(new PushButton(QStringLiteral("Save shortcut"))) {
@@ -47,7 +47,6 @@ SnapShortcutEditor::SnapShortcutEditor(AppModel& model, const KeyboardEdit<SnapA
   setFixedWidth(kSnapShortcutEditorWidth);
   setAutoFillBackground(true);
 
-  issue_->setWordWrap(true);
   save_->setDefault(true);  // Return saves; Escape cancels, as the dialog's own cancel key
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(save_, &QAbstractButton::clicked, this, &SnapShortcutEditor::save);

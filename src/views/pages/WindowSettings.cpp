@@ -14,6 +14,7 @@
 #include "views/kit/PageTitle.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PopUpPicker.h"
+#include "views/kit/RefreshWhenShown.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Text.h"
@@ -74,12 +75,11 @@ WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
       actionsLayout->addWidget(new Divider(kRowMargin, kRowMargin));
   }
 
-  auto* footnote = plainLabel(
+  auto* footnote = wrappedLabel(
       QStringLiteral("Maximize fills the desktop, including from a full-screen Space. Restore "
                      "returns a window to its previous size and position or minimizes an "
                      "unsnapped window."),
       Fonts::caption(), TextTone::secondary);
-  footnote->setWordWrap(true);
 
   QVBoxLayout* page = pageColumn(*this);
   page->addWidget(header);
@@ -88,16 +88,18 @@ WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
   page->addWidget(cardSurface(actions));
   page->addWidget(footnote);
 
-  modelChanges_ = model_.observe([this](AppModel::Change change) {
+  // While the page is shown; a page put away catches up when it shows again.
+  auto* whenShown = new RefreshWhenShown(*this, [this] { refresh(); });
+  modelChanges_ = model_.observe([whenShown](AppModel::Change change) {
     switch (change) {
       case AppModel::Change::config:
       case AppModel::Change::keyboardAppID:
       case AppModel::Change::keyboardTarget:
-      case AppModel::Change::detectedKeyboard: refresh(); break;
+      case AppModel::Change::detectedKeyboard: whenShown->request(); break;
       default: break;
     }
   });
-  refresh();
+  whenShown->request();
 }
 
 QWidget* WindowSettings::makeRow(SnapAction action) {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -65,9 +66,14 @@ ContentView::ContentView(AppModel& model, ApplicationIcons icons, QWidget* paren
 
 void ContentView::showPage() {
   // The page may be replaced from within one of its own controls: it goes once that is done.
+  // When none of them runs, it goes at once.
   if (scroll_) {
     scroll_->hide();
-    scroll_->deleteLater();
+    if (routingOnShow_) {
+      delete scroll_;
+    } else {
+      scroll_->deleteLater();
+    }
   }
   shown_ = model_.page();
   page_ = makePage(shown_, model_, icons_);
@@ -105,7 +111,11 @@ void ContentView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   model_.refresh(true);
   const Section routed = routedPage(model_.page(), model_.needsSetup());
-  if (routed != model_.page()) model_.setPage(routed);
+  if (routed == model_.page()) return;
+  // Deleted later, the page that the window opened on at launch would stay, hidden, until the
+  // program ends: Qt keeps a deletion asked for before the event loop runs until that loop ends.
+  const QScopedValueRollback routing(routingOnShow_, true);
+  model_.setPage(routed);
 }
 
 void ContentView::paintEvent(QPaintEvent*) {

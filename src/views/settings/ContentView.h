@@ -46,6 +46,7 @@ class ContentView : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* page_ = nullptr;
   Section shown_ = Section::overview;
+  bool routingOnShow_ = false;  // the page is replaced from showEvent, not from its own controls
   Subscription modelChanges_;
 };
 
