@@ -128,6 +128,7 @@ fs::path setAside(const fs::path& file, std::string_view stamp) {
 }
 
 bool move(const fs::path& from, const fs::path& to) {
+  // A companion already under the new name would belong to another file.
   if (!companionsFree(to) || !renameUnlessTaken(from, to)) return false;
   moveCompanions(from, to);
   return true;
