@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/files/FreeNames.h"
+
 namespace tarnwick {
 
 namespace {
@@ -130,14 +132,11 @@ bool ConfigurationStore::noteWritten() {
 }
 
 // A name whose value cannot be read counts as free: a store that cannot be read keeps its whole
-// file aside before the first write.
+// file aside before the first write. Numbered as kept files are; looking a key up cannot fail
+// and a store holds finitely many, so a free one always comes and no bound is needed.
 std::string ConfigurationStore::freeUnreadableKey() const {
   for (int n = 1;; ++n) {
-    std::string key(kUnreadableKey);
-    if (n > 1) {
-      key.push_back('.');
-      key.append(std::to_string(n));
-    }
+    std::string key = files::numberedName(kUnreadableKey, ".", n);
     if (!defaults_.read(key).value) return key;
   }
 }

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "platform/files/FileReading.h"
+#include "platform/files/FreeNames.h"
 #include "platform/files/TemporaryFiles.h"
 
 namespace tarnwick::files {
 
 namespace {
 
-// Enough for any person's folder; a loop that never ends is worse than a copy not made.
-constexpr int kMostKept = 10'000;
 constexpr std::size_t kPiece = 64 * 1024;
 
 // Reads up to `size` bytes; fewer only at the end of the file. False on a failure.
@@ -65,18 +64,25 @@ bool copyRest(int from, int to) {
   }
 }
 
+// Whether the file `name` (as lstat found it) is a regular file with the bytes of `original`:
+// a copy kept by an earlier run.
+bool holdsTheSameBytes(int original, const struct stat& source, const std::filesystem::path& name,
+                       const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || info.st_size != source.st_size) return false;
+  struct stat kept {};
+  const FileDescriptor earlier = openRegular(name, kept);
+  return earlier.valid() && sameBytes(original, earlier.get());
+}
+
+NameSequence keptAsideNames(const std::filesystem::path& file, std::string_view label) {
+  return [file, label = std::string(label)](int n) { return keptAsideName(file, label, n); };
+}
+
 }  // namespace
 
 std::filesystem::path keptAsideName(const std::filesystem::path& file, std::string_view label,
                                     int n) {
-  std::string name = file.string();
-  name.push_back('.');
-  name.append(label);
-  if (n > 1) {
-    name.push_back('.');
-    name.append(std::to_string(n));
-  }
-  return name;
+  return numberedName(file.string() + "." + std::string(label), ".", n);
 }
 
 std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& file,
@@ -90,56 +96,39 @@ std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& 
     return std::nullopt;
   }
   std::optional<TemporaryFile> copy;
-  const auto drop = [&copy] {
-    if (copy) ::unlink(copy->path.c_str());
-  };
-  for (int n = 1; n <= kMostKept; ++n) {
-    const std::filesystem::path name = keptAsideName(file, label, n);
+  bool moved = false;
+  // A name is ours once the copy has it, or when it holds these very bytes already.
+  const auto keep = [&](const std::filesystem::path& name) {
     struct stat info {};
     if (::lstat(name.c_str(), &info) == 0) {
-      if (S_ISREG(info.st_mode) && info.st_size == source.st_size) {
-        struct stat kept {};
-        const FileDescriptor earlier = openRegular(name, kept);
-        if (earlier.valid() && sameBytes(original.get(), earlier.get())) {
-          drop();
-          return name;
-        }
-      }
-      continue;
+      return holdsTheSameBytes(original.get(), source, name, info) ? Claim::made : Claim::taken;
     }
-    if (errno != ENOENT) break;
+    if (errno != ENOENT) return Claim::failed;
     if (!copy) {
       copy = createTemporaryBeside(file, 0600);
-      if (!copy) return std::nullopt;
-      if (!copyRest(original.get(), copy->fd.get()) || !copy->fd.close()) {
-        drop();
-        return std::nullopt;
-      }
+      if (!copy) return Claim::failed;
+      if (!copyRest(original.get(), copy->fd.get()) || !copy->fd.close()) return Claim::failed;
     }
-    if (moveWithoutReplacing(copy->path, name)) {
-      // A folder that cannot be flushed (one the user may write but not read) still holds the
-      // copy; the next flush of the folder makes its name durable.
-      syncFolder(file.parent_path());
-      return name;
-    }
-    if (errno != EEXIST) break;
+    moved = moveWithoutReplacing(copy->path, name);
+    return claimed(moved);
+  };
+  const auto kept = claimFirstFree(keptAsideNames(file, label), keep);
+  if (moved) {
+    // A folder that cannot be flushed (one the user may write but not read) still holds the
+    // copy; the next flush of the folder makes its name durable.
+    syncFolder(file.parent_path());
+  } else if (copy) {
+    ::unlink(copy->path.c_str());
   }
-  drop();
-  return std::nullopt;
+  return kept;
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from,
                                                const std::filesystem::path& file,
                                                std::string_view label) {
-  for (int n = 1; n <= kMostKept; ++n) {
-    const std::filesystem::path name = keptAsideName(file, label, n);
-    if (moveWithoutReplacing(from, name)) {
-      syncFolder(file.parent_path());
-      return name;
-    }
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
+  const auto kept = moveToFirstFree(from, keptAsideNames(file, label));
+  if (kept) syncFolder(file.parent_path());
+  return kept;
 }
 
 }  // namespace tarnwick::files

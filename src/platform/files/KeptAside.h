@@ -9,7 +9,8 @@
 namespace tarnwick::files {
 
 // Files kept aside beside the file they came from, so that nothing a person may still want is
-// ever written over: one naming scheme for every kept file of the program.
+// ever written over. The names are the settings store's; the first free one is taken as
+// FreeNames takes every numbered name.
 
 // The name of the `n`th kept file of `file` under `label` (from 1): "<file>.<label>", then
 // "<file>.<label>.2", "<file>.<label>.3", ...

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <random>
 #include <string>
 #include <system_error>
+
+#include "platform/files/FreeNames.h"
 
 namespace tarnwick::files {
 
@@ -53,8 +54,8 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::filesystem::path& 
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
                        std::to_string(random());
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return TemporaryFile{.path = std::move(name), .fd = FileDescriptor(fd)};
+    FileDescriptor fd = createNew(name, mode);
+    if (fd.valid()) return TemporaryFile{.path = std::move(name), .fd = std::move(fd)};
     if (errno != EEXIST) break;
   }
   return std::nullopt;
@@ -83,15 +84,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
-}
-
-bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without that rename: a hard link never replaces a name either.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
   return true;
 }
 

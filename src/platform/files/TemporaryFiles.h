@@ -29,10 +29,6 @@ std::size_t removeLeftoverTemporaries(const std::filesystem::path& file);
 // Writes all of `bytes`; false on any failure (errno says which).
 bool writeAll(int fd, std::string_view bytes);
 
-// Renames `from` to `to` only when no file has that name; false, with nothing moved, when one
-// has (errno EEXIST) or the rename fails. The name appears whole or not at all.
-bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // Flushes a folder's list of names to the disk, so that a rename in it survives a power cut.
 bool syncFolder(const std::filesystem::path& folder);
 

@@ -1,8 +1,5 @@
 #include "services/clipboard/ClipboardFileSetAside.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +10,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/files/FreeNames.h"
+
 namespace tarnwick::ClipboardFileSetAside {
 
 namespace {
@@ -21,7 +20,6 @@ namespace fs = std::filesystem;
 
 // SQLite's files beside the database, named after it.
 constexpr std::string_view kCompanions[] = {"-journal", "-wal", "-shm"};
-constexpr int kMaxTries = 1000;
 // The label of a kept file, before its stamp.
 constexpr std::string_view kUnreadable = "unreadable ";
 
@@ -29,27 +27,13 @@ fs::path withSuffix(const fs::path& path, std::string_view suffix) {
   return fs::path(path.string() + std::string(suffix));
 }
 
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
 // Renames without ever replacing what is at `to`: false when something is there already.
 bool renameUnlessTaken(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (files::moveWithoutReplacing(from, to)) return true;
   if (errno == EEXIST) return false;
-  if (errno != EINVAL && errno != ENOSYS) {
-    throw fs::filesystem_error("cannot move the file", from, to,
-                               std::error_code(errno, std::generic_category()));
-  }
-  // A file system without the flag: a hard link fails on an existing name just the same.
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    if (errno == EEXIST) return false;
-    throw fs::filesystem_error("cannot move the file", from, to,
-                               std::error_code(errno, std::generic_category()));
-  }
-  if (::unlink(from.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(to.c_str());
-    throw fs::filesystem_error("cannot move the file", from, to,
-                               std::error_code(error, std::generic_category()));
-  }
-  return true;
+  throw fs::filesystem_error("cannot move the file", from, to, lastError());
 }
 
 // Whether no companion of the file is there. A name that cannot even be looked at (too long,
@@ -65,11 +49,22 @@ bool companionsFree(const fs::path& file) {
 
 // "<stem> (<label>)<extension>" beside the file, with " <n>" after the parenthesis from 2 on.
 fs::path nameBeside(const fs::path& file, std::string_view label, int n) {
-  std::string name = file.stem().string();
-  name.append(" (").append(label).append(")");
-  if (n > 1) name.append(" ").append(std::to_string(n));
-  name.append(file.extension().string());
-  return file.parent_path() / name;
+  const std::string labelled = file.stem().string() + " (" + std::string(label) + ")";
+  return file.parent_path() / (files::numberedName(labelled, " ", n) + file.extension().string());
+}
+
+files::NameSequence namesBeside(const fs::path& file, std::string_view label) {
+  return [file, label = std::string(label)](int n) { return nameBeside(file, label, n); };
+}
+
+// Moves the companions that `from` has to `to`'s names, each only where its name is free.
+void moveCompanions(const fs::path& from, const fs::path& to) {
+  for (const std::string_view companion : kCompanions) {
+    const fs::path fromCompanion = withSuffix(from, companion);
+    std::error_code error;
+    if (fs::symlink_status(fromCompanion, error).type() == fs::file_type::not_found) continue;
+    renameUnlessTaken(fromCompanion, withSuffix(to, companion));
+  }
 }
 
 // The label and number of a name that nameBeside gives for `file`, checked by making it again;
@@ -125,48 +120,24 @@ std::string dateStamp(std::chrono::system_clock::time_point when) {
 
 fs::path setAside(const fs::path& file, std::string_view stamp) {
   const std::string label = std::string(kUnreadable) + std::string(stamp);
-  for (int n = 1; n <= kMaxTries; ++n) {
-    const fs::path kept = nameBeside(file, label, n);
-    if (move(file, kept)) return kept;
-  }
-  throw fs::filesystem_error("no free name to set the file aside", file,
-                             std::make_error_code(std::errc::file_exists));
+  // A companion already under the new name would belong to another file.
+  const auto kept = files::moveToFirstFree(file, namesBeside(file, label), companionsFree);
+  if (!kept) throw fs::filesystem_error("cannot set the file aside", file, lastError());
+  moveCompanions(file, *kept);
+  return *kept;
 }
 
 bool move(const fs::path& from, const fs::path& to) {
   // A companion already under the new name would belong to another file.
   if (!companionsFree(to) || !renameUnlessTaken(from, to)) return false;
-  for (const std::string_view companion : kCompanions) {
-    const fs::path fromCompanion = withSuffix(from, companion);
-    std::error_code error;
-    if (fs::symlink_status(fromCompanion, error).type() == fs::file_type::not_found) continue;
-    renameUnlessTaken(fromCompanion, withSuffix(to, companion));
-  }
+  moveCompanions(from, to);
   return true;
 }
 
 fs::path createBeside(const fs::path& file, std::string_view label) {
-  for (int n = 1; n <= kMaxTries; ++n) {
-    const fs::path made = nameBeside(file, label, n);
-    if (!companionsFree(made)) continue;
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw fs::filesystem_error("cannot create a file beside", made,
-                                 std::error_code(errno, std::generic_category()));
-    }
-    // The process's umask may have taken bits away; the file is exactly owner-only.
-    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-    ::close(fd);
-    if (error != 0) {
-      ::unlink(made.c_str());
-      throw fs::filesystem_error("cannot set the mode of a file beside", made,
-                                 std::error_code(error, std::generic_category()));
-    }
-    return made;
-  }
-  throw fs::filesystem_error("no free name for a file beside", file,
-                             std::make_error_code(std::errc::file_exists));
+  const auto made = files::createFirstFree(namesBeside(file, label), 0600, companionsFree);
+  if (!made) throw fs::filesystem_error("cannot create a file beside", file, lastError());
+  return *made;
 }
 
 std::vector<fs::path> madeBeside(const fs::path& file, std::string_view label) {

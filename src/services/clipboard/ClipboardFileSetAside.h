@@ -14,6 +14,10 @@ namespace tarnwick {
 //
 // A database file is moved with its companions, the files SQLite keeps beside it under its name
 // ("-journal", "-wal", "-shm"), so that no file ever meets another's journal.
+//
+// The first free name, the move that never replaces and the new file are the file module's
+// (platform/files/FreeNames); the clipboard's own are the form of its names, the companions and
+// finding its files again.
 namespace ClipboardFileSetAside {
 
 // The local date and time as it goes into the kept file's name: "2025-01-31 10.22.33".
