@@ -123,12 +123,4 @@ std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& 
   return kept;
 }
 
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from,
-                                               const std::filesystem::path& file,
-                                               std::string_view label) {
-  const auto kept = moveToFirstFree(from, keptAsideNames(file, label));
-  if (kept) syncFolder(file.parent_path());
-  return kept;
-}
-
 }  // namespace tarnwick::files

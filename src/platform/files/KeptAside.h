@@ -27,10 +27,4 @@ std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& 
                                                    std::string_view label,
                                                    const std::optional<FileStamp>& expected = {});
 
-// Moves `from` aside, under the first free kept name of `file`, never replacing anything. Its
-// new name, or none when it could not be moved.
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from,
-                                               const std::filesystem::path& file,
-                                               std::string_view label);
-
 }  // namespace tarnwick::files
