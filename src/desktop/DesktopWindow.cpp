@@ -71,6 +71,13 @@ QIcon permissionIcon(bool granted) {
 void showPermission(QPushButton* button, bool granted) {
   const QSignalBlocker quiet(button);
   button->setChecked(granted);
+  // Asked on every change of the world; the icon changes only with the permission. A new icon
+  // each time left its scaled pictures in Qt's pixmap cache: about 10 KB for each panel opened,
+  // up to the cache's 10 MB.
+  static const char* const kShown = "grantedShown";
+  if (const QVariant shown = button->property(kShown); shown.isValid() && shown.toBool() == granted)
+    return;
+  button->setProperty(kShown, granted);
   button->setIcon(permissionIcon(granted));
   button->setToolTip(button->accessibleName() +
                      (granted ? QStringLiteral(": granted. Click to revoke.")
