@@ -112,6 +112,7 @@ class TimedPanels final : public SwitcherPanels {
       panel_->present(std::move(overlay), frame);
       owner_.building += std::chrono::steady_clock::now() - start;
     }
+    void prepare(Size size) override { panel_->prepare(size); }
     void close() override { panel_->close(); }
     bool isVisible() const override { return panel_->isVisible(); }
     Rect frame() const override { return panel_->frame(); }
@@ -128,6 +129,7 @@ class TimedPanels final : public SwitcherPanels {
     panel = made.get();
     return made;
   }
+  void prepareSwitcherPanel(Size size) override { panels_.prepareSwitcherPanel(size); }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     return panels_.makeSelectedWindowPanel();
   }

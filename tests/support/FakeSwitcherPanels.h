@@ -17,6 +17,7 @@ class FakeSwitcherPanel final : public SwitcherPanel {
     visible_ = true;
     hasContent = true;
   }
+  void prepare(Size size) override { prepared.push_back(size); }
   void close() override {
     visible_ = false;
     ++closes;
@@ -36,6 +37,7 @@ class FakeSwitcherPanel final : public SwitcherPanel {
 
   std::vector<SwitcherOverlay> presented;
   std::vector<Rect> ownedWindows;  // a card's context menu, say
+  std::vector<Size> prepared;      // the plates it was readied for
   bool hasContent = false;
   int closes = 0;
   bool visible_ = false;
@@ -74,6 +76,7 @@ class FakeSwitcherPanels final : public SwitcherPanels {
     ++switcherPanelsMade;
     return made;
   }
+  void prepareSwitcherPanel(Size size) override { prepared.push_back(size); }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     auto made = std::make_unique<FakeSelectedWindowPanel>();
     previewPanel = made.get();
@@ -90,6 +93,7 @@ class FakeSwitcherPanels final : public SwitcherPanels {
   double pixelDensity = 4;  // sharper than any display
   int switcherPanelsMade = 0;
   int previewPanelsMade = 0;
+  std::vector<Size> prepared;  // plates the panel to be made was readied for
 };
 
 }  // namespace tarnwick::test_support

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -97,6 +98,21 @@ TEST_F(PanelTest, IsAFramelessTopWindowThatNeverTakesTheFocus) {
   const Rect frame = panel.frame();
   EXPECT_EQ(window.geometry(), mapping.centredOn({frame.midX(), frame.midY()}, window.size()));
   EXPECT_EQ(window.size(), QSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))));
+}
+
+// Readied during the switcher's presentation delay, the window's picture is made at the plate's
+// size, so that the presentation does not wait for it; a panel that shows is left alone.
+TEST_F(PanelTest, ReadyingMakesTheWindowsPictureAtThePlatesSizeUnlessItShows) {
+  panel.prepare({640.4, 299.6});
+  const QBackingStore* store = panel.window().backingStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->size(), QSize(640, 300));
+  EXPECT_FALSE(panel.isVisible());
+  present(sampleWindows(3));
+  const QSize shown = panel.window().size();
+  EXPECT_EQ(store->size(), shown);
+  panel.prepare({200, 100});
+  EXPECT_EQ(panel.window().backingStore()->size(), shown);
 }
 
 TEST_F(PanelTest, ClickingACardChoosesItsWindowAndMayCloseThePanelFromInsideTheClick) {

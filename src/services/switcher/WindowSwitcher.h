@@ -83,6 +83,8 @@ class WindowSwitcher final {
   void publish(const std::vector<SwitchWindow>& windows);
   void focusRecorded(std::int32_t pid);
   void present(const std::shared_ptr<SwitcherSession>& session);
+  // The panel readied for the session's plate while the presentation waits.
+  void preparePanel(const SwitcherSession& session);
   SwitcherOverlay overlay(const std::shared_ptr<SwitcherSession>& session);
   // The pointer in the system's bottom-left screen coordinates.
   Point pointerLocation();

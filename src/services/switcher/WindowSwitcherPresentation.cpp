@@ -28,6 +28,7 @@ void WindowSwitcher::schedulePresentation() {
     delay = std::max(Duration{0},
                      session_->opened + kPresentationDelay - platform_.scheduler.now());
   }
+  if (delay > Duration{0}) preparePanel(*session_);
   paint_ = platform_.scheduler.main().postAfter(
       delay, lifetime_.guard([this, weak = std::weak_ptr<SwitcherSession>(session_)] {
         const auto session = weak.lock();
@@ -62,6 +63,15 @@ SwitcherOverlay WindowSwitcher::overlay(const std::shared_ptr<SwitcherSession>& 
   made.allowPreviews = current([this](const auto&) { allowPreviews(); });
   made.clearQuery = current([this](const auto& s) { clearQuery(s); });
   return made;
+}
+
+void WindowSwitcher::preparePanel(const SwitcherSession& session) {
+  if (!screen_) return;
+  if (panel_) {
+    panel_->prepare(session.layout.panel);
+  } else if (panels_) {
+    panels_->prepareSwitcherPanel(session.layout.panel);
+  }
 }
 
 void WindowSwitcher::present(const std::shared_ptr<SwitcherSession>& session) {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <cmath>
 #include <optional>
 
 #include "platform/qt/ScreenMapping.h"
@@ -106,10 +107,17 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   window_->raise();
 }
 
+void SwitcherPanelWindow::prepare(Size size) {
+  if (window_->isVisible()) return;
+  // The size the plate takes (SwitcherOverlayView::setOverlay).
+  prepareWindow(
+      QSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))));
+}
+
 void SwitcherPanelWindow::prepareWindow(QSize size) {
   window_->winId();  // made now, not at the first showing
   QBackingStore* store = window_->backingStore();
-  if (!store || size.isEmpty()) return;
+  if (!store || size.isEmpty() || store->size() == size) return;
   store->resize(size);
   const QRect whole(QPoint(), size);
   store->beginPaint(whole);

@@ -36,6 +36,8 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   ~SwitcherPanelWindow() override;
 
   void present(SwitcherOverlay overlay, const Rect& frame) override;
+  // The window's picture made for the plate's size, unless it shows.
+  void prepare(Size size) override;
   void close() override;
   bool isVisible() const override;
   Rect frame() const override { return frame_; }

@@ -92,6 +92,26 @@ TEST_F(WindowSwitcherTest, OpensOnTheScreenUnderThePointerAndShowsAfter85ms) {
       << "centred on the usable area";
 }
 
+// What can be made before the presentation is made while it waits: the panel is readied for the
+// plate's size as the delay starts, also on the first opening, before the panel is asked for.
+TEST_F(WindowSwitcherTest, ThePanelIsReadiedForItsPlateWhileThePresentationWaits) {
+  openWithList();
+  const Size plate = switcher.session()->layout.panel;
+  EXPECT_EQ(panels->prepared, std::vector<Size>{plate});
+  EXPECT_EQ(panels->switcherPanelsMade, 0) << "made on its first presentation";
+  scheduler.advance(milliseconds(85));
+  ASSERT_TRUE(panelVisible());
+  open();  // Tab while it shows: nothing to ready
+  scheduler.advance(milliseconds(85));
+  EXPECT_TRUE(panel()->prepared.empty());
+  switcher.dismiss();
+
+  openWithList();
+  EXPECT_EQ(panel()->prepared, std::vector<Size>{plate});
+  EXPECT_EQ(panels->prepared.size(), 1u);
+  EXPECT_FALSE(panelVisible());
+}
+
 TEST_F(WindowSwitcherTest, ThePanelIsLaidOutInTheRoomItHasWhereTheDisplayShowsScaled) {
   // The display shows at 0.6 of its size in points; the panel draws at its own size in points.
   panels->scale = 0.6;
