@@ -112,7 +112,9 @@ class TimedPanels final : public SwitcherPanels {
       panel_->present(std::move(overlay), frame);
       owner_.building += std::chrono::steady_clock::now() - start;
     }
-    void prepare(Size size) override { panel_->prepare(size); }
+    void prepare(SwitcherOverlay overlay, const Rect& frame) override {
+      panel_->prepare(std::move(overlay), frame);
+    }
     void close() override { panel_->close(); }
     bool isVisible() const override { return panel_->isVisible(); }
     Rect frame() const override { return panel_->frame(); }
@@ -129,7 +131,9 @@ class TimedPanels final : public SwitcherPanels {
     panel = made.get();
     return made;
   }
-  void prepareSwitcherPanel(Size size) override { panels_.prepareSwitcherPanel(size); }
+  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override {
+    panels_.prepareSwitcherPanel(std::move(overlay), frame);
+  }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     return panels_.makeSelectedWindowPanel();
   }
