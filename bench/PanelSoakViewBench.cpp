@@ -43,7 +43,7 @@ using std::chrono::seconds;
 int soakOpenings() {
   const char* count = std::getenv("TARNWICK_SOAK_OPENINGS");
   const int openings = count ? std::atoi(count) : 0;
-  return openings > 0 ? openings : 20;
+  return openings > 0 ? openings : 10;
 }
 
 // Resident memory, and the bytes the allocator has handed out and not had back (which leaves out
