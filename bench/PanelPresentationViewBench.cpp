@@ -112,6 +112,9 @@ class TimedPanels final : public SwitcherPanels {
       panel_->present(std::move(overlay), frame);
       owner_.building += std::chrono::steady_clock::now() - start;
     }
+    void prepare(SwitcherOverlay overlay, const Rect& frame) override {
+      panel_->prepare(std::move(overlay), frame);
+    }
     void close() override { panel_->close(); }
     bool isVisible() const override { return panel_->isVisible(); }
     Rect frame() const override { return panel_->frame(); }
@@ -127,6 +130,9 @@ class TimedPanels final : public SwitcherPanels {
     auto made = std::make_unique<Panel>(panels_.makeSwitcherPanel(), *this);
     panel = made.get();
     return made;
+  }
+  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override {
+    panels_.prepareSwitcherPanel(std::move(overlay), frame);
   }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     return panels_.makeSelectedWindowPanel();

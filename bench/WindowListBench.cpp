@@ -1,9 +1,11 @@
 // Loading the switcher's window list from the simulated desktop, and one rescan of the window
-// inventory. Target: 20 applications with 200 windows, answering without delay, loaded in well
-// under 5 ms of CPU; a rescan that finds nothing new publishes nothing.
+// inventory. Targets: 20 applications with 200 windows, answering without delay, loaded in well
+// under 5 ms of CPU, and the load growing in step with the windows up to 1,000 (100
+// applications); a rescan that finds nothing new publishes nothing.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,14 @@ namespace {
 constexpr int kApplications = 20;
 constexpr int kWindowsEach = 10;
 
-// One display with two desktops. Each application has ten windows: one on the other desktop,
-// one minimized, one that only its Window menu lists; every other one has a Window menu with
-// commands of its own. The third application is hidden.
-void buildWorld(SimDesktop& desktop) {
+// One display with two desktops and `applications` applications. Each has ten windows: one on the
+// other desktop, one minimized, one that only its Window menu lists; every other one has a Window
+// menu with commands of its own. The third application is hidden.
+void buildWorld(SimDesktop& desktop, int applications = kApplications) {
   SimDisplay display{1, {{0, 0}, {1920, 1080}}, {{0, 25}, {1920, 1055}}, 2};
   display.spaces = {{11}, {12}};
   desktop.addDisplay(display);
-  for (int a = 0; a < kApplications; ++a) {
+  for (int a = 0; a < applications; ++a) {
     SimApplication app;
     app.pid = 1000 + a;
     app.name = "App " + std::to_string(a);
@@ -58,26 +60,31 @@ void buildWorld(SimDesktop& desktop) {
 }
 
 // The last fifty windows the user focused.
-std::vector<WindowFocusRecord> history(SimDesktop& desktop) {
+std::vector<WindowFocusRecord> history(SimDesktop& desktop, int applications) {
   std::vector<WindowFocusRecord> records;
   for (int i = 0; i < 50; ++i) {
-    const std::int32_t pid = 1000 + (i * 7) % kApplications;
+    const std::int32_t pid = 1000 + (i * 7) % applications;
     const auto number = static_cast<std::uint32_t>(10000 + (pid - 1000) * 100 + i % 7);
     records.push_back({pid, desktop.accessibility().windowElement(pid, number), "", number});
   }
   return records;
 }
 
+// Range: the number of applications, ten windows each.
 void BM_LoadWindowList(benchmark::State& state) {
   ManualScheduler scheduler;
   SimDesktop desktop(scheduler);
-  buildWorld(desktop);
+  const int applications = static_cast<int>(state.range(0));
+  buildWorld(desktop, applications);
   const WindowCatalog catalog(desktop.platform());
-  const auto records = history(desktop);
+  const auto records = history(desktop, applications);
   std::size_t windows = 0;
+  std::chrono::duration<double, std::micro> loading{0};
   for (auto _ : state) {
     // Called from the benchmark's thread: with answers that take no time nothing waits.
+    const auto start = std::chrono::steady_clock::now();
     auto list = SwitchWindowLoader(catalog).load(1000, records);
+    loading += std::chrono::steady_clock::now() - start;
     windows = list.size();
     benchmark::DoNotOptimize(list);
     state.PauseTiming();
@@ -85,8 +92,19 @@ void BM_LoadWindowList(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["windows"] = static_cast<double>(windows);
+  // Per listed window: flat while the load grows in step with the windows.
+  if (windows > 0 && state.iterations() > 0) {
+    state.counters["us_per_window"] = loading.count() / static_cast<double>(state.iterations()) /
+                                      static_cast<double>(windows);
+  }
 }
-BENCHMARK(BM_LoadWindowList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWindowList)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_InventoryRescanUnchanged(benchmark::State& state) {
   ManualScheduler scheduler;

@@ -2,7 +2,7 @@
 // - from the open request to the panel's content built, 200 windows, a warm list: under 16 ms of
 //   CPU (the 85 ms presentation delay is virtual time here and costs nothing);
 // - one search keystroke over 200 windows (filter, order, layout): well under 8 ms;
-// - capturing one 1512 x 982 window picture scaled to its thumbnail: under 5 ms;
+// - capturing one 1512 x 982 pixel window as its thumbnail: under 5 ms;
 // - the peak memory of the thumbnails of 200 windows, with remembered snapshots (reported).
 
 #include <benchmark/benchmark.h>
@@ -203,7 +203,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
-// A 756 x 491 point window on a Retina display: a 1512 x 982 picture, fitted into 640 x 420.
+// A 756 x 491 point window on a Retina display, a 1512 x 982 picture, captured at 640 x 416: the
+// simulated window server draws a thumbnail at its own size.
 void BM_CaptureThumbnail(benchmark::State& state) {
   ManualScheduler scheduler;
   SimDesktop desktop(scheduler);
@@ -227,8 +228,7 @@ void BM_CaptureThumbnail(benchmark::State& state) {
     bytes += capture.captureWindow(window, thumbnail)->byteCount();
   }
   benchmark::DoNotOptimize(bytes);
-  state.SetLabel(repaint ? "1512 x 982 painted, then scaled to 640 x 416"
-                         : "1512 x 982 kept, scaled to 640 x 416");
+  state.SetLabel(repaint ? "painted at 640 x 416" : "640 x 416 kept from the last capture");
 }
 BENCHMARK(BM_CaptureThumbnail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,8 @@ QIcon permissionIcon(bool granted) {
 }
 
 // The face is drawn again only when the permission changed: a new icon repaints the button, and
-// the world changes at every step of a pointer-speed drag (the mice are tuned).
+// the world changes at every step of a pointer-speed drag (the mice are tuned); each new icon also
+// left its scaled pictures in Qt's pixmap cache, about 10 KB for each panel opened.
 void showPermission(QPushButton* button, bool granted) {
   static constexpr const char* kShown = "tarnwickPermissionShown";
   const QSignalBlocker quiet(button);

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <vector>
 
 #include "desktop/DesktopDrawing.h"
 #include "desktop/DesktopText.h"
@@ -51,7 +52,14 @@ void bodyLines(QPainter& painter, double left, double top, double width, double 
 Bitmap QtSimWindowPainter::paint(const SimWindowLook& look, int width, int height) const {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  // Painted straight into the bitmap's pixels, which have the image's layout: a window's picture
+  // is megabytes of fresh memory, and a second buffer and a copy doubled what it cost.
+  Bitmap bitmap{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width) *
+                                           static_cast<std::size_t>(height))};
+  QImage image(reinterpret_cast<uchar*>(bitmap.pixels.data()), width, height,
+               width * static_cast<int>(sizeof(std::uint32_t)),
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(QColor(251, 251, 250));
   {
     QPainter painter(&image);
@@ -107,14 +115,6 @@ Bitmap QtSimWindowPainter::paint(const SimWindowLook& look, int width, int heigh
     }
   }
 
-  Bitmap bitmap;
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int row = 0; row < height; ++row) {
-    std::memcpy(bitmap.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
-                image.constScanLine(row), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-  }
   return bitmap;
 }
 

@@ -476,6 +476,31 @@ TEST_F(DesktopWindowTest, AChangeThatLeavesThePermissionsDrawsNoPermissionContro
   EXPECT_TRUE(accessibility->toolTip().endsWith("not granted. Click to grant."));
 }
 
+// Every change of the world refreshes the controls; a permission's icon is made anew only when
+// the permission changes (each new icon left its scaled pictures in Qt's pixmap cache).
+TEST_F(DesktopWindowTest, APermissionsIconIsMadeAnewOnlyWhenThePermissionChanges) {
+  QAbstractButton* accessibility = window->permissionToggle(DesktopPermission::accessibility);
+  const qint64 granted = accessibility->icon().cacheKey();
+  desktop.setFrontApplication(20);
+  desktop.input().moveTo({300, 300});
+  settle();
+  EXPECT_EQ(accessibility->icon().cacheKey(), granted);
+
+  QTest::mouseClick(accessibility, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(desktop.permissions().accessibility);
+  EXPECT_FALSE(accessibility->isChecked());
+  const qint64 refused = accessibility->icon().cacheKey();
+  EXPECT_NE(refused, granted) << "the click shows the permission taken away";
+  desktop.setFrontApplication(10);
+  settle();
+  EXPECT_EQ(accessibility->icon().cacheKey(), refused);
+  desktop.setPermissions({.accessibility = true});
+  settle();
+  EXPECT_TRUE(accessibility->isChecked());
+  EXPECT_NE(accessibility->icon().cacheKey(), refused);
+}
+
 TEST_F(DesktopWindowTest, ThePictureFollowsTheWorldOnTheNextTurnOfTheEventLoop) {
   desktop.setFrontApplication(kViewer);
   desktop.updateApplication(kViewer, [](SimApplication& app) { app.windows[0].title = "Photo 2"; });

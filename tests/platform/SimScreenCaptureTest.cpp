@@ -43,12 +43,14 @@ class CountingPainter final : public SimWindowPainter {
   Bitmap paint(const SimWindowLook& look, int width, int height) const override {
     ++paintings;
     last = look;
+    lastSize = {width, height};
     return Bitmap{
         width, height,
         std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xFF112233u)};
   }
   mutable std::atomic<int> paintings{0};
   mutable SimWindowLook last;
+  mutable std::pair<int, int> lastSize;
 };
 
 class SimScreenCaptureTest : public ::testing::Test {
@@ -125,6 +127,30 @@ TEST_F(SimScreenCaptureTest, PaintsAWindowOncePerLookAndSize) {
   desktop.updateApplication(10, [](SimApplication& app) { app.windows[0].title = "Notes 2"; });
   (void)capture().captureWindow(window(100, 10), {.width = 64, .height = 64});
   EXPECT_EQ(painter->paintings, 2);
+}
+
+// A thumbnail is the window drawn at the thumbnail's size, not its whole picture made small: that
+// picture is megabytes of fresh memory. Both are kept.
+TEST_F(SimScreenCaptureTest, AThumbnailIsPaintedAtItsOwnSizeAndTheWholePictureOnlyWhenNeeded) {
+  auto painter = std::make_shared<CountingPainter>();
+  capture().setPainter(painter);
+  using Pixels = std::pair<int, int>;
+  // Notes: 600 x 400 points at scale 2, a 1200 x 800 picture.
+  const auto thumbnail = capture().captureWindow(window(100, 10), {.width = 300, .height = 300});
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(painter->lastSize, (Pixels{300, 200}));
+  EXPECT_EQ((Pixels{thumbnail->width, thumbnail->height}), (Pixels{300, 300}))
+      << "fitted into the size asked, as before";
+  EXPECT_EQ(thumbnail->pixels[150 * 300 + 150], 0xFF112233u);
+  const auto large = capture().captureWindow(window(100, 10), {.width = 900, .height = 600});
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(painter->lastSize, (Pixels{1200, 800})) << "more than half of it: the whole picture";
+  (void)capture().captureWindow(window(100, 10), {.width = 300, .height = 300});
+  (void)capture().captureWindow(window(100, 10), {.width = 1200, .height = 800});
+  EXPECT_EQ(painter->paintings, 2);
+  // A picture of exactly the size asked is shared, never copied.
+  const auto exact = capture().captureWindow(window(100, 10), {.width = 150, .height = 100});
+  EXPECT_EQ(capture().captureWindow(window(100, 10), {.width = 150, .height = 100}), exact);
 }
 
 TEST_F(SimScreenCaptureTest, SlowAnswersWaitOnTheClockOffTheMainThread) {

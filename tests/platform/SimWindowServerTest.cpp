@@ -144,6 +144,40 @@ TEST_F(SimWindowServerTest, SpacesFunctionsDescribeEachDisplaysSpacesAndTheirWin
   EXPECT_EQ(onSpaces, (std::vector<std::uint32_t>{101, 102, 105}));
 }
 
+TEST_F(SimWindowServerTest, TheSpacesOfAWindowFollowItsApplicationsAsTheyChange) {
+  const auto spacesOf = server().lookupCopySpacesForWindows();
+  const auto ask = [&](std::uint32_t window) {
+    auto spaces = numbers(spacesOf(SimWindowServer::kConnection, 7, PlistValue::Array{window}));
+    std::sort(spaces.begin(), spaces.end());
+    return spaces;
+  };
+  using Spaces = std::vector<std::uint32_t>;
+  EXPECT_EQ(ask(101), Spaces{12});
+  desktop.updateApplication(10, [](SimApplication& app) { app.windows[1].spaces = {11}; });
+  EXPECT_EQ(ask(101), Spaces{11}) << "moved to another desktop";
+  // Window 101 closes in the editor; the viewer opens one of that number, and a new application
+  // one of its own.
+  desktop.updateApplication(
+      10, [](SimApplication& app) { app.windows.erase(app.windows.begin() + 1); });
+  EXPECT_EQ(ask(101), Spaces{});
+  desktop.updateApplication(20, [](SimApplication& app) {
+    app.windows.push_back({.number = 101, .title = "Second photo", .spaces = {12}});
+  });
+  EXPECT_EQ(ask(101), Spaces{12});
+  EXPECT_EQ(ask(100), Spaces{11});
+  desktop.updateApplication(20, [](SimApplication& app) {
+    app.windows.push_back({.number = 100, .title = "Same number", .spaces = {12}});
+  });
+  EXPECT_EQ(ask(100), (Spaces{11, 12})) << "every window of that number counts";
+  SimApplication mail{.pid = 30, .bundleIdentifier = "com.example.mail", .name = "Mail"};
+  mail.windows.push_back({.number = 300, .title = "Inbox", .spaces = {13}});
+  desktop.addApplication(mail);
+  EXPECT_EQ(ask(300), Spaces{13});
+  desktop.terminateApplication(30);
+  EXPECT_EQ(ask(300), Spaces{}) << "the windows of an application that quit are gone";
+  EXPECT_EQ(ask(999), Spaces{});
+}
+
 TEST_F(SimWindowServerTest, ShowingAnotherSpaceChangesTheListAndTellsTheWorkspace) {
   int changes = 0;
   Subscription subscription = desktop.workspace().onActiveSpaceDidChange([&] { ++changes; });

@@ -17,6 +17,9 @@ class FakeSwitcherPanel final : public SwitcherPanel {
     visible_ = true;
     hasContent = true;
   }
+  void prepare(SwitcherOverlay overlay, const Rect& frame) override {
+    prepared.push_back({std::move(overlay), frame});
+  }
   void close() override {
     visible_ = false;
     ++closes;
@@ -36,6 +39,11 @@ class FakeSwitcherPanel final : public SwitcherPanel {
 
   std::vector<SwitcherOverlay> presented;
   std::vector<Rect> ownedWindows;  // a card's context menu, say
+  struct Prepared {
+    SwitcherOverlay overlay;
+    Rect frame;
+  };
+  std::vector<Prepared> prepared;  // what it was readied to present
   bool hasContent = false;
   int closes = 0;
   bool visible_ = false;
@@ -74,6 +82,9 @@ class FakeSwitcherPanels final : public SwitcherPanels {
     ++switcherPanelsMade;
     return made;
   }
+  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override {
+    prepared.push_back({std::move(overlay), frame});
+  }
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
     auto made = std::make_unique<FakeSelectedWindowPanel>();
     previewPanel = made.get();
@@ -90,6 +101,7 @@ class FakeSwitcherPanels final : public SwitcherPanels {
   double pixelDensity = 4;  // sharper than any display
   int switcherPanelsMade = 0;
   int previewPanelsMade = 0;
+  std::vector<FakeSwitcherPanel::Prepared> prepared;  // what the panel to be made was readied for
 };
 
 }  // namespace tarnwick::test_support

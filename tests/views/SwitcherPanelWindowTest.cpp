@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -97,6 +98,46 @@ TEST_F(PanelTest, IsAFramelessTopWindowThatNeverTakesTheFocus) {
   const Rect frame = panel.frame();
   EXPECT_EQ(window.geometry(), mapping.centredOn({frame.midX(), frame.midY()}, window.size()));
   EXPECT_EQ(window.size(), QSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))));
+}
+
+// Readied during the switcher's presentation delay, the panel makes its content, places its
+// window and makes its window's picture at its size, without showing; presenting then shows what
+// was made. A panel that shows is left alone.
+TEST_F(PanelTest, ReadyingMakesTheContentAndTheWindowsPictureWithoutShowing) {
+  const std::vector<SwitchWindow> windows = sampleWindows(5);
+  SwitcherOverlay overlay = sampleOverlay(windows, SwitcherStyle::thumbnails, "", 1, false,
+                                          &thumbnails);
+  const Size size = overlay.layout.panel;
+  const Rect frame{{kDisplay.midX() - size.width / 2, kDisplay.midY() - size.height / 2}, size};
+  panel.prepare(overlay, frame);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_FALSE(panel.window().isVisible());
+  ASSERT_NE(panel.content(), nullptr);
+  const std::vector<WindowEntry*> cards = panel.content()->cards();
+  ASSERT_EQ(cards.size(), 5u);
+  const QBackingStore* store = panel.window().backingStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->size(), panel.window().size());
+  EXPECT_EQ(panel.window().geometry(),
+            mapping.centredOn({frame.midX(), frame.midY()}, panel.window().size()));
+
+  present(windows);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_EQ(panel.content()->cards(), cards) << "the cards made ahead";
+  panel.prepare(
+      sampleOverlay(sampleWindows(2), SwitcherStyle::thumbnails, "", 0, false, &thumbnails), frame);
+  EXPECT_EQ(panel.content()->cards().size(), 5u);
+  EXPECT_EQ(panel.content()->overlay().selection, 1);
+
+  // An opening readied and never shown (a quick switch) leaves nothing to the next one.
+  panel.close();
+  panel.prepare(overlay, frame);
+  QPointer<SwitcherOverlayView> quick = panel.content();
+  panel.prepare(
+      sampleOverlay(sampleWindows(2), SwitcherStyle::thumbnails, "", 0, false, &thumbnails), frame);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(quick.isNull());
+  EXPECT_EQ(panel.content()->cards().size(), 2u);
 }
 
 TEST_F(PanelTest, ClickingACardChoosesItsWindowAndMayCloseThePanelFromInsideTheClick) {

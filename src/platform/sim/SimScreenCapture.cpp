@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/sim/SimSpaces.h"
 
@@ -70,6 +73,23 @@ double scaleOf(const Rect& frame, const std::vector<SimDisplay>& displays) {
 }
 
 int pixels(double length) { return std::max(1, static_cast<int>(std::lround(length))); }
+
+// The size a `width` by `height` picture takes when fitted into the configured size, keeping its
+// proportions (the whole size when that is within a pixel of it, as `fitted` does), when that is
+// at most half the picture each way (a thumbnail); none otherwise.
+std::optional<std::pair<int, int>> thumbnailSize(int width, int height,
+                                                 const CaptureConfiguration& configuration) {
+  if (!configuration.scalesToFit || !configuration.preservesAspectRatio) return std::nullopt;
+  const int wide = std::max(configuration.width, 1);
+  const int high = std::max(configuration.height, 1);
+  const double scale = std::min(static_cast<double>(wide) / width,
+                                static_cast<double>(high) / height);
+  if (scale > 0.5) return std::nullopt;
+  const int w = std::min(wide, pixels(width * scale));
+  const int h = std::min(high, pixels(height * scale));
+  if (std::abs(w - wide) <= 1 && std::abs(h - high) <= 1) return std::pair{wide, high};
+  return std::pair{w, h};
+}
 
 // The picture fitted into the configured size: scaled to fit, keeping its proportions when asked,
 // centred on a transparent canvas where the proportions leave room.
@@ -147,6 +167,7 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
   SimWindowLook look;
   int width = 0;
   int height = 0;
+  bool thumbnail = false;
   double delay = 0;
   std::shared_ptr<const SimWindowPainter> painter;
   SharedBitmap picture;
@@ -165,11 +186,19 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
     const double scale = scaleOf(found->frame, scene_.displays(locked));
     width = pixels(found->frame.size.width * scale);
     height = pixels(found->frame.size.height * scale);
+    // A thumbnail is painted at its own size, as the painter draws to scale: the whole picture
+    // is megabytes of fresh memory, which cost a first capture 20 to 50 ms for a few hundred
+    // kilobytes shown.
+    if (const auto small = thumbnailSize(width, height, configuration)) {
+      thumbnail = true;
+      std::tie(width, height) = *small;
+    }
     delay = answerDelay_;
     painter = painter_;
-    auto backing = backings_.find(window.windowID);
-    if (backing != backings_.end() && backing->second.look == look &&
-        backing->second.width == width && backing->second.height == height) {
+    const auto& kept = thumbnail ? thumbnails_ : backings_;
+    auto backing = kept.find(window.windowID);
+    if (backing != kept.end() && backing->second.look == look && backing->second.width == width &&
+        backing->second.height == height) {
       picture = backing->second.picture;
     }
   }
@@ -178,20 +207,30 @@ SharedBitmap SimScreenCapture::captureWindow(const CapturableWindow& window,
   if (!picture) {
     picture = std::make_shared<const Bitmap>(painter->paint(look, width, height));
     const auto locked = world_.lock();
-    // The pictures kept stay within a budget; past it they are all painted afresh.
-    if (auto old = backings_.find(look.number); old != backings_.end()) {
-      backingBytes_ -= old->second.picture->byteCount();
-      backings_.erase(old);
-    }
-    if (backingBytes_ + picture->byteCount() > kBackingBudget) {
-      backings_.clear();
-      backingBytes_ = 0;
-    }
-    backings_[look.number] = {look, width, height, picture};
-    backingBytes_ += picture->byteCount();
+    keep(locked, thumbnail ? thumbnails_ : backings_, {look, width, height, picture});
   }
   if (picture->isNull()) return nullptr;
+  // Pictures are shared, never copied: a thumbnail of exactly the size asked is handed out as kept.
+  if (picture->width == configuration.width && picture->height == configuration.height)
+    return picture;
   return std::make_shared<const Bitmap>(fitted(*picture, configuration));
+}
+
+void SimScreenCapture::keep(const SimLocked&, std::map<std::uint32_t, Backing>& kept,
+                            Backing backing) {
+  // The pictures kept stay within a budget; past it they are all painted afresh.
+  if (auto old = kept.find(backing.look.number); old != kept.end()) {
+    backingBytes_ -= old->second.picture->byteCount();
+    kept.erase(old);
+  }
+  if (backingBytes_ + backing.picture->byteCount() > kBackingBudget) {
+    backings_.clear();
+    thumbnails_.clear();
+    backingBytes_ = 0;
+  }
+  backingBytes_ += backing.picture->byteCount();
+  const std::uint32_t number = backing.look.number;
+  kept[number] = std::move(backing);
 }
 
 void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painter) {
@@ -200,6 +239,7 @@ void SimScreenCapture::setPainter(std::shared_ptr<const SimWindowPainter> painte
   replaced = std::exchange(painter_,
                            painter ? std::move(painter) : std::make_shared<PlainPainter>());
   backings_.clear();
+  thumbnails_.clear();
   backingBytes_ = 0;
 }
 

@@ -16,7 +16,8 @@ namespace tarnwick {
 // Screen capture as a view of the simulated world: every window of a running application that
 // is not a desktop window is shareable; a screenshot is the window's picture (its "backing
 // store", drawn by the painter once per look and size, then kept) fitted into the configured
-// size. Without the Screen Recording permission both calls fail.
+// size, or, for a thumbnail of at most half the picture each way, the window drawn at the
+// thumbnail's size (kept too). Without the Screen Recording permission both calls fail.
 class SimScreenCapture final : public ScreenCapture {
  public:
   SimScreenCapture(SimWorldCore& world, const SimScene& scene,
@@ -50,6 +51,7 @@ class SimScreenCapture final : public ScreenCapture {
     int height = 0;
     SharedBitmap picture;
   };
+  void keep(const SimLocked& locked, std::map<std::uint32_t, Backing>& kept, Backing backing);
 
   SimWorldCore& world_;
   const SimScene& scene_;
@@ -61,7 +63,9 @@ class SimScreenCapture final : public ScreenCapture {
   std::set<std::uint32_t> captureFails_;
   int contentRequests_ = 0;
   std::vector<std::uint32_t> captures_;
+  // Each window's whole picture, and its last thumbnail, painted at the thumbnail's size.
   std::map<std::uint32_t, Backing> backings_;
+  std::map<std::uint32_t, Backing> thumbnails_;
   std::size_t backingBytes_ = 0;
   static constexpr std::size_t kBackingBudget = std::size_t{256} << 20;
 };

@@ -134,21 +134,57 @@ WindowServer::CopySpacesForWindows SimWindowServer::lookupCopySpacesForWindows()
     const auto locked = world_.lock();
     const auto& displays = scene_.displays(locked);
     PlistValue::Array spaces;
-    // Asked once per window by the list loader: the stacking order, which costs a walk of every
-    // window, says nothing here.
-    scene_.forEachApplication(locked, [&](const SimApplication& app) {
-      if (app.terminated) return;
-      for (const SimWindow& window : app.windows) {
-        if (!asked.count(window.number)) continue;
-        for (std::uint64_t id : SimSpaces::spacesOf(window, displays)) {
+    // Asked once per window by the list loader: found through the index of owners, since a walk
+    // of every window for each of them made loading grow with the square of the windows.
+    for (std::uint32_t number : asked) {
+      for (const auto& [app, window] : windowsNumbered(locked, number)) {
+        for (std::uint64_t id : SimSpaces::spacesOf(*window, displays)) {
           PlistValue value(static_cast<std::int64_t>(id));
           if (std::find(spaces.begin(), spaces.end(), value) == spaces.end())
             spaces.push_back(std::move(value));
         }
       }
-    });
+    }
     return spaces;
   };
+}
+
+std::vector<std::pair<const SimApplication*, const SimWindow*>> SimWindowServer::windowsNumbered(
+    const SimLocked& locked, std::uint32_t number) {
+  std::vector<std::pair<const SimApplication*, const SimWindow*>> found;
+  const auto find = [&] {
+    found.clear();
+    const auto owners = owners_.find(number);
+    if (owners == owners_.end()) return false;
+    for (std::int32_t pid : owners->second) {
+      const SimApplication* app = scene_.application(locked, pid);
+      if (!app || app->terminated) return false;
+      const std::size_t before = found.size();
+      for (const SimWindow& window : app->windows) {
+        if (window.number == number) found.emplace_back(app, &window);
+      }
+      if (found.size() == before) return false;
+    }
+    return true;
+  };
+  if (ownersStale_.exchange(false)) indexOwners(locked);
+  if (find()) return found;
+  // Not where the index says (a change it has not heard of yet), or no such window.
+  indexOwners(locked);
+  if (find()) return found;
+  return {};
+}
+
+void SimWindowServer::indexOwners(const SimLocked& locked) {
+  owners_.clear();
+  scene_.forEachApplication(locked, [&](const SimApplication& app) {
+    if (app.terminated) return;
+    for (const SimWindow& window : app.windows) {
+      auto& owners = owners_[window.number];
+      if (std::find(owners.begin(), owners.end(), app.pid) == owners.end())
+        owners.push_back(app.pid);
+    }
+  });
 }
 
 WindowServer::CopyWindowsWithOptionsAndTags SimWindowServer::lookupCopyWindowsWithOptionsAndTags() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/WindowServer.h"
+#include "platform/runtime/Subscription.h"
 #include "platform/sim/SimScene.h"
 #include "platform/sim/SimWorldCore.h"
 
@@ -17,7 +21,10 @@ namespace tarnwick {
 class SimWindowServer final : public WindowServer {
  public:
   SimWindowServer(SimWorldCore& world, const SimScene& scene, SimSceneChanges& changes)
-      : world_(world), scene_(scene), changes_(changes) {}
+      : world_(world),
+        scene_(scene),
+        changes_(changes),
+        worldChanges_(world.worldLock()->onChange([this] { ownersStale_ = true; })) {}
 
   std::optional<PlistValue> copyWindowInfo(std::uint32_t options,
                                            std::uint32_t relativeToWindow) override;
@@ -56,6 +63,13 @@ class SimWindowServer final : public WindowServer {
 
  private:
   bool lookUp(const char* name);
+  // The running applications that have a window of that number, and their windows. The list
+  // loader asks for the Spaces of each window alone, so this answers without a walk of every
+  // window: from an index of the owners, made anew after the world changed and whenever a window
+  // is not where the index says.
+  std::vector<std::pair<const SimApplication*, const SimWindow*>> windowsNumbered(
+      const SimLocked& locked, std::uint32_t number);
+  void indexOwners(const SimLocked& locked);
 
   SimWorldCore& world_;
   const SimScene& scene_;
@@ -65,6 +79,10 @@ class SimWindowServer final : public WindowServer {
   std::map<std::string, int> lookups_;
   int windowListRequests_ = 0;
   std::vector<Fronting> frontings_;
+  std::unordered_map<std::uint32_t, std::vector<std::int32_t>> owners_;  // by window number
+  // Set when the world changed, outside its lock.
+  std::atomic<bool> ownersStale_{true};
+  Subscription worldChanges_;
 };
 
 }  // namespace tarnwick

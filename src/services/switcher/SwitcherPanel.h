@@ -23,6 +23,10 @@ class SwitcherPanel {
   // the plate's place on the display: its layout's size in panel points divided by the
   // panels' `displayScale()`.
   virtual void present(SwitcherOverlay overlay, const Rect& frame) = 0;
+  // Readies the panel, while it does not show, to present `overlay` at `frame` soon: the switcher
+  // asks as its presentation delay starts, so that what can be made before (the content laid
+  // out, the window's picture) does not wait until after the delay.
+  virtual void prepare(SwitcherOverlay /*overlay*/, const Rect& /*frame*/) {}
   // Orders the panel out at once and releases its content on a later turn of the event loop,
   // never inside this call: it may come from a click handler of that very content.
   virtual void close() = 0;
@@ -56,6 +60,9 @@ class SwitcherPanels {
  public:
   virtual ~SwitcherPanels() = default;
   virtual std::unique_ptr<SwitcherPanel> makeSwitcherPanel() = 0;
+  // Readies the switcher's panel that the next makeSwitcherPanel() hands out, if one is made
+  // already (see SwitcherPanel::prepare): the switcher makes its panel on its first presentation.
+  virtual void prepareSwitcherPanel(SwitcherOverlay /*overlay*/, const Rect& /*frame*/) {}
   virtual std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() = 0;
 
   // The panels' own points that one point of the displays spans where the panels show. The

@@ -143,8 +143,9 @@ void WindowPreviews::show(const std::vector<SwitchWindow>& windows, Size tile,
   task_ = std::make_shared<Loop>();
   task_->targets = targets_;
   task_->size = captureSize_;
-  const auto loop = task_;
-  scheduler_.main().post(lifetime_.guard([this, loop] { runPass(loop); }));
+  // The first pass asks for its windows now, not after the panel's first paint: on the first
+  // opening that paint took up to 70 ms, and the thumbnails waited behind it.
+  runPass(task_);
 }
 
 void WindowPreviews::clear() {

@@ -83,6 +83,10 @@ class WindowSwitcher final {
   void publish(const std::vector<SwitchWindow>& windows);
   void focusRecorded(std::int32_t pid);
   void present(const std::shared_ptr<SwitcherSession>& session);
+  // The panel readied for the session's overlay while the presentation waits.
+  void preparePanel(const std::shared_ptr<SwitcherSession>& session);
+  // Where the session's plate goes: centred on the screen's usable area.
+  Rect panelFrame(const SwitcherSession& session) const;
   SwitcherOverlay overlay(const std::shared_ptr<SwitcherSession>& session);
   // The pointer in the system's bottom-left screen coordinates.
   Point pointerLocation();

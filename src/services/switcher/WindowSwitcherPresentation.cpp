@@ -28,13 +28,21 @@ void WindowSwitcher::schedulePresentation() {
     delay = std::max(Duration{0},
                      session_->opened + kPresentationDelay - platform_.scheduler.now());
   }
-  paint_ = platform_.scheduler.main().postAfter(
-      delay, lifetime_.guard([this, weak = std::weak_ptr<SwitcherSession>(session_)] {
-        const auto session = weak.lock();
-        if (!session || session != session_ || session->committed) return;
-        paint_ = TaskHandle();
-        present(session);
-      }));
+  const std::weak_ptr<SwitcherSession> weak = session_;
+  paint_ = platform_.scheduler.main().postAfter(delay, lifetime_.guard([this, weak] {
+    const auto session = weak.lock();
+    if (!session || session != session_ || session->committed) return;
+    paint_ = TaskHandle();
+    present(session);
+  }));
+  // The panel is readied while the presentation waits, on the next turn: the key that opened the
+  // switcher is answered first.
+  if (delay > Duration{0}) {
+    platform_.scheduler.main().post(lifetime_.guard([this, weak] {
+      const auto session = weak.lock();
+      if (session && session == session_ && !session->committed) preparePanel(session);
+    }));
+  }
 }
 
 SwitcherOverlay WindowSwitcher::overlay(const std::shared_ptr<SwitcherSession>& session) {
@@ -64,16 +72,29 @@ SwitcherOverlay WindowSwitcher::overlay(const std::shared_ptr<SwitcherSession>& 
   return made;
 }
 
+Rect WindowSwitcher::panelFrame(const SwitcherSession& session) const {
+  // In the system's bottom-left coordinates: the plate's size in the panel's points, as much of
+  // the screen as it covers.
+  const Size size{session.layout.panel.width / session.panelScale,
+                  session.layout.panel.height / session.panelScale};
+  const Rect visible = screen_->visibleFrame;
+  return {{visible.midX() - size.width / 2, visible.midY() - size.height / 2}, size};
+}
+
+void WindowSwitcher::preparePanel(const std::shared_ptr<SwitcherSession>& session) {
+  if (!screen_) return;
+  if (panel_) {
+    panel_->prepare(overlay(session), panelFrame(*session));
+  } else if (panels_) {
+    panels_->prepareSwitcherPanel(overlay(session), panelFrame(*session));
+  }
+}
+
 void WindowSwitcher::present(const std::shared_ptr<SwitcherSession>& session) {
   if (!screen_) return;
   if (!panel_ && panels_) panel_ = panels_->makeSwitcherPanel();
   if (!panel_) return;
-  // Centred on the screen's usable area, in the system's bottom-left coordinates: the plate's
-  // size in the panel's points, as much of the screen as it covers.
-  const Size size{session->layout.panel.width / session->panelScale,
-                  session->layout.panel.height / session->panelScale};
-  const Rect visible = screen_->visibleFrame;
-  const Rect frame{{visible.midX() - size.width / 2, visible.midY() - size.height / 2}, size};
+  const Rect frame = panelFrame(*session);
   panel_->present(overlay(session), frame);
 
   const SwitchWindow* selected = session->selected();

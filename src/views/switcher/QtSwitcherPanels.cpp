@@ -53,6 +53,10 @@ std::unique_ptr<SwitcherPanel> QtSwitcherPanels::makeSwitcherPanel() {
   return std::make_unique<SwitcherPanelWindow>(mapping_, &scheduler_, icon_, pointerFeed_);
 }
 
+void QtSwitcherPanels::prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) {
+  if (prepared_) prepared_->prepare(std::move(overlay), frame);
+}
+
 void QtSwitcherPanels::prepare(const std::vector<RunningApplication>& applications) {
   // The icon function keeps what it draws.
   if (icon_) {

@@ -17,6 +17,7 @@ class QtSwitcherPanels final : public SwitcherPanels {
                    PointerFeed pointerFeed = {});
 
   std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override;
+  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override;
   std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override;
   // The scale the mapping draws the simulated displays at, and times the pixel ratio of the
   // screen they show on.

@@ -84,7 +84,7 @@ SwitcherPanelWindow::~SwitcherPanelWindow() {
   pointerMoves_.reset();
 }
 
-void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
+void SwitcherPanelWindow::place(SwitcherOverlay overlay, const Rect& frame) {
   frame_ = frame;
   if (!content_) {
     content_ = new SwitcherOverlayView(scaler_.get(), window_.get());
@@ -99,6 +99,10 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   // The plate at its own size in points, centred where its place on the display shows.
   window_->setGeometry(mapping_.centredOn({frame.midX(), frame.midY()}, content_->size()));
   shapePanelWindow(*window_, surface_, radius);
+}
+
+void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
+  place(std::move(overlay), frame);
   if (!window_->isVisible()) {
     if (pointerMoves_) static_cast<PanelPointerMoves*>(pointerMoves_.get())->rest();
     window_->show();
@@ -106,10 +110,30 @@ void SwitcherPanelWindow::present(SwitcherOverlay overlay, const Rect& frame) {
   window_->raise();
 }
 
+void SwitcherPanelWindow::prepare(SwitcherOverlay overlay, const Rect& frame) {
+  if (window_->isVisible()) return;
+  // Content readied for an opening that never showed (a quick switch) is not kept: each opening
+  // starts with a new view, as after a close.
+  releaseContent();
+  place(std::move(overlay), frame);
+  const QSize size = window_->size();
+  prepareWindow(size);
+  // Drawn once into the window's picture while it does not show: the cards lay out their titles
+  // and badges and ask for their sharp thumbnails now, so the paint after showing only draws.
+  QBackingStore* store = window_->backingStore();
+  if (!store || store->size() != size) return;
+  store->beginPaint(QRect(QPoint(), size));
+  {
+    QPainter painter(store->paintDevice());
+    content_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  store->endPaint();
+}
+
 void SwitcherPanelWindow::prepareWindow(QSize size) {
   window_->winId();  // made now, not at the first showing
   QBackingStore* store = window_->backingStore();
-  if (!store || size.isEmpty()) return;
+  if (!store || size.isEmpty() || store->size() == size) return;
   store->resize(size);
   const QRect whole(QPoint(), size);
   store->beginPaint(whole);
@@ -124,11 +148,14 @@ void SwitcherPanelWindow::prepareWindow(QSize size) {
 
 void SwitcherPanelWindow::close() {
   window_->hide();
-  if (content_) {
-    content_->hide();
-    content_->deleteLater();
-    content_ = nullptr;
-  }
+  releaseContent();
+}
+
+void SwitcherPanelWindow::releaseContent() {
+  if (!content_) return;
+  content_->hide();
+  content_->deleteLater();
+  content_ = nullptr;
 }
 
 bool SwitcherPanelWindow::isVisible() const { return window_->isVisible(); }

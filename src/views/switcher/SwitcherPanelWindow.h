@@ -36,6 +36,9 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   ~SwitcherPanelWindow() override;
 
   void present(SwitcherOverlay overlay, const Rect& frame) override;
+  // Unless it shows: the content made for `overlay` and placed, the window's picture made at its
+  // size, and the content drawn once into it.
+  void prepare(SwitcherOverlay overlay, const Rect& frame) override;
   void close() override;
   bool isVisible() const override;
   Rect frame() const override { return frame_; }
@@ -51,6 +54,11 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   SwitcherOverlayView* content() const { return content_; }
 
  private:
+  // The content made or updated for `overlay` and the window placed for `frame`, shown or not.
+  void place(SwitcherOverlay overlay, const Rect& frame);
+  // Lets go of the content on a later turn of the event loop: the call may come from inside it.
+  void releaseContent();
+
   const ScreenMapping& mapping_;
   ApplicationIcon icon_;
   // Outlives the views it scales for, keeping their pictures from one opening to the next.

@@ -58,6 +58,8 @@ class WindowEntry : public QAbstractButton {
 
   const SwitchWindow& window() const { return window_; }
   const SharedBitmap& thumbnail() const { return thumbnailBitmap_; }
+  // Whether its last paint showed a picture of the window rather than the icon standing in.
+  bool paintedPicture() const { return paintedPicture_; }
   const WindowEntryFields& fields() const { return fields_; }
   bool isHovered() const { return hovered_; }
   // Forgets the hovering of a card that is hidden while the pointer is over it.
@@ -174,6 +176,7 @@ class WindowEntry : public QAbstractButton {
   QPixmap scaledThumbnail_;  // the thumbnail as last drawn, with its margin for the shadow
   Sharp sharp_;              // what scaledThumbnail_ shows
   Sharp requested_;          // what a worker is scaling
+  bool paintedPicture_ = false;
   // Where each badge was last drawn, its tooltip and its accessible label.
   struct DrawnBadge {
     QRectF box;

@@ -159,6 +159,7 @@ void WindowEntry::paintIcon(QPainter& painter, const QRectF& box) {
 
 void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const QRectF& area) {
   const auto placeholder = [&] {
+    paintedPicture_ = false;
     const qreal side = 52 * fields_.scale;
     paintIcon(painter,
               QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
@@ -166,6 +167,7 @@ void WindowEntry::paintPreview(QPainter& painter, const EntryLook& look, const Q
   if (thumbnail_.isNull()) return placeholder();
   const QRectF image = fitted(thumbnail_.size(), area);
   if (image.isEmpty()) return;
+  paintedPicture_ = true;
 
   // Drawn from a copy scaled with a good filter to the pixels it covers, with its rounded corners
   // and its shadow, so that repainting it costs one copy.

@@ -401,9 +401,10 @@ TEST(WindowPreviewsLifetime, WorkInFlightFindsThePreviewsGone) {
     WindowPreviews previews(desktop.platform());
     previews.setRemembersWindows(true);
     previews.show(list, {200, 150}, std::nullopt);
+    scheduler.advance(milliseconds(350));
+    // The shareable windows are known by now: the capture is queued at once.
     previews.selectedImage(list.front(), {100, 100},
                            [&answered](SharedBitmap) { answered = true; });
-    scheduler.advance(milliseconds(350));
   }
   scheduler.advance(milliseconds(5000));
   EXPECT_FALSE(answered);

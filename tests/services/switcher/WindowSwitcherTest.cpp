@@ -92,6 +92,34 @@ TEST_F(WindowSwitcherTest, OpensOnTheScreenUnderThePointerAndShowsAfter85ms) {
       << "centred on the usable area";
 }
 
+// What can be made before the presentation is made while it waits: the panel is readied with
+// the overlay and frame it will show as the delay starts, also on the first opening, before the
+// panel is asked for.
+TEST_F(WindowSwitcherTest, ThePanelIsReadiedForItsOverlayWhileThePresentationWaits) {
+  openWithList();
+  ASSERT_EQ(panels->prepared.size(), 1u);
+  EXPECT_EQ(panels->switcherPanelsMade, 0) << "made on its first presentation";
+  scheduler.advance(milliseconds(85));
+  ASSERT_TRUE(panelVisible());
+  const FakeSwitcherPanel::Prepared& readied = panels->prepared.front();
+  EXPECT_EQ(readied.frame, panel()->frame());
+  EXPECT_EQ(titles(readied.overlay.items), titles(panel()->current().items));
+  EXPECT_EQ(readied.overlay.selection, panel()->current().selection);
+  open();  // Tab while it shows: nothing to ready
+  scheduler.advance(milliseconds(85));
+  EXPECT_TRUE(panel()->prepared.empty());
+  switcher.dismiss();
+
+  openWithList();
+  ASSERT_EQ(panel()->prepared.size(), 1u);
+  EXPECT_EQ(panel()->prepared.front().frame, panel()->frame());
+  EXPECT_EQ(panels->prepared.size(), 1u);
+  EXPECT_FALSE(panelVisible());
+  // A readied overlay acts for the session like a presented one.
+  panel()->prepared.front().overlay.choose(switcher.session()->matches.front().id);
+  EXPECT_EQ(switcher.session(), nullptr) << "chosen";
+}
+
 TEST_F(WindowSwitcherTest, ThePanelIsLaidOutInTheRoomItHasWhereTheDisplayShowsScaled) {
   // The display shows at 0.6 of its size in points; the panel draws at its own size in points.
   panels->scale = 0.6;
