@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtImages.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/runtime/ManualScheduler.h"
@@ -29,10 +28,10 @@
 #include "views/clipboard/ClipboardPickerPanel.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Theme.h"
-#include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 
 #include "PickerBenchWorld.h"
+#include "TimedSwitcherPanels.h"
 #include "ViewBenchSupport.h"
 
 namespace tarnwick {
@@ -93,65 +92,6 @@ std::string switcherWorld(int count) {
     "front": 10, "pointer": [720, 450], "permissions": {"screenRecording": true}})";
 }
 
-// The switcher's panel, timed from the moment the switcher hands it the overlay to its first
-// paint: the views' share, on the main thread.
-class TimedPanels final : public SwitcherPanels {
- public:
-  // The applications' icons drawn as the program draws them.
-  TimedPanels(const ScreenMapping& mapping, Scheduler& scheduler)
-      : panels_(mapping, scheduler,
-                [this](const RunningApplication& app) { return icons_.icon(app); }) {}
-
-  class Panel final : public SwitcherPanel {
-   public:
-    Panel(std::unique_ptr<SwitcherPanel> panel, TimedPanels& owner)
-        : panel_(std::move(panel)), owner_(owner) {}
-    void present(SwitcherOverlay overlay, const Rect& frame) override {
-      const auto start = std::chrono::steady_clock::now();
-      if (!owner_.presented) owner_.presented = start;
-      panel_->present(std::move(overlay), frame);
-      owner_.building += std::chrono::steady_clock::now() - start;
-    }
-    void prepare(SwitcherOverlay overlay, const Rect& frame) override {
-      panel_->prepare(std::move(overlay), frame);
-    }
-    void close() override { panel_->close(); }
-    bool isVisible() const override { return panel_->isVisible(); }
-    Rect frame() const override { return panel_->frame(); }
-    bool contains(Point point) const override { return panel_->contains(point); }
-    SwitcherPanelWindow& window() const { return static_cast<SwitcherPanelWindow&>(*panel_); }
-
-   private:
-    std::unique_ptr<SwitcherPanel> panel_;
-    TimedPanels& owner_;
-  };
-
-  std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override {
-    auto made = std::make_unique<Panel>(panels_.makeSwitcherPanel(), *this);
-    panel = made.get();
-    return made;
-  }
-  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override {
-    panels_.prepareSwitcherPanel(std::move(overlay), frame);
-  }
-  std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
-    return panels_.makeSelectedWindowPanel();
-  }
-  double displayScale() const override { return panels_.displayScale(); }
-  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
-  void prepare(const std::vector<RunningApplication>& applications) {
-    panels_.prepare(applications);
-  }
-
-  std::optional<std::chrono::steady_clock::time_point> presented;
-  std::chrono::steady_clock::duration building{};  // inside the panel's present()
-  Panel* panel = nullptr;
-
- private:
-  SimApplicationIcons icons_;
-  QtSwitcherPanels panels_;
-};
-
 // Option+Tab to the switcher panel's first paint, the 85 ms delay passed at once. The whole
 // figure includes the simulated world's listing and captures, which run on this thread here (on
 // worker threads in the program); "panel_" counters are the panel's own share: its present()
@@ -166,7 +106,7 @@ void BM_SwitcherOptionTabToFirstPaint(benchmark::State& state) {
     SimScenario::load(desktop, switcherWorld(static_cast<int>(state.range(0))));
     ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1440, 900}});
     WindowSwitcher switcher(desktop.platform());
-    auto panels = std::make_shared<TimedPanels>(mapping, scheduler);
+    auto panels = std::make_shared<bench::TimedSwitcherPanels>(mapping, scheduler);
     // As the program does once it runs (range 1); without it, the first opening makes everything.
     if (state.range(1) != 0) {
       panels->prepare(desktop.platform().workspace.runningApplications());

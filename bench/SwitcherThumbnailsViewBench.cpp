@@ -21,18 +21,17 @@
 #include <vector>
 
 #include "desktop/QtSimWindowPainter.h"
-#include "desktop/SimApplicationIcons.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/ScreenMapping.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "services/switcher/WindowSwitcher.h"
-#include "views/switcher/QtSwitcherPanels.h"
 #include "views/switcher/SwitcherOverlayModel.h"
 #include "views/switcher/SwitcherPanelWindow.h"
 #include "views/switcher/WindowEntry.h"
 
+#include "TimedSwitcherPanels.h"
 #include "ViewBenchSupport.h"
 
 namespace tarnwick {
@@ -69,60 +68,6 @@ std::string thumbnailWorld(int count) {
   return json;
 }
 
-// The program's panels, noting when the switcher's panel is handed its first overlay.
-class WatchedPanels final : public SwitcherPanels {
- public:
-  WatchedPanels(const ScreenMapping& mapping, Scheduler& scheduler)
-      : panels_(mapping, scheduler,
-                [this](const RunningApplication& app) { return icons_.icon(app); }) {}
-
-  class Panel final : public SwitcherPanel {
-   public:
-    Panel(std::unique_ptr<SwitcherPanel> panel, WatchedPanels& owner)
-        : panel_(std::move(panel)), owner_(owner) {}
-    void present(SwitcherOverlay overlay, const Rect& frame) override {
-      if (!owner_.presented) owner_.presented = Clock::now();
-      panel_->present(std::move(overlay), frame);
-    }
-    void prepare(SwitcherOverlay overlay, const Rect& frame) override {
-      panel_->prepare(std::move(overlay), frame);
-    }
-    void close() override { panel_->close(); }
-    bool isVisible() const override { return panel_->isVisible(); }
-    Rect frame() const override { return panel_->frame(); }
-    bool contains(Point point) const override { return panel_->contains(point); }
-    SwitcherPanelWindow& window() const { return static_cast<SwitcherPanelWindow&>(*panel_); }
-
-   private:
-    std::unique_ptr<SwitcherPanel> panel_;
-    WatchedPanels& owner_;
-  };
-
-  std::unique_ptr<SwitcherPanel> makeSwitcherPanel() override {
-    auto made = std::make_unique<Panel>(panels_.makeSwitcherPanel(), *this);
-    panel = made.get();
-    return made;
-  }
-  void prepareSwitcherPanel(SwitcherOverlay overlay, const Rect& frame) override {
-    panels_.prepareSwitcherPanel(std::move(overlay), frame);
-  }
-  std::unique_ptr<SelectedWindowPanel> makeSelectedWindowPanel() override {
-    return panels_.makeSelectedWindowPanel();
-  }
-  double displayScale() const override { return panels_.displayScale(); }
-  double displayPixelDensity() const override { return panels_.displayPixelDensity(); }
-  void prepare(const std::vector<RunningApplication>& applications) {
-    panels_.prepare(applications);
-  }
-
-  std::optional<Clock::time_point> presented;
-  Panel* panel = nullptr;
-
- private:
-  SimApplicationIcons icons_;
-  QtSwitcherPanels panels_;
-};
-
 // Runs the event loop until `done` says so, at most `limitMs`; whether it did.
 template <typename Done>
 bool runUntil(const Done& done, int limitMs) {
@@ -142,7 +87,7 @@ struct ProgramWorld {
   SimDesktop desktop{scheduler};
   ScreenMapping mapping = ScreenMapping::onPrimaryScreen(Rect{{0, 0}, {1512, 982}});
   WindowSwitcher switcher{desktop.platform()};
-  std::shared_ptr<WatchedPanels> panels = std::make_shared<WatchedPanels>(mapping, scheduler);
+  std::shared_ptr<bench::TimedSwitcherPanels> panels = std::make_shared<bench::TimedSwitcherPanels>(mapping, scheduler);
 
   ProgramWorld(int windows, bool remembers) {
     SimScenario::load(desktop, thumbnailWorld(windows));

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -337,6 +338,14 @@ mode_t modeArgument(int flags, va_list arguments) {
   return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// The real call, made or not, and followed or not by the process's end, as the rules say.
+template <typename Real>
+auto faulty(Call call, const Real& real) -> decltype(real()) {
+  const auto decision = check(std::move(call));
+  if (!before(decision)) return -1;
+  return after(decision, real());
+}
+
 template <typename Write>
 ssize_t faultyWrite(const char* name, int fd, size_t size, Write write) {
   const auto decision = check(descriptorCall(name, fd));
@@ -363,9 +372,8 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  const auto decision = check(openCall(AT_FDCWD, path, flags));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(open)(path, flags, mode));
+  return faulty(openCall(AT_FDCWD, path, flags),
+                [&] { return TARNWICK_NEXT(open)(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
@@ -373,9 +381,8 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  const auto decision = check(openCall(AT_FDCWD, path, flags));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(open64)(path, flags, mode));
+  return faulty(openCall(AT_FDCWD, path, flags),
+                [&] { return TARNWICK_NEXT(open64)(path, flags, mode); });
 }
 
 int openat(int folder, const char* path, int flags, ...) {
@@ -383,9 +390,8 @@ int openat(int folder, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  const auto decision = check(openCall(folder, path, flags));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(openat)(folder, path, flags, mode));
+  return faulty(openCall(folder, path, flags),
+                [&] { return TARNWICK_NEXT(openat)(folder, path, flags, mode); });
 }
 
 int openat64(int folder, const char* path, int flags, ...) {
@@ -393,27 +399,22 @@ int openat64(int folder, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  const auto decision = check(openCall(folder, path, flags));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(openat64)(folder, path, flags, mode));
+  return faulty(openCall(folder, path, flags),
+                [&] { return TARNWICK_NEXT(openat64)(folder, path, flags, mode); });
 }
 
 ssize_t read(int fd, void* bytes, size_t size) {
-  const auto decision = check(descriptorCall("read", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(read)(fd, bytes, size));
+  return faulty(descriptorCall("read", fd), [&] { return TARNWICK_NEXT(read)(fd, bytes, size); });
 }
 
 ssize_t pread64(int fd, void* bytes, size_t size, off64_t offset) {
-  const auto decision = check(descriptorCall("read", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(pread64)(fd, bytes, size, offset));
+  return faulty(descriptorCall("read", fd),
+                [&] { return TARNWICK_NEXT(pread64)(fd, bytes, size, offset); });
 }
 
 ssize_t pread(int fd, void* bytes, size_t size, off_t offset) {
-  const auto decision = check(descriptorCall("read", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(pread)(fd, bytes, size, offset));
+  return faulty(descriptorCall("read", fd),
+                [&] { return TARNWICK_NEXT(pread)(fd, bytes, size, offset); });
 }
 
 ssize_t write(int fd, const void* bytes, size_t size) {
@@ -432,100 +433,79 @@ ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
 }
 
 int fsync(int fd) {
-  const auto decision = check(descriptorCall("fsync", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(fsync)(fd));
+  return faulty(descriptorCall("fsync", fd), [&] { return TARNWICK_NEXT(fsync)(fd); });
 }
 
 int fdatasync(int fd) {
-  const auto decision = check(descriptorCall("fsync", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(fdatasync)(fd));
+  return faulty(descriptorCall("fsync", fd), [&] { return TARNWICK_NEXT(fdatasync)(fd); });
 }
 
 int rename(const char* from, const char* to) noexcept {
-  const auto decision = check(pathCall("rename", AT_FDCWD, from, AT_FDCWD, to));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(rename)(from, to));
+  return faulty(pathCall("rename", AT_FDCWD, from, AT_FDCWD, to),
+                [&] { return TARNWICK_NEXT(rename)(from, to); });
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
-  const auto decision = check(pathCall("rename", fromFolder, from, toFolder, to));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(renameat)(fromFolder, from, toFolder, to));
+  return faulty(pathCall("rename", fromFolder, from, toFolder, to),
+                [&] { return TARNWICK_NEXT(renameat)(fromFolder, from, toFolder, to); });
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
               unsigned int flags) noexcept {
-  const auto decision = check(pathCall("rename", fromFolder, from, toFolder, to));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(renameat2)(fromFolder, from, toFolder, to, flags));
+  return faulty(pathCall("rename", fromFolder, from, toFolder, to),
+                [&] { return TARNWICK_NEXT(renameat2)(fromFolder, from, toFolder, to, flags); });
 }
 
 int link(const char* from, const char* to) noexcept {
-  const auto decision = check(pathCall("link", AT_FDCWD, from, AT_FDCWD, to));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(link)(from, to));
+  return faulty(pathCall("link", AT_FDCWD, from, AT_FDCWD, to),
+                [&] { return TARNWICK_NEXT(link)(from, to); });
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
-  const auto decision = check(pathCall("link", fromFolder, from, toFolder, to));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(linkat)(fromFolder, from, toFolder, to, flags));
+  return faulty(pathCall("link", fromFolder, from, toFolder, to),
+                [&] { return TARNWICK_NEXT(linkat)(fromFolder, from, toFolder, to, flags); });
 }
 
 int unlink(const char* path) noexcept {
-  const auto decision = check(pathCall("unlink", AT_FDCWD, path));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(unlink)(path));
+  return faulty(pathCall("unlink", AT_FDCWD, path), [&] { return TARNWICK_NEXT(unlink)(path); });
 }
 
 int unlinkat(int folder, const char* path, int flags) noexcept {
-  const auto decision = check(pathCall("unlink", folder, path));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(unlinkat)(folder, path, flags));
+  return faulty(pathCall("unlink", folder, path),
+                [&] { return TARNWICK_NEXT(unlinkat)(folder, path, flags); });
 }
 
 int mkdir(const char* path, mode_t mode) noexcept {
-  const auto decision = check(pathCall("mkdir", AT_FDCWD, path));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(mkdir)(path, mode));
+  return faulty(pathCall("mkdir", AT_FDCWD, path),
+                [&] { return TARNWICK_NEXT(mkdir)(path, mode); });
 }
 
 int mkdirat(int folder, const char* path, mode_t mode) noexcept {
-  const auto decision = check(pathCall("mkdir", folder, path));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(mkdirat)(folder, path, mode));
+  return faulty(pathCall("mkdir", folder, path),
+                [&] { return TARNWICK_NEXT(mkdirat)(folder, path, mode); });
 }
 
 int flock(int fd, int operation) noexcept {
-  const auto decision = check(descriptorCall("flock", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(flock)(fd, operation));
+  return faulty(descriptorCall("flock", fd), [&] { return TARNWICK_NEXT(flock)(fd, operation); });
 }
 
 int fchmod(int fd, mode_t mode) noexcept {
-  const auto decision = check(descriptorCall("fchmod", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(fchmod)(fd, mode));
+  return faulty(descriptorCall("fchmod", fd), [&] { return TARNWICK_NEXT(fchmod)(fd, mode); });
 }
 
 int fchown(int fd, uid_t owner, gid_t group) noexcept {
-  const auto decision = check(descriptorCall("fchown", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(fchown)(fd, owner, group));
+  return faulty(descriptorCall("fchown", fd),
+                [&] { return TARNWICK_NEXT(fchown)(fd, owner, group); });
 }
 
 int ftruncate64(int fd, off64_t length) noexcept {
-  const auto decision = check(descriptorCall("ftruncate", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(ftruncate64)(fd, length));
+  return faulty(descriptorCall("ftruncate", fd),
+                [&] { return TARNWICK_NEXT(ftruncate64)(fd, length); });
 }
 
 int ftruncate(int fd, off_t length) noexcept {
-  const auto decision = check(descriptorCall("ftruncate", fd));
-  if (!before(decision)) return -1;
-  return after(decision, TARNWICK_NEXT(ftruncate)(fd, length));
+  return faulty(descriptorCall("ftruncate", fd),
+                [&] { return TARNWICK_NEXT(ftruncate)(fd, length); });
 }
 
 // The forms a fortified build calls.
