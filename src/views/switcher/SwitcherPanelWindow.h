@@ -66,6 +66,8 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   std::unique_ptr<QWidget> window_;
   QPointer<SwitcherOverlayView> content_;
   Rect frame_;
+  // The size of the window's picture last handed over to the window server whole, if any.
+  QSize handedOver_;
   PanelSurface surface_;
   std::unique_ptr<QObject> pointerMoves_;
 };
