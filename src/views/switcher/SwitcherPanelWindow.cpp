@@ -131,7 +131,7 @@ void SwitcherPanelWindow::prepare(SwitcherOverlay overlay, const Rect& frame) {
   store->endPaint();
   if (handedOver_ != size) {
     // On X11 the window server reads the picture from memory it shares with the program, and its
-    // first read of each page costs it a page fault: 7 to 10 ms for a 37-window panel here, which
+    // first read of each page costs it a page fault: about 10 ms for a 37-window panel here, which
     // the first showing would wait for. A scroll by nothing copies the picture into the server's
     // own copy of the window (kept for scrolling, never shown), so the server reads it all now,
     // while the delay runs; elsewhere it changes nothing.
