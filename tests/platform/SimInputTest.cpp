@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/EventFlags.h"
 #include "platform/runtime/ManualScheduler.h"
 #include "platform/sim/SimDesktop.h"
@@ -165,6 +169,24 @@ TEST_F(SimInputTest, ButtonsClickAndDragAtThePointerWithTheModifiersHeld) {
             (std::vector<SimClick>{{3, {100, 200}, EventFlag::command}, {0, {110, 210}, 0}}));
   EXPECT_TRUE(got.buttonsDown.empty());
   EXPECT_TRUE(got.faults.empty());
+}
+
+// A session types without end: the applications keep their newest key downs only, so a
+// shortcut typed long ago falls out while the text typed stays whole.
+TEST_F(SimInputTest, ApplicationsKeepOnlyTheirNewestKeyDowns) {
+  constexpr std::size_t kept = SimReceivedInput::kKeyDownsKept;
+  input.typeShortcut(external, kC, {kLeftCommand});
+  for (std::size_t i = 0; i < kept; ++i) input.typeShortcut(external, kA);
+  input.typeShortcut(external, kV, {kLeftCommand});
+
+  for (const std::optional<std::int32_t> pid : {std::optional(kEditor), std::optional<std::int32_t>()}) {
+    const SimReceivedInput got = desktop.eventTaps().received(pid);
+    ASSERT_EQ(got.keyDowns.size(), kept);
+    EXPECT_EQ(got.keyDowns.front(), (SimKeyStroke{kA, 0, false, 0}));
+    EXPECT_EQ(got.keyDowns.back(), (SimKeyStroke{kV, EventFlag::command, false, 0}));
+    EXPECT_EQ(got.shortcuts(), (std::vector<SimKeyStroke>{{kV, EventFlag::command, false, 0}}));
+    EXPECT_EQ(got.typed, std::string(kept, 'a'));
+  }
 }
 
 }  // namespace

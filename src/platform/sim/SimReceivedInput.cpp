@@ -65,6 +65,7 @@ void note(SimReceivedInput& input, const Event& event) {
       }
       input.keyDowns.push_back({key, event.flags() & kModifiers, repeat,
                                 event.integerField(EventField::sourceUserData)});
+      if (input.keyDowns.size() > SimReceivedInput::kKeyDownsKept) input.keyDowns.pop_front();
       if ((event.flags() & kShortcutModifiers) == 0) {
         const std::string text = usAnsiCharacters(key, event.flags());
         if (printable(text)) input.typed += text;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,9 +48,14 @@ struct SimClick {
 // or button released that it never saw pressed, a repeat of a key that is up, a button pressed
 // again while held. A key pressed on two keyboards is down twice and needs two releases.
 struct SimReceivedInput {
+  // The key downs kept: the desktop shows the last few that typed nothing and tests read a
+  // handful, while a session may type without end. As many as the delivery log keeps events.
+  static constexpr std::size_t kKeyDownsKept = 1000;
+
   // Printable characters of key downs (repeats included) without Command, Control or Option.
   std::string typed;
-  std::vector<SimKeyStroke> keyDowns;
+  // The newest key downs, oldest first (at most kKeyDownsKept).
+  std::deque<SimKeyStroke> keyDowns;
   std::vector<SimScroll> scrolls;
   std::vector<SimClick> clicks;
   // Keys down, once per press; modifier keys once, by their flags-changed events.

@@ -122,12 +122,22 @@ void SwitcherPanelWindow::prepare(SwitcherOverlay overlay, const Rect& frame) {
   // and badges and ask for their sharp thumbnails now, so the paint after showing only draws.
   QBackingStore* store = window_->backingStore();
   if (!store || store->size() != size) return;
-  store->beginPaint(QRect(QPoint(), size));
+  const QRect whole(QPoint(), size);
+  store->beginPaint(whole);
   {
     QPainter painter(store->paintDevice());
     content_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
   }
   store->endPaint();
+  if (handedOver_ != size) {
+    // On X11 the window server reads the picture from memory it shares with the program, and its
+    // first read of each page costs it a page fault: about 10 ms for a 37-window panel here, which
+    // the first showing would wait for. A scroll by nothing copies the picture into the server's
+    // own copy of the window (kept for scrolling, never shown), so the server reads it all now,
+    // while the delay runs; elsewhere it changes nothing.
+    store->scroll(QRegion(whole), 0, 0);
+    handedOver_ = size;
+  }
 }
 
 void SwitcherPanelWindow::prepareWindow(QSize size) {

@@ -37,7 +37,7 @@ class SwitcherPanelWindow final : public SwitcherPanel {
 
   void present(SwitcherOverlay overlay, const Rect& frame) override;
   // Unless it shows: the content made for `overlay` and placed, the window's picture made at its
-  // size, and the content drawn once into it.
+  // size, the content drawn once into it, and a picture of a new size handed to the window server.
   void prepare(SwitcherOverlay overlay, const Rect& frame) override;
   void close() override;
   bool isVisible() const override;
@@ -66,6 +66,8 @@ class SwitcherPanelWindow final : public SwitcherPanel {
   std::unique_ptr<QWidget> window_;
   QPointer<SwitcherOverlayView> content_;
   Rect frame_;
+  // The size of the window's picture last handed over to the window server whole, if any.
+  QSize handedOver_;
   PanelSurface surface_;
   std::unique_ptr<QObject> pointerMoves_;
 };

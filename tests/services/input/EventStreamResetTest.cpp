@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 #include <sstream>
 
@@ -26,7 +27,7 @@ void run(EventStreamWorld& world, const std::vector<std::uint8_t>& bytes) {
   world.releaseEverything();
 }
 
-std::string keyDowns(const std::vector<SimKeyStroke>& strokes) {
+std::string keyDowns(const std::deque<SimKeyStroke>& strokes) {
   std::ostringstream out;
   for (const auto& stroke : strokes) {
     out << stroke.key << '/' << stroke.modifiers << (stroke.repeat ? "r" : "") << '/'
