@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "views/editors/PageParts.h"
 #include "views/kit/CardSurface.h"
@@ -24,6 +26,26 @@
 namespace tarnwick {
 
 namespace {
+
+// Holds a widget's layout while its children are shown and hidden, then lays it out with its
+// ancestors' once, before anything is drawn, as Qt does when it shows one child. Qt lays out every
+// ancestor again at each child it shows.
+class LayoutPause {
+ public:
+  explicit LayoutPause(QWidget& widget) : widget_(widget) { widget_.layout()->setEnabled(false); }
+  ~LayoutPause() {
+    widget_.layout()->setEnabled(true);
+    for (QWidget* level = &widget_; level && level->isVisible() && level->layout();
+         level = level->isWindow() ? nullptr : level->parentWidget()) {
+      level->layout()->activate();
+    }
+  }
+  LayoutPause(const LayoutPause&) = delete;
+  LayoutPause& operator=(const LayoutPause&) = delete;
+
+ private:
+  QWidget& widget_;
+};
 
 constexpr int kCardPadding = 13;
 constexpr int kModifierSpacing = 10;
@@ -302,19 +324,23 @@ void MappingSettings::fitColumns() {
 }
 
 void MappingSettings::applyFilter() {
-  MappingRuleRow* last = nullptr;
-  for (RowEntry& entry : rows_) {
-    const bool shown = entry.search.matches(filterKey_);
-    entry.view->setVisible(shown);
-    entry.divider->setVisible(shown);
-    if (shown) last = entry.view;
+  std::vector<bool> found(rows_.size());
+  std::optional<std::size_t> last;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    found[i] = rows_[i].search.matches(filterKey_);
+    if (found[i]) last = i;
   }
-  // The last row listed has no divider under it.
-  for (RowEntry& entry : rows_) {
-    if (entry.view == last) entry.divider->setVisible(false);
+  {
+    // Shown one by one, each row the search brings back would lay out the whole page again.
+    const LayoutPause pause(*rowsBox_);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      rows_[i].view->setVisible(found[i]);
+      // The last row listed has no divider under it.
+      rows_[i].divider->setVisible(found[i] && i != last);
+    }
   }
-  empty_->setVisible(last == nullptr);
-  rowsBox_->setVisible(last != nullptr);
+  empty_->setVisible(!last);
+  rowsBox_->setVisible(last.has_value());
 }
 
 std::vector<MappingRuleRow*> MappingSettings::visibleRows() const {
