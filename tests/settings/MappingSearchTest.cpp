@@ -1,17 +1,22 @@
 // The key-mapping page's search in the settings window: a key lays out the rows it brings back
-// once.
+// once, and the window drawn key by key, only where each key changed it, is the window drawn
+// afresh.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "settings/SettingsWorld.h"
+#include "views/ViewTestSupport.h"
 #include "views/app/SettingsWindow.h"
 #include "views/pages/MappingRuleRow.h"
 #include "views/pages/MappingSettings.h"
@@ -99,6 +104,45 @@ TEST(MappingSearchTest, AnErasedKeyPlacesEachRowAtMostTwice) {
   }
   EXPECT_EQ(shown.page().visibleRows().size(), every);
   EXPECT_TRUE(placedAny);
+}
+
+// What the window shows: its backing store, drawn only where each change asked for it.
+QImage shownOnScreen(QWidget& window) {
+  QEvent request(QEvent::UpdateRequest);
+  QApplication::sendEvent(&window, &request);
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(window.winId())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The rule list, the table and the column around the page draw nothing themselves, and a change of
+// their heights draws again only what it uncovers: nothing may be left of what was there before.
+TEST(MappingSearchTest, TheWindowDrawnKeyByKeyIsTheWindowDrawnAfresh) {
+  if (QGuiApplication::platformName() != "offscreen") {
+    GTEST_SKIP() << "reads the offscreen platform's backing store";
+  }
+  for (Appearance appearance : viewtest::kAppearances) {
+    SCOPED_TRACE(viewtest::appearanceName(appearance));
+    viewtest::setAppearance(appearance);
+    SettingsWorld world;
+    // Tall enough that the table's foot is in sight as it moves.
+    MappingPageShown shown(world, {SettingsWindow::kDefaultSize.width(), 1800});
+    const QString typed = QStringLiteral("ctrl+alt+x");
+    for (qsizetype step = 0; step < 2 * typed.size(); ++step) {
+      if (step < typed.size()) {
+        shown.type(typed.mid(step, 1));
+      } else {
+        shown.erase();
+      }
+      const QImage drawn = shownOnScreen(shown.content);
+      const QImage afresh = shown.content.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(drawn.size(), afresh.size());
+      const std::string query = shown.page().searchField()->text().toStdString();
+      EXPECT_TRUE(drawn == afresh) << "after \"" << query << "\"";
+    }
+  }
+  viewtest::setAppearance(Appearance::light);
 }
 
 }  // namespace

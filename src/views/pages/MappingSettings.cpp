@@ -202,12 +202,16 @@ QWidget* MappingSettings::ruleTable() {
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
 
+  // The list and the table draw nothing themselves: when the search changes their height, Qt draws
+  // again only what that uncovers, not all they hold.
   rowsBox_ = new QWidget;
+  rowsBox_->setAttribute(Qt::WA_StaticContents);
   rowsLayout_ = new QVBoxLayout(rowsBox_);
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
   rowsLayout_->setSpacing(0);
 
   auto* table = new QWidget;
+  table->setAttribute(Qt::WA_StaticContents);
   auto* stack = new QVBoxLayout(table);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
