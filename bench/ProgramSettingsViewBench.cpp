@@ -9,12 +9,17 @@
 //   (page:0) or the mouse page's own "Enable Mouse" (page:2).
 // - BM_TypedShortcut: a shortcut typed into the mapping page's search key by key and erased,
 //   20 keys 16 ms apart.
+// - BM_ShortcutInRuleEditor: a shortcut typed into the shortcut picker of the mapping page's rule
+//   editor, opened on "Add mapping": from the name field, Tab to each control of the input picker,
+//   Space to turn Control, Option and Shift on, and the key's letter typed into its key menu, 9
+//   keys 16 ms apart. The picker records no key presses: a keyboard composes the chord this way.
 //
 // Reported per step (a move, a click, a key): the main thread's CPU time in all, from the first
 // step until the settings file has been quiet for longer than its write delay (the steps, the
 // replies from the queues, the layouts and paints they cause, the loop's own turns); and the
 // settings file's writes per 20 steps (FileUserDefaults::fileWrites), the pointer journal's flushes
-// included. Each iteration is one gesture of 20 steps; its time is the CPU time of the gesture.
+// included. Each iteration is one gesture (20 steps, the rule editor's 9); its time is the CPU time
+// of the gesture.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -33,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -47,6 +53,7 @@
 #include "views/kit/Toggle.h"
 #include "views/pages/MappingSettings.h"
 #include "views/pages/MouseSettings.h"
+#include "views/pages/RuleEditor.h"
 #include "views/settings/ContentView.h"
 
 namespace tarnwick {
@@ -134,35 +141,35 @@ class ProgramBench {
     loop.exec();
   }
 
-  // Runs `step` kSteps times, kStepMs apart, on the event loop, then lets the loop turn until
+  // Runs `step` `steps` times, kStepMs apart, on the event loop, then lets the loop turn until
   // the settings file has been quiet; counts the main thread's time and the file's writes.
-  void gesture(benchmark::State& state, const std::function<void(int)>& step) {
+  void gesture(benchmark::State& state, const std::function<void(int)>& step, int steps = kSteps) {
     const std::size_t writesBefore = program_->defaults().fileWrites();
     const double begin = mainThreadSeconds();
     QEventLoop loop;
-    QTimer steps;
+    QTimer ticks;
     int done = 0;
-    QObject::connect(&steps, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
       step(done);
-      if (++done == kSteps) {
-        steps.stop();
+      if (++done == steps) {
+        ticks.stop();
         quiet_.start();
       }
     });
     QObject::connect(&quiet_, &QTimer::timeout, &loop, &QEventLoop::quit);
-    steps.start(kStepMs);
+    ticks.start(kStepMs);
     loop.exec();
     const double seconds = mainThreadSeconds() - begin;
     state.SetIterationTime(seconds);
     seconds_ += seconds;
     writes_ += program_->defaults().fileWrites() - writesBefore;
-    ++gestures_;
+    steps_ += steps;
   }
 
   void report(benchmark::State& state) const {
-    if (gestures_ == 0) return;
-    state.counters["main_thread_ms_per_step"] = seconds_ / (gestures_ * kSteps) * 1e3;
-    state.counters["file_writes_per_20_steps"] = static_cast<double>(writes_) / gestures_;
+    if (steps_ == 0) return;
+    state.counters["main_thread_ms_per_step"] = seconds_ / steps_ * 1e3;
+    state.counters["file_writes_per_20_steps"] = static_cast<double>(writes_) / steps_ * kSteps;
   }
 
  private:
@@ -171,7 +178,7 @@ class ProgramBench {
   Subscription written_;
   double seconds_ = 0;
   std::size_t writes_ = 0;
-  int gestures_ = 0;
+  int steps_ = 0;
 };
 
 void BM_SliderDrag(benchmark::State& state) {
@@ -271,6 +278,60 @@ void BM_TypedShortcut(benchmark::State& state) {
   bench.report(state);
 }
 BENCHMARK(BM_TypedShortcut)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One key pressed and released on the widget with the keyboard focus, as the keyboard sends it.
+void typeKey(int key, const QString& text) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(focus, &press);
+  // The press may have moved the focus: the release goes where the keyboard's focus is now.
+  if (QWidget* now = QApplication::focusWidget()) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(now, &release);
+  }
+}
+
+void BM_ShortcutInRuleEditor(benchmark::State& state) {
+  ProgramBench bench(Section::mappings);
+  auto* page = dynamic_cast<MappingSettings*>(bench.page());
+  if (!page) return state.SkipWithError("no mapping page on screen");
+  bench.settle();
+
+  // Control, Option and Shift with X, from the name field.
+  struct Key {
+    int key;
+    QString text;
+  };
+  const Key tab{Qt::Key_Tab, QStringLiteral("\t")};
+  const Key space{Qt::Key_Space, QStringLiteral(" ")};
+  const std::vector<Key> keys{tab, space, tab, space, tab, space, tab, tab,
+                              {Qt::Key_X, QStringLiteral("x")}};
+  constexpr std::uint16_t kKeyX = 7;
+  const Shortcut typed{kKeyX, Modifiers{Modifiers::control, Modifiers::option, Modifiers::shift}};
+
+  for (auto _ : state) {
+    page->addMapping();
+    RuleEditor* editor = page->editor();
+    if (!editor || !spinUntil([&] { return exposed(editor); }))
+      return state.SkipWithError("no rule editor on screen");
+    editor->activateWindow();
+    editor->nameField()->setFocus(Qt::OtherFocusReason);
+    if (!spinUntil([&] { return editor->nameField()->hasFocus(); }))
+      return state.SkipWithError("the name field takes no keys");
+    bench.settle();
+
+    bench.gesture(
+        state, [&](int step) { typeKey(keys[step].key, keys[step].text); },
+        static_cast<int>(keys.size()));
+    const bool composed = editor->draft().input == typed;
+    editor->reject();
+    bench.settle();
+    if (!composed) return state.SkipWithError("the picker did not take the keys");
+  }
+  bench.report(state);
+}
+BENCHMARK(BM_ShortcutInRuleEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnwick

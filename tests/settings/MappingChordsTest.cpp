@@ -235,6 +235,9 @@ TEST(MappingChordsScreenshotTest, TheDefaultRulesOnEachKeyboard) {
                                      std::pair{KeyboardKind::external, "external"}}) {
       world.model().setKeyboardTarget(KeyboardEditorTarget::keyboard(kind));
       world.settle();
+      // The rows change with the keyboard, and each level of the page lays out in a turn of the
+      // loop of its own: shot before the last, the table would show half laid out.
+      for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
       viewtest::saveWindowScreenshot(window, std::string("window-mappings-keyboard-") + name,
                                      appearance);
     }

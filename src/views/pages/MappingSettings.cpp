@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "views/editors/PageParts.h"
 #include "views/kit/CardSurface.h"
@@ -24,6 +26,26 @@
 namespace tarnwick {
 
 namespace {
+
+// Holds a widget's layout while its children are shown and hidden, then lays it out with its
+// ancestors' once, before anything is drawn, as Qt does when it shows one child. Qt lays out every
+// ancestor again at each child it shows.
+class LayoutPause {
+ public:
+  explicit LayoutPause(QWidget& widget) : widget_(widget) { widget_.layout()->setEnabled(false); }
+  ~LayoutPause() {
+    widget_.layout()->setEnabled(true);
+    for (QWidget* level = &widget_; level && level->isVisible() && level->layout();
+         level = level->isWindow() ? nullptr : level->parentWidget()) {
+      level->layout()->activate();
+    }
+  }
+  LayoutPause(const LayoutPause&) = delete;
+  LayoutPause& operator=(const LayoutPause&) = delete;
+
+ private:
+  QWidget& widget_;
+};
 
 constexpr int kCardPadding = 13;
 constexpr int kModifierSpacing = 10;
@@ -180,12 +202,16 @@ QWidget* MappingSettings::ruleTable() {
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
 
+  // The list and the table draw nothing themselves: when the search changes their height, Qt draws
+  // again only what that uncovers, not all they hold.
   rowsBox_ = new QWidget;
+  rowsBox_->setAttribute(Qt::WA_StaticContents);
   rowsLayout_ = new QVBoxLayout(rowsBox_);
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
   rowsLayout_->setSpacing(0);
 
   auto* table = new QWidget;
+  table->setAttribute(Qt::WA_StaticContents);
   auto* stack = new QVBoxLayout(table);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
@@ -302,19 +328,23 @@ void MappingSettings::fitColumns() {
 }
 
 void MappingSettings::applyFilter() {
-  MappingRuleRow* last = nullptr;
-  for (RowEntry& entry : rows_) {
-    const bool shown = entry.search.matches(filterKey_);
-    entry.view->setVisible(shown);
-    entry.divider->setVisible(shown);
-    if (shown) last = entry.view;
+  std::vector<bool> found(rows_.size());
+  std::optional<std::size_t> last;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    found[i] = rows_[i].search.matches(filterKey_);
+    if (found[i]) last = i;
   }
-  // The last row listed has no divider under it.
-  for (RowEntry& entry : rows_) {
-    if (entry.view == last) entry.divider->setVisible(false);
+  {
+    // Shown one by one, each row the search brings back would lay out the whole page again.
+    const LayoutPause pause(*rowsBox_);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      rows_[i].view->setVisible(found[i]);
+      // The last row listed has no divider under it.
+      rows_[i].divider->setVisible(found[i] && i != last);
+    }
   }
-  empty_->setVisible(last == nullptr);
-  rowsBox_->setVisible(last != nullptr);
+  empty_->setVisible(!last);
+  rowsBox_->setVisible(last.has_value());
 }
 
 std::vector<MappingRuleRow*> MappingSettings::visibleRows() const {

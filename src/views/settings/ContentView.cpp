@@ -78,7 +78,10 @@ void ContentView::showPage() {
   shown_ = model_.page();
   page_ = makePage(shown_, model_, icons_);
 
+  // The column and the content around it draw nothing themselves: when the page's height changes,
+  // Qt draws again only what that uncovers, not the whole page in sight.
   auto* column = new QWidget;
+  column->setAttribute(Qt::WA_StaticContents);
   column->setMaximumWidth(kColumnMaximum);
   auto* columnLayout = new QVBoxLayout(column);
   columnLayout->setContentsMargins(kColumnPadding);
@@ -87,6 +90,7 @@ void ContentView::showPage() {
   columnLayout->addStretch();
 
   auto* content = new QWidget;
+  content->setAttribute(Qt::WA_StaticContents);
   auto* centred = new QHBoxLayout(content);
   centred->setContentsMargins(0, 0, 0, 0);
   centred->addStretch(0);
