@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
+#include <vector>
 
 #include "models/configuration/Configuration.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsValues.h"
 #include "support/ProgramProcess.h"
+#include "support/Sanitized.h"
 
 namespace tarnwick {
 namespace {
@@ -104,7 +107,10 @@ std::string withoutBootSession(const std::string& text) {
 // Started and stopped twice: the first run keeps the damaged bytes and stores its message, the
 // second finds the message again and writes nothing.
 TEST(SettingsOnDiskTest, DamagedSettingsAreKeptByteForByteAndTheMessageLasts) {
-  for (const Damage& damage : damages()) {
+  const std::vector<Damage> all = damages();
+  for (std::size_t index = 0; index < all.size(); ++index) {
+    if (!test_support::sampled(index, all.size(), 3)) continue;
+    const Damage& damage = all[index];
     SCOPED_TRACE(damage.name);
     ProgramHome home;
     writeBytes(home.settings(), damage.bytes);

@@ -20,6 +20,7 @@
 #include "support/Bytes.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/FakeImages.h"
+#include "support/Sanitized.h"
 #include "support/TemporaryFolder.h"
 #include "support/faults/SystemFaults.h"
 
@@ -180,6 +181,7 @@ TEST_P(KilledAtEachCall, TheNextStartFinishesOrUndoesTheStartOverWithoutLosingAR
   ASSERT_GT(calls, 10u);
 
   for (std::size_t n = 1; n <= calls; ++n) {
+    if (!test_support::sampled(n - 1, calls, 4)) continue;
     for (const char* effect : {"kill", "killafter"}) {
       SCOPED_TRACE(std::string(effect) + " at call " + std::to_string(n) + " of " +
                    std::to_string(calls));

@@ -8,11 +8,12 @@
 #include <random>
 
 #include "support/EventStreamWorld.h"
+#include "support/Sanitized.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr int kSequences = 3000;
+constexpr int kSequences = test_support::kSanitized ? 600 : 3000;
 
 TEST(EventStreamPropertyTest, EverythingPressedComesUpOnceWhateverHappensMeanwhile) {
   int switcherOpenings = 0;
