@@ -72,6 +72,16 @@ std::vector<Mapping> longChords(KeyboardKeycaps keycaps) {
   };
 }
 
+// The mapping page on the longest chords of `legend`'s keycaps, typed on its keyboard; the rules.
+std::vector<Mapping> listLongChords(SettingsWorld& world, const Legend& legend) {
+  Configuration config = world.model().config();
+  config.rules = longChords(legend.keycaps);
+  world.model().setConfig(config);
+  world.model().setKeyboardTarget(legend.target);
+  world.model().setPage(Section::mappings);
+  return config.rules;
+}
+
 MappingSettings& mappingPage(SettingsWindow& window) {
   auto* page = dynamic_cast<MappingSettings*>(window.content()->page());
   EXPECT_NE(page, nullptr);
@@ -187,11 +197,7 @@ TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
       SCOPED_TRACE(std::string(legend.name) + " keycaps, window " + std::to_string(size.width()) +
                    " wide");
       SettingsWorld world;
-      Configuration config = world.model().config();
-      config.rules = longChords(legend.keycaps);
-      world.model().setConfig(config);
-      world.model().setKeyboardTarget(legend.target);
-      world.model().setPage(Section::mappings);
+      const std::vector<Mapping> rules = listLongChords(world, legend);
       SettingsWindow window(world.model(), nullptr);
       window.resize(size);
       window.show();
@@ -201,7 +207,7 @@ TEST(MappingChordsTest, TheLongestChordsShowWholeInTheirColumnsOnEveryLegend) {
 
       MappingSettings& page = mappingPage(window);
       const std::vector<MappingRuleRow*> rows = page.visibleRows();
-      ASSERT_EQ(rows.size(), config.rules.size());
+      ASSERT_EQ(rows.size(), rules.size());
       for (MappingRuleRow* row : rows) {
         SCOPED_TRACE(row->row().rule.title);
         window.content()->pageArea()->ensureWidgetVisible(row, 0, 0);
@@ -267,11 +273,7 @@ TEST(MappingChordsTest, TheColumnsTakeTheRoomTheWindowHas) {
       SCOPED_TRACE(std::string(legend.name) + " keycaps, window " +
                    std::to_string(c.window.width()) + " wide");
       SettingsWorld world;
-      Configuration config = world.model().config();
-      config.rules = longChords(legend.keycaps);
-      world.model().setConfig(config);
-      world.model().setKeyboardTarget(legend.target);
-      world.model().setPage(Section::mappings);
+      listLongChords(world, legend);
       SettingsWindow window(world.model(), nullptr);
       window.resize(c.window);
       window.show();
