@@ -99,6 +99,31 @@ TEST(KeyboardScopePickerTest, LaunchingAndQuittingApplicationsUpdateTheMenu) {
   EXPECT_EQ(shown.picker.runningIDs().size(), 5u);  // App 10 still heard as running
 }
 
+// Nothing is kept of a name: the title is the chosen application's name as the system gives it
+// now, the running application's own name while it runs.
+TEST(KeyboardScopePickerTest, TheTitleFollowsTheChosenApplicationAsItLaunchesAndQuits) {
+  SettingsWorld world;
+  ShownPicker shown(world);
+  world.desktop().applicationChooser().answerNext("/Applications/Calendar.app");
+  shown.choose("Choose application…");
+  const auto title = [&] {
+    const QString text = shown.picker.applicationMenu()->text();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.picker.applicationMenu())
+                  ->text(QAccessible::Value),
+              text);
+    return text;
+  };
+  EXPECT_EQ(title(), "Calendar");
+
+  world.desktop().addApplication({.pid = 890, .bundleIdentifier = "com.apple.iCal", .name = "Kalender"});
+  world.settle();
+  EXPECT_EQ(title(), "Kalender");
+  EXPECT_TRUE(shown.entries().contains("Kalender"));
+  world.desktop().terminateApplication(890);
+  world.settle();
+  EXPECT_EQ(title(), "Calendar");
+}
+
 TEST(KeyboardScopePickerTest, SegmentsSetTheKeyboardAndTheLineExplainsDetection) {
   SettingsWorld world;
   ShownPicker shown(world);
