@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <functional>
 #include <QLabel>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "settings/SettingsWorld.h"
 #include "views/kit/ApplicationIcons.h"
 #include "views/kit/DisclosureGroup.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/LinkButton.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
@@ -98,6 +100,70 @@ TEST(PreferencesTest, ExceptionsAreAddedOnceAndRemovedAtOnce) {
   EXPECT_EQ(texts, QStringList{"Mappings apply in every app."});
 }
 
+// The names the exceptions' rows show, top to bottom.
+QStringList exceptionNames(Preferences& page) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // rows replaced go
+  QStringList names;
+  for (auto* child : page.exceptionsCard()->findChildren<QWidget*>()) {
+    auto* text = dynamic_cast<ElidedText*>(child);
+    // Each row shows its name over its identifier: the names are the semibold ones.
+    if (text && text->isVisible() && text->font().weight() == QFont::DemiBold) names << text->text();
+  }
+  return names;
+}
+
+// The rows show the applications as the system knows them at the model's last change, whatever
+// changed: an application installed or removed since shows its new name and icon. A row whose
+// application is as it was is not made again.
+TEST(PreferencesTest, ExceptionRowsShowTheInstalledApplicationsAtEveryPublishedChange) {
+  SettingsWorld world;
+  Configuration config = world.model().config();
+  config.excludedApps = {"com.apple.Terminal", "com.example.Tool"};
+  world.model().setConfig(config);
+  QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(QColor(40, 120, 200));
+  Preferences page(world.model(), [&](const RunningApplication&) { return tile; });
+  page.resize(706, 1200);
+  page.show();
+  world.settle();
+  EXPECT_EQ(exceptionNames(page), (QStringList{"Terminal", "com.example.Tool"}));
+
+  struct Published {
+    const char* name;
+    std::function<void()> change;
+  };
+  bool screenRecording = true;
+  const Published changes[] = {
+      {"the pause switch", [&] { QTest::mouseClick(page.pauseSwitch(), Qt::LeftButton); }},
+      {"a permission",
+       [&] {
+         screenRecording = !screenRecording;
+         world.setPermissions({.accessibility = true, .screenRecording = screenRecording});
+       }},
+      {"the keyboard the pages edit",
+       [&] { world.model().setKeyboardTarget(KeyboardEditorTarget::all()); }},
+      {"the application the pages edit",
+       [&] { world.model().setKeyboardAppID("com.apple.Notes"); }},
+  };
+  for (const Published& published : changes) {
+    SCOPED_TRACE(published.name);
+    for (const bool installed : {true, false}) {
+      world.desktop().applicationBundles().addBundle(
+          "/Applications/Tool Box.app",
+          installed ? std::optional<std::string>("com.example.Tool") : std::nullopt);
+      published.change();
+      world.settle();
+      EXPECT_EQ(exceptionNames(page),
+                (QStringList{"Terminal", installed ? "Tool Box" : "com.example.Tool"}));
+      EXPECT_EQ(viewtest::shownIcons(*page.exceptionsCard()).size(), installed ? 2u : 1u);
+    }
+    PlainButton* before = removeButton(page, "com.apple.Terminal");
+    published.change();
+    world.settle();
+    EXPECT_EQ(removeButton(page, "com.apple.Terminal"), before) << "nothing the rows show changed";
+  }
+}
+
 TEST(PreferencesTest, TheLoginSwitchShowsWhatTheSystemReportsAndItsRefusal) {
   SettingsWorld world;
   SimLoginItem refusing;
@@ -148,6 +214,48 @@ TEST(PreferencesTest, ThePrivacyLinkOpensItsFileByAnEncodedUrl) {
       world.desktop().workspace().openedURLs(),
       std::vector<std::string>{"file:///Users/ada/Tarnwick%20Files/privacy%20%232%20%C3%A9.html"})
       << "a path as it stands is no URL: nothing would open it";
+}
+
+// The Input Monitoring row leads the engine card only while Accessibility is granted and the
+// event tap still cannot run; its button asks the system for Input Monitoring and opens that pane.
+TEST(PreferencesTest, InputMonitoringIsOfferedOnlyWhileTheTapCannotRunWithAccessibility) {
+  struct Case {
+    const char* name;
+    bool accessibility;
+    bool tapFails;
+    bool paused;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"the tap unavailable", true, true, false, true},
+      {"the tap unavailable while paused", true, true, true, false},
+      {"the engine running", true, false, false, false},
+      {"no Accessibility", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsWorld world({.accessibility = c.accessibility, .screenRecording = true});
+    world.desktop().eventTaps().setTapCreationFails(c.tapFails);
+    world.restartModel();  // the program starts with the tap as the system gives it
+    if (c.paused) {
+      Configuration config = world.model().config();
+      config.paused = true;
+      world.model().setConfig(config);
+    }
+    Shown<Preferences> shown(world);
+    EXPECT_EQ(shown.page.inputMonitoringRow()->isVisible(), c.offered);
+    if (!c.offered) continue;
+    PushButton* openSettings = nullptr;
+    for (auto* found : shown.page.inputMonitoringRow()->findChildren<QAbstractButton*>()) {
+      if (found->text() == "Open settings") openSettings = dynamic_cast<PushButton*>(found);
+    }
+    shown.click(openSettings);
+    EXPECT_EQ(world.desktop().permissionChecks().prompts(),
+              std::vector<SimPermission>{SimPermission::inputMonitoring});
+    ASSERT_FALSE(world.desktop().workspace().openedURLs().empty());
+    EXPECT_EQ(world.desktop().workspace().openedURLs().back(),
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent");
+  }
 }
 
 TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGranted) {
