@@ -276,21 +276,60 @@ TEST_F(ClipboardPickerTest, PasteNeedsAccessibilityAndTheApplicationStillInFront
   EXPECT_TRUE(world.desktop.pasteboard().pastes(ClipboardWorld::mail).empty());
 }
 
-TEST_F(ClipboardPickerTest, NoPasteWhenTheApplicationLeftTheFrontBeforeTheKeystroke) {
+// How the application that was in front when the picker opened goes away: another comes to the
+// front, or it quits. Either way the picker pastes into no other application.
+struct DestinationGone {
+  const char* name;
+  void (*leave)(SimDesktop& desktop);
+};
+
+class ClipboardPickerDestinationGoneTest : public ClipboardPickerTest,
+                                           public ::testing::WithParamInterface<DestinationGone> {
+ protected:
+  void leave() {
+    GetParam().leave(world.desktop);
+    settle();
+  }
+};
+
+TEST_P(ClipboardPickerDestinationGoneTest, APasteChosenAfterwardsSaysSoAndCopyStillWorks) {
+  copies({"text"});
+  show();
+  leave();
+  const auto change = world.desktop.pasteboard().changeCount();
+  EXPECT_TRUE(press(36, kOption));
+  settle();
+  EXPECT_EQ(selection().notice(), std::string(ClipboardPicker::lostFocusNotice));
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_EQ(world.desktop.pasteboard().changeCount(), change) << "nothing copied";
+
+  EXPECT_TRUE(press(36));
+  settle();
+  EXPECT_EQ(pasteboardText(), "text");
+  EXPECT_FALSE(picker->isVisible());
+  for (std::int32_t pid : {ClipboardWorld::notes, ClipboardWorld::mail, ClipboardWorld::vault})
+    EXPECT_TRUE(world.desktop.pasteboard().pastes(pid).empty()) << pid;
+}
+
+TEST_P(ClipboardPickerDestinationGoneTest, GoneBeforeTheKeystrokeTheEntryIsCopiedAndNotPasted) {
   copies({"text"});
   show(true);
-  EXPECT_TRUE(press(36));
-  // Restored and dismissed; the keystroke waits for a later turn of the main queue.
-  world.scheduler.runUntilIdle();
-  EXPECT_EQ(pastesInNotes().size(), 1u);
-
-  show(true);
-  EXPECT_TRUE(press(36));
-  world.desktop.setFrontApplication(ClipboardWorld::mail);
-  settle();
-  EXPECT_EQ(pastesInNotes().size(), 1u) << "no second paste";
-  EXPECT_EQ(pasteboardText(), "text") << "the entry is on the pasteboard all the same";
+  EXPECT_TRUE(press(36));  // chosen while the application is in front: the entry loads...
+  leave();                 // ...and is written, the keystroke left for a later turn
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(pasteboardText(), "text");
+  for (std::int32_t pid : {ClipboardWorld::notes, ClipboardWorld::mail, ClipboardWorld::vault})
+    EXPECT_TRUE(world.desktop.pasteboard().pastes(pid).empty()) << pid;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ClipboardPickerDestinationGoneTest,
+    ::testing::Values(
+        DestinationGone{"AnotherApplicationInFront",
+                        [](SimDesktop& desktop) { desktop.setFrontApplication(ClipboardWorld::mail); }},
+        DestinationGone{"TheApplicationQuit",
+                        [](SimDesktop& desktop) { desktop.terminateApplication(ClipboardWorld::notes); }}),
+    [](const ::testing::TestParamInfo<DestinationGone>& info) { return std::string(info.param.name); });
 
 TEST_F(ClipboardPickerTest, ClosingWhileAnEntryLoadsWritesAndPastesNothing) {
   copies({"chosen", "top"});
