@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <functional>
+#include <random>
 #include <QLabel>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/AccessSetup.h"
+#include "views/pages/PreferencesModel.h"
 #include "views/ShownIcons.h"
 
 namespace tarnwick {
@@ -161,6 +163,77 @@ TEST(PreferencesTest, ExceptionRowsShowTheInstalledApplicationsAtEveryPublishedC
     published.change();
     world.settle();
     EXPECT_EQ(removeButton(page, "com.apple.Terminal"), before) << "nothing the rows show changed";
+  }
+}
+
+// The rule behind the rows: after any change the model publishes, each row shows what the system
+// says of its application then, whatever was installed, removed, launched or quit before it.
+// Random sequences, fixed seed.
+TEST(PreferencesTest, ExceptionRowsAlwaysShowTheApplicationsAsTheSystemKnowsThemAtTheLastChange) {
+  SettingsWorld world;
+  Preferences page(world.model(), [](const RunningApplication&) {
+    QImage tile(32, 32, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(200, 90, 40));
+    return tile;
+  });
+  page.resize(706, 1200);
+  page.show();
+  world.settle();
+  const std::vector<std::string> bundles{"com.example.one", "com.example.two", "com.apple.Terminal",
+                                         "com.example.three"};
+  const std::vector<std::string> locations{"/Applications/One.app", "/Applications/Two Tools.app",
+                                           "/Applications/Utilities/Other.app"};
+  std::mt19937 random(109);
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::int32_t nextPid = 3000;
+  bool screenRecording = true;
+  for (int step = 0; step < 200; ++step) {
+    // Installed or removed without a word to anyone...
+    if (pick(2) == 0) {
+      const std::size_t which = pick(bundles.size() + 1);
+      world.desktop().applicationBundles().addBundle(
+          locations[pick(locations.size())],
+          which < bundles.size() ? std::optional(bundles[which]) : std::nullopt);
+    }
+    // ...then a change the model publishes.
+    switch (pick(4)) {
+      case 0: {
+        Configuration config = world.model().config();
+        const std::string& bundle = bundles[pick(bundles.size())];
+        if (std::erase(config.excludedApps, bundle) == 0) config.excludedApps.push_back(bundle);
+        world.model().setConfig(config);
+        break;
+      }
+      case 1:
+        world.desktop().addApplication(
+            {.pid = nextPid++, .bundleIdentifier = bundles[pick(bundles.size())], .name = "Running"});
+        world.model().setKeyboardAppID(bundles[pick(bundles.size())]);
+        break;
+      case 2: world.model().setKeyboardTarget(KeyboardEditorTarget::all()); break;
+      default:  // a permission that changes: the model publishes only real changes of the system
+        screenRecording = !screenRecording;
+        world.setPermissions({.accessibility = true, .screenRecording = screenRecording});
+        break;
+    }
+    world.settle();
+    PlatformApplicationDirectory directory(world.model().platform().workspace);
+    QStringList expected;
+    std::size_t installed = 0;
+    for (const ExceptionRowFace& row : exceptionRows(world.model().config().excludedApps, directory)) {
+      expected << QString::fromStdString(row.name);
+      if (row.location) ++installed;
+    }
+    if (expected.isEmpty()) expected << "Mappings apply in every app.";
+    QStringList shown = exceptionNames(page);
+    if (shown.isEmpty()) {
+      for (auto* label : page.exceptionsCard()->findChildren<QLabel*>()) {
+        if (label->isVisible()) shown << label->text();
+      }
+    }
+    ASSERT_EQ(shown, expected) << "step " << step;
+    ASSERT_EQ(viewtest::shownIcons(*page.exceptionsCard()).size(), installed) << "step " << step;
   }
 }
 
