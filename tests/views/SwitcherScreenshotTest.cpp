@@ -75,7 +75,7 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
   }
 }
 
-// Windows whose titles compete with their badges for a card's title row, and titles written
+// Windows whose titles share a card's title row with their badges, and titles written
 // from right to left.
 std::vector<SwitchWindow> crowdedWindows() {
   std::vector<SwitchWindow> windows = sampleWindows(8);
@@ -106,7 +106,7 @@ std::vector<SwitchWindow> crowdedWindows() {
   return windows;
 }
 
-TEST(SwitcherScreenshotTest, CrowdedTitlesKeepTheirTextBeforeTheirBadges) {
+TEST(SwitcherScreenshotTest, CrowdedTitlesGiveWayToTheirBadges) {
   const SimApplicationIcons icons;
   struct Crowd {
     const char* name;
