@@ -6,12 +6,6 @@ namespace tarnwick {
 
 namespace {
 
-// The wheel's fields the platform's headers leave unnamed: notches and additional deltas.
-constexpr std::uint32_t kVerticalSteps = 178;
-constexpr std::uint32_t kHorizontalSteps = 177;
-constexpr std::uint32_t kVerticalAdditional = 176;
-constexpr std::uint32_t kHorizontalAdditional = 175;
-
 void setPointAxis(Event& event, double points, std::uint32_t lines, std::uint32_t fixed,
                   std::uint32_t pointField) {
   event.setIntegerField(lines, std::lround(points / kPointsPerScrollLine));
@@ -48,10 +42,10 @@ Event scrollEvent(const DeviceScroll& scroll, bool natural) {
   }
   setLineAxis(event, std::llround(vertical), scroll.steps, EventField::scrollDeltaAxis1,
               EventField::scrollFixedPtDeltaAxis1, EventField::scrollPointDeltaAxis1,
-              kVerticalSteps, kVerticalAdditional);
+              WheelField::verticalSteps, WheelField::verticalAdditional);
   setLineAxis(event, std::llround(horizontal), scroll.steps, EventField::scrollDeltaAxis2,
               EventField::scrollFixedPtDeltaAxis2, EventField::scrollPointDeltaAxis2,
-              kHorizontalSteps, kHorizontalAdditional);
+              WheelField::horizontalSteps, WheelField::horizontalAdditional);
   event.setIntegerField(EventField::scrollIsContinuous, 0);
   return event;
 }

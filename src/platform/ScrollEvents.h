@@ -20,6 +20,14 @@ struct DeviceScroll {
   friend bool operator==(const DeviceScroll&, const DeviceScroll&) = default;
 };
 
+// The wheel's fields the platform's headers leave unnamed: its notches and additional deltas.
+namespace WheelField {
+inline constexpr std::uint32_t verticalSteps = 178;
+inline constexpr std::uint32_t horizontalSteps = 177;
+inline constexpr std::uint32_t verticalAdditional = 176;
+inline constexpr std::uint32_t horizontalAdditional = 175;
+}  // namespace WheelField
+
 // How many points the system counts for a wheel's line.
 inline constexpr double kPointsPerScrollLine = 10;
 

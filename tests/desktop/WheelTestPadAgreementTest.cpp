@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 #include <array>
+#include <memory>
 #include <random>
 
 #include "../views/ViewTestSupport.h"
