@@ -304,28 +304,34 @@ TEST_P(KeyWindowRouteTest, TheNextKeyWindowComesForwardOverOtherApplicationsWind
   EXPECT_TRUE(desk.scene().windows.back().showsInput);
 }
 
+// The shipped world's windows the routes go through.
+constexpr const char* kZsh = "~ — zsh — 80×24";  // Terminal's
+constexpr const char* kLetter = "Letter.rtf";    // TextEdit's, on the second desktop
+constexpr const char* kStartPage = "Start Page";
+constexpr const char* kReleaseNotes = "Release notes";  // Safari's, behind Start Page
+
 INSTANTIATE_TEST_SUITE_P(
     Routes, KeyWindowRouteTest,
-    ::testing::Values(KeyRouteCase{"TerminalBetweenYellowButton", "~ — zsh — 80×24", "Start Page",
-                                   Route::yellowButton, "Release notes", "Safari"},
-                      KeyRouteCase{"TerminalBetweenSnapDown", "~ — zsh — 80×24", "Start Page",
-                                   Route::snapDown, "Release notes", "Safari"},
-                      KeyRouteCase{"TerminalBetweenCardMinimize", "~ — zsh — 80×24", "Start Page",
-                                   Route::cardMinimize, "Release notes", "Safari"},
-                      KeyRouteCase{"TerminalBetweenRedButton", "~ — zsh — 80×24", "Start Page",
-                                   Route::redButton, "Release notes", "Safari"},
-                      KeyRouteCase{"LetterBetweenYellowButton", "Letter.rtf", "Start Page",
-                                   Route::yellowButton, "Release notes", "Safari"},
-                      KeyRouteCase{"LetterBetweenSnapDown", "Letter.rtf", "Start Page",
-                                   Route::snapDown, "Release notes", "Safari"},
-                      KeyRouteCase{"LetterBetweenCardMinimize", "Letter.rtf", "Start Page",
-                                   Route::cardMinimize, "Release notes", "Safari"},
+    ::testing::Values(KeyRouteCase{"TerminalBetweenYellowButton", kZsh, kStartPage,
+                                   Route::yellowButton, kReleaseNotes, "Safari"},
+                      KeyRouteCase{"TerminalBetweenSnapDown", kZsh, kStartPage, Route::snapDown,
+                                   kReleaseNotes, "Safari"},
+                      KeyRouteCase{"TerminalBetweenCardMinimize", kZsh, kStartPage,
+                                   Route::cardMinimize, kReleaseNotes, "Safari"},
+                      KeyRouteCase{"TerminalBetweenRedButton", kZsh, kStartPage, Route::redButton,
+                                   kReleaseNotes, "Safari"},
+                      KeyRouteCase{"LetterBetweenYellowButton", kLetter, kStartPage,
+                                   Route::yellowButton, kReleaseNotes, "Safari"},
+                      KeyRouteCase{"LetterBetweenSnapDown", kLetter, kStartPage, Route::snapDown,
+                                   kReleaseNotes, "Safari"},
+                      KeyRouteCase{"LetterBetweenCardMinimize", kLetter, kStartPage,
+                                   Route::cardMinimize, kReleaseNotes, "Safari"},
                       // The application's last window goes to the Dock: the application of the
                       // window in front of the rest becomes active, its window key.
-                      KeyRouteCase{"LastWindowYellowButton", "~ — zsh — 80×24", nullptr,
-                                   Route::yellowButton, "Start Page", "Safari"},
-                      KeyRouteCase{"LastWindowSnapDown", "~ — zsh — 80×24", nullptr,
-                                   Route::snapDown, "Start Page", "Safari"}),
+                      KeyRouteCase{"LastWindowYellowButton", kZsh, nullptr, Route::yellowButton,
+                                   kStartPage, "Safari"},
+                      KeyRouteCase{"LastWindowSnapDown", kZsh, nullptr, Route::snapDown, kStartPage,
+                                   "Safari"}),
     [](const ::testing::TestParamInfo<KeyRouteCase>& info) { return info.param.name; });
 
 // --- Random sequences of what a person does ---
