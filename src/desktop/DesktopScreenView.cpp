@@ -363,7 +363,7 @@ void DesktopScreenView::wheelEvent(QWheelEvent* event) {
 }
 
 void DesktopScreenView::bringToFront(const SceneWindow& window) {
-  // Its application's key window too may lie behind other applications' windows.
+  // Only that window comes forward, however its application's other windows lie.
   desktop_.clickWindow(window.pid, window.number);
 }
 
