@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -55,19 +54,29 @@ using Standing = tarnwick::SingleInstance::Standing;
 std::optional<int> startsHere(const tarnwick::SingleInstance& instance) {
   switch (instance.standing()) {
     case Standing::first:
+      if (!instance.holdsSettingsFile()) {
+        std::fprintf(stderr, "tarnwick: can't keep out a copy started in another session or on another machine (%s)\n",
+                     instance.problem().c_str());
+      }
       return std::nullopt;
     case Standing::unguarded:
       std::fprintf(stderr, "tarnwick: can't make sure that only one copy runs (%s); starting anyway\n",
-                   instance.unguardedBecause().c_str());
+                   instance.problem().c_str());
       return std::nullopt;
+    case Standing::cannotTell:
+      std::fprintf(stderr,
+                   "tarnwick: can't tell whether a copy already runs for this user (%s); not "
+                   "starting\n",
+                   instance.problem().c_str());
+      return 1;
     case Standing::handOver:
       if (instance.handOver()) return 0;
       std::fprintf(stderr, "tarnwick: already running for this user, and not answering\n");
       return 1;
     case Standing::runningElsewhere:
       std::fprintf(stderr,
-                   "tarnwick: already running for this user in another session, which this start "
-                   "can't reach\n");
+                   "tarnwick: already running for this user in another session or on another "
+                   "machine, which this start can't reach\n");
       return 1;
   }
   return 1;
@@ -84,8 +93,7 @@ int main(int argc, char* argv[]) {
   // One program per home, taken before any setting is read: a later start hands over and ends.
   tarnwick::SingleInstance instance(
       tarnwick::QtFileLocations::userDefaultsFile(tarnwick::TarnwickProgram::kDomain),
-      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-          .toStdString());
+      tarnwick::QtFileLocations::runtimeFolder());
   if (const auto ended = startsHere(instance)) return *ended;
 
   std::unique_ptr<tarnwick::TarnwickProgram> program;
