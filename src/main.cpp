@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   quitOnSignals(program->app(), &application);
-  instance.onHandOver([&program] { program->comeForward(); });
+  program->answerStarts(instance);
   program->launch();
   const int status = application.exec();
   // The event loop has ended: queued work stops before the program and the world it uses go.

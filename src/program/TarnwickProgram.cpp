@@ -14,6 +14,7 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "program/SingleInstance.h"
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/clipboard/QtClipboardPanels.h"
@@ -116,6 +117,11 @@ void TarnwickProgram::launch() {
 }
 
 void TarnwickProgram::comeForward() { scenes_->openWorkspace(false); }
+
+void TarnwickProgram::answerStarts(SingleInstance& instance) {
+  instance.onHandOver([this] { comeForward(); });
+  if (!instance.holdsSettingsFile()) app_->model().noteOtherCopiesNotKeptOut();
+}
 
 void TarnwickProgram::shutDown() { scheduler_.shutdown(); }
 

@@ -54,7 +54,10 @@ TEST(ConfigurationMessageTest, TheOverviewShowsTheMessageUntilDismissed) {
     const char* message;
   };
   const Case cases[] = {{"unreadable", storeUnreadable, kUnreadable},
-                        {"unsaved", failAChange, kUnsaved}};
+                        {"unsaved", failAChange, kUnsaved},
+                        {"other copies not kept out",
+                         [](SettingsWorld& world) { world.model().noteOtherCopiesNotKeptOut(); },
+                         AppModel::kOtherCopiesMessage}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsWorld world;
