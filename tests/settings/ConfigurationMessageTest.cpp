@@ -160,8 +160,10 @@ TEST(ConfigurationMessageTest, TheUnsavedMessageMovesNothingUnderThePointer) {
 TEST(ConfigurationMessageTest, Screenshots) {
   for (Appearance appearance : viewtest::kAppearances) {
     using Cause = void (*)(SettingsWorld&);
-    const std::pair<const char*, Cause> causes[] = {{"unreadable", storeUnreadable},
-                                                    {"unsaved", failAChange}};
+    const std::pair<const char*, Cause> causes[] = {
+        {"unreadable", storeUnreadable},
+        {"unsaved", failAChange},
+        {"other-copies", [](SettingsWorld& world) { world.model().noteOtherCopiesNotKeptOut(); }}};
     for (const auto& [name, cause] : causes) {
       SettingsWorld world;
       cause(world);
