@@ -2,10 +2,10 @@
 // Qt provides for real on this machine and the program on top of them) and the event loop.
 
 #include <QApplication>
-#include <QFile>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
@@ -41,11 +41,15 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-// A file the program carries: beside the binary when installed, else in the source tree.
-std::string resourcePath(const QString& name) {
-  const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
-  if (QFile::exists(beside)) return beside.toStdString();
-  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name.toStdString();
+// A file the program carries: beside the binary when installed, else in the source tree. The
+// binary's folder is named by the system's own bytes, which a string of Qt's would change where
+// they are not UTF-8.
+std::string resourcePath(const std::string& name) {
+  std::error_code unknown;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  const std::filesystem::path beside = binary.parent_path() / name;
+  if (!unknown && std::filesystem::exists(beside, unknown)) return beside;
+  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name;
 }
 
 using Standing = tarnwick::SingleInstance::Standing;

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -59,7 +59,7 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
   desktop_->serveImagesFrom(images_);
   desktop_->serveFilesFrom(files_);
   desktop_->serveApplicationChooserFrom(chooser_);
-  if (QFileInfo(QString::fromStdString(files.privacyPolicy)).isFile()) {
+  if (std::error_code unknown; std::filesystem::is_regular_file(files.privacyPolicy, unknown)) {
     desktop_->process().addResource("privacy", "html", files.privacyPolicy);
   }
   adoptApplicationLook();

@@ -305,5 +305,25 @@ TEST(SettingsOnDiskTest, AHomeWhoseNameIsNotUtf8IsReadAndWrittenWhereItIs) {
   }
 }
 
+// Installed in a folder whose name is not UTF-8, the program reads the files it carries from
+// beside itself: here a scenario that is not one, which it reports and ends, where a misread
+// folder name would have sent it to the source tree's.
+TEST(SettingsOnDiskTest, InstalledInAFolderWhoseNameIsNotUtf8ItReadsTheFilesBesideIt) {
+  const ProgramHome home;
+  const test_support::TemporaryFolder installed("caf\xE9");
+  const std::filesystem::path binary = installed.path() / "tarnwick";
+  std::error_code notLinked;
+  std::filesystem::create_hard_link(TARNWICK_PROGRAM_PATH, binary, notLinked);
+  if (notLinked) std::filesystem::copy_file(TARNWICK_PROGRAM_PATH, binary);
+  std::filesystem::create_directory(installed.path() / "scenarios");
+  writeBytes(installed.path() / "scenarios" / "default.json", "not a scenario");
+  const test_support::ErrorLog errors(home);
+  test_support::ChildProcess run({binary.string()},
+                                 test_support::variables(home.environment()), errors.path());
+  ASSERT_TRUE(run.ended(test_support::kProcessLimit)) << "it runs on another scenario";
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_NE(errors.text().find("scenario: not JSON"), std::string::npos) << errors.text();
+}
+
 }  // namespace
 }  // namespace tarnwick
