@@ -52,16 +52,18 @@ std::filesystem::path runtimeLock(const ProgramHome& home) {
   return {};
 }
 
-// The starts that have not ended by themselves once at most one is left, or the limit has passed.
-std::vector<ProgramProcess*> stillRunning(const std::vector<std::unique_ptr<ProgramProcess>>& starts,
-                                          std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+// The one start still running once every other has ended by itself; none when none runs, or
+// several still do when the limit has passed.
+ProgramProcess* theOneRunning(const std::vector<std::unique_ptr<ProgramProcess>>& starts) {
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kProcessLimit;
   while (true) {
     std::vector<ProgramProcess*> running;
     for (const auto& start : starts) {
       if (!start->ended(10ms)) running.push_back(start.get());
     }
-    if (running.size() <= 1 || std::chrono::steady_clock::now() > deadline) return running;
+    if (running.size() <= 1 || std::chrono::steady_clock::now() > deadline) {
+      return running.size() == 1 ? running.front() : nullptr;
+    }
   }
 }
 
@@ -73,31 +75,40 @@ std::string racingLocks(const std::filesystem::path& gate, int start) {
          ";flock:*:*:delay=0-20ms";
 }
 
+// Makes `count` starts with `start(faults, n)`, each held at its first lock until all are there,
+// then lets them go together; none when they did not all arrive.
+template <typename Start>
+std::vector<std::unique_ptr<ProgramProcess>> letGoTogether(const std::filesystem::path& gate,
+                                                           int count, Start start) {
+  std::filesystem::create_directory(gate);
+  FolderWatch arrivals(gate);
+  std::vector<std::unique_ptr<ProgramProcess>> starts;
+  for (int n = 0; n < count; ++n) starts.push_back(start(racingLocks(gate, n), n));
+  int arrived = 0;
+  const bool allThere = arrivals.waitFor([&](std::string_view) { return ++arrived == count; },
+                                         std::chrono::milliseconds(test_support::kProcessLimitMs));
+  writeBytes(gate / "go", "");
+  if (!allThere) starts.clear();
+  return starts;
+}
+
 TEST(OneProgramPerHomeTest, OfManySimultaneousStartsOneRunsAndTheOthersHandOver) {
   constexpr int kStarts = 8;
   ProgramHome home;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
-    const std::filesystem::path gate = home.path() / ("gate-" + std::to_string(round));
-    std::filesystem::create_directory(gate);
-    FolderWatch arrivals(gate);
-    std::vector<std::unique_ptr<ProgramProcess>> starts;
-    for (int start = 0; start < kStarts; ++start) {
-      starts.push_back(std::make_unique<ProgramProcess>(home, racingLocks(gate, start)));
-    }
-    int arrived = 0;
-    ASSERT_TRUE(arrivals.waitFor([&](std::string_view) { return ++arrived == kStarts; },
-                                 std::chrono::milliseconds(test_support::kProcessLimitMs)));
-    writeBytes(gate / "go", "");
-    const std::vector<ProgramProcess*> running =
-        stillRunning(starts, std::chrono::milliseconds(test_support::kProcessLimitMs));
-    ASSERT_EQ(running.size(), 1u) << "programs that each believe they are the one";
+    const auto starts = letGoTogether(
+        home.path() / ("gate-" + std::to_string(round)), kStarts,
+        [&](const std::string& faults, int) { return std::make_unique<ProgramProcess>(home, faults); });
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(kStarts)) << "not all at the lock";
+    ProgramProcess* const one = theOneRunning(starts);
+    ASSERT_NE(one, nullptr) << "not one program, but none or several that each believe they are";
     for (const auto& start : starts) {
-      if (start.get() == running.front()) continue;
+      if (start.get() == one) continue;
       EXPECT_EQ(start->exitCode(), 0) << start->errors();
       EXPECT_EQ(start->errors().find(kAlreadyRunning), std::string::npos) << start->errors();
     }
-    ProgramProcess& program = *running.front();
+    ProgramProcess& program = *one;
     EXPECT_TRUE(program.ready()) << "a later start hands over to the one that runs";
     // A crash and a quit leave the locks for the next round's starts to take.
     if (round == 0) {
@@ -265,24 +276,17 @@ TEST(OneProgramPerHomeTest, OfStartsOfManySessionsOnAStrangersLockFileOneRuns) {
     SCOPED_TRACE(stranger.name);
     ProgramHome home;
     const int held = stranger.place(homeLock(home));
-    const std::filesystem::path gate = home.path() / "gate";
-    std::filesystem::create_directory(gate);
-    FolderWatch arrivals(gate);
-    std::vector<std::unique_ptr<ProgramProcess>> starts;
-    for (int start = 0; start < kStarts; ++start) {
-      starts.push_back(std::make_unique<ProgramProcess>(
-          home, racingLocks(gate, start) + ";rename:*:*:delay=0-5ms",
-          Session{.runtime = home.otherSession(start), .user = std::nullopt}));
-    }
-    int arrived = 0;
-    ASSERT_TRUE(arrivals.waitFor([&](std::string_view) { return ++arrived == kStarts; },
-                                 std::chrono::milliseconds(test_support::kProcessLimitMs)));
-    writeBytes(gate / "go", "");
-    const std::vector<ProgramProcess*> running =
-        stillRunning(starts, std::chrono::milliseconds(test_support::kProcessLimitMs));
-    ASSERT_EQ(running.size(), 1u) << "programs that each believe they are the one";
+    const auto starts =
+        letGoTogether(home.path() / "gate", kStarts, [&](const std::string& faults, int start) {
+          return std::make_unique<ProgramProcess>(
+              home, faults + ";rename:*:*:delay=0-5ms",
+              Session{.runtime = home.otherSession(start), .user = std::nullopt});
+        });
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(kStarts)) << "not all at the lock";
+    ProgramProcess* const one = theOneRunning(starts);
+    ASSERT_NE(one, nullptr) << "not one program, but none or several that each believe they are";
     for (const auto& start : starts) {
-      if (start.get() == running.front()) continue;
+      if (start.get() == one) continue;
       EXPECT_EQ(start->exitCode(), 1) << start->errors();
       EXPECT_NE(start->errors().find(kAlreadyRunning), std::string::npos) << start->errors();
     }
