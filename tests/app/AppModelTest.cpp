@@ -291,6 +291,25 @@ TEST_F(AppModelTest, TheMessageLastsAcrossRestartsUntilDismissed) {
   EXPECT_FALSE(model->configurationMessage());
 }
 
+// That no lock keeps another copy off the settings file is said first, for this run only: it
+// is never stored, and the stored message shows once it is dismissed.
+TEST_F(AppModelTest, OtherCopiesNotKeptOutIsSaidFirstForThisRunOnly) {
+  defaults().setValue(kStoreKey, dataOf("[1]"));
+  start();
+  const auto unreadable = model->configurationMessage();
+  ASSERT_TRUE(unreadable);
+  heard.clear();
+  model->noteOtherCopiesNotKeptOut();
+  EXPECT_EQ(model->configurationMessage(), AppModel::kOtherCopiesMessage);
+  EXPECT_TRUE(heardOf(AppModel::Change::configurationMessage));
+  model->dismissConfigurationMessage();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+
+  model->noteOtherCopiesNotKeptOut();
+  start();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+}
+
 TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   Configuration saved;
   saved.switcherOn = false;
