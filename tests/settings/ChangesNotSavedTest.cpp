@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 
-#include "platform/defaults/FileUserDefaults.h"
-#include "settings/SettingsWorld.h"
-#include "support/TemporaryFolder.h"
+#include "settings/WindowOnSettingsFile.h"
 #include "support/faults/SystemFaults.h"
 #include "views/ViewTestSupport.h"
 #include "views/app/SettingsWindow.h"
@@ -57,7 +53,7 @@ Configuration linearPointer() {
   return config;
 }
 
-struct Case {
+struct NotSavedCase {
   const char* name;
   Section page;
   const char* control;  // its accessible name
@@ -67,54 +63,15 @@ struct Case {
   const char* screenshot = nullptr;
 };
 
-// The settings window on one page, over a real settings file.
-class ChangesNotSavedWindow {
+// The settings window on the case's page, the settings file holding the case's configuration.
+class ChangesNotSavedWindow : public WindowOnSettingsFile {
  public:
-  explicit ChangesNotSavedWindow(const Case& c) {
-    defaults_ = std::make_unique<FileUserDefaults>(folder_.path() / "app.tarnwick.mac.ini",
-                                                   world.desktop().platform().scheduler);
-    world.desktop().serveDefaultsFrom(*defaults_);
-    world.restartModel();
+  explicit ChangesNotSavedWindow(const NotSavedCase& c) : WindowOnSettingsFile(kWithAMouse) {
     world.model().setConfig(c.saved);
     world.advance(std::chrono::seconds(1));
-    world.model().setPage(c.page);
-    window = std::make_unique<SettingsWindow>(world.model(), nullptr);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->resize(SettingsWindow::kDefaultSize);
-    window->show();
-    settle();
+    open(c.page);
   }
-  ~ChangesNotSavedWindow() {
-    window.reset();
-    world.desktop().serveDefaultsFrom(world.desktop().defaults());
-    world.restartModel();
-  }
-
-  // As the event loop does, turn after turn, until the nested layouts have settled.
-  void settle() {
-    world.settle();
-    for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
-  }
-  // The pointer goes to the point and rests there; the button goes down and up on what is there.
-  void clickAt(QPoint at) {
-    QTest::mouseMove(window.get(), at);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-    settle();
-  }
-  QPoint centreOf(QWidget& widget) { return widget.mapTo(window.get(), widget.rect().center()); }
   ContentView& content() { return *window->content(); }
-
- private:
-  test_support::TemporaryFolder folder_{"changes-not-saved"};
-
- public:
-  SettingsWorld world{{.accessibility = true, .screenRecording = true}, kWithAMouse};
-
- private:
-  std::unique_ptr<FileUserDefaults> defaults_;
-
- public:
-  std::unique_ptr<SettingsWindow> window;
 };
 
 // Scrolls the page so that the control's centre is 20 points above the page area's foot.
@@ -126,7 +83,7 @@ void bringToTheFoot(ChangesNotSavedWindow& shown, QWidget& control) {
 }
 
 TEST(ChangesNotSavedTest, EachPageTellsItsOwnChangeWithinASecondAwayFromThePointer) {
-  const Case cases[] = {
+  const NotSavedCase cases[] = {
       {"Key mappings, a rule's switch", Section::mappings, "Enable Select all", {}},
       {"Key mappings, a rule's switch at the window's foot", Section::mappings, "Enable Redo", {},
        true, "window-mappings-not-saved-foot"},
@@ -139,7 +96,7 @@ TEST(ChangesNotSavedTest, EachPageTellsItsOwnChangeWithinASecondAwayFromThePoint
       {"Preferences", Section::preferences, "Pause all behaviors", {}},
       {"Overview", Section::overview, "Enable Mouse", {}},
   };
-  for (const Case& c : cases) {
+  for (const NotSavedCase& c : cases) {
     for (Appearance appearance : viewtest::kAppearances) {
       if (!c.screenshot && appearance == Appearance::dark) continue;
       SCOPED_TRACE(std::string(c.name) + ", " + viewtest::appearanceName(appearance));

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <optional>
 #include <random>
 
-#include "platform/defaults/FileUserDefaults.h"
-#include "settings/SettingsWorld.h"
+#include "settings/WindowOnSettingsFile.h"
 #include "support/Sanitized.h"
-#include "support/TemporaryFolder.h"
 #include "support/faults/SystemFaults.h"
 #include "views/app/SettingsWindow.h"
 #include "views/kit/SegmentedControl.h"
@@ -38,34 +36,14 @@ constexpr const char* kMacKeyboards = R"({
 
 // The settings window on the key-mapping page, with Automatic following the wireless keyboard,
 // over a real settings file whose writes a test may make fail.
-class MappingRowsUnderThePointerTest : public ::testing::Test {
+class MappingRowsUnderThePointerTest : public ::testing::Test, public WindowOnSettingsFile {
  protected:
-  explicit MappingRowsUnderThePointerTest(QSize size = SettingsWindow::kDefaultSize) {
-    defaults = std::make_unique<FileUserDefaults>(folder.path() / "app.tarnwick.mac.ini",
-                                                  world.desktop().platform().scheduler);
-    world.desktop().serveDefaultsFrom(*defaults);
-    world.restartModel();
+  explicit MappingRowsUnderThePointerTest(QSize size = SettingsWindow::kDefaultSize)
+      : WindowOnSettingsFile(kMacKeyboards) {
     typeOn(1);
-    world.model().setPage(Section::mappings);
-    window = std::make_unique<SettingsWindow>(world.model(), nullptr);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->resize(size);
-    window->show();
-    settle();
-  }
-  ~MappingRowsUnderThePointerTest() override {
-    window.reset();
-    // The model goes onto the world's own defaults before the file's store goes.
-    world.desktop().serveDefaultsFrom(world.desktop().defaults());
-    world.restartModel();
+    open(Section::mappings, size);
   }
 
-  // As the event loop does between two clicks: each nested layout that a change reaches asks the
-  // one around it on a later turn, so a change deep in the table takes several turns to settle.
-  void settle() {
-    world.settle();
-    for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
-  }
   void typeOn(std::size_t keyboard) {
     world.desktop().input().typeShortcut(world.desktop().keyboards().at(keyboard).registryID, 0,
                                          {});
@@ -78,13 +56,10 @@ class MappingRowsUnderThePointerTest : public ::testing::Test {
     }
     return nullptr;
   }
-  QPoint centreOf(QWidget& widget) { return widget.mapTo(window.get(), widget.rect().center()); }
 
-  // The pointer goes to the point and rests there; the button goes down and up on whatever is
-  // there then. A second past the click, its write has landed or failed.
+  // A second past the click, its write has landed or failed.
   void clickAt(QPoint at) {
-    QTest::mouseMove(window.get(), at);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    WindowOnSettingsFile::clickAt(at);
     world.advance(std::chrono::seconds(1));
     settle();
   }
@@ -106,11 +81,6 @@ class MappingRowsUnderThePointerTest : public ::testing::Test {
     }
     return std::nullopt;
   }
-
-  test_support::TemporaryFolder folder{"rows-under-pointer"};
-  SettingsWorld world{{.accessibility = true, .screenRecording = true}, kMacKeyboards};
-  std::unique_ptr<FileUserDefaults> defaults;
-  std::unique_ptr<SettingsWindow> window;
 };
 
 // Automatic, last typed on the wireless keyboard: the switch of "Select all", an inherited rule,
