@@ -142,13 +142,14 @@ void ContentView::placeNotice(bool choose) {
   const int left = column_->mapTo(this, QPoint()).x() + kColumnPadding.left();
   const int width = std::max(0, column_->width() - kColumnPadding.left() - kColumnPadding.right());
   const int height = notice_->heightForWidth(width);
-  std::optional<Point> pointer;
-  if (const QPoint at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
-    pointer = Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
-  }
-  if (choose) noticeAtTop_ = noticePlacement(rectOf(scroll_->geometry()), left, width, height,
-                                             pointer).atTop;
   const Rect area = rectOf(scroll_->geometry());
+  if (choose) {
+    std::optional<Point> pointer;
+    if (const QPoint at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
+      pointer = Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
+    }
+    noticeAtTop_ = noticePlacement(area, left, width, height, pointer).atTop;
+  }
   const int top = noticeAtTop_ ? static_cast<int>(area.minY() + kNoticeMargin)
                                : static_cast<int>(area.maxY() - kNoticeMargin) - height;
   notice_->setGeometry(left, top, width, height);
