@@ -126,6 +126,7 @@ void AppModel::defaultsWritten(bool saved) {
   }
   // Stored with the next write that gets through: storing it now would only fail again.
   raise(ConfigurationStore::Notice::unsaved, std::nullopt, undone, false);
+  if (undone) publish(Change::changeNotSaved);
 }
 
 std::optional<std::string> AppModel::configurationMessage() const {

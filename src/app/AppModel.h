@@ -49,6 +49,9 @@ class AppModel final {
     detectedKeyboard,
     keyboardTarget,
     configurationMessage,
+    // Not a value: a change could not be saved and was undone (config() is what was saved before
+    // it). Heard right after the undone configuration, so the page it was made on can say so.
+    changeNotSaved,
   };
 
   static constexpr const char* kPrelaunchDomain = "app.bramlite.mac";

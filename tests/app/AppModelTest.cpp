@@ -321,8 +321,12 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   changed.snappingOn = false;
   changed.setMouse(withLinearPointer().mouse());
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), saved) << "what the pages show is what the next start loads";
+  const auto undone = std::find(heard.begin(), heard.end(), AppModel::Change::config);
+  EXPECT_NE(std::find(undone, heard.end(), AppModel::Change::changeNotSaved), heard.end())
+      << "the page is told, after it was given the undone configuration";
   EXPECT_EQ(model->engine().config(), saved);
   EXPECT_EQ(stored(), saved);
   EXPECT_EQ(model->configurationMessage(),
@@ -330,8 +334,10 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
 
   defaults().setWritesFail(false);
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), changed);
+  EXPECT_FALSE(heardOf(AppModel::Change::changeNotSaved));
   EXPECT_EQ(stored(), changed);
   EXPECT_TRUE(model->configurationMessage()) << "until dismissed";
 }
