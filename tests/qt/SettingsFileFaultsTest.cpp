@@ -266,11 +266,13 @@ TEST_F(SettingsFileFaultsTest, ALargeOrSparseFileIsKeptWithoutFillingItsDisk) {
     std::string diskSize;  // empty: the test's own folder
     std::uintmax_t size;   // how long the file is
     std::uintmax_t data;   // how much of it is data, from its start
+    bool linked;           // kept by a second name for the same file
   };
   const Case cases[] = {
-      {"a sparse file of 1 GiB", "", kGiB, 0},
-      {"a sparse file of 10 GiB on a disk of 32 MiB", "32m", 10 * kGiB, 0},
-      {"24 MiB of data on a disk of 32 MiB", "32m", 24u << 20, 24u << 20},
+      {"a sparse file of 1 GiB", "", kGiB, 0, false},
+      {"a sparse file of 10 GiB on a disk of 32 MiB", "32m", 10 * kGiB, 0, false},
+      // A copy would fit, but leave too little room for the file's next versions.
+      {"24 MiB of data on a disk of 56 MiB", "56m", 24u << 20, 24u << 20, true},
   };
   const std::string head = "[General]\nTarnwick.flag=bool, 1\nhalf a line\n";
   for (const Case& test : cases) {
@@ -311,6 +313,7 @@ TEST_F(SettingsFileFaultsTest, ALargeOrSparseFileIsKeptWithoutFillingItsDisk) {
     struct stat copy {};
     ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
     EXPECT_EQ(copy.st_size, before.st_size);
+    EXPECT_EQ(copy.st_ino == before.st_ino, test.linked);
     std::ifstream in(kept, std::ios::binary);
     std::string start(head.size(), '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));

@@ -60,33 +60,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the regular files `a` and `b`, of `size` bytes each, hold the same bytes.
-bool sameBytes(int a, int b, off_t size) {
-  std::string left;
-  std::string right;
-  for (off_t at = 0; at < size; at += static_cast<off_t>(kPiece)) {
-    if (!readPiece(a, left, kPiece, at) || !readPiece(b, right, kPiece, at) || left != right) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether the file `name` (as lstat found it) already keeps `original`: it is that file, or a
-// copy with its bytes kept by an earlier run. Copies are never larger than kMostCopied, so a
-// larger file is not read to find out.
-bool keeps(int original, const struct stat& source, const std::filesystem::path& name,
-           const struct stat& info) {
-  if (sameFile(info, source)) return true;
-  if (!S_ISREG(info.st_mode) || info.st_size != source.st_size ||
-      static_cast<std::uint64_t>(source.st_size) > kMostCopied) {
-    return false;
-  }
-  struct stat kept {};
-  const FileDescriptor earlier = openRegular(name, kept);
-  return earlier.valid() && sameBytes(original, earlier.get(), source.st_size);
-}
-
 // A stretch of a file that holds data.
 struct Extent {
   off_t offset = 0;
@@ -113,6 +86,39 @@ std::optional<std::vector<Extent>> dataOf(int fd, off_t size) {
     at = hole;
   }
   return extents;
+}
+
+// Whether `b` holds `a`'s bytes wherever `a` has data.
+bool holdsDataOf(int a, int b, off_t size) {
+  const auto extents = dataOf(a, size);
+  if (!extents) return false;
+  std::string left;
+  std::string right;
+  for (const Extent& extent : *extents) {
+    for (off_t at = extent.offset; at < extent.offset + extent.length;
+         at += static_cast<off_t>(kPiece)) {
+      const auto want = static_cast<std::size_t>(
+          std::min<off_t>(static_cast<off_t>(kPiece), extent.offset + extent.length - at));
+      if (!readPiece(a, left, want, at) || !readPiece(b, right, want, at) || left != right) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the file `name` (as lstat found it) already keeps `original`: it is that file, or a
+// copy with its bytes kept by an earlier run. Copies never hold more than kMostCopied of data,
+// so a file of more is not read to find out.
+bool keeps(int original, const struct stat& source, const std::filesystem::path& name,
+           const struct stat& info) {
+  if (sameFile(info, source)) return true;
+  if (!S_ISREG(info.st_mode) || info.st_size != source.st_size) return false;
+  struct stat kept {};
+  const FileDescriptor earlier = openRegular(name, kept);
+  // The same bytes where either has data: zeros, as holes read, everywhere else.
+  return earlier.valid() && holdsDataOf(original, earlier.get(), source.st_size) &&
+         holdsDataOf(earlier.get(), original, source.st_size);
 }
 
 // Whether `bytes` more fit on the disk of `fd` and leave kRoomLeftByACopy free.
