@@ -76,7 +76,7 @@ std::optional<std::vector<Extent>> dataOf(int fd, off_t size) {
     if (data < 0 && errno == ENXIO) break;  // only a hole is left
     if (data < 0) data = at;                // no holes known here: all of it is data
     off_t hole = ::lseek(fd, data, SEEK_HOLE);
-    if (hole < 0) hole = size;
+    if (hole <= data) hole = size;
     extents.push_back(Extent{.offset = data, .length = hole - data});
     total += static_cast<std::uint64_t>(hole - data);
     if (total > kMostCopied) {
