@@ -123,8 +123,9 @@ struct FileUserDefaults::Core {
     return saved;
   }
 
-  // Flushes the folder of the last rename when that is owed. Whether what the file holds is now
-  // saved, when that was in doubt (the flush had failed with an I/O error); else none.
+  // Flushes the folder of the last rename when that is owed; under `writing`. Whether what the
+  // file holds is now saved, when that was in doubt (the flush had failed with an I/O error);
+  // else none.
   std::optional<bool> flushOwedFolder() {
     FolderFlushOwed owed = FolderFlushOwed::none;
     {
@@ -135,19 +136,17 @@ struct FileUserDefaults::Core {
     const auto target = files::finalTarget(file);
     const files::FolderFlush flushed =
         target ? files::syncFolder(target->parent_path()) : files::FolderFlush::failed;
-    std::lock_guard lock(mutex);
-    // A rename made meanwhile settled the debt its own way.
-    if (folderFlushOwed == owed && flushed != files::FolderFlush::failed) {
+    if (flushed != files::FolderFlush::failed) {
+      std::lock_guard lock(mutex);
       folderFlushOwed = owedAfter(flushed);
     }
     if (owed != FolderFlushOwed::toSave) return std::nullopt;
     return flushed != files::FolderFlush::failed;
   }
 
-  // --- Changes ---
-
   // A change this thread asked for that the store already holds, so it makes none: it is this
   // thread's as well, to be answered for by its synchronize() (the write carrying it may fail).
+  // Under `mutex`.
   void noteHeld(const std::string& key) {
     const auto pending = changes.find(key);
     if (pending != changes.end()) noteChangeOfThisThread(pending->second.version);
