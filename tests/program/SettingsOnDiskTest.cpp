@@ -288,7 +288,8 @@ TEST(SettingsOnDiskTest, AHugeSparseSettingsFileIsKeptWithoutFillingTheDisk) {
     ASSERT_TRUE(run.ready());
     ASSERT_TRUE(run.terminate());
   }
-  ASSERT_EQ(home.keptCopies(), std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
+  ASSERT_EQ(home.keptCopies(),
+            std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
   const std::filesystem::path kept = home.config() / home.keptCopies().front();
   EXPECT_EQ(std::filesystem::file_size(kept), 10ull << 30);
   std::ifstream in(kept, std::ios::binary);

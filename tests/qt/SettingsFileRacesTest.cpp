@@ -197,8 +197,10 @@ TEST_F(SettingsFileRacesTest, RandomEditsAtRandomMomentsOfWritesAreNeverLost) {
     ASSERT_TRUE(defaults.synchronize());
 
     const std::string text = bytesOf(file);
-    for (const auto& [key, stored] : byHand) EXPECT_EQ(storedIn(file, key), stored) << key << "\n" << text;
-    for (const auto& [key, stored] : byStore) EXPECT_EQ(storedIn(file, key), stored) << key << "\n" << text;
+    for (const auto& [key, stored] : byHand)
+      EXPECT_EQ(storedIn(file, key), stored) << key << "\n" << text;
+    for (const auto& [key, stored] : byStore)
+      EXPECT_EQ(storedIn(file, key), stored) << key << "\n" << text;
     const std::vector<std::string> kept = keptCopies();
     for (const std::string& broken : brokenVersions) {
       EXPECT_NE(std::find(kept.begin(), kept.end(), broken), kept.end()) << broken;

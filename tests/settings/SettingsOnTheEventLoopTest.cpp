@@ -145,9 +145,9 @@ TEST(SettingsOnTheEventLoopTest, TheUnreadableMessageLastsAcrossRestartsUntilDis
   for (int start = 0; start < 2; ++start) {
     LoopWorld world(file);
     // Kept on the store's queue, and named once it is.
-    EXPECT_TRUE(spinUntil(
-        [&] { return world.page().configurationMessage()->text().toStdString() == named; }))
-        << world.page().configurationMessage()->text().toStdString();
+    EXPECT_TRUE(spinUntil([&] {
+      return world.page().configurationMessage()->text().toStdString() == named;
+    })) << world.page().configurationMessage()->text().toStdString();
     EXPECT_TRUE(world.page().configurationBanner()->isVisible());
   }
   {

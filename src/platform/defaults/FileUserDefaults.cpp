@@ -134,8 +134,8 @@ struct FileUserDefaults::Core {
     }
     if (owed == FolderFlushOwed::none) return std::nullopt;
     const auto target = files::finalTarget(file);
-    const files::FolderFlush flushed =
-        target ? files::syncFolder(target->parent_path()) : files::FolderFlush::failed;
+    const files::FolderFlush flushed = target ? files::syncFolder(target->parent_path())
+                                              : files::FolderFlush::failed;
     if (flushed != files::FolderFlush::failed) {
       std::lock_guard lock(mutex);
       folderFlushOwed = owedAfter(flushed);

@@ -89,8 +89,8 @@ Attempt writeOver(const std::filesystem::path& path, const DiskSettings& disk,
   }
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const files::Replacement replaced =
-      files::replaceIfUnchanged(path, text, expected, kUnreadableCopyLabel);
+  const files::Replacement replaced = files::replaceIfUnchanged(path, text, expected,
+                                                                kUnreadableCopyLabel);
   if (replaced.keptAside) result.keptCopies.push_back(*replaced.keptAside);
   if (!replaced.replaced) {
     return replaced.error == ESTALE ? Attempt::fileChanged : Attempt::done;

@@ -77,7 +77,7 @@ std::optional<std::filesystem::path> swapBack(const TemporaryFile& made, const F
 
 // How giving the name to the new file went.
 struct Move {
-  int error = 0;  // 0, or why not (ESTALE: the file changed)
+  int error = 0;             // 0, or why not (ESTALE: the file changed)
   bool swappedBack = false;  // the temporary name was dealt with: it is not the writer's to clear
   std::optional<std::filesystem::path> keptAside = {};
 };
@@ -88,7 +88,8 @@ Move moveIntoPlace(const TemporaryFile& made, const FileStamp& ours,
                    const std::filesystem::path& target, const Expectation& expected,
                    std::string_view keptLabel) {
   const auto failedWith = [](int error) { return Move{.error = error}; };
-  if (!expected.checked) return failedWith(::rename(made.path.c_str(), target.c_str()) == 0 ? 0 : errno);
+  if (!expected.checked)
+    return failedWith(::rename(made.path.c_str(), target.c_str()) == 0 ? 0 : errno);
   if (!expected.stamp) {
     // No file was there: none is replaced, whoever made one in the meantime.
     if (moveWithoutReplacing(made.path, target)) return {};
@@ -105,9 +106,8 @@ Move moveIntoPlace(const TemporaryFile& made, const FileStamp& ours,
     ::unlink(made.path.c_str());
     return {};
   }
-  return Move{.error = ESTALE,
-              .swappedBack = true,
-              .keptAside = swapBack(made, ours, target, keptLabel)};
+  return Move{
+      .error = ESTALE, .swappedBack = true, .keptAside = swapBack(made, ours, target, keptLabel)};
 }
 
 Replacement replace(const std::filesystem::path& path, std::string_view bytes,

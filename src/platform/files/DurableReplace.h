@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> finalTarget(const std::filesystem::path& pa
 
 // How a replacement went.
 struct Replacement {
-  bool replaced = false;  // the new bytes have the name
+  bool replaced = false;                     // the new bytes have the name
   FolderFlush folder = FolderFlush::failed;  // how the rename was flushed, when replaced
   int error = 0;  // why not, when not replaced; ESTALE: the file was not the version expected
   std::optional<FileStamp> stamp = {};  // of the new file, when replaced

@@ -24,8 +24,7 @@ bool readPiece(int fd, std::string& piece, std::size_t size, off_t offset) {
   piece.resize(size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n =
-        ::pread(fd, piece.data() + got, size - got, offset + static_cast<off_t>(got));
+    const ssize_t n = ::pread(fd, piece.data() + got, size - got, offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;

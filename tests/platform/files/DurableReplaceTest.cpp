@@ -45,15 +45,16 @@ Replacement replaceWhile(const fs::path& file, const std::string& bytes,
   const test_support::TemporaryFolder gates{"replace-gates"};
   std::string rules;
   for (const Meanwhile& step : steps) {
-    rules += "rename:.tmp-:" + std::to_string(step.nth) + ":await=" +
-             (gates.path() / std::to_string(step.nth)).string() + ";";
+    rules += "rename:.tmp-:" + std::to_string(step.nth) +
+             ":await=" + (gates.path() / std::to_string(step.nth)).string() + ";";
   }
   const test_support::FaultRules faults(rules);
   std::atomic<bool> over{false};
   std::thread other([&] {
     for (std::size_t index = 0; index < steps.size(); ++index) {
       const auto reached = [&] {
-        return faults.matched(static_cast<int>(index)) >= static_cast<unsigned long>(steps[index].nth);
+        return faults.matched(static_cast<int>(index)) >=
+               static_cast<unsigned long>(steps[index].nth);
       };
       while (!reached() && !over.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (!reached()) return;
@@ -78,7 +79,7 @@ TEST(DurableReplaceTest, AFileChangedWhileItIsReplacedIsNeverWrittenOver) {
     const char* name;
     bool fileBefore;
     std::vector<Meanwhile> steps;
-    std::string left;  // what the name holds after
+    std::string left;       // what the name holds after
     std::string keptAside;  // what was kept aside, if anything
   };
   const auto append = [&] { std::ofstream(file, std::ios::app) << "edit\n"; };
@@ -87,12 +88,18 @@ TEST(DurableReplaceTest, AFileChangedWhileItIsReplacedIsNeverWrittenOver) {
     fs::rename(byRename, file);
   };
   const Case cases[] = {
-      {"a file made where there was none", false, {{1, [&] { putText(file, "mine\n"); }}},
-       "mine\n", ""},
+      {"a file made where there was none",
+       false,
+       {{1, [&] { putText(file, "mine\n"); }}},
+       "mine\n",
+       ""},
       {"an edit in place just before the swap", true, {{1, append}}, "old\nedit\n", ""},
       {"a file renamed over it just before the swap", true, {{1, renameOver}}, "theirs\n", ""},
-      {"an edit swapped back, and a file put in place meanwhile", true,
-       {{1, append}, {2, renameOver}}, "old\nedit\n", "theirs\n"},
+      {"an edit swapped back, and a file put in place meanwhile",
+       true,
+       {{1, append}, {2, renameOver}},
+       "old\nedit\n",
+       "theirs\n"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -42,7 +42,8 @@ void makeFile(const fs::path& path, std::uint64_t size, const std::vector<Writte
       out.seekp(static_cast<std::streamoff>(stretch.offset));
       const std::string first = bytesAt(stretch.offset, 23 - stretch.offset % 23);
       std::uint64_t left = stretch.length;
-      out.write(first.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, first.size())));
+      out.write(first.data(),
+                static_cast<std::streamsize>(std::min<std::uint64_t>(left, first.size())));
       left -= std::min<std::uint64_t>(left, first.size());
       while (left > 0) {
         const std::uint64_t now = std::min<std::uint64_t>(left, block.size());
@@ -104,8 +105,12 @@ TEST(KeptAsideTest, AFileIsKeptByACopyOrElseALinkAndNeverAtTheCostOfTheDisk) {
       {"a sparse file of 4 GiB", 4096 * kMiB, {{0, 300}, {2048 * kMiB, 5000}}, "", Kept::copied},
       {"more data than a copy takes", overALimit, {{0, overALimit}}, "", Kept::linked},
       {"a small file no link can be made to", 300, {{0, 300}}, "link:*:*:EPERM", Kept::copied},
-      {"more data than a copy takes, and no link", overALimit, {{0, overALimit}},
-       "link:*:*:EPERM", Kept::not_, EPERM},
+      {"more data than a copy takes, and no link",
+       overALimit,
+       {{0, overALimit}},
+       "link:*:*:EPERM",
+       Kept::not_,
+       EPERM},
       // The copy's flush, then the folder's.
       {"a folder flush that fails", 300, {{0, 300}}, "fsync:%:2:EIO", Kept::not_, EIO},
   };
