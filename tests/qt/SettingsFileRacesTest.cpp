@@ -228,7 +228,9 @@ struct TwoThreads {
     for (const auto& [key, value] : carrierSets) defaults.setValue(key, value);
     std::atomic<bool> carried{false};
     std::thread asker([&] {
-      while (rules.matched(0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (rules.matched(0) == 0 && !carried.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       for (const auto& [key, value] : askerSets) defaults.setValue(key, value);
       putBytes(gate, "");
       while (!carried.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
