@@ -176,8 +176,13 @@ class TableWalk {
 ClipboardDatabaseSalvage::ClipboardDatabaseSalvage(const std::filesystem::path& file,
                                                    StopQuestion stopped)
     : stopped_(std::move(stopped)) {
-  // Anything else is never handed to SQLite, as when opening.
-  if (sqliteFileStart(file) != SqliteFileStart::database) return;
+  // Anything else is never handed to SQLite, as when opening. A file that cannot be read now
+  // may still hold every row.
+  const SqliteFileStart start = sqliteFileStart(file);
+  if (start == SqliteFileStart::unreadable) {
+    throw SqliteError(SQLITE_IOERR_READ, "cannot read " + file.string());
+  }
+  if (start != SqliteFileStart::database) return;
   db_ = std::make_unique<SqliteConnection>(file.string(), SqliteConnection::Access::readOnly);
   db_->setBusyTimeout(2000);
   // Lets SQLite read the pages a cut-short file still has, rather than refuse the whole file

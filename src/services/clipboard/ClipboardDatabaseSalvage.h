@@ -34,8 +34,9 @@ class ClipboardDatabaseSalvage {
   using StopQuestion = std::function<bool()>;
 
   // Finds the ids of the rows that can still be reached. A file that is no SQLite database, or
-  // whose `clips` table cannot be read at all, gives none. Throws SqliteError when SQLite fails
-  // for another reason than damage (busy, I/O, memory): what it could read is then unknown.
+  // whose `clips` table cannot be read at all, gives none. Throws SqliteError when the file
+  // cannot be read now or SQLite fails for another reason than damage (busy, a disk's read error,
+  // memory): what it could read is then unknown.
   explicit ClipboardDatabaseSalvage(const std::filesystem::path& file, StopQuestion stopped = {});
   ~ClipboardDatabaseSalvage();
   ClipboardDatabaseSalvage(const ClipboardDatabaseSalvage&) = delete;
