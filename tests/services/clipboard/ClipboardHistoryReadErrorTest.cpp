@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "services/clipboard/ClipboardHistory.h"
+#include "support/Bytes.h"
 #include "support/ClipboardWorld.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/Sanitized.h"
