@@ -72,6 +72,24 @@ class DamagedHome {
     EXPECT_TRUE(test_support::fileBytes(others[0]) == damaged) << "kept byte for byte";
   }
 
+  // A start with nothing in its way ends with the rebuilt file in the history's place, and
+  // recovered.
+  void expectTheNextStartRecovers() const {
+    FolderWatch watch(folder());
+    ProgramProcess again(home);
+    ASSERT_TRUE(again.ready());
+    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
+        << "the history never took its place";
+    ASSERT_TRUE(again.terminate());
+    expectRecovered();
+  }
+
+  // The damaged file where it was, byte for byte, and nothing beside it.
+  void expectLeftAsItWas() const {
+    EXPECT_TRUE(test_support::fileBytes(file()) == damaged) << "left as it was";
+    EXPECT_TRUE(test_support::otherFiles(file()).empty()) << "nothing kept or left beside";
+  }
+
   ProgramHome home;
   std::string damaged;
   std::vector<HistoryRow> expected;
@@ -96,13 +114,7 @@ TEST(StoredClipboardHistoryTest, KilledInTheMiddleOfAStartOverTheNextStartFinish
       ASSERT_TRUE(killed.endsKilled());
     }
     // Whatever the crash left, the next start ends with the rebuilt file in the history's place.
-    FolderWatch watch(damaged.folder());
-    ProgramProcess again(damaged.home);
-    ASSERT_TRUE(again.ready());
-    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
-        << "the history never took its place";
-    ASSERT_TRUE(again.terminate());
-    damaged.expectRecovered();
+    damaged.expectTheNextStartRecovers();
   }
 }
 
@@ -118,15 +130,8 @@ TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTh
     ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit));
     ASSERT_TRUE(run.terminate());
   }
-  EXPECT_TRUE(test_support::fileBytes(damaged.file()) == damaged.damaged);
-  EXPECT_TRUE(test_support::otherFiles(damaged.file()).empty());
-
-  FolderWatch watch(damaged.folder());
-  ProgramProcess again(damaged.home);
-  ASSERT_TRUE(again.ready());
-  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
-  ASSERT_TRUE(again.terminate());
-  damaged.expectRecovered();
+  damaged.expectLeftAsItWas();
+  damaged.expectTheNextStartRecovers();
 }
 
 // The disk fails every read of the damaged file from a point of the start-over's reading on (the
@@ -146,15 +151,8 @@ TEST(StoredClipboardHistoryTest, AReadErrorWhileTheHistoryStartsOverCostsNoRow) 
           << "the start-over never ended";
       ASSERT_TRUE(run.terminate());
     }
-    EXPECT_TRUE(test_support::fileBytes(damaged.file()) == damaged.damaged) << "left as it was";
-    EXPECT_TRUE(test_support::otherFiles(damaged.file()).empty()) << "nothing kept aside";
-
-    FolderWatch watch(damaged.folder());
-    ProgramProcess again(damaged.home);
-    ASSERT_TRUE(again.ready());
-    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
-    ASSERT_TRUE(again.terminate());
-    damaged.expectRecovered();
+    damaged.expectLeftAsItWas();
+    damaged.expectTheNextStartRecovers();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "services/clipboard/Sqlite.h"
@@ -41,61 +42,60 @@ int readFile(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
   return result;
 }
 
-// Every other method of a file is the system's.
+// A method handed on as it is: a file's to the system's file, the file system's to the system's.
+template <typename Owner, typename Method, Method Owner::*member>
+struct HandedOn;
+template <typename Result, typename... Arguments,
+          Result (*sqlite3_io_methods::*member)(sqlite3_file*, Arguments...)>
+struct HandedOn<sqlite3_io_methods, Result (*)(sqlite3_file*, Arguments...), member> {
+  static Result call(sqlite3_file* file, Arguments... arguments) {
+    return (systemMethods(file).*member)(systemFile(file), arguments...);
+  }
+};
+template <typename Result, typename... Arguments,
+          Result (*sqlite3_vfs::*member)(sqlite3_vfs*, Arguments...)>
+struct HandedOn<sqlite3_vfs, Result (*)(sqlite3_vfs*, Arguments...), member> {
+  static Result call(sqlite3_vfs*, Arguments... arguments) {
+    return (systemVfs->*member)(systemVfs, arguments...);
+  }
+};
+template <typename>
+struct MemberPointer;
+template <typename Owner, typename Type>
+struct MemberPointer<Type Owner::*> {
+  using owner = Owner;
+  using type = Type;
+};
+template <auto member>
+constexpr auto systemsOwn = HandedOn<typename MemberPointer<decltype(member)>::owner,
+                                   typename MemberPointer<decltype(member)>::type, member>::call;
+
+// Every other method of a file is the system's. Pages read through the memory map (xFetch) are
+// the system's too: a failed read there is a signal (SIGBUS), which no VFS can answer.
 sqlite3_io_methods methodsOfVersion(int version) {
   sqlite3_io_methods methods{};
   methods.iVersion = version;
-  methods.xClose = [](sqlite3_file* f) { return systemMethods(f).xClose(systemFile(f)); };
+  methods.xClose = systemsOwn<&sqlite3_io_methods::xClose>;
   methods.xRead = readFile;
-  methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-    return systemMethods(f).xWrite(systemFile(f), data, amount, offset);
-  };
-  methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-    return systemMethods(f).xTruncate(systemFile(f), size);
-  };
-  methods.xSync = [](sqlite3_file* f, int flags) {
-    return systemMethods(f).xSync(systemFile(f), flags);
-  };
-  methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-    return systemMethods(f).xFileSize(systemFile(f), size);
-  };
-  methods.xLock = [](sqlite3_file* f, int lock) {
-    return systemMethods(f).xLock(systemFile(f), lock);
-  };
-  methods.xUnlock = [](sqlite3_file* f, int lock) {
-    return systemMethods(f).xUnlock(systemFile(f), lock);
-  };
-  methods.xCheckReservedLock = [](sqlite3_file* f, int* held) {
-    return systemMethods(f).xCheckReservedLock(systemFile(f), held);
-  };
-  methods.xFileControl = [](sqlite3_file* f, int operation, void* argument) {
-    return systemMethods(f).xFileControl(systemFile(f), operation, argument);
-  };
-  methods.xSectorSize = [](sqlite3_file* f) { return systemMethods(f).xSectorSize(systemFile(f)); };
-  methods.xDeviceCharacteristics = [](sqlite3_file* f) {
-    return systemMethods(f).xDeviceCharacteristics(systemFile(f));
-  };
+  methods.xWrite = systemsOwn<&sqlite3_io_methods::xWrite>;
+  methods.xTruncate = systemsOwn<&sqlite3_io_methods::xTruncate>;
+  methods.xSync = systemsOwn<&sqlite3_io_methods::xSync>;
+  methods.xFileSize = systemsOwn<&sqlite3_io_methods::xFileSize>;
+  methods.xLock = systemsOwn<&sqlite3_io_methods::xLock>;
+  methods.xUnlock = systemsOwn<&sqlite3_io_methods::xUnlock>;
+  methods.xCheckReservedLock = systemsOwn<&sqlite3_io_methods::xCheckReservedLock>;
+  methods.xFileControl = systemsOwn<&sqlite3_io_methods::xFileControl>;
+  methods.xSectorSize = systemsOwn<&sqlite3_io_methods::xSectorSize>;
+  methods.xDeviceCharacteristics = systemsOwn<&sqlite3_io_methods::xDeviceCharacteristics>;
   if (version >= 2) {
-    methods.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** at) {
-      return systemMethods(f).xShmMap(systemFile(f), region, size, extend, at);
-    };
-    methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
-      return systemMethods(f).xShmLock(systemFile(f), offset, n, flags);
-    };
-    methods.xShmBarrier = [](sqlite3_file* f) { systemMethods(f).xShmBarrier(systemFile(f)); };
-    methods.xShmUnmap = [](sqlite3_file* f, int remove) {
-      return systemMethods(f).xShmUnmap(systemFile(f), remove);
-    };
+    methods.xShmMap = systemsOwn<&sqlite3_io_methods::xShmMap>;
+    methods.xShmLock = systemsOwn<&sqlite3_io_methods::xShmLock>;
+    methods.xShmBarrier = systemsOwn<&sqlite3_io_methods::xShmBarrier>;
+    methods.xShmUnmap = systemsOwn<&sqlite3_io_methods::xShmUnmap>;
   }
   if (version >= 3) {
-    // Pages read through the memory map are the system's: a failed read there is a signal
-    // (SIGBUS), which no VFS can answer.
-    methods.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** at) {
-      return systemMethods(f).xFetch(systemFile(f), offset, amount, at);
-    };
-    methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 offset, void* at) {
-      return systemMethods(f).xUnfetch(systemFile(f), offset, at);
-    };
+    methods.xFetch = systemsOwn<&sqlite3_io_methods::xFetch>;
+    methods.xUnfetch = systemsOwn<&sqlite3_io_methods::xUnfetch>;
   }
   return methods;
 }
@@ -126,42 +126,18 @@ void registerFileSystem() {
   fileSystem.mxPathname = systemVfs->mxPathname;
   fileSystem.zName = kName;
   fileSystem.xOpen = openFile;
-  fileSystem.xDelete = [](sqlite3_vfs*, const char* name, int syncFolder) {
-    return systemVfs->xDelete(systemVfs, name, syncFolder);
-  };
-  fileSystem.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* result) {
-    return systemVfs->xAccess(systemVfs, name, flags, result);
-  };
-  fileSystem.xFullPathname = [](sqlite3_vfs*, const char* name, int size, char* out) {
-    return systemVfs->xFullPathname(systemVfs, name, size, out);
-  };
-  fileSystem.xDlOpen = [](sqlite3_vfs*, const char* name) {
-    return systemVfs->xDlOpen(systemVfs, name);
-  };
-  fileSystem.xDlError = [](sqlite3_vfs*, int size, char* out) {
-    systemVfs->xDlError(systemVfs, size, out);
-  };
-  fileSystem.xDlSym = [](sqlite3_vfs*, void* library, const char* symbol) {
-    return systemVfs->xDlSym(systemVfs, library, symbol);
-  };
-  fileSystem.xDlClose = [](sqlite3_vfs*, void* library) {
-    systemVfs->xDlClose(systemVfs, library);
-  };
-  fileSystem.xRandomness = [](sqlite3_vfs*, int size, char* out) {
-    return systemVfs->xRandomness(systemVfs, size, out);
-  };
-  fileSystem.xSleep = [](sqlite3_vfs*, int microseconds) {
-    return systemVfs->xSleep(systemVfs, microseconds);
-  };
-  fileSystem.xCurrentTime = [](sqlite3_vfs*, double* now) {
-    return systemVfs->xCurrentTime(systemVfs, now);
-  };
-  fileSystem.xGetLastError = [](sqlite3_vfs*, int size, char* out) {
-    return systemVfs->xGetLastError(systemVfs, size, out);
-  };
-  fileSystem.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* now) {
-    return systemVfs->xCurrentTimeInt64(systemVfs, now);
-  };
+  fileSystem.xDelete = systemsOwn<&sqlite3_vfs::xDelete>;
+  fileSystem.xAccess = systemsOwn<&sqlite3_vfs::xAccess>;
+  fileSystem.xFullPathname = systemsOwn<&sqlite3_vfs::xFullPathname>;
+  fileSystem.xDlOpen = systemsOwn<&sqlite3_vfs::xDlOpen>;
+  fileSystem.xDlError = systemsOwn<&sqlite3_vfs::xDlError>;
+  fileSystem.xDlSym = systemsOwn<&sqlite3_vfs::xDlSym>;
+  fileSystem.xDlClose = systemsOwn<&sqlite3_vfs::xDlClose>;
+  fileSystem.xRandomness = systemsOwn<&sqlite3_vfs::xRandomness>;
+  fileSystem.xSleep = systemsOwn<&sqlite3_vfs::xSleep>;
+  fileSystem.xCurrentTime = systemsOwn<&sqlite3_vfs::xCurrentTime>;
+  fileSystem.xGetLastError = systemsOwn<&sqlite3_vfs::xGetLastError>;
+  fileSystem.xCurrentTimeInt64 = systemsOwn<&sqlite3_vfs::xCurrentTimeInt64>;
   if (sqlite3_vfs_register(&fileSystem, 0) != SQLITE_OK) systemVfs = nullptr;
 }
 
