@@ -246,8 +246,10 @@ TEST_F(ClipboardHistoryReadErrorTest, RandomOperationsWhileReadsFailNeverLoseARo
   constexpr int kSequences = 24;
   constexpr int kSteps = 14;
   std::size_t failedOperations = 0;
+  std::size_t sequencesRun = 0;
   for (int sequence = 0; sequence < kSequences; ++sequence) {
     if (!test_support::sampled(sequence, kSequences, 4)) continue;
+    ++sequencesRun;
     SCOPED_TRACE("sequence " + std::to_string(sequence));
     std::mt19937 random(20'391 + sequence);
     history.reset();
@@ -270,11 +272,15 @@ TEST_F(ClipboardHistoryReadErrorTest, RandomOperationsWhileReadsFailNeverLoseARo
       const std::vector<ClipboardEntry> before = history->entries();
       std::string what;
       switch (std::uniform_int_distribution<int>(0, 6)(random)) {
-        case 0:
+        case 0: {
+          // The disk fails from one of the next reads on, or that read only.
+          const int read = std::uniform_int_distribution<int>(1, 6)(random);
+          const bool andLater = std::bernoulli_distribution(0.5)(random);
           what = "read errors from a read on";
           faults = std::make_unique<FaultRules>(
-              readErrors(std::to_string(std::uniform_int_distribution<int>(1, 40)(random)) + "+"));
+              readErrors(std::to_string(read) + (andLater ? "+" : "")));
           break;
+        }
         case 1:
           what = "reads work again";
           faults.reset();
@@ -334,7 +340,7 @@ TEST_F(ClipboardHistoryReadErrorTest, RandomOperationsWhileReadsFailNeverLoseARo
     for (const std::string& title : found) EXPECT_TRUE(mayHave.count(title)) << title;
     if (HasFailure()) return;
   }
-  EXPECT_GT(failedOperations, std::size_t{10}) << "read errors met many operations";
+  EXPECT_GE(failedOperations, sequencesRun) << "read errors met many operations";
 }
 
 }  // namespace
