@@ -1,7 +1,8 @@
 // The real program on a home whose clipboard history SQLite finds damaged, started, stopped and
 // killed at chosen file calls of its start-over, as a crash or a power cut would: the next start
 // finishes or undoes the start-over and every row SQLite still returned is in the history; a quit
-// in the middle of it leaves the files as they were; a history of a newer form keeps its rows.
+// or a disk's read error in the middle of it leaves the files as they were; a history of a newer
+// form keeps its rows.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,24 @@ class DamagedHome {
     EXPECT_TRUE(test_support::fileBytes(others[0]) == damaged) << "kept byte for byte";
   }
 
+  // A start with nothing in its way ends with the rebuilt file in the history's place, and
+  // recovered.
+  void expectTheNextStartRecovers() const {
+    FolderWatch watch(folder());
+    ProgramProcess again(home);
+    ASSERT_TRUE(again.ready());
+    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
+        << "the history never took its place";
+    ASSERT_TRUE(again.terminate());
+    expectRecovered();
+  }
+
+  // The damaged file where it was, byte for byte, and nothing beside it.
+  void expectLeftAsItWas() const {
+    EXPECT_TRUE(test_support::fileBytes(file()) == damaged) << "left as it was";
+    EXPECT_TRUE(test_support::otherFiles(file()).empty()) << "nothing kept or left beside";
+  }
+
   ProgramHome home;
   std::string damaged;
   std::vector<HistoryRow> expected;
@@ -95,13 +114,7 @@ TEST(StoredClipboardHistoryTest, KilledInTheMiddleOfAStartOverTheNextStartFinish
       ASSERT_TRUE(killed.endsKilled());
     }
     // Whatever the crash left, the next start ends with the rebuilt file in the history's place.
-    FolderWatch watch(damaged.folder());
-    ProgramProcess again(damaged.home);
-    ASSERT_TRUE(again.ready());
-    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
-        << "the history never took its place";
-    ASSERT_TRUE(again.terminate());
-    damaged.expectRecovered();
+    damaged.expectTheNextStartRecovers();
   }
 }
 
@@ -117,15 +130,30 @@ TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTh
     ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit));
     ASSERT_TRUE(run.terminate());
   }
-  EXPECT_TRUE(test_support::fileBytes(damaged.file()) == damaged.damaged);
-  EXPECT_TRUE(test_support::otherFiles(damaged.file()).empty());
+  damaged.expectLeftAsItWas();
+  damaged.expectTheNextStartRecovers();
+}
 
-  FolderWatch watch(damaged.folder());
-  ProgramProcess again(damaged.home);
-  ASSERT_TRUE(again.ready());
-  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
-  ASSERT_TRUE(again.terminate());
-  damaged.expectRecovered();
+// The disk fails every read of the damaged file from a point of the start-over's reading on (the
+// program reads its own history through a memory map; the start-over reads with read calls): a
+// read error is no damage, so the start-over fails and leaves the damaged file where it was, with
+// nothing beside it, rather than keeping only the rows read before it. The next start, with reads
+// that work, carries every row that reads.
+TEST(StoredClipboardHistoryTest, AReadErrorWhileTheHistoryStartsOverCostsNoRow) {
+  for (const char* failing : {"20+", "100+"}) {
+    SCOPED_TRACE(std::string("reads failing from the ") + failing);
+    const DamagedHome damaged;
+    {
+      FolderWatch gone(damaged.folder(), IN_DELETE | IN_MOVED_FROM);
+      ProgramProcess run(damaged.home, std::string("read:history.sqlite:") + failing + ":EIO");
+      ASSERT_TRUE(run.ready());
+      ASSERT_TRUE(gone.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit))
+          << "the start-over never ended";
+      ASSERT_TRUE(run.terminate());
+    }
+    damaged.expectLeftAsItWas();
+    damaged.expectTheNextStartRecovers();
+  }
 }
 
 // A history written by a newer program, whose title column has another name: kept aside as it is,
