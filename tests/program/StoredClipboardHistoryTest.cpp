@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,18 +135,54 @@ TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTh
   damaged.expectTheNextStartRecovers();
 }
 
-// The disk fails every read of the damaged file from a point of the start-over's reading on (the
-// program reads its own history through a memory map; the start-over reads with read calls): a
+// How many reads of the damaged file a start with working reads makes before its start-over makes
+// the rebuilt file, and in all: the start-over's reading lies between the two.
+struct ReadsOfTheDamagedFile {
+  int beforeTheStartOver = 0;
+  int inAll = 0;
+};
+
+ReadsOfTheDamagedFile countReadsOfTheDamagedFile() {
+  const DamagedHome damaged;
+  const fs::path log = damaged.home.path() / "calls.log";
+  {
+    FolderWatch watch(damaged.folder());
+    ProgramProcess run(damaged.home,
+                       "read:history.sqlite:*:log;openwrite:recovering:*:log;log=" + log.string());
+    EXPECT_TRUE(run.ready());
+    EXPECT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit)) << "no start-over";
+    EXPECT_TRUE(run.terminate());
+  }
+  ReadsOfTheDamagedFile reads;
+  bool rebuilding = false;
+  std::istringstream calls(test_support::fileBytes(log));
+  for (std::string line; std::getline(calls, line);) {
+    if (line.starts_with("open ") && line.find("(recovering)") != std::string::npos) {
+      rebuilding = true;
+    } else if (line.starts_with("read ") && line.ends_with("/history.sqlite")) {
+      ++reads.inAll;
+      if (!rebuilding) ++reads.beforeTheStartOver;
+    }
+  }
+  return reads;
+}
+
+// The disk fails every read of the damaged file from a point of the start-over's reading on: a
 // read error is no damage, so the start-over fails and leaves the damaged file where it was, with
 // nothing beside it, rather than keeping only the rows read before it. The next start, with reads
 // that work, carries every row that reads.
 TEST(StoredClipboardHistoryTest, AReadErrorWhileTheHistoryStartsOverCostsNoRow) {
-  for (const char* failing : {"20+", "100+"}) {
-    SCOPED_TRACE(std::string("reads failing from the ") + failing);
+  const ReadsOfTheDamagedFile reads = countReadsOfTheDamagedFile();
+  ASSERT_GT(reads.inAll - reads.beforeTheStartOver, 3) << "the start-over reads the damaged file";
+  for (const int third : {1, 2}) {
+    const int failing =
+        reads.beforeTheStartOver + (reads.inAll - reads.beforeTheStartOver) * third / 3 + 1;
+    SCOPED_TRACE("reads failing from the " + std::to_string(failing) + "th");
     const DamagedHome damaged;
     {
       FolderWatch gone(damaged.folder(), IN_DELETE | IN_MOVED_FROM);
-      ProgramProcess run(damaged.home, std::string("read:history.sqlite:") + failing + ":EIO");
+      ProgramProcess run(damaged.home,
+                         "read:history.sqlite:" + std::to_string(failing) + "+:EIO");
       ASSERT_TRUE(run.ready());
       ASSERT_TRUE(gone.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit))
           << "the start-over never ended";

@@ -225,11 +225,10 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images,
     auto db = std::make_unique<SqliteConnection>(file.string());
     db->setBusyTimeout(2000);
     db->execute("PRAGMA secure_delete=ON");
-    // Listing reads every row's thumbnail, which lies after the payload: through the mapped
-    // file, walking the payloads' overflow pages costs no copying, so the listing does not
-    // grow with the payloads' size. The cache holds the listing's sort of up to 500 rows with
-    // their thumbnails in memory; with the default 2 MB it spills to a temporary file.
-    db->execute("PRAGMA mmap_size=268435456");
+    // No memory map: a page the disk fails to read through one ends the program (SIGBUS) at
+    // every start, where a read call fails as an I/O error the history tells. The cache holds the
+    // listing's sort of up to 500 rows with their thumbnails in memory; with the default 2 MB it
+    // spills to a temporary file.
     db->execute("PRAGMA cache_size=-16384");
     if (start == SqliteFileStart::nothing) {
       // A new file gets its table and index in one commit, not one each: each commit syncs the

@@ -4,8 +4,7 @@
 // that is damaged too is started over only by a reading that works, so no row that reads is left
 // behind for a page the disk failed to read.
 //
-// SQLite reads through a memory map here only where this test says so (UnmappedSqlite): every
-// page is read with a read call, which the fault library fails.
+// The history maps no file: every page is read with a read call, which the fault library fails.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@
 #include "support/ClipboardWorld.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/Sanitized.h"
-#include "support/UnmappedSqlite.h"
 #include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
@@ -81,7 +79,6 @@ class ClipboardHistoryReadErrorTest : public ::testing::Test {
     EXPECT_EQ(history->notice(), std::nullopt) << "no start-over";
   }
 
-  test_support::UnmappedSqlite unmapped;  // first: no connection is open yet, nor when it goes
   ClipboardWorld world;
   const fs::path file = world.databaseFile();
   std::unique_ptr<ClipboardHistory> history;
