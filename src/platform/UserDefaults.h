@@ -43,6 +43,8 @@ struct DefaultsRead {
 
   bool absent() const { return state == State::absent; }
   bool unreadable() const { return state == State::unreadable; }
+
+  friend bool operator==(const DefaultsRead&, const DefaultsRead&) = default;
 };
 
 // The user defaults of one domain: a persistent key-value store. Changes are seen by the next
