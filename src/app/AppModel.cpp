@@ -297,14 +297,17 @@ void AppModel::openAccessSettings(bool input) {
 }
 
 // Accessibility every time; Screen Recording only while the program is in front and still lacks
-// it.
+// it. The settings file too, so that a hand edit, or a file that could be read only now, shows
+// in the pages within a tick rather than at the next change.
 void AppModel::timerFired() {
   refresh(platform_.lifecycle.isActive() && !permissions_.screenRecording);
+  if (platform_.defaults.readAgainIfChanged()) takeInFromDisk();
 }
 
 // An Input Monitoring grant made meanwhile in the system settings takes effect without a restart.
 void AppModel::didBecomeActive() {
   refresh(true);
+  if (platform_.defaults.readAgainIfChanged()) takeInFromDisk();
   if (tapRunning()) engine_->keyboardSources().startReportMatchingIfPermitted();
 }
 

@@ -160,7 +160,7 @@ void ConfigurationStore::dismiss(Notice notice) {
   if (notice == Notice::unsaved) unsaved_.reset();
 }
 
-void ConfigurationStore::storeNotices() {
+ConfigurationStore::StoredNotices ConfigurationStore::noticesToStore() const {
   std::optional<std::string> stored;
   std::optional<std::string> kept;
   // Settings read since have nothing to say to a later run.
@@ -174,9 +174,19 @@ void ConfigurationStore::storeNotices() {
       case InUse::readSince: break;
     }
   }
-  setIfChanged(kNoticeKey, stored);
-  setIfChanged(kKeptFileKey, kept);
-  setIfChanged(kUnsavedKey, unsaved_);
+  return {stored, kept, unsaved_};
+}
+
+ConfigurationStore::StoredNotices ConfigurationStore::noticesStored() const {
+  return {defaults_.string(kNoticeKey), defaults_.string(kKeptFileKey),
+          defaults_.string(kUnsavedKey)};
+}
+
+void ConfigurationStore::storeNotices() {
+  const StoredNotices notices = noticesToStore();
+  setIfChanged(kNoticeKey, notices.notice);
+  setIfChanged(kKeptFileKey, notices.keptFile);
+  setIfChanged(kUnsavedKey, notices.unsaved);
 }
 
 void ConfigurationStore::setIfChanged(const std::string& key,
@@ -242,11 +252,16 @@ std::optional<Configuration> ConfigurationStore::takeIn(const Configuration& min
 }
 
 void ConfigurationStore::noteReadSince() {
+  // What the file holds now is an earlier run's, unless this run stored it.
+  const StoredNotices stored = noticesStored();
+  const StoredNotices ours = noticesToStore();
+  const bool storedBefore = stored.notice != ours.notice || stored.keptFile != ours.keptFile ||
+                            (stored.unsaved && stored.unsaved != ours.unsaved);
   if (unreadable_ && unreadable_->inUse == InUse::defaults && unreadable_->keptFile.empty()) {
     unreadable_ = {std::string(), InUse::readSince};
   }
-  // What an earlier run stored and nobody has dismissed yet.
-  readNotices();
+  // Not dismissed yet: shown again.
+  if (storedBefore) readNotices();
 }
 
 // A name whose value cannot be read counts as free: a store that cannot be read keeps its whole

@@ -126,8 +126,18 @@ class ConfigurationStore {
     Configuration config;
   };
 
+  // The values of kNoticeKey, kKeptFileKey and kUnsavedKey.
+  struct StoredNotices {
+    std::optional<std::string> notice;
+    std::optional<std::string> keptFile;
+    std::optional<std::string> unsaved;
+    friend bool operator==(const StoredNotices&, const StoredNotices&) = default;
+  };
+
   Configuration read();
   void readNotices();
+  StoredNotices noticesToStore() const;
+  StoredNotices noticesStored() const;
   // The settings could be read after all: the notice says so, or shows again what an earlier
   // run stored.
   void noteReadSince();

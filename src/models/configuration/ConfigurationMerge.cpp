@@ -121,7 +121,18 @@ Configuration mergeConfigurations(const Configuration& theirs, const Configurati
   JsonWriter out;
   mergeObjects(out, their.root().element(), was.root().element(), my.root().element());
   try {
-    return Configuration::decode(out.text());
+    Configuration merged = Configuration::decode(out.text());
+    // An option record `theirs` leaves out stays out while it reads as it did.
+    if (!theirs.switcherSettings && merged.switcherSettings == theirs.switcher()) {
+      merged.switcherSettings.reset();
+    }
+    if (!theirs.clipboardSettings && merged.clipboardSettings == theirs.clipboard()) {
+      merged.clipboardSettings.reset();
+    }
+    if (!theirs.mouseSettings && merged.mouseSettings == theirs.mouse()) {
+      merged.mouseSettings.reset();
+    }
+    return merged;
   } catch (const JsonError&) {
     // Each member reads, but not together: what is stored wins, as the program found it.
     return theirs;

@@ -95,6 +95,25 @@ struct FileUserDefaults::Core {
     return saved;
   }
 
+  // Takes in a file someone else changed, between writes; false when there was nothing to take
+  // in, or a write is under way (it reads the file again itself).
+  bool readAgain() {
+    std::unique_lock oneWriter(writing, std::try_to_lock);
+    if (!oneWriter) return false;
+    DiskSettings known;
+    {
+      std::lock_guard lock(mutex);
+      known = disk;
+    }
+    if (files::currentStamp(file) == known.stamp) return false;
+    DiskSettings now = readDiskSettingsAgain(file, known);
+    if (now.state == DiskSettings::State::unreadable || now.needsCopy()) return false;
+    std::lock_guard lock(mutex);
+    disk = std::move(now);
+    rebuildHeld();
+    return true;
+  }
+
   // --- Changes ---
 
   // Holds a change; false when it is refused (the file would grow past what the store reads).
@@ -234,6 +253,8 @@ DefaultsRead FileUserDefaults::readSaved(const std::string& key) const {
   std::lock_guard lock(core_->mutex);
   return readFrom(core_->disk.file, stored, core_->disk.partlyUnknown());
 }
+
+bool FileUserDefaults::readAgainIfChanged() { return core_->readAgain(); }
 
 std::vector<std::string> FileUserDefaults::unreadableFileCopies() const {
   std::lock_guard lock(core_->mutex);

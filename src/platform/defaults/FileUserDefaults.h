@@ -48,6 +48,9 @@ class FileUserDefaults final : public UserDefaults {
   bool synchronize() override;
   Subscription onWritten(std::function<void(bool saved)> handler) override;
   DefaultsRead readSaved(const std::string& key) const override;
+  // The file read again when its stamp changed and it reads whole now; a file that cannot be
+  // read whole is left to the next write, which keeps it aside first.
+  bool readAgainIfChanged() override;
   std::vector<std::string> unreadableFileCopies() const override;
   // The domain's file beside this store's own ("<name>.ini").
   std::optional<DefaultsDomain> persistentDomain(const std::string& name) const override;
