@@ -6,16 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "app/ConfigurationStore.h"
 #include "platform/SettingsFile.h"
-#include "platform/SettingsValues.h"
 #include "platform/defaults/FileUserDefaults.h"
 #include "settings/SettingsWorld.h"
+#include "support/SettingsRecord.h"
 #include "support/TemporaryFolder.h"
 #include "support/faults/SystemFaults.h"
 
@@ -23,55 +20,18 @@ namespace tarnwick {
 namespace {
 
 using std::chrono::seconds;
+using test_support::configurationLine;
 using test_support::FaultRules;
+using test_support::recordOnDisk;
+using test_support::saveAsAnEditorDoes;
+using test_support::settingsText;
+using test_support::withConfigurationLine;
 
 constexpr const char* kFileName = "app.tarnwick.mac.ini";
 constexpr const char* kNothingRead =
     "Your saved settings could not be read. They were kept, and defaults are in use.";
 constexpr const char* kReadSince =
     "Your saved settings could not be read at first. They have been read since, and are in use.";
-
-std::string textOfFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes the file anew as an editor saves it: beside it, then renamed over it.
-void saveByHand(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path beside = path.string() + ".editing";
-  std::ofstream(beside, std::ios::binary | std::ios::trunc) << text;
-  std::filesystem::rename(beside, path);
-}
-
-std::string configurationLine(const Configuration& config) {
-  const std::string json = config.encode();
-  return std::string(ConfigurationStore::kKey) + "=" +
-         storedText(Data(json.begin(), json.end()));
-}
-
-// The file with the configuration's line replaced (or added).
-std::string withConfiguration(const std::string& text, const std::string& line) {
-  SettingsFile file = SettingsFile::parse(text);
-  file.set(ConfigurationStore::kKey, line.substr(line.find('=') + 1));
-  return file.text();
-}
-
-// What the next start would load from the file, as its JSON; none when there is no readable
-// record.
-std::optional<std::string> recordOnDisk(const std::filesystem::path& path) {
-  const auto text = SettingsFile::parse(textOfFile(path)).find(ConfigurationStore::kKey);
-  if (!text) return std::nullopt;
-  const auto value = valueFromStoredText(*text);
-  const auto* data = value ? std::get_if<Data>(&*value) : nullptr;
-  if (!data) return std::nullopt;
-  try {
-    return Configuration::decode(
-               std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
-        .encode();
-  } catch (const JsonError&) {
-    return std::nullopt;
-  }
-}
 
 // The user's own settings: snapping and the switcher off, a history of 500.
 Configuration usersOwn() {
@@ -149,7 +109,7 @@ TEST_F(SettingsThatCannotBeReadTest, SettingsReadOnlyLaterAreTakenInAndNeverRepl
     SCOPED_TRACE(c.name);
     const std::string saved = "[General]\n; mine\n" + configurationLine(usersOwn()) +
                               "\nTarnwick.didImportPrelaunchDefaults=bool, 1\n";
-    saveByHand(file, saved);
+    saveAsAnEditorDoes(file, saved);
     auto faults = std::make_unique<FaultRules>(c.faults);
     start();
     EXPECT_EQ(message(), kNothingRead);
@@ -157,11 +117,11 @@ TEST_F(SettingsThatCannotBeReadTest, SettingsReadOnlyLaterAreTakenInAndNeverRepl
 
     world.advance(seconds(2));
     if (c.untilFixed) {
-      EXPECT_EQ(textOfFile(file), saved) << "nothing is written over what was not read";
+      EXPECT_EQ(settingsText(file), saved) << "nothing is written over what was not read";
       EXPECT_EQ(message(), kNothingRead);
       click(pause);
       world.advance(seconds(2));
-      EXPECT_EQ(textOfFile(file), saved);
+      EXPECT_EQ(settingsText(file), saved);
       faults.reset();  // the user mends the permission
     } else {
       EXPECT_EQ(inUse(), usersOwn().encode()) << "read at the first write";
@@ -171,7 +131,7 @@ TEST_F(SettingsThatCannotBeReadTest, SettingsReadOnlyLaterAreTakenInAndNeverRepl
     world.advance(seconds(2));
     EXPECT_EQ(inUse(), paused(usersOwn()));
     EXPECT_EQ(recordOnDisk(file), paused(usersOwn()));
-    EXPECT_NE(textOfFile(file).find("; mine\n"), std::string::npos);
+    EXPECT_NE(settingsText(file).find("; mine\n"), std::string::npos);
     EXPECT_EQ(message(), kReadSince);
     EXPECT_TRUE(keptFiles().empty()) << "nothing to keep aside: the file was never damaged";
     stop();
@@ -182,13 +142,13 @@ TEST_F(SettingsThatCannotBeReadTest, SettingsReadOnlyLaterAreTakenInAndNeverRepl
 // A valid hand edit of the record while the program runs is taken in before the next change
 // goes over it; one that cannot be read is kept under a key of its own and said.
 TEST_F(SettingsThatCannotBeReadTest, AHandEditOfTheRecordIsTakenInBeforeAChangeGoesOverIt) {
-  saveByHand(file, "[General]\n" + configurationLine(Configuration()) + "\n");
+  saveAsAnEditorDoes(file, "[General]\n" + configurationLine(Configuration()) + "\n");
   start();
   world.advance(seconds(2));
   Configuration edited;
   edited.switcherOn = false;
   edited.excludedApps = {"com.example.mine"};
-  saveByHand(file, withConfiguration(textOfFile(file), configurationLine(edited)));
+  saveAsAnEditorDoes(file, withConfigurationLine(settingsText(file), configurationLine(edited)));
 
   click(pause);
   world.advance(seconds(2));
@@ -197,14 +157,14 @@ TEST_F(SettingsThatCannotBeReadTest, AHandEditOfTheRecordIsTakenInBeforeAChangeG
   EXPECT_FALSE(message());
 
   const std::string broken = std::string(ConfigurationStore::kKey) + "=data, \"e30=\"";  // {}
-  saveByHand(file, withConfiguration(textOfFile(file), broken));
+  saveAsAnEditorDoes(file, withConfigurationLine(settingsText(file), broken));
   click([](Configuration& config) { config.snappingOn = false; });
   world.advance(seconds(2));
   Configuration clicked = edited;
   clicked.paused = true;
   clicked.snappingOn = false;
   EXPECT_EQ(recordOnDisk(file), clicked.encode());
-  EXPECT_EQ(SettingsFile::parse(textOfFile(file)).find(ConfigurationStore::kUnreadableKey),
+  EXPECT_EQ(SettingsFile::parse(settingsText(file)).find(ConfigurationStore::kUnreadableKey),
             "data, \"e30=\"")
       << "the edit that could not be read is kept";
   EXPECT_EQ(message(),
@@ -257,7 +217,7 @@ TEST_F(SettingsThatCannotBeReadTest, TheMessageSaysWhatWasKeptAndWhatIsInUse) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
       std::filesystem::remove(entry.path());
     }
-    saveByHand(file, c.bytes);
+    saveAsAnEditorDoes(file, c.bytes);
     {
       std::optional<FaultRules> faults;
       if (*c.faults) faults.emplace(c.faults);
@@ -277,7 +237,7 @@ TEST_F(SettingsThatCannotBeReadTest, TheMessageSaysWhatWasKeptAndWhatIsInUse) {
 // A file mended while the program runs is taken in within a tick of the refresh, without a
 // change: the pages and the message say so at once.
 TEST_F(SettingsThatCannotBeReadTest, AFileReadableAgainIsTakenInWithinATick) {
-  saveByHand(file, "[General]\n" + configurationLine(usersOwn()) + "\n");
+  saveAsAnEditorDoes(file, "[General]\n" + configurationLine(usersOwn()) + "\n");
   {
     FaultRules unreadable("openread:app.tarnwick.mac.ini:*:EACCES");
     start();
@@ -290,7 +250,7 @@ TEST_F(SettingsThatCannotBeReadTest, AFileReadableAgainIsTakenInWithinATick) {
 
   Configuration edited = usersOwn();
   edited.mappingsOn = false;
-  saveByHand(file, withConfiguration(textOfFile(file), configurationLine(edited)));
+  saveAsAnEditorDoes(file, withConfigurationLine(settingsText(file), configurationLine(edited)));
   world.advance(seconds(2));
   EXPECT_EQ(inUse(), edited.encode()) << "a hand edit shows in the pages";
 }
@@ -301,7 +261,7 @@ TEST_F(SettingsThatCannotBeReadTest, AFileReadableAgainIsTakenInWithinATick) {
 // see, and no click is lost to an edit.
 TEST_F(SettingsThatCannotBeReadTest, EditsAndClicksInAnyOrderAreAllKept) {
   std::mt19937 random(20240611);
-  saveByHand(file, "[General]\n" + configurationLine(Configuration()) + "\n");
+  saveAsAnEditorDoes(file, "[General]\n" + configurationLine(Configuration()) + "\n");
   start();
   Configuration expected;
   const auto edit = [&](std::uint32_t which, bool value) {
@@ -312,7 +272,7 @@ TEST_F(SettingsThatCannotBeReadTest, EditsAndClicksInAnyOrderAreAllKept) {
       default:
         onDisk.excludedApps = expected.excludedApps = {"com.example.edit" + std::to_string(random())};
     }
-    saveByHand(file, withConfiguration(textOfFile(file), configurationLine(onDisk)));
+    saveAsAnEditorDoes(file, withConfigurationLine(settingsText(file), configurationLine(onDisk)));
   };
   const auto clickOn = [&](std::uint32_t which, bool value) {
     Configuration config = world.model().config();
