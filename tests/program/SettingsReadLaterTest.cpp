@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,9 +137,13 @@ int runTheProgram() {
     QTest::mouseClick(history, Qt::LeftButton, {}, history->rect().center());
     ClipboardHistory& kept = model.clipboardHistory();
     if (!spinUntil([&] { return kept.monitoring(); }, 20s)) return 6;
-    const std::size_t before = kept.entries().size();
     QGuiApplication::clipboard()->setText("one more");
-    if (!spinUntil([&] { return kept.entries().size() > before; }, 20s)) return 7;
+    const auto listed = [&] {
+      const auto& entries = kept.entries();
+      return std::any_of(entries.begin(), entries.end(),
+                         [](const ClipboardEntry& entry) { return entry.title == "one more"; });
+    };
+    if (!spinUntil(listed, 20s)) return 7;
   }
   // Until the record on disk is the one in use, as the next start would load it.
   const bool saved = spinUntil(
