@@ -8,6 +8,7 @@
 // entry point does and clicks through its settings window.
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +90,12 @@ bool becomeTheUser() {
   const std::string user = variable(kUserVariable);
   if (user.empty() || ::geteuid() != 0) return true;
   const auto id = static_cast<uid_t>(std::stoul(user));
-  return ::setgroups(0, nullptr) == 0 && ::setresgid(id, id, id) == 0 &&
-         ::setresuid(id, id, id) == 0;
+  const bool become = ::setgroups(0, nullptr) == 0 && ::setresgid(id, id, id) == 0 &&
+                      ::setresuid(id, id, id) == 0;
+  // A process that changed its user may not be traced; the leak checker of a sanitized build
+  // traces its own threads.
+  ::prctl(PR_SET_DUMPABLE, 1);
+  return become;
 }
 
 int runTheProgram() {

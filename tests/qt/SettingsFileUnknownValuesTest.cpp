@@ -14,7 +14,9 @@
 
 #include "platform/SettingsFile.h"
 #include "platform/defaults/FileUserDefaults.h"
+#include "platform/qt/QtScheduler.h"
 #include "platform/runtime/ManualScheduler.h"
+#include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
 #include "support/faults/SystemFaults.h"
 
@@ -108,6 +110,16 @@ TEST_F(SettingsFileUnknownValuesTest, AChangeIsWrittenOnlyOverTheValueItWasMadeO
   defaults->setValue("A", std::string("4"));
   EXPECT_TRUE(defaults->synchronize());
   EXPECT_EQ(textOnDisk(file), "[General]\nA=string, 4\nC=string, new\nD=string, by hand\n");
+
+  // A hand edit read between two changes of a key not yet written: the second is made over the
+  // first, which was made over what the store saw before the edit.
+  defaults->setValue("A", std::string("5"));
+  saveAsAnEditorDoes(file, "[General]\nA=string, by hand again\n");
+  EXPECT_TRUE(defaults->readAgainIfChanged());
+  EXPECT_EQ(defaults->string("A"), "5") << "the change not yet written is what the store holds";
+  defaults->setValue("A", std::string("6"));
+  EXPECT_FALSE(defaults->synchronize());
+  EXPECT_EQ(textOnDisk(file), "[General]\nA=string, by hand again\n");
 }
 
 // A hand edit that leaves the file not whole: the file is kept aside, and the keys whose lines
@@ -125,8 +137,8 @@ TEST_F(SettingsFileUnknownValuesTest, LinesLostToABrokenEditKeepTheValuesTheStor
   EXPECT_EQ(onDisk("C"), "string, 3");
 }
 
-// Changes between the file's reads become readable in any order: the store's writes, hand edits
-// of the same keys, reads that fail for a while, over random sequences. Checked against the rule
+// The store's changes, hand edits of the same keys, reads that fail for a while, looks at the file
+// between writes, in random order. Checked against the rule
 // itself: a change goes over the value the store saw when it was made, or over nothing.
 TEST_F(SettingsFileUnknownValuesTest, NoValueTheStoreDidNotSeeIsWrittenOver) {
   constexpr int kKeys = 4;
@@ -163,7 +175,7 @@ TEST_F(SettingsFileUnknownValuesTest, NoValueTheStoreDidNotSeeIsWrittenOver) {
     SCOPED_TRACE(step);
     const int k = static_cast<int>(random() % kKeys);
     const std::string text = "string, " + std::to_string(++made);
-    switch (random() % 9) {
+    switch (random() % 10) {
       case 0:
       case 1:
       case 2: {  // the program's change
@@ -192,6 +204,15 @@ TEST_F(SettingsFileUnknownValuesTest, NoValueTheStoreDidNotSeeIsWrittenOver) {
           readsFail.reset();
         } else {
           readsFail.emplace(kReadsFail);
+        }
+        break;
+      }
+      case 7: {  // a look at the file between writes
+        const bool changed = !storeCurrent && !readsFail;
+        EXPECT_EQ(defaults->readAgainIfChanged(), changed);
+        if (changed) {
+          for (int key = 0; key < kKeys; ++key) seen[key] = Value{true, disk[key]};
+          storeCurrent = true;
         }
         break;
       }
@@ -246,6 +267,30 @@ TEST_F(SettingsFileUnknownValuesTest, NoValueTheStoreDidNotSeeIsWrittenOver) {
     }
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// On the real scheduler: a change of a key made while a write of that key is under way goes
+// over what the write put there, the program's own value, and reaches the disk.
+TEST(SettingsFileUnknownValuesLoopTest, AChangeMadeWhileItsKeyIsWrittenGoesOverThatWrite) {
+  test_support::TemporaryFolder folder{"unknown-values-loop"};
+  const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
+  const std::filesystem::path go = folder.path() / "go";
+  QtScheduler scheduler;
+  auto defaults = std::make_unique<FileUserDefaults>(file, scheduler);
+  {
+    // The write is held at its rename until the change has been made.
+    FaultRules held("rename:app.tarnwick.mac.ini.tmp-:1:await=" + go.string());
+    defaults->setValue("A", std::string("first"));
+    ASSERT_TRUE(spinUntil([&] { return held.matched(0) == 1; }));
+    defaults->setValue("A", std::string("second"));
+    std::ofstream{go};
+    ASSERT_TRUE(spinUntil([&] {
+      return SettingsFile::parse(textOnDisk(file)).find("A") == "string, second";
+    }));
+  }
+  EXPECT_TRUE(defaults->synchronize());
+  defaults.reset();
+  scheduler.shutdown();
 }
 
 }  // namespace
