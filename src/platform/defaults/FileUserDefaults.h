@@ -22,11 +22,16 @@ namespace tarnwick {
 //   it, keeps a file that is not whole aside byte for byte, replaces the file durably (a link
 //   stays a link; owner and bits stay), and settles: saved once renamed into place, or the
 //   changes it carried dropped, and only those. A write that would change nothing is not made.
+// - A change goes only over the value the file held under its key when the change was made: one
+//   whose key someone else changed since, or that could not be read then and can now, is not
+//   written (synchronize() answers false for it) and the file's value is the store's.
 // - The file is read strictly, and only a regular file, up to SettingsFile::kMaxSize. One that is
 //   not whole (a line that cannot be accounted for, a size no settings file has) is copied aside
 //   at once (file.unreadable, file.unreadable.2, ...); when that copy fails nothing is written
 //   over it. Until it is written whole, a key missing from what was read counts as unreadable:
-//   it may be on a line that was lost. unreadableFileCopies() names the copies.
+//   it may be on a line that was lost. unreadableFileCopies() names the copies. A file that
+//   cannot be read at all is neither copied nor written over: every key is unreadable until it
+//   reads (the values read before, when it could be read once).
 // - A change that would make the file larger than the store reads is refused.
 // - Temporary files a run left beside the file (killed mid-write) are removed on opening.
 //
