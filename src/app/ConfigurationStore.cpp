@@ -62,8 +62,11 @@ Configuration ConfigurationStore::read() {
   std::optional<Configuration> config = configurationOf(stored);
   if (!config) {
     standIn_ = true;
-    if (stored.value) toKeep_ = *stored.value;
-    if (stored.raw) toKeep_ = *stored.raw;
+    if (stored.value) {
+      toKeep_ = *stored.value;
+    } else if (stored.raw) {
+      toKeep_ = *stored.raw;
+    }
     config = standInConfiguration();
   }
   // A change on its way (the import's) is made over what is on disk.
@@ -252,7 +255,7 @@ std::optional<Configuration> ConfigurationStore::takeIn(const Configuration& min
 }
 
 void ConfigurationStore::noteReadSince() {
-  // What the file holds now is an earlier run's, unless this run stored it.
+  // Notices in the file that this run did not store are an earlier run's.
   const StoredNotices stored = noticesStored();
   const StoredNotices ours = noticesToStore();
   const bool storedBefore = stored.notice != ours.notice || stored.keptFile != ours.keptFile ||
