@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "models/configuration/Configuration.h"
@@ -268,6 +270,67 @@ TEST(SettingsOnDiskTest, OneProgramPerHome) {
   ProgramProcess afterCrash(home);
   ASSERT_TRUE(afterCrash.ready()) << "a lock left by a crash is taken over";
   EXPECT_TRUE(afterCrash.terminate());
+}
+
+// A home whose name is not UTF-8, as one made in a Latin-1 locale: the program reads and writes
+// the folders that name names (its settings, its locks, its clipboard history, its socket), and
+// none that Qt's strings would make of it with the replacement character.
+TEST(SettingsOnDiskTest, AHomeWhoseNameIsNotUtf8IsReadAndWrittenWhereItIs) {
+  using Layout = ProgramHome::Layout;
+  for (const Layout layout : {Layout::foldersNamed, Layout::homeOnly}) {
+    SCOPED_TRACE(layout == Layout::foldersNamed ? "its folders named" : "only the home named");
+    const ProgramHome home("caf\xE9", layout);
+    std::string misread = home.path().string();
+    misread.replace(misread.find('\xE9'), 1, "\xEF\xBF\xBD");
+    // With the clipboard history on and a limit of its own, which it applies to its database at
+    // the start.
+    Configuration config;
+    ClipboardOptions history;
+    history.enabled = true;
+    history.limit = 50;
+    config.setClipboard(history);
+    const std::string json = config.encode();
+    const std::string configuration =
+        "Tarnwick.configuration.v1=" + storedText(Data(json.begin(), json.end()));
+    const std::string handWritten = "[General]\nMine.colour=string, teal\n" + configuration + "\n";
+    writeBytes(home.settings(), handWritten);
+    {
+      // Ready once a later start finds it through the socket in the home's runtime folder.
+      ProgramProcess run(home);
+      EXPECT_TRUE(run.ready()) << run.errors();
+      EXPECT_TRUE(run.terminate());
+    }
+    const std::string after = fileBytes(home.settings());
+    for (const std::string& line : {std::string("Mine.colour=string, teal"), configuration,
+                                    std::string("Tarnwick.didImportPrelaunchDefaults=bool, 1")}) {
+      EXPECT_TRUE(contains(after, line)) << line;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.config() / "app.tarnwick.mac.lock"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.data() / "app.tarnwick.mac" / "Clipboard" /
+                                                 "history.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(misread)) << "a folder of the misread name was made";
+    std::filesystem::remove_all(misread);
+  }
+}
+
+// Installed in a folder whose name is not UTF-8, the program reads the files it carries from
+// beside itself: here a scenario that is not one, which it reports and ends, where a misread
+// folder name would have sent it to the source tree's.
+TEST(SettingsOnDiskTest, InstalledInAFolderWhoseNameIsNotUtf8ItReadsTheFilesBesideIt) {
+  const ProgramHome home;
+  const test_support::TemporaryFolder installed("caf\xE9");
+  const std::filesystem::path binary = installed.path() / "tarnwick";
+  std::error_code notLinked;
+  std::filesystem::create_hard_link(TARNWICK_PROGRAM_PATH, binary, notLinked);
+  if (notLinked) std::filesystem::copy_file(TARNWICK_PROGRAM_PATH, binary);
+  std::filesystem::create_directory(installed.path() / "scenarios");
+  writeBytes(installed.path() / "scenarios" / "default.json", "not a scenario");
+  const test_support::ErrorLog errors(home);
+  test_support::ChildProcess run({binary.string()},
+                                 test_support::variables(home.environment()), errors.path());
+  ASSERT_TRUE(run.ended(test_support::kProcessLimit)) << "it runs on another scenario";
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_NE(errors.text().find("scenario: not JSON"), std::string::npos) << errors.text();
 }
 
 }  // namespace
