@@ -221,11 +221,11 @@ class RunHome {
     extra[kRunVariable] = run;
     extra[kReportVariable] = report;
     extra[kScenarioVariable] = scenario();
-    std::vector<std::string> environment = test_support::variables(place.environment(faults));
-    for (const auto& [name, value] : extra) environment.push_back(name + "=" + value);
+    test_support::Environment environment = place.environment(faults);
+    environment.merge(extra);
     const test_support::ErrorLog errors(place);
-    test_support::ChildProcess child(fs::read_symlink("/proc/self/exe"), environment,
-                                     errors.path());
+    test_support::ChildProcess child({fs::read_symlink("/proc/self/exe")},
+                                     test_support::variables(environment), errors.path());
     Outcome outcome;
     child.ended(test_support::kProcessLimit * 2);
     outcome.exitCode = child.exitCode();
