@@ -43,6 +43,8 @@ struct DefaultsRead {
 
   bool absent() const { return state == State::absent; }
   bool unreadable() const { return state == State::unreadable; }
+
+  friend bool operator==(const DefaultsRead&, const DefaultsRead&) = default;
 };
 
 // The user defaults of one domain: a persistent key-value store. Changes are seen by the next
@@ -58,14 +60,20 @@ class UserDefaults {
   virtual void remove(const std::string& key) = 0;
   // Puts every pending change on disk now. True when every change made before the call (on this
   // thread, and on others before it) is on disk; false when one of them is not: its write
-  // failed now or earlier, and the change was dropped.
+  // failed now or earlier, and the change was dropped. Setting a value the store already holds is
+  // a change of this thread's too.
   virtual bool synchronize() = 0;
-  // Called on the main thread after changes were put on disk (true) or could not be (false). A
+  // Called on the main thread after changes were put on disk (true) or could not be (false), and
+  // after a file the store found not whole was kept (true; unreadableFileCopies() names it). A
   // failed write drops the changes it carried, and only those: the store is again what is on
   // disk, with the changes made after the write began.
   virtual Subscription onWritten(std::function<void(bool saved)> handler) = 0;
   // The value of `key` as it is on disk: changes not written yet do not count.
   virtual DefaultsRead readSaved(const std::string& key) const { return read(key); }
+  // Reads what someone else stored meanwhile (a hand edit, a file that could not be read
+  // before), when the store can tell cheaply that there is something; never waits for a write
+  // under way. True when values may have changed.
+  virtual bool readAgainIfChanged() { return false; }
   // The store's files found not whole in this run, in order, for the user to be told: each one's
   // copy kept beside it (its file name), or an empty name while no copy could be made.
   virtual std::vector<std::string> unreadableFileCopies() const { return {}; }

@@ -186,11 +186,12 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
   EXPECT_TRUE(heardOf(AppModel::Change::pointerStatus));
 
   // The same configuration again is stored and announced again.
-  defaults().remove(kStoreKey);
+  const std::size_t writes = defaults().writeCount(kStoreKey);
   heard.clear();
   model->setConfig(changed);
   scheduler.runUntilIdle();
   EXPECT_EQ(stored(), changed);
+  EXPECT_EQ(defaults().writeCount(kStoreKey), writes + 1);
   EXPECT_EQ(heard, std::vector{AppModel::Change::config});
 }
 
@@ -246,7 +247,11 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
     if (c.earlierCopy) stored.setValue(kUnreadableKey, *c.earlierCopy);
     AppModel started(world.platform());
 
-    EXPECT_EQ(started.config(), Configuration()) << "defaults in use";
+    Configuration defaultsInUse;
+    ClipboardOptions keepsEveryCopy;
+    keepsEveryCopy.limit = 500;
+    defaultsInUse.setClipboard(keepsEveryCopy);
+    EXPECT_EQ(started.config(), defaultsInUse) << "defaults in use, deleting no copy";
     EXPECT_EQ(started.configurationMessage(), message);
     EXPECT_FALSE(stored.read(kStoreKey).absent()) << "untouched until the first change";
     EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy);
@@ -291,6 +296,25 @@ TEST_F(AppModelTest, TheMessageLastsAcrossRestartsUntilDismissed) {
   EXPECT_FALSE(model->configurationMessage());
 }
 
+// That no lock keeps another copy off the settings file is said first, for this run only: it
+// is never stored, and the stored message shows once it is dismissed.
+TEST_F(AppModelTest, OtherCopiesNotKeptOutIsSaidFirstForThisRunOnly) {
+  defaults().setValue(kStoreKey, dataOf("[1]"));
+  start();
+  const auto unreadable = model->configurationMessage();
+  ASSERT_TRUE(unreadable);
+  heard.clear();
+  model->noteOtherCopiesNotKeptOut();
+  EXPECT_EQ(model->configurationMessage(), AppModel::kOtherCopiesMessage);
+  EXPECT_TRUE(heardOf(AppModel::Change::configurationMessage));
+  model->dismissConfigurationMessage();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+
+  model->noteOtherCopiesNotKeptOut();
+  start();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+}
+
 TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   Configuration saved;
   saved.switcherOn = false;
@@ -302,8 +326,12 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   changed.snappingOn = false;
   changed.setMouse(withLinearPointer().mouse());
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), saved) << "what the pages show is what the next start loads";
+  const auto undone = std::find(heard.begin(), heard.end(), AppModel::Change::config);
+  EXPECT_NE(std::find(undone, heard.end(), AppModel::Change::changeNotSaved), heard.end())
+      << "the page is told, after it was given the undone configuration";
   EXPECT_EQ(model->engine().config(), saved);
   EXPECT_EQ(stored(), saved);
   EXPECT_EQ(model->configurationMessage(),
@@ -311,8 +339,10 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
 
   defaults().setWritesFail(false);
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), changed);
+  EXPECT_FALSE(heardOf(AppModel::Change::changeNotSaved));
   EXPECT_EQ(stored(), changed);
   EXPECT_TRUE(model->configurationMessage()) << "until dismissed";
 }

@@ -147,8 +147,10 @@ struct Tree {
     const std::string type(parts.front());
     std::string member(parts.back());
     if (member.starts_with('~')) member.erase(0, 1);
-    const std::regex declares("\\b(class|struct|namespace|enum|union)\\s+(class\\s+|struct\\s+)?" +
-                              type + "\\b|\\busing\\s+" + type + "\\s*=");
+    // "struct Type", "enum class Type", "namespace tarnwick::type", "using Type =".
+    const std::regex declares("\\b(class|struct|enum|union)\\s+(class\\s+|struct\\s+)?" + type +
+                              "\\b|\\bnamespace\\s+(\\w+::)*" + type + "\\b|\\busing\\s+" + type +
+                              "\\s*=");
     // Defined out of line ("void AppModel::setPage("), or declared in the type's own file.
     const std::string definition = type + "::" + member;
     for (const auto& [path, text] : code) {

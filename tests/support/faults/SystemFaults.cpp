@@ -62,7 +62,8 @@ State& state() {
 // fails only its flock, say) pass straight through, without a lock or a look at their path.
 const char* const kCallNames[] = {"open",   "openread", "openwrite", "opendir", "read",
                                   "write",  "fsync",    "rename",    "link",    "unlink",
-                                  "mkdir",  "flock",    "fchmod",    "fchown",  "ftruncate"};
+                                  "mkdir",  "flock",    "flockread", "fchmod",  "fchown",
+                                  "ftruncate"};
 std::atomic<std::uint32_t> watchedCalls{0};
 
 std::uint32_t bitOf(std::string_view call) {
@@ -98,6 +99,7 @@ const std::pair<const char*, int> kErrors[] = {
     {"EEXIST", EEXIST}, {"ENOENT", ENOENT},   {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
     {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR}, {"EXDEV", EXDEV},   {"EBUSY", EBUSY},
     {"ELOOP", ELOOP},   {"EINVAL", EINVAL},   {"ENAMETOOLONG", ENAMETOOLONG},
+    {"EBADF", EBADF},
 };
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -486,7 +488,12 @@ int mkdirat(int folder, const char* path, mode_t mode) noexcept {
 }
 
 int flock(int fd, int operation) noexcept {
-  return faulty(descriptorCall("flock", fd), [&] { return TARNWICK_NEXT(flock)(fd, operation); });
+  Call call = descriptorCall("flock", fd);
+  if (watches("flockread") && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    call.names[1] = "flockread";
+    if (call.path.empty()) call.path = pathOf(fd);
+  }
+  return faulty(std::move(call), [&] { return TARNWICK_NEXT(flock)(fd, operation); });
 }
 
 int fchmod(int fd, mode_t mode) noexcept {

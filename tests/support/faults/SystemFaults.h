@@ -8,7 +8,10 @@
 //   rules   = rule (";" rule)*
 //   rule    = calls ":" pattern ":" when ":" effect   |   "log=" file
 //   calls   = call ("," call)*        open openread openwrite opendir read write fsync rename
-//                                     link unlink mkdir flock fchmod fchown ftruncate
+//                                     link unlink mkdir flock flockread fchmod fchown ftruncate
+//             (flockread: a flock on a descriptor not open for writing, which an NFS client
+//             refuses with EBADF for an exclusive lock: it takes flock as a lock of the whole
+//             file on the server, and such a write lock wants a descriptor open for writing)
 //   pattern = "*" | text found in the call's path (either path of a rename or link; for a call on
 //             a descriptor, the path it was opened under)
 //   when    = N (the Nth matching call) | N+ (the Nth and every later one) | * (every one)
