@@ -253,53 +253,71 @@ struct CommandCase {
   CommandRoute route;
 };
 
-class PreferencesFromAnyWindowTest : public DesktopProgramLaunchTest,
-                                     public ::testing::WithParamInterface<CommandCase> {};
+// The program launched, the settings window left in the case's state, and the command of the
+// application menu titled `title` (Control with `key` here) used by the case's route.
+class ApplicationCommandTest : public DesktopProgramLaunchTest,
+                               public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  // The settings window as it was before the command, none once closed.
+  SettingsWindow* prepare() {
+    launch();
+    enableClipboard();
+    SettingsWindow* settings = scenes->settingsWindow();
+    if (!settings) return nullptr;
+    if (GetParam().state == SettingsWindowState::minimized) settings->showMinimized();
+    if (GetParam().state == SettingsWindowState::closed) {
+      settings->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      settings = nullptr;
+    }
+    settle();
+    return settings;
+  }
+  void use(const QString& title, Qt::Key key) {
+    switch (GetParam().route) {
+      case CommandRoute::keysInThePicker: {
+        chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
+        ClipboardPickerPanel* panel = picker();
+        ASSERT_NE(panel, nullptr);
+        QApplication::setActiveWindow(panel);
+        QTest::keyClick(&panel->view()->searchField(), key, Qt::ControlModifier);
+        break;
+      }
+      case CommandRoute::keysInTheSettingsWindow: {
+        SettingsWindow* settings = scenes->settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        QApplication::setActiveWindow(settings);
+        QTest::keyClick(settings, key, Qt::ControlModifier);
+        break;
+      }
+      case CommandRoute::desktopWindowMenu: {
+        ASSERT_NE(window->menuBar(), nullptr);
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_EQ(menus.size(), 1);
+        EXPECT_EQ(menus[0]->text(), "Tarnwick");
+        QAction* action = command(menus[0]->menu(), title);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | key));
+        action->trigger();
+        break;
+      }
+    }
+    settle();
+  }
+};
+
+std::string caseName(const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; }
+
+class PreferencesFromAnyWindowTest : public ApplicationCommandTest {};
 
 TEST_P(PreferencesFromAnyWindowTest, ShowsTheSettingsWindowOnPreferences) {
-  const CommandCase& given = GetParam();
-  launch();
-  enableClipboard();
-  SettingsWindow* before = scenes->settingsWindow();
-  ASSERT_NE(before, nullptr);
-  if (given.state == SettingsWindowState::minimized) before->showMinimized();
-  if (given.state == SettingsWindowState::closed) {
-    before->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  settle();
+  SettingsWindow* before = prepare();
   ASSERT_NE(app->model().page(), Section::preferences);
-
-  switch (given.route) {
-    case CommandRoute::keysInThePicker: {
-      chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
-      ClipboardPickerPanel* panel = picker();
-      ASSERT_NE(panel, nullptr);
-      QApplication::setActiveWindow(panel);
-      QTest::keyClick(&panel->view()->searchField(), Qt::Key_Comma, Qt::ControlModifier);
-      break;
-    }
-    case CommandRoute::keysInTheSettingsWindow:
-      QApplication::setActiveWindow(before);
-      QTest::keyClick(before, Qt::Key_Comma, Qt::ControlModifier);
-      break;
-    case CommandRoute::desktopWindowMenu: {
-      ASSERT_NE(window->menuBar(), nullptr);
-      const QList<QAction*> menus = window->menuBar()->actions();
-      ASSERT_EQ(menus.size(), 1);
-      EXPECT_EQ(menus[0]->text(), "Tarnwick");
-      QAction* preferences = command(menus[0]->menu(), "Preferences…");
-      ASSERT_NE(preferences, nullptr);
-      EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-      preferences->trigger();
-      break;
-    }
-  }
-  settle();
+  use("Preferences…", Qt::Key_Comma);
 
   SettingsWindow* shown = scenes->settingsWindow();
   ASSERT_NE(shown, nullptr);
-  if (given.state != SettingsWindowState::closed) {
+  if (before) {
     EXPECT_EQ(shown, before) << "the window is reused";
   }
   EXPECT_TRUE(shown->isVisible());
@@ -313,65 +331,30 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, PreferencesFromAnyWindowTest,
     ::testing::Values(
         CommandCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
-                        CommandRoute::keysInTheSettingsWindow},
+                    CommandRoute::keysInTheSettingsWindow},
         CommandCase{"KeysInThePickerWithTheWindowOpen", SettingsWindowState::open,
-                        CommandRoute::keysInThePicker},
+                    CommandRoute::keysInThePicker},
         CommandCase{"KeysInThePickerWithTheWindowMinimized", SettingsWindowState::minimized,
-                        CommandRoute::keysInThePicker},
+                    CommandRoute::keysInThePicker},
         CommandCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
-                        CommandRoute::keysInThePicker},
+                    CommandRoute::keysInThePicker},
         CommandCase{"DesktopMenuWithTheWindowMinimized", SettingsWindowState::minimized,
-                        CommandRoute::desktopWindowMenu},
+                    CommandRoute::desktopWindowMenu},
         CommandCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
-                        CommandRoute::desktopWindowMenu}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) {
-      return std::string(info.param.name);
-    });
+                    CommandRoute::desktopWindowMenu}),
+    caseName);
 
 // Quitting as a person would from each of the program's windows: Command+Q (Control+Q here) in
 // the settings window or the clipboard picker, or the command in the desktop window's menu bar,
 // also with the settings window closed. Each asks the program to terminate, so the will-terminate
 // step runs once.
-class QuitFromAnyWindowTest : public DesktopProgramLaunchTest,
-                              public ::testing::WithParamInterface<CommandCase> {};
+class QuitFromAnyWindowTest : public ApplicationCommandTest {};
 
 TEST_P(QuitFromAnyWindowTest, AsksTheProgramToTerminate) {
-  const CommandCase& given = GetParam();
-  launch();
-  enableClipboard();
-  SettingsWindow* settings = scenes->settingsWindow();
-  ASSERT_NE(settings, nullptr);
-  if (given.state == SettingsWindowState::closed) {
-    settings->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  settle();
+  prepare();
   int willTerminate = 0;
   Subscription hearing = desktop.lifecycle().onWillTerminate([&] { ++willTerminate; });
-
-  switch (given.route) {
-    case CommandRoute::keysInThePicker: {
-      chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
-      ClipboardPickerPanel* panel = picker();
-      ASSERT_NE(panel, nullptr);
-      QApplication::setActiveWindow(panel);
-      QTest::keyClick(&panel->view()->searchField(), Qt::Key_Q, Qt::ControlModifier);
-      break;
-    }
-    case CommandRoute::keysInTheSettingsWindow:
-      QApplication::setActiveWindow(settings);
-      QTest::keyClick(settings, Qt::Key_Q, Qt::ControlModifier);
-      break;
-    case CommandRoute::desktopWindowMenu: {
-      ASSERT_NE(window->menuBar(), nullptr);
-      QAction* quit = command(window->menuBar()->actions().at(0)->menu(), "Quit Tarnwick");
-      ASSERT_NE(quit, nullptr);
-      EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-      quit->trigger();
-      break;
-    }
-  }
-  settle();
+  use("Quit Tarnwick", Qt::Key_Q);
   EXPECT_TRUE(desktop.lifecycle().terminationRequested());
   EXPECT_EQ(willTerminate, 1);
 }
@@ -380,14 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, QuitFromAnyWindowTest,
     ::testing::Values(
         CommandCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
-                        CommandRoute::keysInTheSettingsWindow},
+                    CommandRoute::keysInTheSettingsWindow},
         CommandCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
-                        CommandRoute::keysInThePicker},
+                    CommandRoute::keysInThePicker},
         CommandCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
-                        CommandRoute::desktopWindowMenu}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) {
-      return std::string(info.param.name);
-    });
+                    CommandRoute::desktopWindowMenu}),
+    caseName);
 
 // Typed on the picture, Control+Q is the simulated Mac's like every other key: it quits nothing.
 TEST_F(DesktopProgramLaunchTest, CommandQTypedOnTheDesktopWindowGoesToTheSimulatedMac) {
