@@ -235,63 +235,89 @@ TEST_F(DesktopProgramLaunchTest, TheSettingsWindowOpensActiveOverTheDesktopWindo
   EXPECT_EQ(QApplication::activeWindow(), scenes->settingsWindow());
 }
 
-enum class SettingsWindowState { open, minimized, closed };
-enum class PreferencesRoute { keysInThePicker, keysInTheSettingsWindow, desktopWindowMenu };
+// The command of that title in a menu, if it has one.
+QAction* command(QMenu* menu, const QString& title) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == title) return action;
+  }
+  return nullptr;
+}
 
-struct PreferencesCase {
+// How a person reaches one of the application menu's commands, and the settings window meanwhile.
+enum class SettingsWindowState { open, minimized, closed };
+enum class CommandRoute { keysInThePicker, keysInTheSettingsWindow, desktopWindowMenu };
+
+struct CommandCase {
   const char* name;
   SettingsWindowState state;
-  PreferencesRoute route;
+  CommandRoute route;
 };
 
-class PreferencesFromAnyWindowTest : public DesktopProgramLaunchTest,
-                                     public ::testing::WithParamInterface<PreferencesCase> {};
+// The program launched, the settings window left in the case's state, and the command of the
+// application menu titled `title` (Control with `key` here) used by the case's route.
+class ApplicationCommandTest : public DesktopProgramLaunchTest,
+                               public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  // The settings window as it was before the command, none once closed.
+  SettingsWindow* prepare() {
+    launch();
+    enableClipboard();
+    SettingsWindow* settings = scenes->settingsWindow();
+    if (!settings) return nullptr;
+    if (GetParam().state == SettingsWindowState::minimized) settings->showMinimized();
+    if (GetParam().state == SettingsWindowState::closed) {
+      settings->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      settings = nullptr;
+    }
+    settle();
+    return settings;
+  }
+  void use(const QString& title, Qt::Key key) {
+    switch (GetParam().route) {
+      case CommandRoute::keysInThePicker: {
+        chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
+        ClipboardPickerPanel* panel = picker();
+        ASSERT_NE(panel, nullptr);
+        QApplication::setActiveWindow(panel);
+        QTest::keyClick(&panel->view()->searchField(), key, Qt::ControlModifier);
+        break;
+      }
+      case CommandRoute::keysInTheSettingsWindow: {
+        SettingsWindow* settings = scenes->settingsWindow();
+        ASSERT_NE(settings, nullptr);
+        QApplication::setActiveWindow(settings);
+        QTest::keyClick(settings, key, Qt::ControlModifier);
+        break;
+      }
+      case CommandRoute::desktopWindowMenu: {
+        ASSERT_NE(window->menuBar(), nullptr);
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_EQ(menus.size(), 1);
+        EXPECT_EQ(menus[0]->text(), "Tarnwick");
+        QAction* action = command(menus[0]->menu(), title);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | key));
+        action->trigger();
+        break;
+      }
+    }
+    settle();
+  }
+};
+
+std::string caseName(const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; }
+
+class PreferencesFromAnyWindowTest : public ApplicationCommandTest {};
 
 TEST_P(PreferencesFromAnyWindowTest, ShowsTheSettingsWindowOnPreferences) {
-  const PreferencesCase& given = GetParam();
-  launch();
-  enableClipboard();
-  SettingsWindow* before = scenes->settingsWindow();
-  ASSERT_NE(before, nullptr);
-  if (given.state == SettingsWindowState::minimized) before->showMinimized();
-  if (given.state == SettingsWindowState::closed) {
-    before->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  settle();
+  SettingsWindow* before = prepare();
   ASSERT_NE(app->model().page(), Section::preferences);
-
-  switch (given.route) {
-    case PreferencesRoute::keysInThePicker: {
-      chord(Qt::Key_Meta, Qt::MetaModifier, Qt::Key_V);
-      ClipboardPickerPanel* panel = picker();
-      ASSERT_NE(panel, nullptr);
-      QApplication::setActiveWindow(panel);
-      QTest::keyClick(&panel->view()->searchField(), Qt::Key_Comma, Qt::ControlModifier);
-      break;
-    }
-    case PreferencesRoute::keysInTheSettingsWindow:
-      QApplication::setActiveWindow(before);
-      QTest::keyClick(before, Qt::Key_Comma, Qt::ControlModifier);
-      break;
-    case PreferencesRoute::desktopWindowMenu: {
-      ASSERT_NE(window->menuBar(), nullptr);
-      const QList<QAction*> menus = window->menuBar()->actions();
-      ASSERT_EQ(menus.size(), 1);
-      EXPECT_EQ(menus[0]->text(), "Tarnwick");
-      const QList<QAction*> items = menus[0]->menu()->actions();
-      ASSERT_EQ(items.size(), 1);
-      EXPECT_EQ(items[0]->text(), "Preferences…");
-      EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-      items[0]->trigger();
-      break;
-    }
-  }
-  settle();
+  use("Preferences…", Qt::Key_Comma);
 
   SettingsWindow* shown = scenes->settingsWindow();
   ASSERT_NE(shown, nullptr);
-  if (given.state != SettingsWindowState::closed) {
+  if (before) {
     EXPECT_EQ(shown, before) << "the window is reused";
   }
   EXPECT_TRUE(shown->isVisible());
@@ -304,21 +330,57 @@ TEST_P(PreferencesFromAnyWindowTest, ShowsTheSettingsWindowOnPreferences) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, PreferencesFromAnyWindowTest,
     ::testing::Values(
-        PreferencesCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
-                        PreferencesRoute::keysInTheSettingsWindow},
-        PreferencesCase{"KeysInThePickerWithTheWindowOpen", SettingsWindowState::open,
-                        PreferencesRoute::keysInThePicker},
-        PreferencesCase{"KeysInThePickerWithTheWindowMinimized", SettingsWindowState::minimized,
-                        PreferencesRoute::keysInThePicker},
-        PreferencesCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
-                        PreferencesRoute::keysInThePicker},
-        PreferencesCase{"DesktopMenuWithTheWindowMinimized", SettingsWindowState::minimized,
-                        PreferencesRoute::desktopWindowMenu},
-        PreferencesCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
-                        PreferencesRoute::desktopWindowMenu}),
-    [](const ::testing::TestParamInfo<PreferencesCase>& info) {
-      return std::string(info.param.name);
-    });
+        CommandCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
+                    CommandRoute::keysInTheSettingsWindow},
+        CommandCase{"KeysInThePickerWithTheWindowOpen", SettingsWindowState::open,
+                    CommandRoute::keysInThePicker},
+        CommandCase{"KeysInThePickerWithTheWindowMinimized", SettingsWindowState::minimized,
+                    CommandRoute::keysInThePicker},
+        CommandCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
+                    CommandRoute::keysInThePicker},
+        CommandCase{"DesktopMenuWithTheWindowMinimized", SettingsWindowState::minimized,
+                    CommandRoute::desktopWindowMenu},
+        CommandCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
+                    CommandRoute::desktopWindowMenu}),
+    caseName);
+
+// Quitting as a person would from each of the program's windows: Command+Q (Control+Q here) in
+// the settings window or the clipboard picker, or the command in the desktop window's menu bar,
+// also with the settings window closed. Each asks the program to terminate, so the will-terminate
+// step runs once.
+class QuitFromAnyWindowTest : public ApplicationCommandTest {};
+
+TEST_P(QuitFromAnyWindowTest, AsksTheProgramToTerminate) {
+  prepare();
+  int willTerminate = 0;
+  Subscription hearing = desktop.lifecycle().onWillTerminate([&] { ++willTerminate; });
+  use("Quit Tarnwick", Qt::Key_Q);
+  EXPECT_TRUE(desktop.lifecycle().terminationRequested());
+  EXPECT_EQ(willTerminate, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, QuitFromAnyWindowTest,
+    ::testing::Values(
+        CommandCase{"KeysInTheSettingsWindow", SettingsWindowState::open,
+                    CommandRoute::keysInTheSettingsWindow},
+        CommandCase{"KeysInThePickerWithTheWindowClosed", SettingsWindowState::closed,
+                    CommandRoute::keysInThePicker},
+        CommandCase{"DesktopMenuWithTheWindowClosed", SettingsWindowState::closed,
+                    CommandRoute::desktopWindowMenu}),
+    caseName);
+
+// Typed on the picture, Control+Q is the simulated Mac's like every other key: it quits nothing.
+TEST_F(DesktopProgramLaunchTest, CommandQTypedOnTheDesktopWindowGoesToTheSimulatedMac) {
+  launch();
+  QApplication::setActiveWindow(window.get());
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyClick(window->screenView(), Qt::Key_Q, Qt::ControlModifier);
+  settle();
+  key(QEvent::KeyRelease, Qt::Key_Control);
+  EXPECT_EQ(lastShortcut().first, 12) << "the front simulated application gets the key";
+  EXPECT_FALSE(desktop.lifecycle().terminationRequested());
+}
 
 TEST_F(DesktopProgramLaunchTest, CommandCommaTypedOnTheDesktopWindowGoesToTheSimulatedMac) {
   launch();

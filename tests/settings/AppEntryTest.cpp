@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -159,6 +161,57 @@ TEST_F(AppEntryTest, MenuBarMenuItemsDoWhatTheySay) {
 
   menu.quitItem()->trigger();
   EXPECT_TRUE(world.desktop().lifecycle().terminationRequested());
+}
+
+// Quitting from the application menu is the menu-bar menu's "Quit Tarnwick": the program is
+// asked to terminate, and the will-terminate step (the pointer given back, the settings written)
+// runs once, by its command and by its shortcut.
+// The application menu's command of that title, if it has one.
+QAction* applicationCommand(TarnwickScenes& scenes, const QString& title) {
+  for (QAction* action : scenes.applicationMenu()->actions()) {
+    if (action->text() == title) return action;
+  }
+  return nullptr;
+}
+
+TEST(AppEntryQuitTest, TheApplicationMenuQuitsThroughTheWillTerminateStep) {
+  struct Route {
+    const char* name;
+    std::function<void(TarnwickScenes&)> quit;
+  };
+  const Route routes[] = {
+      {"its command",
+       [](TarnwickScenes& scenes) {
+         if (QAction* quit = applicationCommand(scenes, "Quit Tarnwick")) quit->trigger();
+       }},
+      {"its shortcut in the settings window",
+       [](TarnwickScenes& scenes) {
+         QApplication::setActiveWindow(scenes.settingsWindow());
+         QTest::keyClick(scenes.settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    SettingsWorld world;
+    TarnwickScenes scenes(world.model(), world.desktop().lifecycle(), ApplicationIcons{});
+    scenes.didFinishLaunching();
+    world.settle();
+    int willTerminate = 0;
+    Subscription hearing = world.desktop().lifecycle().onWillTerminate([&] { ++willTerminate; });
+    route.quit(scenes);
+    world.settle();
+    EXPECT_TRUE(world.desktop().lifecycle().terminationRequested());
+    EXPECT_EQ(willTerminate, 1);
+
+    QStringList commands;
+    for (QAction* action : scenes.applicationMenu()->actions())
+      commands << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(commands, (QStringList{"Preferences…", "-", "Quit Tarnwick"}));
+    if (QAction* quit = applicationCommand(scenes, "Quit Tarnwick")) {
+      EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+      EXPECT_EQ(quit->menuRole(), QAction::QuitRole);
+    }
+  }
 }
 
 // Each new icon makes the hosts draw the status item again; a slider's steps change nothing the

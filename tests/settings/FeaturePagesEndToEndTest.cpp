@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "platform/EventFlags.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/input/InputEngine.h"
@@ -21,6 +23,7 @@
 #include "support/KeyCodes.h"
 #include "views/editors/ModifierButton.h"
 #include "views/editors/ShortcutPicker.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/SettingRow.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/ClipboardSettings.h"
@@ -184,6 +187,57 @@ TEST_F(FeaturePagesEndToEndTest, TheClipboardPagesLimitTrimsTheStoredHistory) {
   EXPECT_EQ(history.entries().back().title, "copy 6");
   EXPECT_EQ(page.savedRow()->detailLabel()->text().toStdString(),
             "25 saved items. Clearing history leaves the current system clipboard in place.");
+}
+
+// The line at the clipboard page's foot that names the picker's keys.
+QString pickerKeysLine(QWidget& page) {
+  for (QLabel* label : page.findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().contains("choose a search result")) return label->text();
+  }
+  return {};
+}
+
+// The ignored applications' rows as they read, each with its remove button's name.
+QStringList ignoredRows(ClipboardSettings& page) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QStringList rows;
+  for (QAbstractButton* button : page.ignoredAppsList()->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    QStringList texts;
+    for (QWidget* child : button->parentWidget()->findChildren<QWidget*>()) {
+      if (auto* text = dynamic_cast<ElidedText*>(child)) texts << text->text();
+    }
+    rows << texts.join(" ") + " | " + button->accessibleName();
+  }
+  return rows;
+}
+
+// The clipboard page names the picker's keys on the legends of the keyboard typed on, as it
+// names its shortcut: a person on a PC keyboard reads the keys printed on it.
+TEST_F(FeaturePagesEndToEndTest, TheClipboardPageNamesThePickersKeysOnThePCKeyboardTypedOn) {
+  ClipboardSettings page(world.model(), world.model().clipboardHistory());
+  show(page);
+  EXPECT_EQ(pickerKeysLine(page),
+            "Command\u20131 through Command\u20139 choose a search result. "
+            "Option\u2013Shift\u2013Return pastes plain text.");
+  type(kA, {});
+  ASSERT_TRUE(world.model().detectedKeyboard());
+  EXPECT_EQ(pickerKeysLine(page),
+            "Win\u20131 through Win\u20139 choose a search result. Alt\u2013Shift\u2013Enter pastes "
+            "plain text.");
+}
+
+// An ignored application is listed by the identifier the capture compares, not by the name the
+// system gives it while it runs.
+TEST_F(FeaturePagesEndToEndTest, TheClipboardPageListsAnIgnoredApplicationByItsIdentifier) {
+  ClipboardSettings page(world.model(), world.model().clipboardHistory());
+  show(page);
+  world.desktop().applicationChooser().answerNext("/Applications/Editor.app");
+  QTest::mouseClick(page.addAppButton(), Qt::LeftButton);
+  world.settle();
+  EXPECT_EQ(world.model().config().clipboard().excludedApps,
+            std::vector<std::string>{"com.example.Editor"});
+  EXPECT_EQ(ignoredRows(page), QStringList{"com.example.Editor | Remove com.example.Editor"});
 }
 
 TEST_F(FeaturePagesEndToEndTest, TheSwitcherPagesBrowseButtonOpensTheSwitcher) {

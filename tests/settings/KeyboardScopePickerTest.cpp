@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <random>
 
 #include <QAction>
 #include <QLabel>
@@ -97,6 +98,77 @@ TEST(KeyboardScopePickerTest, LaunchingAndQuittingApplicationsUpdateTheMenu) {
   world.desktop().terminateApplication(880);
   world.settle();
   EXPECT_EQ(shown.picker.runningIDs().size(), 5u);  // App 10 still heard as running
+}
+
+// Nothing is kept of a name: the title is the chosen application's name as the system gives it
+// now, the running application's own name while it runs.
+TEST(KeyboardScopePickerTest, TheTitleFollowsTheChosenApplicationAsItLaunchesAndQuits) {
+  SettingsWorld world;
+  ShownPicker shown(world);
+  world.desktop().applicationChooser().answerNext("/Applications/Calendar.app");
+  shown.choose("Choose application…");
+  const auto title = [&] {
+    const QString text = shown.picker.applicationMenu()->text();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.picker.applicationMenu())
+                  ->text(QAccessible::Value),
+              text);
+    return text;
+  };
+  EXPECT_EQ(title(), "Calendar");
+
+  world.desktop().addApplication({.pid = 890, .bundleIdentifier = "com.apple.iCal", .name = "Kalender"});
+  world.settle();
+  EXPECT_EQ(title(), "Kalender");
+  EXPECT_TRUE(shown.entries().contains("Kalender"));
+  world.desktop().terminateApplication(890);
+  world.settle();
+  EXPECT_EQ(title(), "Calendar");
+}
+
+// The rule behind the title: after any launch, quit or choice, the title is the chosen
+// application's name as the system gives it at that moment. Random sequences, fixed seed.
+TEST(KeyboardScopePickerTest, TheTitleIsAlwaysTheNameTheSystemGivesNow) {
+  SettingsWorld world;
+  ShownPicker shown(world);
+  const std::vector<std::string> bundles{"com.apple.iCal", "com.apple.Notes", "com.example.tool",
+                                         "com.example.gone"};
+  const std::vector<std::string> names{"Kalender", "Calendar", "Notizen", "Tool", ""};
+  std::mt19937 random(41);
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::vector<std::int32_t> launched;
+  std::int32_t nextPid = 2000;
+  for (int step = 0; step < 300; ++step) {
+    switch (pick(3)) {
+      case 0: {  // an application launches, under any name or none
+        const std::string& name = names[pick(names.size())];
+        world.desktop().addApplication(
+            {.pid = nextPid, .bundleIdentifier = bundles[pick(bundles.size())], .name = name});
+        launched.push_back(nextPid++);
+        break;
+      }
+      case 1:  // one of them quits
+        if (!launched.empty()) {
+          const std::size_t which = pick(launched.size());
+          world.desktop().terminateApplication(launched[which]);
+          launched.erase(launched.begin() + static_cast<std::ptrdiff_t>(which));
+        }
+        break;
+      default: {  // the person chooses another application, or all of them
+        const std::size_t which = pick(bundles.size() + 1);
+        world.model().setKeyboardAppID(which < bundles.size() ? std::optional(bundles[which])
+                                                              : std::nullopt);
+        break;
+      }
+    }
+    world.settle();
+    const std::optional<std::string> chosen = world.model().keyboardAppID();
+    const QString expected =
+        chosen ? QString::fromStdString(KeyboardScopePicker::name(world.model(), *chosen))
+               : QStringLiteral("All apps");
+    ASSERT_EQ(shown.picker.applicationMenu()->text(), expected) << "step " << step;
+  }
 }
 
 TEST(KeyboardScopePickerTest, SegmentsSetTheKeyboardAndTheLineExplainsDetection) {

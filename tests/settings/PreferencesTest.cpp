@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <functional>
+#include <random>
 #include <QLabel>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include "settings/SettingsWorld.h"
 #include "views/kit/ApplicationIcons.h"
 #include "views/kit/DisclosureGroup.h"
+#include "views/kit/ElidedText.h"
 #include "views/kit/LinkButton.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/PushButton.h"
@@ -22,6 +25,7 @@
 #include "views/kit/Text.h"
 #include "views/kit/Toggle.h"
 #include "views/pages/AccessSetup.h"
+#include "views/pages/PreferencesModel.h"
 #include "views/ShownIcons.h"
 
 namespace tarnwick {
@@ -98,6 +102,141 @@ TEST(PreferencesTest, ExceptionsAreAddedOnceAndRemovedAtOnce) {
   EXPECT_EQ(texts, QStringList{"Mappings apply in every app."});
 }
 
+// The names the exceptions' rows show, top to bottom.
+QStringList exceptionNames(Preferences& page) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // rows replaced go
+  QStringList names;
+  for (auto* child : page.exceptionsCard()->findChildren<QWidget*>()) {
+    auto* text = dynamic_cast<ElidedText*>(child);
+    // Each row shows its name over its identifier: the names are the semibold ones.
+    if (text && text->isVisible() && text->font().weight() == QFont::DemiBold) names << text->text();
+  }
+  return names;
+}
+
+// The rows show the applications as the system knows them at the model's last change, whatever
+// changed: an application installed or removed since shows its new name and icon. A row whose
+// application is as it was is not made again.
+TEST(PreferencesTest, ExceptionRowsShowTheInstalledApplicationsAtEveryPublishedChange) {
+  SettingsWorld world;
+  Configuration config = world.model().config();
+  config.excludedApps = {"com.apple.Terminal", "com.example.Tool"};
+  world.model().setConfig(config);
+  QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(QColor(40, 120, 200));
+  Preferences page(world.model(), [&](const RunningApplication&) { return tile; });
+  page.resize(706, 1200);
+  page.show();
+  world.settle();
+  EXPECT_EQ(exceptionNames(page), (QStringList{"Terminal", "com.example.Tool"}));
+
+  struct Published {
+    const char* name;
+    std::function<void()> change;
+  };
+  bool screenRecording = true;
+  const Published changes[] = {
+      {"the pause switch", [&] { QTest::mouseClick(page.pauseSwitch(), Qt::LeftButton); }},
+      {"a permission",
+       [&] {
+         screenRecording = !screenRecording;
+         world.setPermissions({.accessibility = true, .screenRecording = screenRecording});
+       }},
+      {"the keyboard the pages edit",
+       [&] { world.model().setKeyboardTarget(KeyboardEditorTarget::all()); }},
+      {"the application the pages edit",
+       [&] { world.model().setKeyboardAppID("com.apple.Notes"); }},
+  };
+  for (const Published& published : changes) {
+    SCOPED_TRACE(published.name);
+    for (const bool installed : {true, false}) {
+      world.desktop().applicationBundles().addBundle(
+          "/Applications/Tool Box.app",
+          installed ? std::optional<std::string>("com.example.Tool") : std::nullopt);
+      published.change();
+      world.settle();
+      EXPECT_EQ(exceptionNames(page),
+                (QStringList{"Terminal", installed ? "Tool Box" : "com.example.Tool"}));
+      EXPECT_EQ(viewtest::shownIcons(*page.exceptionsCard()).size(), installed ? 2u : 1u);
+    }
+    PlainButton* before = removeButton(page, "com.apple.Terminal");
+    published.change();
+    world.settle();
+    EXPECT_EQ(removeButton(page, "com.apple.Terminal"), before) << "nothing the rows show changed";
+  }
+}
+
+// The rule behind the rows: after any change the model publishes, each row shows what the system
+// says of its application then, whatever was installed, removed, launched or quit before it.
+// Random sequences, fixed seed.
+TEST(PreferencesTest, ExceptionRowsAlwaysShowTheApplicationsAsTheSystemKnowsThemAtTheLastChange) {
+  SettingsWorld world;
+  Preferences page(world.model(), [](const RunningApplication&) {
+    QImage tile(32, 32, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(200, 90, 40));
+    return tile;
+  });
+  page.resize(706, 1200);
+  page.show();
+  world.settle();
+  const std::vector<std::string> bundles{"com.example.one", "com.example.two", "com.apple.Terminal",
+                                         "com.example.three"};
+  const std::vector<std::string> locations{"/Applications/One.app", "/Applications/Two Tools.app",
+                                           "/Applications/Utilities/Other.app"};
+  std::mt19937 random(109);
+  const auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::int32_t nextPid = 3000;
+  bool screenRecording = true;
+  for (int step = 0; step < 200; ++step) {
+    // Installed or removed without a word to anyone...
+    if (pick(2) == 0) {
+      const std::size_t which = pick(bundles.size() + 1);
+      world.desktop().applicationBundles().addBundle(
+          locations[pick(locations.size())],
+          which < bundles.size() ? std::optional(bundles[which]) : std::nullopt);
+    }
+    // ...then a change the model publishes.
+    switch (pick(4)) {
+      case 0: {
+        Configuration config = world.model().config();
+        const std::string& bundle = bundles[pick(bundles.size())];
+        if (std::erase(config.excludedApps, bundle) == 0) config.excludedApps.push_back(bundle);
+        world.model().setConfig(config);
+        break;
+      }
+      case 1:
+        world.desktop().addApplication(
+            {.pid = nextPid++, .bundleIdentifier = bundles[pick(bundles.size())], .name = "Running"});
+        world.model().setKeyboardAppID(bundles[pick(bundles.size())]);
+        break;
+      case 2: world.model().setKeyboardTarget(KeyboardEditorTarget::all()); break;
+      default:  // a permission that changes: the model publishes only real changes of the system
+        screenRecording = !screenRecording;
+        world.setPermissions({.accessibility = true, .screenRecording = screenRecording});
+        break;
+    }
+    world.settle();
+    PlatformApplicationDirectory directory(world.model().platform().workspace);
+    QStringList expected;
+    std::size_t installed = 0;
+    for (const ExceptionRowFace& row : exceptionRows(world.model().config().excludedApps, directory)) {
+      expected << QString::fromStdString(row.name);
+      if (row.location) ++installed;
+    }
+    if (expected.isEmpty()) expected << "Mappings apply in every app.";
+    QStringList shown = exceptionNames(page);
+    if (shown.isEmpty()) {
+      for (auto* label : page.exceptionsCard()->findChildren<QLabel*>()) {
+        if (label->isVisible()) shown << label->text();
+      }
+    }
+    ASSERT_EQ(shown, expected) << "step " << step;
+    ASSERT_EQ(viewtest::shownIcons(*page.exceptionsCard()).size(), installed) << "step " << step;
+  }
+}
+
 TEST(PreferencesTest, TheLoginSwitchShowsWhatTheSystemReportsAndItsRefusal) {
   SettingsWorld world;
   SimLoginItem refusing;
@@ -148,6 +287,48 @@ TEST(PreferencesTest, ThePrivacyLinkOpensItsFileByAnEncodedUrl) {
       world.desktop().workspace().openedURLs(),
       std::vector<std::string>{"file:///Users/ada/Tarnwick%20Files/privacy%20%232%20%C3%A9.html"})
       << "a path as it stands is no URL: nothing would open it";
+}
+
+// The Input Monitoring row leads the engine card only while Accessibility is granted and the
+// event tap still cannot run; its button asks the system for Input Monitoring and opens that pane.
+TEST(PreferencesTest, InputMonitoringIsOfferedOnlyWhileTheTapCannotRunWithAccessibility) {
+  struct Case {
+    const char* name;
+    bool accessibility;
+    bool tapFails;
+    bool paused;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"the tap unavailable", true, true, false, true},
+      {"the tap unavailable while paused", true, true, true, false},
+      {"the engine running", true, false, false, false},
+      {"no Accessibility", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsWorld world({.accessibility = c.accessibility, .screenRecording = true});
+    world.desktop().eventTaps().setTapCreationFails(c.tapFails);
+    world.restartModel();  // the program starts with the tap as the system gives it
+    if (c.paused) {
+      Configuration config = world.model().config();
+      config.paused = true;
+      world.model().setConfig(config);
+    }
+    Shown<Preferences> shown(world);
+    EXPECT_EQ(shown.page.inputMonitoringRow()->isVisible(), c.offered);
+    if (!c.offered) continue;
+    PushButton* openSettings = nullptr;
+    for (auto* found : shown.page.inputMonitoringRow()->findChildren<QAbstractButton*>()) {
+      if (found->text() == "Open settings") openSettings = dynamic_cast<PushButton*>(found);
+    }
+    shown.click(openSettings);
+    EXPECT_EQ(world.desktop().permissionChecks().prompts(),
+              std::vector<SimPermission>{SimPermission::inputMonitoring});
+    ASSERT_FALSE(world.desktop().workspace().openedURLs().empty());
+    EXPECT_EQ(world.desktop().workspace().openedURLs().back(),
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent");
+  }
 }
 
 TEST(PreferencesTest, TheChecklistAsksForWhatIsMissingAndHidesItsHintOnceAllIsGranted) {

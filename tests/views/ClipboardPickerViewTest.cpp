@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -221,6 +222,41 @@ TEST_F(ClipboardPickerViewTest, CommandDigitPicksThatRowAndEscapeCloses) {
   show();
   type(Qt::Key_Escape);
   EXPECT_FALSE(panel->QWidget::isVisible());
+}
+
+// While an input method composes in the search field, every key is the input method's, the
+// picker's own keys included: none chooses, closes, deletes or pins. Once the composition ends
+// the picker takes its keys again.
+TEST_F(ClipboardPickerViewTest, KeysWhileAnInputMethodComposesGoToIt) {
+  for (const char* text : {"second", "first"}) world.copy(text);
+  show(true);
+  const auto change = world.desktop.pasteboard().changeCount();
+  QInputMethodEvent composing(QStringLiteral("\u304b"), {});
+  QApplication::sendEvent(&search(), &composing);
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
+                      {Qt::Key_Return, Qt::AltModifier}, {Qt::Key_1, Qt::MetaModifier},
+                      {Qt::Key_Down, Qt::NoModifier},   {Qt::Key_Backspace, Qt::AltModifier},
+                      {Qt::Key_P, Qt::AltModifier}};
+  for (const Key& key : keys) {
+    SCOPED_TRACE(QKeySequence(key.key | key.modifiers).toString().toStdString());
+    QTest::keyClick(&search(), key.key, key.modifiers);
+    settle();
+    EXPECT_TRUE(panel->QWidget::isVisible());
+    EXPECT_EQ(titles(*history), (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(history->entries().front().pinned);
+    EXPECT_EQ(world.desktop.pasteboard().changeCount(), change);
+  }
+
+  QInputMethodEvent committed;
+  committed.setCommitString(QStringLiteral("\u304b"));
+  QApplication::sendEvent(&search(), &committed);
+  type(Qt::Key_Escape);
+  EXPECT_FALSE(panel->QWidget::isVisible());
+  EXPECT_TRUE(world.desktop.pasteboard().pastes(ClipboardWorld::notes).empty());
 }
 
 TEST_F(ClipboardPickerViewTest, ClosingWhileAnEntryLoadsWritesNothing) {

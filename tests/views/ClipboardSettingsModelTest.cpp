@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeApplicationDirectory.h"
+#include <optional>
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -196,7 +197,7 @@ TEST(ClipboardSettingsModelTest, IgnoredApplicationsAreAddedOnceAndRemovedInOrde
   });
   config = removingIgnoredApp(config, "com.a");
   EXPECT_EQ(config.clipboard().excludedApps, (std::vector<std::string>{"com.b", "com.c"}));
-  EXPECT_EQ(removeIgnoredAppLabel({.bundle = "com.b", .name = "com.b"}), "Remove com.b");
+  EXPECT_EQ(removeIgnoredAppLabel("com.b"), "Remove com.b");
 }
 
 TEST(ClipboardSettingsModelTest, ClearMenuFollowsTheEntriesAndTheirPins) {
@@ -246,26 +247,32 @@ TEST(ClipboardSettingsModelTest, TheSavedCountIsGrammaticalAndNeverAZeroThatCoul
   }
 }
 
-TEST(ClipboardSettingsModelTest, IgnoredAppsAreNamedAsTheSystemNamesThemElseByIdentifier) {
-  FakeApplicationDirectory directory;
-  directory.running["com.example.Running"] = {.localizedName = "Running Name",
-                                              .location = "/Applications/Other.app"};
-  directory.running["com.example.Unnamed"] = {.localizedName = std::nullopt,
-                                              .location = "/Applications/Unnamed Helper.app"};
-  directory.installed["com.example.Installed"] = "/Applications/Utilities/Installed App.app";
-  ClipboardOptions options;
-  options.excludedApps = {"com.example.Installed", "com.example.Gone", "com.example.Running",
-                          "com.example.Unnamed"};
-  const std::vector<IgnoredApp> apps = ignoredApps(options, directory);
-  const std::vector<IgnoredApp> expected{
-      {"com.example.Installed", "Installed App"},
-      {"com.example.Gone", "com.example.Gone"},
-      {"com.example.Running", "Running Name"},
-      {"com.example.Unnamed", "Unnamed Helper"},
+// The line at the page's foot names the picker's keys as the legends the page shows do.
+TEST(ClipboardSettingsModelTest, TheKeysHintNamesTheKeysOfTheKeyboardShown) {
+  const std::string_view mac =
+      "Command\u20131 through Command\u20139 choose a search result. "
+      "Option\u2013Shift\u2013Return pastes plain text.";
+  const std::string_view pc =
+      "Win\u20131 through Win\u20139 choose a search result. Alt\u2013Shift\u2013Enter pastes plain "
+      "text.";
+  const auto source = [](std::optional<KeyboardKind> kind, bool apple) {
+    KeyboardSource keyboard;
+    keyboard.sender = 1;
+    keyboard.kind = kind;
+    keyboard.isAppleExternal = apple;
+    return std::optional<KeyboardSource>(keyboard);
   };
-  EXPECT_EQ(apps, expected);
-  EXPECT_EQ(removeIgnoredAppLabel(apps[0]), "Remove Installed App");
-  EXPECT_EQ(removeIgnoredAppLabel(apps[1]), "Remove com.example.Gone");
+  const std::pair<std::optional<KeyboardSource>, std::string_view> cases[] = {
+      {std::nullopt, mac},
+      {source(KeyboardKind::builtIn, false), mac},
+      {source(KeyboardKind::external, true), mac},
+      {source(KeyboardKind::external, false), pc},
+      {source(std::nullopt, false), mac},  // no kind: the shared legends
+  };
+  for (const auto& [detected, hint] : cases) {
+    EXPECT_EQ(pickerKeysHint(clipboardKeycaps(detected)), hint)
+        << (detected ? static_cast<int>(detected->keycaps()) : -1);
+  }
 }
 
 TEST(ClipboardSettingsModelTest, TheStatusLineShowsTheErrorElseTheNotice) {

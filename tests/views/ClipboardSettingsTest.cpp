@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "FakeApplicationDirectory.h"
 #include "ViewTestSupport.h"
 #include "views/editors/ModifierButton.h"
 #include "views/editors/ShortcutPicker.h"
@@ -26,7 +25,7 @@ constexpr int kPageWidth = 680;
 constexpr Shortcut kClipboardSettingsCommandV{9, Modifiers::command};
 
 // The page on a host that keeps the configuration and a list of saved copies, as the model and
-// the clipboard history do, and names applications from a table.
+// the clipboard history do.
 struct ClipboardHost {
   ClipboardHost()
       : page({.write =
@@ -50,7 +49,6 @@ struct ClipboardHost {
     std::vector<ClipboardEntry> entries(pins.size());
     for (std::size_t i = 0; i < pins.size(); ++i) entries[i].pinned = pins[i];
     page.present({.config = config,
-                  .ignoredApps = ignoredApps(config.clipboard(), applications),
                   .detectedKeyboard = detected,
                   .savedCount = entries.size(),
                   .clearMenu = clearHistoryMenu(entries),
@@ -60,7 +58,6 @@ struct ClipboardHost {
   }
 
   Configuration config;
-  FakeApplicationDirectory applications;
   std::optional<KeyboardSource> detected;
   std::vector<bool> pins;  // one per saved copy
   bool denied = false;
@@ -250,10 +247,9 @@ TEST(ClipboardSettingsTest, IgnoredApplicationsAreAddedOnceAndRemovedByTheirButt
   EXPECT_EQ(host.config.clipboard().excludedApps, (std::vector<std::string>{"com.b"}));
 }
 
-TEST(ClipboardSettingsTest, IgnoredApplicationsShowTheNamesTheSystemKnowsElseTheirIdentifiers) {
+// Each row is the identifier as stored, on one line, and its button is named for it.
+TEST(ClipboardSettingsTest, IgnoredApplicationsAreListedByTheirIdentifiers) {
   ClipboardHost host;
-  host.applications.running["com.example.Vault"] = {.localizedName = "Vault", .location = {}};
-  host.applications.installed["com.example.Keys"] = "/Applications/Utilities/Key Ring.app";
   host.config = changingClipboard(host.config, [](ClipboardOptions& o) {
     o.excludedApps = {"com.example.Vault", "com.example.Gone", "com.example.Keys"};
   });
@@ -261,16 +257,64 @@ TEST(ClipboardSettingsTest, IgnoredApplicationsShowTheNamesTheSystemKnowsElseThe
   ClipboardSettings& page = host.page;
   page.show();
   EXPECT_EQ(ignoredRows(page),
-            (QStringList{"Vault | Remove Vault", "com.example.Gone | Remove com.example.Gone",
-                         "Key Ring | Remove Key Ring"}));
+            (QStringList{"com.example.Vault | Remove com.example.Vault",
+                         "com.example.Gone | Remove com.example.Gone",
+                         "com.example.Keys | Remove com.example.Keys"}));
 
   for (QAbstractButton* button : page.ignoredAppsList()->findChildren<QAbstractButton*>()) {
-    if (button->accessibleName() == "Remove Key Ring") QTest::mouseClick(button, Qt::LeftButton);
+    if (button->accessibleName() == "Remove com.example.Vault") QTest::mouseClick(button, Qt::LeftButton);
   }
   EXPECT_EQ(host.config.clipboard().excludedApps,
-            (std::vector<std::string>{"com.example.Vault", "com.example.Gone"}));
-  EXPECT_EQ(ignoredRows(page),
-            (QStringList{"Vault | Remove Vault", "com.example.Gone | Remove com.example.Gone"}));
+            (std::vector<std::string>{"com.example.Gone", "com.example.Keys"}));
+  EXPECT_EQ(ignoredRows(page), (QStringList{"com.example.Gone | Remove com.example.Gone",
+                                            "com.example.Keys | Remove com.example.Keys"}));
+}
+
+// Each switch writes its own setting, from the defaults when no options are stored and from the
+// stored options otherwise, leaving the others as they were.
+TEST(ClipboardSettingsTest, EachSwitchWritesItsSettingAndKeepsTheOthers) {
+  struct Switch {
+    const char* name;
+    Toggle* (ClipboardSettings::*control)() const;
+    bool (*stored)(const ClipboardOptions&);
+  };
+  const Switch switches[] = {
+      {"Save clipboard history", &ClipboardSettings::captureToggle,
+       [](const ClipboardOptions& o) { return o.enabled; }},
+      {"Paste on selection", &ClipboardSettings::pasteToggle,
+       [](const ClipboardOptions& o) { return o.pasteOnSelection(); }},
+  };
+  for (const Switch& control : switches) {
+    for (const bool optionsStored : {false, true}) {
+      SCOPED_TRACE(std::string(control.name) + (optionsStored ? ", options stored" : ""));
+      ClipboardHost host;
+      ClipboardOptions before;
+      if (optionsStored) {
+        before.limit = 200;
+        before.excludedApps = {"com.example.Vault"};
+        host.config.setClipboard(before);
+        host.present();
+      }
+      host.page.show();
+      Toggle* toggle = (host.page.*control.control)();
+      EXPECT_EQ(toggle->accessibleName(), control.name);
+      EXPECT_FALSE(toggle->isChecked());
+
+      QTest::mouseClick(toggle, Qt::LeftButton);
+      ASSERT_TRUE(host.config.clipboardSettings);
+      EXPECT_TRUE(control.stored(*host.config.clipboardSettings));
+      EXPECT_TRUE(toggle->isChecked());
+      ClipboardOptions others = *host.config.clipboardSettings;
+      others.enabled = before.enabled;
+      others.pastesOnSelection = before.pastesOnSelection;
+      EXPECT_EQ(others, before) << "the other settings are kept";
+
+      QTest::mouseClick(toggle, Qt::LeftButton);
+      EXPECT_FALSE(control.stored(*host.config.clipboardSettings));
+      EXPECT_FALSE(toggle->isChecked());
+      EXPECT_EQ(host.writes, 2);
+    }
+  }
 }
 
 TEST(ClipboardSettingsTest, ClearingAsksFirstAndFollowsThePins) {
@@ -349,13 +393,6 @@ TEST(ClipboardSettingsScreenshotTest, Page) {
           "com.lastpass.LastPass",
           "com.dashlane.dashlanephonefinal"};
     });
-    // Named where the system knows the application, by identifier otherwise.
-    on.applications.installed["com.agilebits.onepassword7"] = "/Applications/1Password 7.app";
-    on.applications.installed["com.apple.keychainaccess"] =
-        "/System/Applications/Utilities/Keychain Access.app";
-    on.applications.running["com.bitwarden.desktop"] = {.localizedName = "Bitwarden",
-                                                        .location = {}};
-    on.applications.installed["org.keepassxc.keepassxc"] = "/Applications/KeePassXC.app";
     on.detected = pcKeyboard();
     on.pins = {true, false, false, false};
     on.denied = true;

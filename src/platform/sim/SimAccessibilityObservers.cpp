@@ -72,8 +72,11 @@ class SimAccessibility::ObserverHandle final : public AXObserver {
     AXError result = accessibility_.deliver(element);
     if (result == AXError::success) {
       const auto locked = accessibility_.world_.lock();
+      const SimApplication* app = liveApplication(accessibility_.scene_, locked, observer_->pid);
       if (!accessibility_.resolve(locked, element)) {
         result = AXError::invalidUIElement;
+      } else if (app && app->observing == SimObserving::notificationsRefused) {
+        result = AXError::cannotComplete;
       } else {
         observer_->registrations.emplace_back(element, notification);
       }
@@ -99,7 +102,9 @@ std::unique_ptr<AXObserver> SimAccessibility::createObserver(std::int32_t pid,
   observer->callback = std::make_shared<const AXObserverCallback>(std::move(callback));
   {
     const auto locked = world_.lock();
-    if (!permissions_.permissions(locked).accessibility || !liveApplication(scene_, locked, pid))
+    const SimApplication* app = liveApplication(scene_, locked, pid);
+    if (!permissions_.permissions(locked).accessibility || !app ||
+        app->observing == SimObserving::observerRefused)
       return nullptr;
     observers_.push_back(observer);
   }

@@ -92,6 +92,13 @@ struct SimMenu {
   bool listsWindows = false;
 };
 
+// How far the accessibility's observers get with an application.
+enum class SimObserving {
+  allowed,
+  observerRefused,       // no observer is made for it
+  notificationsRefused,  // an observer is made, but registering a notification fails
+};
+
 struct SimApplication {
   std::int32_t pid = 0;
   std::string bundleIdentifier{};
@@ -104,6 +111,7 @@ struct SimApplication {
   std::vector<SimMenu> menus{};  // the menu bar, left to right; none: no menu bar
   double answerDelay = 0;        // seconds each accessibility message takes to be answered
   bool answers = true;           // false: accessibility messages are never answered
+  SimObserving observing = SimObserving::allowed;
   // Where the Window menu's fill command puts the window instead of filling its display.
   std::optional<Rect> fillFrame{};
 };

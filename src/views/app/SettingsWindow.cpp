@@ -1,13 +1,14 @@
 #include "views/app/SettingsWindow.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "views/settings/ContentView.h"
 
 namespace tarnwick {
 
-SettingsWindow::SettingsWindow(AppModel& model, QAction* preferences, ApplicationIcons icons,
+SettingsWindow::SettingsWindow(AppModel& model, QMenu* applicationMenu, ApplicationIcons icons,
                                QWidget* parent)
     : QWidget(parent, Qt::Window), content_(new ContentView(model, std::move(icons))) {
   setObjectName(QString::fromLatin1(kIdentifier));
@@ -18,7 +19,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QAction* preferences, Applicatio
   layout->addWidget(content_);
   setMinimumSize(ContentView::kMinimumSize);
   resize(kDefaultSize);
-  if (preferences) addAction(preferences);
+  if (applicationMenu) addActions(applicationMenu->actions());
 }
 
 }  // namespace tarnwick

@@ -37,6 +37,14 @@ TarnwickScenes::TarnwickScenes(AppModel& model, ApplicationLifecycle& lifecycle,
   preferences_->setShortcutContext(Qt::ApplicationShortcut);
   preferences_->setMenuRole(QAction::PreferencesRole);
   connect(preferences_, &QAction::triggered, this, [this] { openWorkspace(true); });
+  applicationMenu_->addSeparator();
+  // The same request as the menu-bar menu's "Quit Tarnwick": the will-terminate step gives the
+  // pointer back and writes the settings before the program ends.
+  QAction* quit = applicationMenu_->addAction(QStringLiteral("Quit Tarnwick"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  quit->setMenuRole(QAction::QuitRole);
+  connect(quit, &QAction::triggered, this, [&lifecycle] { lifecycle.terminate(); });
 }
 
 TarnwickScenes::~TarnwickScenes() { delete settingsWindow(); }
@@ -44,7 +52,7 @@ TarnwickScenes::~TarnwickScenes() { delete settingsWindow(); }
 SettingsWindow* TarnwickScenes::settingsWindow() const { return settings_.data(); }
 
 SettingsWindow* TarnwickScenes::openWindow() {
-  auto* window = new SettingsWindow(model_, preferences_, icons_);
+  auto* window = new SettingsWindow(model_, applicationMenu_.get(), icons_);
   settings_ = window;
   std::erase_if(windows_, [](const QPointer<QWidget>& known) { return known.isNull(); });
   windows_.insert(windows_.begin(), window);

@@ -42,10 +42,10 @@ class TarnwickScenes : public QObject {
   SettingsWindow* settingsWindow() const;
   MenuBarMenu& menuBarMenu() { return *menu_; }
 
-  // The application's menu of the main menu: "Preferences…" (Command+",", Control+"," here).
-  // Its command works from any of the program's windows that carries it, the settings window
-  // always; a host shows the menu in its own menu bar so that it also works while the settings
-  // window is minimized or closed.
+  // The application's menu of the main menu: "Preferences…" (Command+",", Control+"," here) and
+  // "Quit Tarnwick" (Command+Q, Control+Q here). Its commands work from any of the program's
+  // windows that carries them, the settings window always; a host shows the menu in its own menu
+  // bar so that they also work while the settings window is minimized or closed.
   QMenu* applicationMenu() const { return applicationMenu_.get(); }
   QAction* preferencesAction() const { return preferences_; }
 

@@ -93,16 +93,25 @@ KeyboardScopePicker::KeyboardScopePicker(AppModel& model, QWidget* parent)
 }
 
 void KeyboardScopePicker::refresh() {
-  const AppMenuFace face = appMenuFace(model_.keyboardAppID(), directory_);
-  appMenu_->setText(QString::fromStdString(face.title));
-  appMenu_->setSymbol(face.symbol);
-  setAccessibleValue(*appMenu_, QString::fromStdString(face.title));
+  showAppMenuFace();
   const auto& segments = keyboardSegments();
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].target == model_.keyboardTarget()) keyboards_->setSelected(static_cast<int>(i));
   }
   detection_->setText(
       QString::fromStdString(detectionStatus(model_.detectedKeyboard(), model_.keyboardTarget())));
+}
+
+// The application is named as the system names it now: its title follows the application as it
+// launches and quits, rather than keep the name it had when it was chosen.
+void KeyboardScopePicker::showAppMenuFace() {
+  const AppMenuFace face = appMenuFace(model_.keyboardAppID(), directory_);
+  const QString title = QString::fromStdString(face.title);
+  appMenu_->setSymbol(face.symbol);
+  // A new text lays the page out again: only when the name changed.
+  if (appMenu_->text() == title) return;
+  appMenu_->setText(title);
+  setAccessibleValue(*appMenu_, title);
 }
 
 void KeyboardScopePicker::fillMenu() {
@@ -124,6 +133,7 @@ void KeyboardScopePicker::fillMenu() {
 
 void KeyboardScopePicker::readRunningApplications() {
   runningIDs_ = regularApplicationIDs(model_.platform().workspace.runningApplications());
+  showAppMenuFace();
 }
 
 void KeyboardScopePicker::showEvent(QShowEvent* event) {

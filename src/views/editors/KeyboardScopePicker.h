@@ -44,6 +44,7 @@ class KeyboardScopePicker : public QWidget {
 
  private:
   void refresh();
+  void showAppMenuFace();
   void fillMenu();
   void readRunningApplications();
 

@@ -67,10 +67,8 @@ ClipboardSettings::ClipboardSettings(Actions actions, QWidget* parent)
   column->addWidget(denied_);
   error_ = note({}, Fonts::body());
   column->addWidget(error_);
-  column->addWidget(note(
-      "Command\u20131 through Command\u20139 choose a search result. Option\u2013Shift\u2013Return "
-      "pastes plain text.",
-      Fonts::caption()));
+  keysHint_ = note({}, Fonts::caption());
+  column->addWidget(keysHint_);
   present(inputs_);
 }
 
@@ -217,7 +215,7 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   paste_->setChecked(options.pasteOnSelection());
   const std::optional<std::size_t> limit = historyLimitChoice(options.limit);
   limit_->setCurrentIndex(limit ? static_cast<int>(*limit) : -1);
-  showIgnoredApps(inputs.ignoredApps);
+  showIgnoredApps(options.excludedApps);
 
   savedRow_->detailLabel()->setText(
       QString::fromStdString(savedItemsDetail(inputs.savedCount, failing)));
@@ -227,6 +225,8 @@ void ClipboardSettings::present(const ClipboardPageInputs& inputs) {
   const std::optional<std::string> status = clipboardStatusLine(inputs);
   error_->setVisible(status.has_value());
   error_->setText(status ? QString::fromStdString(*status) : QString());
+  const QString keys = qtText(pickerKeysHint(clipboardKeycaps(inputs.detectedKeyboard)));
+  if (keysHint_->text() != keys) keysHint_->setText(keys);
   if (sheet_) sheet_->refresh();
 }
 
@@ -247,27 +247,29 @@ void ClipboardSettings::showShortcut(const ClipboardOptions& options, KeyboardKe
   }
 }
 
-void ClipboardSettings::showIgnoredApps(const std::vector<IgnoredApp>& apps) {
-  if (appsShown_ && apps == shownApps_) return;
+// Each row shows the bundle identifier as it is stored: the identifier is what the capture
+// compares, and it names the application unambiguously, installed or not.
+void ClipboardSettings::showIgnoredApps(const std::vector<std::string>& bundles) {
+  if (appsShown_ && bundles == shownApps_) return;
   appsShown_ = true;
-  shownApps_ = apps;
+  shownApps_ = bundles;
   clearLayout(*ignoredRows_);
-  for (const IgnoredApp& app : apps) {
+  for (const std::string& bundle : bundles) {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(kIgnoredRowPadding, kIgnoredRowPadding, kIgnoredRowPadding,
                             kIgnoredRowPadding);
-    row->addWidget(new ElidedText(qtText(app.name), Fonts::body()), 1);
+    row->addWidget(new ElidedText(QString::fromStdString(bundle), Fonts::body()), 1);
     auto* remove = new SymbolButton(
         "minus.circle", 13, [](Appearance appearance) { return Theme::secondaryText(appearance); },
-        QString::fromStdString(removeIgnoredAppLabel(app)));
+        QString::fromStdString(removeIgnoredAppLabel(bundle)));
     remove->setFocusPolicy(Qt::TabFocus);
     connect(remove, &QAbstractButton::clicked, this,
-            [this, bundle = app.bundle] { write(removingIgnoredApp(inputs_.config, bundle)); });
+            [this, bundle] { write(removingIgnoredApp(inputs_.config, bundle)); });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     ignoredRows_->addWidget(cardSurface(content));
   }
-  ignoredList_->setVisible(!apps.empty());
+  ignoredList_->setVisible(!bundles.empty());
 }
 
 }  // namespace tarnwick

@@ -72,7 +72,7 @@ class ClipboardSettings : public QWidget {
   QWidget* ignoredApps();
   QWidget* savedCard();
   void showShortcut(const ClipboardOptions& options, KeyboardKeycaps keycaps);
-  void showIgnoredApps(const std::vector<IgnoredApp>& apps);
+  void showIgnoredApps(const std::vector<std::string>& bundles);
   void write(Configuration config) const;
 
   Actions actions_;
@@ -90,7 +90,7 @@ class ClipboardSettings : public QWidget {
   QPushButton* addApp_ = nullptr;
   QWidget* ignoredList_ = nullptr;
   QVBoxLayout* ignoredRows_ = nullptr;
-  std::vector<IgnoredApp> shownApps_;
+  std::vector<std::string> shownApps_;
   bool appsShown_ = false;
   SettingRow* savedRow_ = nullptr;
   QPushButton* clear_ = nullptr;
@@ -98,6 +98,7 @@ class ClipboardSettings : public QWidget {
   QAction* clearAll_ = nullptr;
   QLabel* denied_ = nullptr;
   QLabel* error_ = nullptr;
+  QLabel* keysHint_ = nullptr;
   HistoryShortcutSheet* sheet_ = nullptr;
   Alert* alert_ = nullptr;
   Subscription observation_;

@@ -8,6 +8,17 @@ KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected) 
   return detected ? detected->keycaps() : KeyboardKeycaps::shared;
 }
 
+std::string_view pickerKeysHint(KeyboardKeycaps keycaps) {
+  // The picker takes Command (the Windows key of a PC keyboard) with a digit, and Option (Alt)
+  // with Shift and Return.
+  if (keycaps == KeyboardKeycaps::windows) {
+    return "Win\u20131 through Win\u20139 choose a search result. Alt\u2013Shift\u2013Enter pastes "
+           "plain text.";
+  }
+  return "Command\u20131 through Command\u20139 choose a search result. "
+         "Option\u2013Shift\u2013Return pastes plain text.";
+}
+
 std::string_view historyDetail(const Configuration& config, bool failing) {
   if (config.paused) return "Capture is paused with Tarnwick.";
   if (config.clipboard().enabled && failing)
@@ -101,17 +112,7 @@ Configuration removingIgnoredApp(Configuration config, const std::string& bundle
   });
 }
 
-std::vector<IgnoredApp> ignoredApps(const ClipboardOptions& options,
-                                    ApplicationDirectory& directory) {
-  std::vector<IgnoredApp> apps;
-  apps.reserve(options.excludedApps.size());
-  for (const std::string& bundle : options.excludedApps) {
-    apps.push_back({.bundle = bundle, .name = applicationName(bundle, directory)});
-  }
-  return apps;
-}
-
-std::string removeIgnoredAppLabel(const IgnoredApp& app) { return "Remove " + app.name; }
+std::string removeIgnoredAppLabel(const std::string& bundle) { return "Remove " + bundle; }
 
 std::string savedItemsDetail(std::size_t count, bool failing) {
   if (failing && count == 0) return "Saved copies can\u2019t be read on this Mac right now.";

@@ -10,7 +10,6 @@
 #include "models/clipboard/ClipboardEntry.h"
 #include "models/configuration/Configuration.h"
 #include "services/input/KeyboardSource.h"
-#include "views/editors/ApplicationNamesModel.h"
 
 namespace tarnwick {
 
@@ -22,16 +21,8 @@ struct ClearHistoryMenu {
   bool clearsUnpinned = false;  // "Clear unpinned items…": some entry is not pinned
 };
 
-// An ignored application as its row shows it.
-struct IgnoredApp {
-  std::string bundle;
-  std::string name;  // the application's name where the system knows it, else the identifier
-  friend bool operator==(const IgnoredApp&, const IgnoredApp&) = default;
-};
-
 struct ClipboardPageInputs {
   Configuration config;
-  std::vector<IgnoredApp> ignoredApps;  // the stored list, in its order
   std::optional<KeyboardSource> detectedKeyboard;
   std::size_t savedCount = 0;  // the history's entries
   ClearHistoryMenu clearMenu;
@@ -43,6 +34,10 @@ struct ClipboardPageInputs {
 // The legends the page names its shortcuts with: those of the keyboard typed on last (shared
 // when none was detected or it has no kind).
 KeyboardKeycaps clipboardKeycaps(const std::optional<KeyboardSource>& detected);
+
+// The line at the page's foot: the picker's keys, named as on the legends the page shows
+// ("Command", "Option", "Return" on a Mac or shared keyboard; "Win", "Alt", "Enter" on a PC one).
+std::string_view pickerKeysHint(KeyboardKeycaps keycaps);
 
 // The "History" row: paused wins over the capture switch; capture that cannot save (`failing`,
 // the history's error set) does not claim to.
@@ -122,11 +117,8 @@ std::optional<Configuration> addingIgnoredApp(const Configuration& config,
 // Removes every occurrence, keeping the others in order.
 Configuration removingIgnoredApp(Configuration config, const std::string& bundle);
 
-// The stored list, each application named as the system names it now.
-std::vector<IgnoredApp> ignoredApps(const ClipboardOptions& options,
-                                    ApplicationDirectory& directory);
-
-std::string removeIgnoredAppLabel(const IgnoredApp& app);
+// Each row shows the bundle identifier itself, and its remove button is named for it.
+std::string removeIgnoredAppLabel(const std::string& bundle);
 
 // --- Saved copies ---
 

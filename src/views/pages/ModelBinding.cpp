@@ -28,9 +28,7 @@ MappingPageInputs mappingInputs(AppModel& model) {
 }
 
 ClipboardPageInputs clipboardInputs(AppModel& model, const ClipboardHistory& history) {
-  PlatformApplicationDirectory applications(model.platform().workspace);
   return {.config = model.config(),
-          .ignoredApps = ignoredApps(model.config().clipboard(), applications),
           .detectedKeyboard = model.detectedKeyboard(),
           .savedCount = history.entries().size(),
           .clearMenu = clearHistoryMenu(history.entries()),

@@ -116,18 +116,12 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
     page->addWidget(privacy_);
   }
 
-  // While the page is shown; a page put away catches up when it shows again.
+  // At every change the model publishes, while the page is shown; a page put away catches up
+  // when it shows again. Every change, not only those of the values the page reads: an
+  // exception's application may have been installed or removed meanwhile, which the system
+  // announces to no one.
   auto* whenShown = new RefreshWhenShown(*this, [this] { refresh(); });
-  modelChanges_ = model_.observe([whenShown](AppModel::Change change) {
-    switch (change) {
-      case AppModel::Change::config:
-      case AppModel::Change::permissions:
-      case AppModel::Change::status:
-      case AppModel::Change::loginStatus:
-      case AppModel::Change::loginError: whenShown->request(); break;
-      default: break;
-    }
-  });
+  modelChanges_ = model_.observe([whenShown](AppModel::Change) { whenShown->request(); });
   whenShown->request();
 }
 
@@ -204,10 +198,13 @@ void Preferences::refresh() {
   refreshExceptions();
 }
 
+// The applications are looked up afresh each time; the rows are made again only when what one
+// shows changed (an entry, an application's name or location, so its icon).
 void Preferences::refreshExceptions() {
   const std::vector<std::string>& excluded = model_.config().excludedApps;
-  if (exceptionRows_ && excluded == shownExceptions_) return;
-  shownExceptions_ = excluded;
+  std::vector<ExceptionRowFace> faces = exceptionRows(excluded, directory_);
+  if (exceptionRows_ && faces == shownExceptions_) return;
+  shownExceptions_ = std::move(faces);
   // The remove button that asked for this change may be the one being replaced.
   if (exceptionRows_) {
     exceptionRows_->hide();
@@ -224,7 +221,7 @@ void Preferences::refreshExceptions() {
     empty->setContentsMargins(16, 16, 16, 16);
     rows->addWidget(empty);
   }
-  for (const ExceptionRowFace& face : exceptionRows(excluded, directory_)) {
+  for (const ExceptionRowFace& face : shownExceptions_) {
     auto* row = new QWidget;
     row->setFixedHeight(kPreferencesRowHeight);
     auto* texts = new QVBoxLayout;

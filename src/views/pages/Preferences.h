@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/Subscription.h"
 #include "views/editors/ApplicationNamesModel.h"
 #include "views/kit/ApplicationIcons.h"
+#include "views/pages/PreferencesModel.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -61,7 +64,7 @@ class Preferences : public QWidget {
   QWidget* exceptions_;
   QVBoxLayout* exceptionsLayout_;
   QWidget* exceptionRows_ = nullptr;
-  std::vector<std::string> shownExceptions_;
+  std::vector<ExceptionRowFace> shownExceptions_;
   LinkButton* privacy_ = nullptr;
   Subscription modelChanges_;
 };

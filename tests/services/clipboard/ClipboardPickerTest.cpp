@@ -249,48 +249,86 @@ TEST_F(ClipboardPickerTest, PlainPasteWritesOnlyTheText) {
   EXPECT_EQ(pastesInNotes().size(), 1u);
 }
 
-TEST_F(ClipboardPickerTest, PasteNeedsAccessibilityAndTheApplicationStillInFront) {
+// What happens after the picker opened that leaves no paste possible: the program loses
+// Accessibility, another application comes to the front, or the one that was in front quits.
+struct PasteRoute {
+  const char* name;
+  void (*change)(SimDesktop& desktop);
+  std::string_view notice;  // what a paste chosen afterwards says
+};
+
+const PasteRoute kAccessibilityWithdrawn{
+    "AccessibilityWithdrawn",
+    [](SimDesktop& desktop) { desktop.setPermissions({.accessibility = false}); },
+    ClipboardPicker::accessibilityNotice};
+const PasteRoute kAnotherApplicationInFront{
+    "AnotherApplicationInFront",
+    [](SimDesktop& desktop) { desktop.setFrontApplication(ClipboardWorld::mail); },
+    ClipboardPicker::lostFocusNotice};
+const PasteRoute kTheApplicationQuit{
+    "TheApplicationQuit",
+    [](SimDesktop& desktop) { desktop.terminateApplication(ClipboardWorld::notes); },
+    ClipboardPicker::lostFocusNotice};
+
+class ClipboardPickerRouteTest : public ClipboardPickerTest,
+                                 public ::testing::WithParamInterface<PasteRoute> {
+ protected:
+  void change() {
+    GetParam().change(world.desktop);
+    settle();
+  }
+  void expectNoPaste() {
+    for (std::int32_t pid : {ClipboardWorld::notes, ClipboardWorld::mail, ClipboardWorld::vault})
+      EXPECT_TRUE(world.desktop.pasteboard().pastes(pid).empty()) << pid;
+  }
+};
+std::string routeName(const ::testing::TestParamInfo<PasteRoute>& info) { return info.param.name; }
+
+// A paste chosen afterwards is refused with its reason and the panel stays; copying still works,
+// and starts without the old notice.
+class ClipboardPickerRefusalTest : public ClipboardPickerRouteTest {};
+
+TEST_P(ClipboardPickerRefusalTest, APasteSaysWhyNotAndCopyStillWorks) {
   copies({"text"});
-  world.desktop.setPermissions({.accessibility = false});
   show();
-  const auto change = world.desktop.pasteboard().changeCount();
+  change();
+  const auto count = world.desktop.pasteboard().changeCount();
   EXPECT_TRUE(press(36, kOption));
   settle();
-  EXPECT_EQ(selection().notice(), std::string(ClipboardPicker::accessibilityNotice));
+  EXPECT_EQ(selection().notice(), std::string(GetParam().notice));
   EXPECT_TRUE(picker->isVisible());
-  EXPECT_EQ(world.desktop.pasteboard().changeCount(), change) << "nothing copied";
+  EXPECT_EQ(world.desktop.pasteboard().changeCount(), count) << "nothing copied";
 
-  world.desktop.setPermissions({.accessibility = true});
-  world.desktop.setFrontApplication(ClipboardWorld::mail);
-  settle();
-  EXPECT_TRUE(press(36, kOption));
-  settle();
-  EXPECT_EQ(selection().notice(), std::string(ClipboardPicker::lostFocusNotice));
-
-  // Copy still works, and a new choice starts without the old notice.
   EXPECT_TRUE(press(36));
   EXPECT_EQ(selection().notice(), std::nullopt);
   settle();
   EXPECT_EQ(pasteboardText(), "text");
   EXPECT_FALSE(picker->isVisible());
-  EXPECT_TRUE(world.desktop.pasteboard().pastes(ClipboardWorld::mail).empty());
+  expectNoPaste();
 }
 
-TEST_F(ClipboardPickerTest, NoPasteWhenTheApplicationLeftTheFrontBeforeTheKeystroke) {
+INSTANTIATE_TEST_SUITE_P(Routes, ClipboardPickerRefusalTest,
+                         ::testing::Values(kAccessibilityWithdrawn, kAnotherApplicationInFront,
+                                           kTheApplicationQuit),
+                         routeName);
+
+// The application leaves the front, or quits, after a paste was chosen and before its keystroke:
+// the entry is on the pasteboard all the same, and no keystroke goes anywhere.
+class ClipboardPickerDestinationGoneTest : public ClipboardPickerRouteTest {};
+
+TEST_P(ClipboardPickerDestinationGoneTest, TheEntryIsCopiedAndNotPasted) {
   copies({"text"});
   show(true);
-  EXPECT_TRUE(press(36));
-  // Restored and dismissed; the keystroke waits for a later turn of the main queue.
-  world.scheduler.runUntilIdle();
-  EXPECT_EQ(pastesInNotes().size(), 1u);
-
-  show(true);
-  EXPECT_TRUE(press(36));
-  world.desktop.setFrontApplication(ClipboardWorld::mail);
-  settle();
-  EXPECT_EQ(pastesInNotes().size(), 1u) << "no second paste";
-  EXPECT_EQ(pasteboardText(), "text") << "the entry is on the pasteboard all the same";
+  EXPECT_TRUE(press(36));  // chosen while the application is in front: the entry loads...
+  change();                // ...and is written, the keystroke left for a later turn
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(pasteboardText(), "text");
+  expectNoPaste();
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, ClipboardPickerDestinationGoneTest,
+                         ::testing::Values(kAnotherApplicationInFront, kTheApplicationQuit),
+                         routeName);
 
 TEST_F(ClipboardPickerTest, ClosingWhileAnEntryLoadsWritesAndPastesNothing) {
   copies({"chosen", "top"});

@@ -192,6 +192,36 @@ TEST_F(WindowFocusHistoryTest, ANotificationArrivingAfterTheHistoryIsGoneDoesNot
   EXPECT_EQ(desktop.accessibility().observerCount(), 0u);
 }
 
+// An application that cannot be observed, whether no observer is made for it or its
+// notification cannot be registered: the window focused when watching starts is recorded once,
+// later focus changes in it are not seen, and watching another application works as before.
+TEST_F(WindowFocusHistoryTest, AnApplicationThatCannotBeObservedHasItsFocusedWindowRecordedOnce) {
+  for (const SimObserving observing :
+       {SimObserving::observerRefused, SimObserving::notificationsRefused}) {
+    SCOPED_TRACE(observing == SimObserving::observerRefused ? "no observer" : "no notification");
+    desktop.updateApplication(kAppA, [observing](SimApplication& app) { app.observing = observing; });
+    raise(kAppA, 100);
+    raise(kAppB, 200);
+    makeHistory();
+    focused.clear();
+    watch(kAppA);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A1"}));
+    EXPECT_EQ(focused, (std::vector<std::int32_t>{kAppA}));
+    EXPECT_EQ(desktop.accessibility().observersInRunLoop(), 0u);
+    raise(kAppA, 101);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A1"}));
+    EXPECT_EQ(focused.size(), 1u);
+
+    watch(kAppB);
+    raise(kAppB, 201);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"B2", "B1", "A1"}));
+    raise(kAppA, 100);
+    watch(kAppA);  // the front application again: its window focused now, once
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A1", "B2", "B1"}));
+    watch(std::nullopt);
+  }
+}
+
 TEST_F(WindowFocusHistoryTest, TheProgramsOwnFocusedWindowIsReadOnTheMainThread) {
   desktop.accessibility().clearCalls();
   watch(kSelf);
