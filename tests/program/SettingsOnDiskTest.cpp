@@ -64,6 +64,17 @@ struct Damage {
   std::string noticeLine() const {
     return setAside && keptLine != configurationLine() ? kDefaultsNoticeLine : kNoticeLine;
   }
+
+  // Whether `settings` holds the notice, named or not: the copy is kept on the store's queue and
+  // named to the model after that, so a kill between the first write over the file and the write
+  // of the name leaves the notice without it ("They were kept", still true).
+  bool noticeIn(const std::string& settings) const {
+    const bool defaults = noticeLine() == kDefaultsNoticeLine;
+    const std::string unnamed =
+        std::string(kNoticeLine) + (defaults ? "\n" : ".partly\n");
+    return settings.find(noticeLine()) != std::string::npos ||
+           settings.find(unnamed) != std::string::npos;
+  }
 };
 
 std::vector<Damage> damages() {
@@ -251,7 +262,7 @@ TEST(SettingsOnDiskTest, KilledAtAnyMomentTheDamagedBytesSurvive) {
     }
     ASSERT_EQ(home.keptCopies(), std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
     EXPECT_TRUE(fileBytes(home.config() / home.keptCopies().front()) == damage.bytes);
-    EXPECT_TRUE(contains(fileBytes(home.settings()), damage.noticeLine()));
+    EXPECT_TRUE(damage.noticeIn(fileBytes(home.settings()))) << fileBytes(home.settings());
   }
 }
 
