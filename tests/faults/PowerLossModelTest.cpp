@@ -1,0 +1,154 @@
+// The power-loss model takes from a record what a loss could leave: writes not flushed lost or cut
+// short, names not flushed with their folder undone; and never leaves what no order of the disk's
+// work could (a durable replacement is old or new at every point).
+
+#include "support/faults/PowerLoss.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "support/TemporaryFolder.h"
+#include "support/faults/SystemFaults.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::DiskModel;
+using test_support::FaultRules;
+using test_support::TemporaryFolder;
+
+constexpr const char* kRecordedCalls = "open,write,fsync,rename,link,unlink,rmdir,mkdir,ftruncate";
+
+void flush(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::fsync(fd), 0);
+  ::close(fd);
+}
+
+void writeNew(const fs::path& path, const std::string& bytes, bool flushed) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  if (flushed) {
+    ASSERT_EQ(::fsync(fd), 0);
+  }
+  ::close(fd);
+}
+
+// A folder holding "file" with "old", all of it on the disk; the steps run under a record of
+// their calls.
+class Recorded {
+ public:
+  explicit Recorded(const std::function<void(const fs::path&)>& steps) {
+    fs::create_directory(root());
+    std::ofstream(root() / "file") << "old";
+    model_.emplace(root());
+    {
+      FaultRules rules(std::string(kRecordedCalls) + ":" + root().string() + ":*:record;record=" +
+                       (folder_.path() / "calls.record").string());
+      steps(root());
+    }
+    calls_ = test_support::readRecord(folder_.path() / "calls.record");
+  }
+
+  fs::path root() const { return folder_.path() / "root"; }
+
+  // What "file" holds in each state a loss at each point could leave (none: no file).
+  std::set<std::optional<std::string>> fileAt(std::size_t point) {
+    DiskModel model(*model_);
+    for (std::size_t at = 0; at < point; ++at) model.apply(calls_[at]);
+    std::set<std::optional<std::string>> held;
+    for (const auto& state : model.statesAfterPowerLoss()) held.insert(state.bytesOf("file"));
+    return held;
+  }
+  std::size_t calls() const { return calls_.size(); }
+
+ private:
+  TemporaryFolder folder_{"power-loss-model"};
+  std::optional<DiskModel> model_;
+  std::vector<test_support::RecordedCall> calls_;
+};
+
+using Held = std::set<std::optional<std::string>>;
+
+TEST(PowerLossModelTest, ALossUndoesWhatNoFlushMadeDurable) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> steps;
+    Held atTheEnd;
+  };
+  const Case cases[] = {
+      {"a replacement flushed, renamed and its folder flushed",
+       [](const fs::path& root) {
+         writeNew(root / "file.tmp", "new", true);
+         fs::rename(root / "file.tmp", root / "file");
+         flush(root);
+       },
+       Held{"new"}},
+      {"a replacement not flushed before the rename: its bytes may be lost or cut short",
+       [](const fs::path& root) {
+         writeNew(root / "file.tmp", "new!", false);
+         fs::rename(root / "file.tmp", root / "file");
+         flush(root);
+       },
+       Held{"", "ne", "new!"}},
+      {"a replacement whose folder is not flushed: the rename may be undone",
+       [](const fs::path& root) {
+         writeNew(root / "file.tmp", "new", true);
+         fs::rename(root / "file.tmp", root / "file");
+       },
+       Held{"old", "new"}},
+      {"a file emptied and written in place without a flush",
+       [](const fs::path& root) { writeNew(root / "file", "new!", false); },
+       Held{"old", "ne", "new!"}},
+      {"a file removed, its folder not flushed", [](const fs::path& root) { fs::remove(root / "file"); },
+       Held{"old", std::nullopt}},
+      {"a file removed and its folder flushed",
+       [](const fs::path& root) {
+         fs::remove(root / "file");
+         flush(root);
+       },
+       Held{std::nullopt}},
+      {"a file moved into a new folder that was flushed, the root not: gone, or still in place",
+       [](const fs::path& root) {
+         fs::create_directory(root / "sub");
+         fs::rename(root / "file", root / "sub" / "file");
+         flush(root / "sub");
+       },
+       Held{"old", std::nullopt}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Recorded recorded(test.steps);
+    EXPECT_EQ(recorded.fileAt(recorded.calls()), test.atTheEnd);
+  }
+}
+
+// At every point of a durable replacement, and whatever the loss keeps, the file is whole.
+TEST(PowerLossModelTest, ADurableReplacementIsOldOrNewAtEveryPoint) {
+  Recorded recorded([](const fs::path& root) {
+    writeNew(root / "file.tmp", "new", true);
+    fs::rename(root / "file.tmp", root / "file");
+    flush(root);
+  });
+  ASSERT_EQ(recorded.calls(), 5u) << "made, written, flushed, renamed, the folder flushed";
+  Held seen;
+  for (std::size_t point = 0; point <= recorded.calls(); ++point) {
+    const Held held = recorded.fileAt(point);
+    seen.insert(held.begin(), held.end());
+  }
+  EXPECT_EQ(seen, (Held{"old", "new"}));
+}
+
+}  // namespace
+}  // namespace tarnwick
