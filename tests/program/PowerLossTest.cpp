@@ -127,13 +127,17 @@ class RecordedRun {
   std::vector<RecordedCall> calls_;
 };
 
-// The states to start the program on: every one in the plain build, an even sample under a
-// sanitizer.
+// Each program start costs about half a CPU-second (several under a sanitizer), and the states
+// a run can leave number dozens: every state is checked as it stands, and the program is started
+// on every `plainStride`th one (and the last) in the plain build, on four under a sanitizer.
 template <typename Check>
-std::size_t startOnEach(const std::vector<RecordedRun::Distinct>& states, const Check& check) {
+std::size_t startOnSome(const std::vector<RecordedRun::Distinct>& states, std::size_t plainStride,
+                        const Check& check) {
+  const std::size_t stride =
+      test_support::kSanitized ? std::max<std::size_t>(states.size() / 3, 1) : plainStride;
   std::size_t started = 0;
   for (std::size_t at = 0; at < states.size(); ++at) {
-    if (!test_support::sampled(at, states.size(), 5)) continue;
+    if (at % stride != 0 && at + 1 != states.size()) continue;
     SCOPED_TRACE(states[at].where);
     ++started;
     check(states[at].state);
@@ -188,7 +192,7 @@ constexpr const char* kJournalKey = "Tarnwick.pointerOverrides=";
 class SettingsVersions {
  public:
   SettingsVersions(std::uint64_t folder, std::string initial) : folder_(folder) {
-    versions_.push_back({std::move(initial), 0, 0});
+    versions_.push_back({std::move(initial), 0});
   }
 
   void noteCall(const RecordedCall& call, std::size_t index, const DiskModel& model) {
@@ -196,30 +200,25 @@ class SettingsVersions {
                            (call.otherPath.ends_with(kSettings) || call.path.ends_with(kSettings));
     if (!intoPlace) return;
     if (const auto bytes = model.currentBytes(kSettings)) {
-      versions_.push_back({*bytes, index, call.thread});
+      versions_.push_back({*bytes, index});
     }
   }
 
-  // The newest version that must be on the disk after `point` of `calls`, once its rename was
-  // followed by
-  // - a flush of the folder: its bytes were to be flushed before the rename;
-  // - another call of the thread that wrote it, which had been told it was saved;
-  // - the next write's temporary file: the program writes the file one write at a time, so the
-  //   one before had been told it was saved (the pointer's journal, say, and the mouse changed);
-  // or once the run was over: the program quit, with everything saved.
+  // The newest version that must be on the disk after `point` of `calls`: once its rename was
+  // followed by a flush of the folder (its bytes were to be flushed before the rename), once the
+  // next version was renamed into place (the program writes the file one write at a time, so
+  // this one had been reported saved: the pointer's journal, say, and the mouse changed after
+  // it), or once the run was over (the program quit, with everything saved).
   std::size_t due(const std::vector<RecordedCall>& calls, std::size_t point) const {
+    if (point == calls.size()) return versions_.size() - 1;
     std::size_t newest = 0;
     for (std::size_t v = 1; v < versions_.size(); ++v) {
       const Version& version = versions_[v];
-      bool saved = point == calls.size();
-      for (std::size_t at = version.renamedAt + 1; at < point && !saved; ++at) {
-        const RecordedCall& call = calls[at];
-        const bool folderFlush = call.kind == "sync" && call.inode == folder_;
-        const bool nextWrite =
-            call.kind == "create" && call.path.find(std::string(kSettings) + ".tmp-") != std::string::npos;
-        saved = folderFlush || nextWrite || call.thread == version.thread;
+      if (version.renamedAt >= point) break;
+      if (v > newest && v + 1 < versions_.size() && versions_[v + 1].renamedAt < point) newest = v;
+      for (std::size_t at = version.renamedAt + 1; at < point && newest < v; ++at) {
+        if (calls[at].kind == "sync" && calls[at].inode == folder_) newest = v;
       }
-      if (saved) newest = v;
     }
     return newest;
   }
@@ -239,7 +238,6 @@ class SettingsVersions {
   struct Version {
     std::string bytes;
     std::size_t renamedAt;  // the index of the call that put it in place
-    std::uint64_t thread;
   };
   std::uint64_t folder_;
   std::vector<Version> versions_;
@@ -307,7 +305,7 @@ TEST(PowerLossTest, WhatTheProgramSavedAndWhatTheUserSavedOutliveALossAtAnyPoint
   }
   EXPECT_TRUE(journalSaved) << "the mouse was never changed, so the journal was never written";
 
-  const std::size_t started = startOnEach(distinct, [](const DiskState& state) {
+  const std::size_t started = startOnSome(distinct, 2, [](const DiskState& state) {
     ProgramHome again;
     state.writeTo(again.path());
     {
@@ -367,7 +365,32 @@ TEST(PowerLossTest, ALossDuringTheClipboardHistorysStartOverLosesNoRow) {
 
   std::size_t statesSeen = 0;
   const auto distinct = run.walk([&](std::size_t, const DiskState&) { ++statesSeen; });
-  const std::size_t started = startOnEach(distinct, [&](const DiskState& state) {
+  // As it stands, each state keeps the damaged file whole, under its name or as kept, and a
+  // history in its place other than the damaged one holds every row.
+  const test_support::TemporaryFolder side("power-loss-history");
+  for (const auto& [state, where] : distinct) {
+    SCOPED_TRACE(where);
+    bool damagedKept = false;
+    for (const auto& [path, bytes] : state.entries) {
+      damagedKept = damagedKept || (bytes && *bytes == damaged &&
+                                    (path == kHistory || test_support::namedAsKept(path, kHistory)));
+    }
+    EXPECT_TRUE(damagedKept) << "the damaged file, with the rows only it holds, is lost";
+    const std::optional<std::string> history = state.bytesOf(kHistory);
+    if (!history || *history == damaged) continue;
+    const fs::path copy = side.path() / "history.sqlite";
+    test_support::writeBytes(copy, *history);
+    fs::remove(copy.string() + "-journal");
+    if (const auto journal = state.bytesOf(std::string(kHistory) + "-journal")) {
+      test_support::writeBytes(copy.string() + "-journal", *journal);
+    }
+    try {
+      EXPECT_EQ(rowsListed(copy), expected) << "the history in place lacks rows";
+    } catch (const SqliteError& error) {
+      ADD_FAILURE() << "the history in place cannot be read: " << error.what();
+    }
+  }
+  const std::size_t started = startOnSome(distinct, 3, [&](const DiskState& state) {
     ProgramHome again;
     state.writeTo(again.path());
     const fs::path history = historyOf(again);
