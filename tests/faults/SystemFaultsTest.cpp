@@ -171,6 +171,25 @@ TEST_F(SystemFaultsDeathTest, KillsBeforeOrAfterTheCall) {
   EXPECT_TRUE(std::filesystem::exists(to)) << "killed after renaming";
 }
 
+// A rule the library cannot apply would let a test pass without its failure ever happening.
+TEST_F(SystemFaultsDeathTest, ARuleItCannotApplyStopsTheProgramSayingWhy) {
+  struct Case {
+    const char* rules;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"opne:*:*:EIO", "names a call this library does not know"},
+      {"write:*:*:ENOPE", "names no effect this library knows"},
+      {"write:*:0:EIO", "counts calls from 1"},
+      {"write:*:EIO", "wants calls:pattern:when:effect"},
+      {"write:*:*:record", "no record=file says where"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.rules);
+    EXPECT_DEATH(tarnwick_faults_set(test.rules), test.says);
+  }
+}
+
 // --- Calls made through the C library's internals -----------------------------------------------
 
 // One call on a folder of the test's; its outcome: 0, or the error it failed with.

@@ -159,7 +159,7 @@ int DiskModel::scan(const fs::path& path) {
 }
 
 std::optional<std::pair<int, std::string>> DiskModel::place(const std::string& path) const {
-  const fs::path relative = fs::path(path).lexically_relative(root_);
+  const fs::path relative = fs::path(path).lexically_normal().lexically_relative(root_);
   if (relative.empty() || *relative.begin() == "..") return std::nullopt;
   int folder = rootNode_;
   std::string name;
