@@ -127,17 +127,20 @@ class RecordedRun {
   std::vector<RecordedCall> calls_;
 };
 
-// Each program start costs about half a CPU-second (several under a sanitizer), and the states
+// Each program start costs about half a CPU-second (over two under a sanitizer), and the states
 // a run can leave number dozens: every state is checked as it stands, and the program is started
-// on every `plainStride`th one (and the last) in the plain build, on four under a sanitizer.
+// on every `plainStride`th one (and the last) in the plain build, on the middle one and the last
+// under a sanitizer.
 template <typename Check>
 std::size_t startOnSome(const std::vector<RecordedRun::Distinct>& states, std::size_t plainStride,
                         const Check& check) {
-  const std::size_t stride =
-      test_support::kSanitized ? std::max<std::size_t>(states.size() / 3, 1) : plainStride;
+  const auto chosen = [&](std::size_t at) {
+    if (at + 1 == states.size()) return true;
+    return test_support::kSanitized ? at == states.size() / 2 : at % plainStride == 0;
+  };
   std::size_t started = 0;
   for (std::size_t at = 0; at < states.size(); ++at) {
-    if (at % stride != 0 && at + 1 != states.size()) continue;
+    if (!chosen(at)) continue;
     SCOPED_TRACE(states[at].where);
     ++started;
     check(states[at].state);
