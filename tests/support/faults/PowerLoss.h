@@ -19,8 +19,9 @@
 // made, or some of them and not others (a page written after a lost one); a folder keeping some
 // of its changes and not others, and folders and files mixing their choices otherwise than the
 // five above; a file system that makes a file's name durable with the file's own fsync (ext4
-// does; the model asks for the folder's); links, owners and permission bits; what the record does
-// not hold (writes through a mapping, writev, the C library's own writes of a FILE).
+// does; the model asks for the folder's); symbolic links, owners and permission bits; what the
+// record does not hold (writes through a mapping, writev, the C library's own writes of a FILE, an
+// O_TMPFILE file given a name by linkat).
 
 #include <cstddef>
 #include <cstdint>

@@ -351,7 +351,9 @@ void describeOpen(Call& call, std::uint32_t watched, int folder, const char* pat
   const bool there =
       ::fstatat(folder, path, &status, (exclusive || (flags & O_NOFOLLOW)) ? AT_SYMLINK_NOFOLLOW : 0) == 0;
   pathAt(folder, path, call.path);
-  if (flags & O_DIRECTORY) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    call.names |= kOpenWrite;  // an unnamed file made in the folder
+  } else if (flags & O_DIRECTORY) {
     call.names |= kOpenDir;
   } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC) ||
              ((flags & O_CREAT) && !there && folderExists(call.path))) {

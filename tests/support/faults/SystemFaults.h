@@ -27,9 +27,9 @@
 //
 // What the calls are:
 // - open: every open (open, openat, fopen, opendir and their 64-bit forms). openwrite: one for
-//   writing, with O_TRUNC, or one that makes a file (O_CREAT where the name is free); opendir: a
-//   folder's; openread: any other, an O_CREAT open of a file that is there included, which a
-//   read-only disk lets through.
+//   writing, with O_TRUNC, or one that makes a file (O_CREAT where the name is free in a folder
+//   that is there, O_TMPFILE); opendir: a folder's; openread: any other, an O_CREAT open of a
+//   file that is there included, which a read-only disk lets through.
 // - unlink: unlink, unlinkat, remove (std::filesystem::remove calls it); rmdir: a folder's removal
 //   by rmdir, unlinkat(AT_REMOVEDIR) or remove, which `unlink` names too.
 // - read: read, pread. A file that a read rule names is never mapped into memory (mmap fails
