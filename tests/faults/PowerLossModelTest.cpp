@@ -31,8 +31,6 @@ using test_support::DiskState;
 using test_support::FaultRules;
 using test_support::TemporaryFolder;
 
-constexpr const char* kRecordedCalls = "open,write,fsync,rename,link,unlink,rmdir,mkdir,ftruncate";
-
 void flush(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0) << path;
@@ -59,8 +57,7 @@ class Recorded {
     std::ofstream(root() / "file") << "old";
     model_.emplace(root());
     {
-      FaultRules rules(std::string(kRecordedCalls) + ":" + root().string() + ":*:record;record=" +
-                       (folder_.path() / "calls.record").string());
+      FaultRules rules(test_support::recordingRules({root()}, folder_.path() / "calls.record"));
       steps(root());
     }
     calls_ = test_support::readRecord(folder_.path() / "calls.record");

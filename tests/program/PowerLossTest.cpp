@@ -15,10 +15,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/configuration/Configuration.h"
@@ -41,18 +40,6 @@ using test_support::RecordedCall;
 
 // Only ends a broken test: a sanitized program starts and reads slowly.
 constexpr std::chrono::milliseconds kRunLimit(test_support::kProcessLimitMs);
-// Every call that changes what is on the disk.
-constexpr const char* kRecordedCalls = "open,write,fsync,rename,link,unlink,rmdir,mkdir,ftruncate";
-
-// The rules that record every change the program makes under `folders`, to `record`.
-std::string recording(const std::vector<fs::path>& folders, const fs::path& record) {
-  std::string rules;
-  for (const fs::path& folder : folders) {
-    rules += std::string(kRecordedCalls) + ":" + folder.string() + ":*:record;";
-  }
-  return rules + "record=" + record.string();
-}
-
 std::string describe(const RecordedCall& call, const fs::path& home) {
   const auto shown = [&](const std::string& path) {
     return fs::path(path).lexically_relative(home).string();
@@ -80,12 +67,13 @@ class RecordedRun {
     std::string where;
   };
 
+  // The model of the home is made before the run, with everything in it on the disk.
   RecordedRun(const ProgramHome& home, const std::vector<fs::path>& folders,
               const std::function<void(ProgramProcess&)>& drive)
-      : home_(home.path()), before_(std::make_unique<DiskModel>(home.path())) {
+      : home_(home.path()), before_(home.path()) {
     const fs::path record = home.path() / "calls.record";
     {
-      ProgramProcess run(home, recording(folders, record));
+      ProgramProcess run(home, test_support::recordingRules(folders, record));
       drive(run);
     }
     calls_ = test_support::readRecord(record);
@@ -98,7 +86,7 @@ class RecordedRun {
   std::vector<Distinct> walk(
       const std::function<void(std::size_t point, const DiskState& state)>& atEachState,
       const std::function<void(std::size_t index, const DiskModel& model)>& afterCall = {}) {
-    DiskModel model = *before_;
+    DiskModel model = before_;
     std::vector<Distinct> distinct;
     std::size_t applied = 0;
     for (const std::size_t point : test_support::cutPoints(calls_)) {
@@ -123,7 +111,7 @@ class RecordedRun {
 
  private:
   fs::path home_;
-  std::unique_ptr<DiskModel> before_;
+  DiskModel before_;
   std::vector<RecordedCall> calls_;
 };
 
@@ -251,7 +239,7 @@ std::uint64_t inodeOf(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// What a version holds that the one before it did not, in short.
+// The program's keys a version holds, in short.
 std::string keysOf(const std::string& bytes) {
   std::string keys;
   for (std::size_t at = 0; at < bytes.size();) {
@@ -272,8 +260,16 @@ TEST(PowerLossTest, WhatTheProgramSavedAndWhatTheUserSavedOutliveALossAtAnyPoint
   SettingsVersions versions(inodeOf(home.config()), usersFile());
   // Started, the program notes its first start and the boot session, writes the journal with the
   // mouse's speed and curve before changing them, settles it, and gives the mouse back at quit.
-  RecordedRun run(home, {home.config(), home.data()}, [](ProgramProcess& program) {
+  FolderWatch settings(home.config());
+  const auto journalWritten = [&](std::string_view name) {
+    return name == home.settings().filename().string() &&
+           test_support::fileBytes(home.settings()).find(kJournalKey) != std::string::npos;
+  };
+  RecordedRun run(home, {home.config(), home.data()}, [&](ProgramProcess& program) {
     ASSERT_TRUE(program.ready()) << program.errors();
+    ASSERT_TRUE(journalWritten(home.settings().filename().string()) ||
+                settings.waitFor(journalWritten, kRunLimit))
+        << program.errors();
     ASSERT_TRUE(program.terminate()) << program.errors();
   });
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -334,7 +330,8 @@ fs::path historyOf(const ProgramHome& home) {
 constexpr const char* kHistory = "data/app.tarnwick.mac/Clipboard/history.sqlite";
 
 std::vector<test_support::HistoryRow> rowsListed(const fs::path& file) {
-  SqliteConnection connection(file.string(), SqliteConnection::Access::readOnly);
+  // Read and write: a journal beside it is rolled back first, as any reader would.
+  SqliteConnection connection(file.string());
   SqliteStatement select(connection,
                          "SELECT id,title,pinned FROM clips ORDER BY pinned DESC, recency DESC");
   std::vector<test_support::HistoryRow> rows;

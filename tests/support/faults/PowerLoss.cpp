@@ -61,6 +61,15 @@ void applyChange(std::string& bytes, std::uint64_t offset, const std::string& wr
 
 }  // namespace
 
+std::string recordingRules(const std::vector<fs::path>& folders, const fs::path& record) {
+  std::string rules;
+  for (const fs::path& folder : folders) {
+    rules += "open,write,fsync,rename,link,unlink,rmdir,mkdir,ftruncate:" + folder.string() +
+             ":*:record;";
+  }
+  return rules + "record=" + record.string();
+}
+
 std::vector<RecordedCall> readRecord(const fs::path& record) {
   std::vector<RecordedCall> calls;
   std::ifstream in(record, std::ios::binary);

@@ -44,6 +44,11 @@ struct RecordedCall {
   std::string bytes;         // what a write wrote
 };
 
+// The fault rules (SystemFaults.h) that record every call that changes what is under `folders`,
+// to the file `record`.
+std::string recordingRules(const std::vector<std::filesystem::path>& folders,
+                           const std::filesystem::path& record);
+
 std::vector<RecordedCall> readRecord(const std::filesystem::path& record);
 
 // The points of a record at which a power loss is tried, as indexes of the calls made before it:
