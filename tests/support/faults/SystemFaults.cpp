@@ -760,12 +760,19 @@ int ftruncate(int fd, off_t length) noexcept {
   return faultyTruncate(fd, length, [&] { return TARNWICK_NEXT(ftruncate)(fd, length); });
 }
 
+// A sanitizer's runtime maps memory while it starts, before this library has found the next
+// mmap: such early calls go to the system itself, without a look-up that could call back into
+// the runtime.
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) noexcept {
   if (readsAreWatched(fd, flags)) {
     errno = ENODEV;
     return MAP_FAILED;
   }
-  return TARNWICK_NEXT(mmap)(address, length, protection, flags, fd, offset);
+  if (void* next = realFunctions[static_cast<int>(Real::mmap)].load(std::memory_order_acquire)) {
+    return reinterpret_cast<decltype(&::mmap)>(next)(address, length, protection, flags, fd, offset);
+  }
+  return reinterpret_cast<void*>(
+      ::syscall(SYS_mmap, address, length, protection, flags, fd, offset));
 }
 
 void* mmap64(void* address, size_t length, int protection, int flags, int fd,
@@ -774,7 +781,12 @@ void* mmap64(void* address, size_t length, int protection, int flags, int fd,
     errno = ENODEV;
     return MAP_FAILED;
   }
-  return TARNWICK_NEXT(mmap64)(address, length, protection, flags, fd, offset);
+  if (void* next = realFunctions[static_cast<int>(Real::mmap64)].load(std::memory_order_acquire)) {
+    return reinterpret_cast<decltype(&::mmap64)>(next)(address, length, protection, flags, fd,
+                                                        offset);
+  }
+  return reinterpret_cast<void*>(
+      ::syscall(SYS_mmap, address, length, protection, flags, fd, offset));
 }
 
 // The forms a fortified build calls.
