@@ -390,7 +390,7 @@ TEST(PowerLossTest, ALossDuringTheClipboardHistorysStartOverLosesNoRow) {
       ADD_FAILURE() << "the history in place cannot be read: " << error.what();
     }
   }
-  const std::size_t started = startOnSome(distinct, 3, [&](const DiskState& state) {
+  const std::size_t started = startOnSome(distinct, 4, [&](const DiskState& state) {
     ProgramHome again;
     state.writeTo(again.path());
     const fs::path history = historyOf(again);
