@@ -2,11 +2,10 @@
 // Qt provides for real on this machine and the program on top of them) and the event loop.
 
 #include <QApplication>
-#include <QFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
@@ -42,11 +41,15 @@ void quitOnSignals(tarnwick::TarnwickApp& app, QObject* parent) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-// A file the program carries: beside the binary when installed, else in the source tree.
-std::string resourcePath(const QString& name) {
-  const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
-  if (QFile::exists(beside)) return beside.toStdString();
-  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name.toStdString();
+// A file the program carries: beside the binary when installed, else in the source tree. The
+// binary's folder is named by the system's own bytes, which a string of Qt's would change where
+// they are not UTF-8.
+std::string resourcePath(const std::string& name) {
+  std::error_code unknown;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  const std::filesystem::path beside = binary.parent_path() / name;
+  if (!unknown && std::filesystem::exists(beside, unknown)) return beside;
+  return std::string(TARNWICK_RESOURCE_DIR) + "/" + name;
 }
 
 using Standing = tarnwick::SingleInstance::Standing;
@@ -55,19 +58,29 @@ using Standing = tarnwick::SingleInstance::Standing;
 std::optional<int> startsHere(const tarnwick::SingleInstance& instance) {
   switch (instance.standing()) {
     case Standing::first:
+      if (!instance.holdsSettingsFile()) {
+        std::fprintf(stderr, "tarnwick: can't keep out a copy started in another session or on another machine (%s)\n",
+                     instance.problem().c_str());
+      }
       return std::nullopt;
     case Standing::unguarded:
       std::fprintf(stderr, "tarnwick: can't make sure that only one copy runs (%s); starting anyway\n",
-                   instance.unguardedBecause().c_str());
+                   instance.problem().c_str());
       return std::nullopt;
+    case Standing::cannotTell:
+      std::fprintf(stderr,
+                   "tarnwick: can't tell whether a copy already runs for this user (%s); not "
+                   "starting\n",
+                   instance.problem().c_str());
+      return 1;
     case Standing::handOver:
       if (instance.handOver()) return 0;
       std::fprintf(stderr, "tarnwick: already running for this user, and not answering\n");
       return 1;
     case Standing::runningElsewhere:
       std::fprintf(stderr,
-                   "tarnwick: already running for this user in another session, which this start "
-                   "can't reach\n");
+                   "tarnwick: already running for this user in another session or on another "
+                   "machine, which this start can't reach\n");
       return 1;
   }
   return 1;
@@ -84,8 +97,7 @@ int main(int argc, char* argv[]) {
   // One program per home, taken before any setting is read: a later start hands over and ends.
   tarnwick::SingleInstance instance(
       tarnwick::QtFileLocations::userDefaultsFile(tarnwick::TarnwickProgram::kDomain),
-      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-          .toStdString());
+      tarnwick::QtFileLocations::runtimeFolder());
   if (const auto ended = startsHere(instance)) return *ended;
 
   std::unique_ptr<tarnwick::TarnwickProgram> program;
@@ -99,7 +111,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   quitOnSignals(program->app(), &application);
-  instance.onHandOver([&program] { program->comeForward(); });
+  program->answerStarts(instance);
   program->launch();
   const int status = application.exec();
   // The event loop has ended: queued work stops before the program and the world it uses go.

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/clipboard/ClipboardPicker.h"
@@ -125,15 +126,26 @@ void AppModel::defaultsWritten(bool saved) {
   }
   // Stored with the next write that gets through: storing it now would only fail again.
   raise(ConfigurationStore::Notice::unsaved, std::nullopt, undone, false);
+  if (undone) publish(Change::changeNotSaved);
 }
 
 std::optional<std::string> AppModel::configurationMessage() const {
+  if (otherCopiesNotKeptOut_) return kOtherCopiesMessage;
   const auto notices = store_.notices();
   if (notices.empty()) return std::nullopt;
   return store_.message(notices.front());
 }
 
+void AppModel::noteOtherCopiesNotKeptOut() {
+  otherCopiesNotKeptOut_ = true;
+  publish(Change::configurationMessage);
+}
+
 void AppModel::dismissConfigurationMessage() {
+  if (std::exchange(otherCopiesNotKeptOut_, false)) {
+    publish(Change::configurationMessage);
+    return;
+  }
   const auto notices = store_.notices();
   if (notices.empty()) return;
   store_.dismiss(notices.front());

@@ -49,6 +49,9 @@ class AppModel final {
     detectedKeyboard,
     keyboardTarget,
     configurationMessage,
+    // Not a value: a change could not be saved and was undone (config() is what was saved before
+    // it). Heard right after the undone configuration, so the page it was made on can say so.
+    changeNotSaved,
   };
 
   static constexpr const char* kPrelaunchDomain = "app.bramlite.mac";
@@ -83,6 +86,13 @@ class AppModel final {
   // Two at once are shown one after the other: the first until it is dismissed.
   std::optional<std::string> configurationMessage() const;
   void dismissConfigurationMessage();
+  // Nothing keeps another copy of the program off the settings file this run, and two copies
+  // would undo each other's changes: kOtherCopiesMessage shows first among the messages, for this
+  // run only, until dismissed.
+  void noteOtherCopiesNotKeptOut();
+  static constexpr const char* kOtherCopiesMessage =
+      "Tarnwick couldn\u2019t make sure that no other copy of it uses your settings. Changes "
+      "made in another copy could undo yours.";
 
   // --- Computed on every read ---
   // The keyboard kind the pages edit: the chosen one, none for all keyboards, or the detected
@@ -153,6 +163,7 @@ class AppModel final {
   Subscription defaultsWrites_;
   // The kept copies of unreadable settings files the user was told of.
   std::vector<std::string> toldOfCopies_;
+  bool otherCopiesNotKeptOut_ = false;
   TaskHandle timer_;
 
   Configuration config_;

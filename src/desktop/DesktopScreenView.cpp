@@ -11,7 +11,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "desktop/DesktopPainter.h"
@@ -25,7 +24,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kNotch = 120;  // a wheel's notch in Qt's eighths of a degree
 
 // The simulated mouse's button for a Qt button: 0 left, 1 right, 2 middle, 3 and 4 the sides.
 std::optional<std::int64_t> simulatedButton(Qt::MouseButton button) {
@@ -357,22 +355,15 @@ void DesktopScreenView::pressWindowButton(const SceneWindow& window, WindowButto
 void DesktopScreenView::wheelEvent(QWheelEvent* event) {
   const auto point = worldPoint(event->position());
   if (!point) return;
-  // The wheel's own direction: the simulated system applies natural scrolling itself.
-  QPoint delta = event->angleDelta();
-  if (event->inverted()) delta = -delta;
-  wheelRemainder_ += delta;
-  const int vertical = wheelRemainder_.y() / kNotch;
-  const int horizontal = wheelRemainder_.x() / kNotch;
-  wheelRemainder_ -= QPoint(horizontal * kNotch, vertical * kNotch);
-  if (vertical == 0 && horizontal == 0) return;
+  // The device's own direction: the simulated system applies natural scrolling itself.
+  const auto scroll = deviceScroll_.take(*event);
+  if (!scroll) return;
   desktop_.input().moveTo(*point);
-  // One line per notch, as a Mac's wheel reports a slow turn.
-  desktop_.input().scrollWheel(vertical, horizontal,
-                               std::max(std::abs(vertical), std::abs(horizontal)));
+  desktop_.input().scroll(*scroll);
 }
 
 void DesktopScreenView::bringToFront(const SceneWindow& window) {
-  // Its application's key window too may lie behind other applications' windows.
+  // Only that window comes forward, however its application's other windows lie.
   desktop_.clickWindow(window.pid, window.number);
 }
 

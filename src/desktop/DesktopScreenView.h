@@ -9,6 +9,7 @@
 
 #include "desktop/DesktopScene.h"
 #include "desktop/SimApplicationIcons.h"
+#include "platform/qt/QtDeviceScroll.h"
 
 class QMenu;
 class QToolButton;
@@ -105,8 +106,8 @@ class DesktopScreenView final : public QWidget {
   QMetaObject::Connection statusMenuClosed_;
   // The window button the left button went down on, which acts if the button comes up over it.
   std::optional<SceneHit> pressedWindowButton_;
-  // Wheel movement below one notch, kept for the next event (high-resolution wheels).
-  QPoint wheelRemainder_;
+  // The wheel and trackpad as the simulated mouse and trackpad, with a notch's parts kept.
+  QtDeviceScroll deviceScroll_;
 };
 
 }  // namespace tarnwick

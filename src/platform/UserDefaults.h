@@ -58,9 +58,11 @@ class UserDefaults {
   virtual void remove(const std::string& key) = 0;
   // Puts every pending change on disk now. True when every change made before the call (on this
   // thread, and on others before it) is on disk; false when one of them is not: its write
-  // failed now or earlier, and the change was dropped.
+  // failed now or earlier, and the change was dropped. Setting a value the store already holds is
+  // a change of this thread's too.
   virtual bool synchronize() = 0;
-  // Called on the main thread after changes were put on disk (true) or could not be (false). A
+  // Called on the main thread after changes were put on disk (true) or could not be (false), and
+  // after a file the store found not whole was kept (true; unreadableFileCopies() names it). A
   // failed write drops the changes it carried, and only those: the store is again what is on
   // disk, with the changes made after the write began.
   virtual Subscription onWritten(std::function<void(bool saved)> handler) = 0;

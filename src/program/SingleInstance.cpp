@@ -1,14 +1,19 @@
 #include "program/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -33,6 +38,49 @@ std::string runtimeName(const std::filesystem::path& settingsFile) {
   return "tarnwick-" + hash.toStdString();
 }
 
+// The socket is bound and reached here, by the path's own bytes, rather than named through Qt,
+// whose names are strings: a runtime folder whose name is not UTF-8 would be another folder.
+bool addressOf(const std::filesystem::path& socket, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (socket.empty() || socket.native().size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, socket.c_str(), socket.native().size());
+  return true;
+}
+
+// Beyond the peers held, connections wait in the system's queue until the program takes them.
+constexpr int kWaitingConnections = 50;
+
+// A listening socket at `socket`, the user's alone as its folder is; -1 when there is none.
+int listenAt(const std::filesystem::path& socket) {
+  sockaddr_un address{};
+  if (!addressOf(socket, address)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // Left by a program that ended without closing it: the lock says none listens on it now.
+  ::unlink(socket.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::chmod(socket.c_str(), 0600) != 0 || ::listen(fd, kWaitingConnections) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A connection to the program listening at `socket`; -1 when none listens there, or its queue of
+// connections is full.
+int connectTo(const std::filesystem::path& socket) {
+  sockaddr_un address{};
+  if (!addressOf(socket, address)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::filesystem::path SingleInstance::homeLockPath(const std::filesystem::path& settingsFile) {
@@ -44,10 +92,10 @@ std::filesystem::path SingleInstance::runtimeLockPath(const std::filesystem::pat
   return runtimeFolder / (runtimeName(settingsFile) + ".lock");
 }
 
-QString SingleInstance::socketPath(const std::filesystem::path& settingsFile,
-                                   const std::filesystem::path& runtimeFolder) {
+std::filesystem::path SingleInstance::socketPath(const std::filesystem::path& settingsFile,
+                                                 const std::filesystem::path& runtimeFolder) {
   if (runtimeFolder.empty()) return {};
-  return QFile::decodeName((runtimeFolder / runtimeName(settingsFile)).c_str());
+  return runtimeFolder / runtimeName(settingsFile);
 }
 
 SingleInstance::SingleInstance(const std::filesystem::path& settingsFile,
@@ -59,6 +107,10 @@ SingleInstance::SingleInstance(const std::filesystem::path& settingsFile,
       standing_ = Standing::handOver;
       return;
     }
+    if (runtimeLock_->state() == LockFile::State::unknown) {
+      cannotTell(*runtimeLock_);
+      return;
+    }
   }
   homeLock_ = std::make_unique<LockFile>(homeLockPath(settingsFile), /*makeFolder=*/true);
   if (homeLock_->state() == LockFile::State::heldByAnother) {
@@ -66,16 +118,33 @@ SingleInstance::SingleInstance(const std::filesystem::path& settingsFile,
     runtimeLock_.reset();  // a start of this session must not wait for this one to answer
     return;
   }
+  // A program of another session may hold it.
+  if (homeLock_->state() == LockFile::State::unknown) {
+    cannotTell(*homeLock_);
+    return;
+  }
   const bool runtimeHeld = runtimeLock_ && runtimeLock_->state() == LockFile::State::held;
-  if (runtimeHeld || homeLock_->state() == LockFile::State::held) {
+  if (runtimeHeld || holdsSettingsFile()) {
     standing_ = Standing::first;
+    if (!holdsSettingsFile()) problem_ = homeLock_->problem();
   } else {
     standing_ = Standing::unguarded;
-    unguardedBecause_ =
+    problem_ =
         (runtimeLock_ ? runtimeLock_->problem() : std::string("no runtime folder for this user")) +
         "; " + homeLock_->problem();
   }
   if (runtimeHeld) listen();
+}
+
+void SingleInstance::cannotTell(const LockFile& untried) {
+  standing_ = Standing::cannotTell;
+  problem_ = untried.problem();
+  runtimeLock_.reset();
+  homeLock_.reset();
+}
+
+bool SingleInstance::holdsSettingsFile() const {
+  return homeLock_ && homeLock_->state() == LockFile::State::held;
 }
 
 SingleInstance::~SingleInstance() {
@@ -86,12 +155,12 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::listen() {
-  // Left by a program that ended without closing it: the lock says none listens on it now.
-  QLocalServer::removeServer(socket_);
+  const int fd = listenAt(socket_);
+  if (fd < 0) return;
   server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
   server_->setMaxPendingConnections(static_cast<int>(kMostPeers));
-  if (!server_->listen(socket_)) {
+  if (!server_->listen(fd)) {
+    ::close(fd);
     delete server_;
     server_ = nullptr;
     return;
@@ -137,7 +206,7 @@ void SingleInstance::drop(QLocalSocket* peer) {
 
 bool SingleInstance::handOver(std::chrono::milliseconds reach,
                               std::chrono::milliseconds answer) const {
-  if (socket_.isEmpty()) return false;
+  if (socket_.empty()) return false;
   const QDeadlineTimer overall(reach + answer);
   QDeadlineTimer reachBy(reach);
   const auto left = [](const QDeadlineTimer& deadline) {
@@ -147,8 +216,9 @@ bool SingleInstance::handOver(std::chrono::milliseconds reach,
   // this peer go to make room for others: ask again.
   while (true) {
     QLocalSocket peer;
-    peer.connectToServer(socket_);
-    if (peer.waitForConnected(left(std::min(reachBy, overall)))) {
+    const int fd = connectTo(socket_);
+    if (fd >= 0 && !peer.setSocketDescriptor(fd)) ::close(fd);
+    if (peer.state() == QLocalSocket::ConnectedState) {
       reachBy = QDeadlineTimer(reach);  // it is there
       peer.write(kComeForward);
       if (peer.waitForBytesWritten(left(overall))) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -14,6 +14,7 @@
 #include "platform/sim/SimProcessInfo.h"
 #include "platform/sim/SimScenario.h"
 #include "platform/sim/SimScreenCapture.h"
+#include "program/SingleInstance.h"
 #include "views/app/ApplicationLook.h"
 #include "views/app/TarnwickScenes.h"
 #include "views/clipboard/QtClipboardPanels.h"
@@ -58,7 +59,7 @@ TarnwickProgram::TarnwickProgram(const ProgramFiles& files)
   desktop_->serveImagesFrom(images_);
   desktop_->serveFilesFrom(files_);
   desktop_->serveApplicationChooserFrom(chooser_);
-  if (QFileInfo(QString::fromStdString(files.privacyPolicy)).isFile()) {
+  if (std::error_code unknown; std::filesystem::is_regular_file(files.privacyPolicy, unknown)) {
     desktop_->process().addResource("privacy", "html", files.privacyPolicy);
   }
   adoptApplicationLook();
@@ -116,6 +117,11 @@ void TarnwickProgram::launch() {
 }
 
 void TarnwickProgram::comeForward() { scenes_->openWorkspace(false); }
+
+void TarnwickProgram::answerStarts(SingleInstance& instance) {
+  instance.onHandOver([this] { comeForward(); });
+  if (!instance.holdsSettingsFile()) app_->model().noteOtherCopiesNotKeptOut();
+}
 
 void TarnwickProgram::shutDown() { scheduler_.shutdown(); }
 

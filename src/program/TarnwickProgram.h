@@ -22,6 +22,7 @@ namespace tarnwick {
 
 class DesktopWindow;
 class SimApplicationIcons;
+class SingleInstance;
 class TarnwickApp;
 class TarnwickScenes;
 
@@ -51,6 +52,10 @@ class TarnwickProgram {
 
   // What a later start of the program asks of this one: its settings window comes forward.
   void comeForward();
+
+  // This is the program for its home: later starts hand over to it through `instance`, and where
+  // `instance` could not keep other copies off the settings file, the Overview says so.
+  void answerStarts(SingleInstance& instance);
 
   // Once the event loop has ended: queued work stops before the program and the world it uses go.
   // The destructor does it too, for a program that never ran its loop to the end.

@@ -291,6 +291,25 @@ TEST_F(AppModelTest, TheMessageLastsAcrossRestartsUntilDismissed) {
   EXPECT_FALSE(model->configurationMessage());
 }
 
+// That no lock keeps another copy off the settings file is said first, for this run only: it
+// is never stored, and the stored message shows once it is dismissed.
+TEST_F(AppModelTest, OtherCopiesNotKeptOutIsSaidFirstForThisRunOnly) {
+  defaults().setValue(kStoreKey, dataOf("[1]"));
+  start();
+  const auto unreadable = model->configurationMessage();
+  ASSERT_TRUE(unreadable);
+  heard.clear();
+  model->noteOtherCopiesNotKeptOut();
+  EXPECT_EQ(model->configurationMessage(), AppModel::kOtherCopiesMessage);
+  EXPECT_TRUE(heardOf(AppModel::Change::configurationMessage));
+  model->dismissConfigurationMessage();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+
+  model->noteOtherCopiesNotKeptOut();
+  start();
+  EXPECT_EQ(model->configurationMessage(), unreadable);
+}
+
 TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   Configuration saved;
   saved.switcherOn = false;
@@ -302,8 +321,12 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
   changed.snappingOn = false;
   changed.setMouse(withLinearPointer().mouse());
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), saved) << "what the pages show is what the next start loads";
+  const auto undone = std::find(heard.begin(), heard.end(), AppModel::Change::config);
+  EXPECT_NE(std::find(undone, heard.end(), AppModel::Change::changeNotSaved), heard.end())
+      << "the page is told, after it was given the undone configuration";
   EXPECT_EQ(model->engine().config(), saved);
   EXPECT_EQ(stored(), saved);
   EXPECT_EQ(model->configurationMessage(),
@@ -311,8 +334,10 @@ TEST_F(AppModelTest, AChangeThatCannotBeSavedIsUndoneAndSaysSo) {
 
   defaults().setWritesFail(false);
   model->setConfig(changed);
+  heard.clear();
   scheduler.runUntilIdle();
   EXPECT_EQ(model->config(), changed);
+  EXPECT_FALSE(heardOf(AppModel::Change::changeNotSaved));
   EXPECT_EQ(stored(), changed);
   EXPECT_TRUE(model->configurationMessage()) << "until dismissed";
 }

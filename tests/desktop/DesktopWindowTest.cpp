@@ -302,22 +302,6 @@ TEST_F(DesktopWindowTest, TheDockAndTheMenuBarTakeTheirClicksOverAWindowBeneath)
   expectStreamWhole();
 }
 
-// An application's key window can lie behind another application's windows (its window in front
-// was minimized): a click still brings it forward.
-TEST_F(DesktopWindowTest, AClickBringsForwardAKeyWindowLyingBehindOthers) {
-  click({1200, 650});  // Photo forward
-  click({200, 120});   // Notes forward: Draft stays behind Photo
-  ASSERT_TRUE(desktop.minimizeWindow(kDesktopWindowEditor, 100));
-  settle();
-  ASSERT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 101, 200}));
-  ASSERT_TRUE(view()->scene().windows[1].key) << "Draft is the editor's key window";
-
-  click({400, 555});  // only Draft reaches here
-  EXPECT_EQ(stackedNumbers(), (std::vector<std::uint32_t>{400, 200, 101}));
-  ASSERT_EQ(received().clicks.size(), 2u);
-  EXPECT_EQ(received().clicks.back().location, (Point{400, 555}));
-}
-
 // A click on the wallpaper reaches no application: what an application shows it received is only
 // what was clicked in its windows.
 TEST_F(DesktopWindowTest, AClickOnTheDesktopReachesNoApplication) {

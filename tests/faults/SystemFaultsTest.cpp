@@ -131,6 +131,22 @@ TEST_F(SystemFaultsTest, LocksCanBeDelayedAndFailed) {
   ::close(fd);
 }
 
+// As an NFS client has it: an exclusive flock wants a descriptor open for writing.
+TEST_F(SystemFaultsTest, TellsLocksOnDescriptorsOpenOnlyForReading) {
+  const auto lock = file("lock");
+  const int readOnly = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  const int forWriting = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  ASSERT_GE(forWriting, 0);
+  {
+    FaultRules rules("flockread:lock:*:EBADF");
+    EXPECT_EQ(errorOf(::flock(readOnly, LOCK_EX | LOCK_NB)), EBADF);
+    EXPECT_EQ(errorOf(::flock(forWriting, LOCK_EX | LOCK_NB)), 0);
+  }
+  ::close(readOnly);
+  ::close(forWriting);
+}
+
 TEST_F(SystemFaultsTest, HoldsACallUntilAFileAppears) {
   const auto lock = file("lock");
   const auto go = folder_.path() / "go";

@@ -1,6 +1,7 @@
 // The window server's stacking order across every route that brings a window or an application
 // forward: what comes forward is the activated application's windows (all, or the one clicked
-// or fronted), and every other application's windows keep their order.
+// or fronted), a window ordered front without an activation stops behind the key window, and
+// every other application's windows keep their order.
 
 #include <gtest/gtest.h>
 
@@ -128,13 +129,13 @@ TEST(SimWindowStackTest, EachRouteForwardLeavesTheOtherApplicationsWindowsInThei
        },
        {400, 401, 101, 200, 201, 100, 300, 500},
        kEditor},
-      {"a raise through accessibility does not activate",
+      {"a raise through accessibility does not activate: it stops behind the key window",
        [](StackWorld& w) { w.ax().performAction(w.window(kBrowser, 201), "AXRaise"); },
-       {201, 101, 200, 100, 300, 400, 401, 500},
+       {101, 201, 200, 100, 300, 400, 401, 500},
        kFiles},
-      {"a window's item in its Window menu",
+      {"a window's item in its Window menu, behind the key window",
        [](StackWorld& w) { w.ax().performAction(w.windowMenuItem("Release notes"), "AXPress"); },
-       {201, 101, 200, 100, 300, 400, 401, 500},
+       {101, 201, 200, 100, 300, 400, 401, 500},
        kFiles},
       {"the window server fronts a process with one of its windows",
        [](StackWorld& w) {
@@ -147,11 +148,11 @@ TEST(SimWindowStackTest, EachRouteForwardLeavesTheOtherApplicationsWindowsInThei
        [](StackWorld& w) { w.desktop.workspace().activateApplication(kBrowser); },
        {200, 101, 201, 100, 300, 400, 401, 500},
        kBrowser},
-      {"a window back from the Dock is ordered front",
+      {"a window back from the Dock is ordered front, behind the key window",
        [](StackWorld& w) {
          w.ax().setAttributeValue(w.window(kEditor, 401), "AXMinimized", AXValue(false));
        },
-       {401, 101, 200, 201, 100, 300, 400, 500},
+       {101, 401, 200, 201, 100, 300, 400, 500},
        kFiles},
       {"the program orders its own window front",
        [](StackWorld& w) {

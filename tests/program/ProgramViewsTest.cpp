@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/AppModel.h"
 #include "app/TarnwickApp.h"
@@ -102,24 +104,31 @@ TEST_F(ProgramViewsTest, AnApplicationWearsOneIconInPreferencesAndInTheSwitcher)
 }
 
 TEST_F(ProgramViewsTest, ThePrivacyLinkShowsOnlyWhenTheProgramCarriesItsPage) {
-  test_support::TemporaryFolder resources{"program-resources"};
-  const std::filesystem::path policy = resources.path() / "Privacy policy #1.html";
-  start(policy);
-  Preferences* page = preferences();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->privacyLink(), nullptr) << "no file, no link";
-  program->shutDown();
-  program.reset();
+  // Also in a folder whose name is not UTF-8, which the link names by its bytes.
+  for (const std::string name : {"program-resources", "ressources-caf\xE9"}) {
+    SCOPED_TRACE(name);
+    test_support::TemporaryFolder resources{name};
+    const std::filesystem::path policy = resources.path() / "Privacy policy #1.html";
+    start(policy);
+    Preferences* page = preferences();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->privacyLink(), nullptr) << "no file, no link";
+    program->shutDown();
+    program.reset();
 
-  std::ofstream(policy) << "<p>What Tarnwick keeps stays on this Mac.</p>\n";
-  start(policy);
-  page = preferences();
-  ASSERT_NE(page, nullptr);
-  ASSERT_NE(page->privacyLink(), nullptr);
-  page->privacyLink()->click();
-  EXPECT_EQ(program->desktop().workspace().openedURLs(),
-            std::vector<std::string>{"file://" + resources.path().string() +
-                                     "/Privacy%20policy%20%231.html"});
+    std::ofstream(policy) << "<p>What Tarnwick keeps stays on this Mac.</p>\n";
+    start(policy);
+    page = preferences();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->privacyLink(), nullptr);
+    page->privacyLink()->click();
+    std::string folder = resources.path().string();
+    if (const auto at = folder.find('\xE9'); at != std::string::npos) folder.replace(at, 1, "%E9");
+    EXPECT_EQ(program->desktop().workspace().openedURLs(),
+              std::vector<std::string>{"file://" + folder + "/Privacy%20policy%20%231.html"});
+    program->shutDown();
+    program.reset();
+  }
 }
 
 // The desktop window stands for the rest of the Mac, System Settings among it: a permission

@@ -3,9 +3,14 @@
 // never lost, the message about them lasts until dismissed, and a good file is never set aside.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "models/configuration/Configuration.h"
@@ -13,6 +18,7 @@
 #include "platform/SettingsValues.h"
 #include "support/ProgramProcess.h"
 #include "support/Sanitized.h"
+#include "support/TemporaryFolder.h"
 
 namespace tarnwick {
 namespace {
@@ -241,6 +247,94 @@ TEST(SettingsOnDiskTest, KilledAtAnyMomentTheDamagedBytesSurvive) {
   }
 }
 
+// The program's first write is held at the flush of its new file, as a slow disk holds it, while
+// a person adds a line to the file: the line is in the file the program leaves.
+TEST(SettingsOnDiskTest, ALineAddedWhileTheProgramWritesIsKept) {
+  ProgramHome home;
+  writeBytes(home.settings(), "[General]\n" + configurationLine() + "\n");
+  const test_support::TemporaryFolder gates{"program-gates"};
+  const std::string held = "app.tarnwick.mac.ini.tmp-:1";
+  FolderWatch watch(gates.path());
+  ProgramProcess run(home, "log=" + (gates.path() / "held").string() + ";fsync:" + held +
+                               ":log;fsync:" + held + ":await=" + (gates.path() / "go").string());
+  ASSERT_TRUE(watch.waitFor(std::string("held"), test_support::kProcessLimit))
+      << "the program never wrote";
+  std::ofstream(home.settings(), std::ios::app) << "Mine.note=string, by hand\n";
+  writeBytes(gates.path() / "go", "");
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(run.terminate());
+  const std::string saved = fileBytes(home.settings());
+  EXPECT_TRUE(contains(saved, "Mine.note=string, by hand")) << saved;
+  EXPECT_TRUE(contains(saved, "Tarnwick.didImportPrelaunchDefaults=bool, 1")) << saved;
+  EXPECT_TRUE(home.keptCopies().empty());
+}
+
+// A damaged settings file of 10 GiB, nearly all of it a hole, on a settings disk of 32 MiB:
+// the program keeps it (its holes stay holes) and saves over it, where a copy of every byte would
+// have filled the disk and left no setting to be saved. Only where the test may mount a disk.
+TEST(SettingsOnDiskTest, AHugeSparseSettingsFileIsKeptWithoutFillingTheDisk) {
+  ProgramHome home;
+  if (::mount("tmpfs", home.config().c_str(), "tmpfs", 0, "size=32m") != 0) {
+    std::cout << "[ SKIPPED  ] no tmpfs can be mounted here\n";
+    return;
+  }
+  const struct Unmount {
+    std::filesystem::path folder;
+    ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{home.config()};
+  const std::string damaged = "[General\n" + configurationLine() + "\n";
+  writeBytes(home.settings(), damaged);
+  std::filesystem::resize_file(home.settings(), 10ull << 30);
+  {
+    ProgramProcess run(home);
+    ASSERT_TRUE(run.ready());
+    ASSERT_TRUE(run.terminate());
+  }
+  ASSERT_EQ(home.keptCopies(),
+            std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
+  const std::filesystem::path kept = home.config() / home.keptCopies().front();
+  EXPECT_EQ(std::filesystem::file_size(kept), 10ull << 30);
+  std::ifstream in(kept, std::ios::binary);
+  std::string start(damaged.size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_TRUE(start == damaged);
+  const std::string saved = fileBytes(home.settings());
+  EXPECT_TRUE(SettingsFile::parse(saved).whole()) << saved.substr(0, 400);
+  EXPECT_TRUE(contains(saved, kNoticeLine));
+}
+
+// The program's first write renames the file into place, and the flush of the settings folder
+// that would make the rename durable fails with an I/O error: the change is not saved, so the
+// program says so (the notice reaches the disk with the next write that gets through, here the
+// pointer's journal written again) instead of counting the write saved and moving the mouse.
+TEST(SettingsOnDiskTest, AWriteWhoseFolderFlushFailsIsReportedUnsaved) {
+  ProgramHome home;
+  Configuration config;
+  MouseOptions mouse;
+  mouse.enabled = true;
+  mouse.pointerMode = PointerMode::linear;
+  mouse.trackingSpeed = 2.0;
+  config.setMouse(mouse);
+  const std::string json = config.encode();
+  writeBytes(home.settings(), "[General]\nTarnwick.configuration.v1=" +
+                                  storedText(Data(json.begin(), json.end())) + "\n");
+  const std::string unsaved = "Tarnwick.settingsNotice.unsaved=string, settings";
+  {
+    FolderWatch watch(home.config());
+    // The first write's calls: the new file's flush, then the folder's.
+    ProgramProcess run(home, "fsync:" + home.config().string() + ":2:EIO");
+    ASSERT_TRUE(run.ready());
+    const bool told = watch.waitFor(
+        [&](std::string_view name) {
+          return name == kSettingsName && contains(fileBytes(home.settings()), unsaved);
+        },
+        20s);
+    EXPECT_TRUE(told) << fileBytes(home.settings());
+    ASSERT_TRUE(run.terminate());
+  }
+  EXPECT_TRUE(contains(fileBytes(home.settings()), unsaved));
+}
+
 // A second start on the same home hands over to the running program and ends, writing nothing;
 // once that program has crashed, a start runs again.
 TEST(SettingsOnDiskTest, OneProgramPerHome) {
@@ -260,6 +354,67 @@ TEST(SettingsOnDiskTest, OneProgramPerHome) {
   ProgramProcess afterCrash(home);
   ASSERT_TRUE(afterCrash.ready()) << "a lock left by a crash is taken over";
   EXPECT_TRUE(afterCrash.terminate());
+}
+
+// A home whose name is not UTF-8, as one made in a Latin-1 locale: the program reads and writes
+// the folders that name names (its settings, its locks, its clipboard history, its socket), and
+// none that Qt's strings would make of it with the replacement character.
+TEST(SettingsOnDiskTest, AHomeWhoseNameIsNotUtf8IsReadAndWrittenWhereItIs) {
+  using Layout = ProgramHome::Layout;
+  for (const Layout layout : {Layout::foldersNamed, Layout::homeOnly}) {
+    SCOPED_TRACE(layout == Layout::foldersNamed ? "its folders named" : "only the home named");
+    const ProgramHome home("caf\xE9", layout);
+    std::string misread = home.path().string();
+    misread.replace(misread.find('\xE9'), 1, "\xEF\xBF\xBD");
+    // With the clipboard history on and a limit of its own, which it applies to its database at
+    // the start.
+    Configuration config;
+    ClipboardOptions history;
+    history.enabled = true;
+    history.limit = 50;
+    config.setClipboard(history);
+    const std::string json = config.encode();
+    const std::string configuration =
+        "Tarnwick.configuration.v1=" + storedText(Data(json.begin(), json.end()));
+    const std::string handWritten = "[General]\nMine.colour=string, teal\n" + configuration + "\n";
+    writeBytes(home.settings(), handWritten);
+    {
+      // Ready once a later start finds it through the socket in the home's runtime folder.
+      ProgramProcess run(home);
+      EXPECT_TRUE(run.ready()) << run.errors();
+      EXPECT_TRUE(run.terminate());
+    }
+    const std::string after = fileBytes(home.settings());
+    for (const std::string& line : {std::string("Mine.colour=string, teal"), configuration,
+                                    std::string("Tarnwick.didImportPrelaunchDefaults=bool, 1")}) {
+      EXPECT_TRUE(contains(after, line)) << line;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.config() / "app.tarnwick.mac.lock"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.data() / "app.tarnwick.mac" / "Clipboard" /
+                                                 "history.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(misread)) << "a folder of the misread name was made";
+    std::filesystem::remove_all(misread);
+  }
+}
+
+// Installed in a folder whose name is not UTF-8, the program reads the files it carries from
+// beside itself: here a scenario that is not one, which it reports and ends, where a misread
+// folder name would have sent it to the source tree's.
+TEST(SettingsOnDiskTest, InstalledInAFolderWhoseNameIsNotUtf8ItReadsTheFilesBesideIt) {
+  const ProgramHome home;
+  const test_support::TemporaryFolder installed("caf\xE9");
+  const std::filesystem::path binary = installed.path() / "tarnwick";
+  std::error_code notLinked;
+  std::filesystem::create_hard_link(TARNWICK_PROGRAM_PATH, binary, notLinked);
+  if (notLinked) std::filesystem::copy_file(TARNWICK_PROGRAM_PATH, binary);
+  std::filesystem::create_directory(installed.path() / "scenarios");
+  writeBytes(installed.path() / "scenarios" / "default.json", "not a scenario");
+  const test_support::ErrorLog errors(home);
+  test_support::ChildProcess run({binary.string()},
+                                 test_support::variables(home.environment()), errors.path());
+  ASSERT_TRUE(run.ended(test_support::kProcessLimit)) << "it runs on another scenario";
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_NE(errors.text().find("scenario: not JSON"), std::string::npos) << errors.text();
 }
 
 }  // namespace

@@ -4,11 +4,18 @@
 
 #include "program/SingleInstance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/ProgramApplication.h"
 #include "support/TemporaryFolder.h"
@@ -86,12 +93,12 @@ TEST_F(SingleInstanceTest, UnguardedSaysWhereAndWhy) {
   home.fileForSettingsFolder();
   SingleInstance instance(home.settings(), "");
   ASSERT_EQ(instance.standing(), Standing::unguarded);
-  EXPECT_NE(instance.unguardedBecause().find("no runtime folder"), std::string::npos)
-      << instance.unguardedBecause();
-  EXPECT_NE(instance.unguardedBecause().find(SingleInstance::homeLockPath(home.settings()).string() +
+  EXPECT_NE(instance.problem().find("no runtime folder"), std::string::npos)
+      << instance.problem();
+  EXPECT_NE(instance.problem().find(SingleInstance::homeLockPath(home.settings()).string() +
                                              ": Not a directory"),
             std::string::npos)
-      << instance.unguardedBecause();
+      << instance.problem();
 }
 
 TEST_F(SingleInstanceTest, TheLocksAreLetGoWithTheProgramAndKept) {
@@ -100,6 +107,78 @@ TEST_F(SingleInstanceTest, TheLocksAreLetGoWithTheProgramAndKept) {
   EXPECT_EQ(next.standing(), Standing::first);
   EXPECT_TRUE(std::filesystem::is_regular_file(SingleInstance::homeLockPath(home.settings())));
   EXPECT_TRUE(std::filesystem::is_regular_file(SingleInstance::runtimeLockPath(home.settings(), home.runtime())));
+}
+
+// What another user, or a run as another user, may leave at the path of the settings file's lock
+// while no program runs; the descriptor an outsider holds it with, or -1.
+int leaveAtLock(const std::filesystem::path& lock, int kind) {
+  std::filesystem::remove(lock);
+  switch (kind) {
+    case 0: {  // another user's private file (the user's own where the test may not give it away)
+      std::ofstream(lock) << "";
+      [[maybe_unused]] const int owned = ::chown(lock.c_str(), 65534, 65534);
+      ::chmod(lock.c_str(), 0600);
+      return -1;
+    }
+    case 1: {  // the user's own file open to others, held by one who opened it then
+      std::ofstream(lock) << "";
+      ::chmod(lock.c_str(), 0644);
+      const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    case 2:  // a link to a file elsewhere
+      std::filesystem::create_symlink(lock.parent_path().parent_path() / "elsewhere", lock);
+      return -1;
+    case 3:
+      ::mkfifo(lock.c_str(), 0666);
+      return -1;
+    default:  // nothing
+      return -1;
+  }
+}
+
+// The rule, over random sequences of starts in three sessions, ends of the running program, and
+// files left at the lock's path in between (fixed seed): while a program runs, a start of its
+// session hands over and one of another session is told it runs elsewhere; with none running, a
+// start runs and holds the settings file's lock.
+TEST_F(SingleInstanceTest, OneProgramRunsWhateverWasLeftAtTheLockPath) {
+  constexpr int kSessions = 3;
+  std::vector<std::filesystem::path> runtimes;
+  for (int session = 0; session < kSessions; ++session) {
+    runtimes.push_back(home.runtime() / std::to_string(session));
+    std::filesystem::create_directories(runtimes.back());
+  }
+  const std::filesystem::path lock = SingleInstance::homeLockPath(home.settings());
+  std::filesystem::create_directories(lock.parent_path());
+  std::mt19937 random(39);
+  std::unique_ptr<SingleInstance> running;
+  int runningSession = -1;
+  std::vector<int> outsiders;
+  for (int step = 0; step < 300; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 5)(random);
+    if (action == 0) {
+      running.reset();
+    } else if (action == 1 && !running) {
+      outsiders.push_back(leaveAtLock(lock, std::uniform_int_distribution<int>(0, 4)(random)));
+    } else {
+      const int session = std::uniform_int_distribution<int>(0, kSessions - 1)(random);
+      SCOPED_TRACE("step " + std::to_string(step) + ", session " + std::to_string(session));
+      auto start = std::make_unique<SingleInstance>(home.settings(), runtimes[session]);
+      if (!running) {
+        ASSERT_EQ(start->standing(), Standing::first) << start->problem();
+        ASSERT_TRUE(start->holdsSettingsFile()) << start->problem();
+        running = std::move(start);
+        runningSession = session;
+      } else {
+        ASSERT_EQ(start->standing(),
+                  session == runningSession ? Standing::handOver : Standing::runningElsewhere);
+      }
+    }
+  }
+  for (const int fd : outsiders) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 }  // namespace

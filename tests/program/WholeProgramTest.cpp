@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "app/AppModel.h"
@@ -223,7 +224,8 @@ TEST_F(WholeProgramTest, ALaterStartBringsTheRunningProgramsSettingsWindowForwar
   const std::filesystem::path settings = folder.path() / "app.tarnwick.mac.ini";
   SingleInstance running(settings, folder.path());
   ASSERT_EQ(running.standing(), SingleInstance::Standing::first);
-  running.onHandOver([&] { program->comeForward(); });
+  program->answerStarts(running);
+  EXPECT_FALSE(model().configurationMessage()) << "the settings file's lock keeps others out";
   ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() != nullptr; }));
   program->scenes().settingsWindow()->close();
   ASSERT_TRUE(spinUntil([&] { return program->scenes().settingsWindow() == nullptr ||
@@ -238,6 +240,29 @@ TEST_F(WholeProgramTest, ALaterStartBringsTheRunningProgramsSettingsWindowForwar
   EXPECT_TRUE(handedOver.get());
   ASSERT_NE(program->scenes().settingsWindow(), nullptr);
   EXPECT_TRUE(program->scenes().settingsWindow()->isVisible());
+}
+
+// Where no lock keeps another copy of the program off the settings file, the program still runs,
+// and says so on screen.
+TEST_F(WholeProgramTest, WhereOtherCopiesAreNotKeptOutTheProgramSaysSo) {
+  struct Places {
+    const char* name;
+    bool runtimeFolder;
+  };
+  const Places cases[] = {{"the runtime folder's lock only", true}, {"no lock", false}};
+  for (const Places& places : cases) {
+    SCOPED_TRACE(places.name);
+    test_support::TemporaryFolder folder{"single-instance"};
+    // A file where the settings folder should be: no lock can be had beside the settings.
+    std::ofstream(folder.path() / "config") << "a file";
+    SingleInstance instance(folder.path() / "config" / "app.tarnwick.mac.ini",
+                            places.runtimeFolder ? folder.path() : std::filesystem::path());
+    ASSERT_FALSE(instance.holdsSettingsFile());
+    ASSERT_NE(instance.standing(), SingleInstance::Standing::cannotTell);
+    program->answerStarts(instance);
+    EXPECT_EQ(model().configurationMessage(), AppModel::kOtherCopiesMessage);
+    model().dismissConfigurationMessage();
+  }
 }
 
 }  // namespace

@@ -260,5 +260,23 @@ TEST_F(PointerJournalOnDiskTest, AJournalThatCannotBeWrittenLeavesTheMouseAlone)
       << "tried again, and told again";
 }
 
+// The journal's rename went through, but the flush of its folder failed with an I/O error: a
+// power cut may still undo the rename, so the mouse is not touched until a flush gets through.
+TEST_F(PointerJournalOnDiskTest, AJournalWhoseFolderFlushFailsLeavesTheMouseAlone) {
+  auto defaults = std::make_unique<FileUserDefaults>(settings, scheduler);
+  OneBootSession kernel;
+  PointerTuner tuner(*defaults, kernel, mouse.source());
+  {
+    // The write's calls: the new file's flush, then the folder's.
+    test_support::FaultRules ioError("fsync:" + folder.path().string() + ":2:EIO");
+    EXPECT_EQ(tuner.update(PointerMode::accelerated, 2.0), PointerTuner::kJournalNotSaved);
+    EXPECT_EQ(mouse.speedWrites, 0);
+    EXPECT_TRUE(journalOnDisk(settings)) << "renamed into place, not saved";
+  }
+  EXPECT_EQ(tuner.update(PointerMode::accelerated, 2.0), "Applied to 1 connected mouse.")
+      << "the folder flushed at the next try";
+  EXPECT_NE(mouse.speed(), kOriginalSpeed);
+}
+
 }  // namespace
 }  // namespace tarnwick

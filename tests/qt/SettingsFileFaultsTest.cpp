@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "platform/SettingsFile.h"
@@ -119,27 +121,45 @@ TEST_F(SettingsFileFaultsTest, HandEditsMadeWhileTheStoreRunsAreKept) {
   EXPECT_EQ(fileBytes(file), "[General]\nTarnwick.flag=bool, 1\nTarnwick.count=int, 3\n");
 }
 
-// In a folder the user may write but not read, the rename gets through and the folder cannot be
-// flushed: the change is saved, the good file is never set aside, and the flush is tried again
-// with the next write.
-TEST_F(SettingsFileFaultsTest, AFolderThatCannotBeFlushedDoesNotUndoASave) {
-  writeBytes(file, "[General]\nTarnwick.flag=bool, 0\n");
-  auto defaults = open();
-  std::vector<bool> heard;
-  const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
-  {
-    FaultRules faults("opendir:" + folder.path().string() + ":*:EACCES");
-    for (const std::int64_t count : {1, 2}) {
-      defaults->setValue("Tarnwick.count", count);
-      EXPECT_TRUE(defaults->synchronize());
+// After the rename, the change is saved once the folder is flushed. In a folder the user may
+// write but not read, it cannot be: the change counts as saved all the same (nothing more can be
+// done), and the flush is tried again with the next write. A flush that fails with an I/O error
+// may have lost the rename: the change is not saved, the user hears so, and what the file holds
+// is saved once a later flush gets through, with the next write or synchronize().
+TEST_F(SettingsFileFaultsTest, AChangeIsSavedOnlyOnceItsFolderIsFlushedOrCannotBe) {
+  struct Case {
+    const char* name;
+    std::string rule;
+    std::vector<bool> heard;  // by onWritten: the first change, then a synchronize() after it
+  };
+  const std::string in = folder.path().string();
+  const Case cases[] = {
+      {"a folder that cannot be opened", "opendir:" + in + ":*:EACCES", {true}},
+      // The first write's calls: the new file's flush, then the folder's.
+      {"a flush that fails with EIO", "fsync:" + in + ":2:EIO", {false, true}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    writeBytes(file, "[General]\nTarnwick.flag=bool, 0\n");
+    auto defaults = open();
+    std::vector<bool> heard;
+    const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
+    {
+      FaultRules faults(test.rule);
+      defaults->setValue("Tarnwick.count", std::int64_t{1});
+      EXPECT_EQ(defaults->synchronize(), test.heard.front());
+      EXPECT_EQ(defaults->integer("Tarnwick.count"), 1) << "the file holds it";
+      EXPECT_TRUE(defaults->synchronize()) << "nothing since: the folder is flushed again";
       scheduler.runUntilIdle();
-      EXPECT_EQ(defaults->integer("Tarnwick.count"), count);
+      EXPECT_EQ(heard, test.heard);
+      EXPECT_GE(faults.matched(0), 2u) << "the flush was tried again";
     }
-    EXPECT_GE(faults.matched(0), 2u) << "the flush was tried again";
+
+    defaults->setValue("Tarnwick.count", std::int64_t{2});
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(SettingsFile::parse(fileBytes(file)).find("Tarnwick.count"), "int, 2");
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"app.tarnwick.mac.ini"});
   }
-  EXPECT_EQ(heard, (std::vector<bool>{true, true}));
-  EXPECT_EQ(SettingsFile::parse(fileBytes(file)).find("Tarnwick.count"), "int, 2");
-  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"app.tarnwick.mac.ini"});
 }
 
 // Only a regular file is read: a FIFO does not hang the start, a link to a device does not fill
@@ -188,6 +208,124 @@ TEST_F(SettingsFileFaultsTest, ContentThatDidNotChangeIsNotWrittenAgain) {
   EXPECT_TRUE(defaults->synchronize());
   scheduler.advance(FileUserDefaults::kWriteDelay);
   EXPECT_EQ(defaults->fileWrites(), writes);
+}
+
+// A file found not whole may be of any size, so it is kept on the write queue, never by the
+// thread that opens the store (the program's main thread, at its start); once kept, the user can
+// be told where.
+TEST_F(SettingsFileFaultsTest, AFileFoundNotWholeIsKeptOnTheWriteQueue) {
+  const std::string broken = "[General]\nTarnwick.flag=bool, 1\nhalf a line\n";
+  writeBytes(file, broken);
+  auto defaults = open();
+  std::vector<bool> heard;
+  const Subscription watch = defaults->onWritten([&](bool saved) { heard.push_back(saved); });
+  EXPECT_EQ(namesInFolder(), std::vector<std::string>{"app.tarnwick.mac.ini"});
+  EXPECT_EQ(defaults->unreadableFileCopies(), std::vector<std::string>{""}) << "not kept yet";
+  EXPECT_TRUE(defaults->read("Tarnwick.other").unreadable());
+
+  scheduler.runUntilIdle();
+  EXPECT_EQ(fileBytes(folder.path() / "app.tarnwick.mac.ini.unreadable"), broken);
+  EXPECT_EQ(defaults->unreadableFileCopies(),
+            std::vector<std::string>{"app.tarnwick.mac.ini.unreadable"});
+  EXPECT_EQ(heard, std::vector<bool>{true});
+  EXPECT_EQ(fileBytes(file), broken) << "nothing written over it for the keeping";
+}
+
+// Where `file` keeps its data: the bytes its blocks take on the disk.
+std::uintmax_t allocated(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_blocks) * 512 : 0;
+}
+
+// A small tmpfs of the test's own, where this machine lets the test mount one.
+class SmallDisk {
+ public:
+  SmallDisk(const std::filesystem::path& folder, const std::string& size) : folder_(folder) {
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// A settings file that is no settings file by its size costs the keeping neither the disk nor
+// long: the holes of a sparse file stay holes in the copy, and a file of more data than a copy
+// may take, or than its disk has room for, is kept by a second name for the same file. Either
+// way the first change is saved over it, and its bytes are kept.
+TEST_F(SettingsFileFaultsTest, ALargeOrSparseFileIsKeptWithoutFillingItsDisk) {
+  constexpr std::uintmax_t kGiB = 1u << 30;
+  struct Case {
+    const char* name;
+    std::string diskSize;  // empty: the test's own folder
+    std::uintmax_t size;   // how long the file is
+    std::uintmax_t data;   // how much of it is data, from its start
+    bool linked;           // kept by a second name for the same file
+  };
+  const Case cases[] = {
+      {"a sparse file of 1 GiB", "", kGiB, 0, false},
+      {"a sparse file of 10 GiB on a disk of 32 MiB", "32m", 10 * kGiB, 0, false},
+      // A copy would fit, but leave too little room for the file's next versions.
+      {"24 MiB of data on a disk of 56 MiB", "56m", 24u << 20, 24u << 20, true},
+  };
+  const std::string head = "[General]\nTarnwick.flag=bool, 1\nhalf a line\n";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path where = folder.path() / "disk";
+    std::filesystem::create_directories(where);
+    std::optional<SmallDisk> disk;
+    if (!test.diskSize.empty()) disk.emplace(where, test.diskSize);
+    if (disk && !disk->mounted()) {
+      std::cout << "[ SKIPPED  ] no tmpfs can be mounted here: " << test.name << "\n";
+      continue;
+    }
+    const std::filesystem::path settings = where / "app.tarnwick.mac.ini";
+    {
+      std::ofstream out(settings, std::ios::binary);
+      out << head << std::string(test.data > head.size() ? test.data - head.size() : 0, 'x');
+    }
+    std::filesystem::resize_file(settings, test.size);
+    const std::string tail = "the end of it";
+    {
+      std::fstream out(settings, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(static_cast<std::streamoff>(test.size - tail.size()));
+      out << tail;
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(settings.c_str(), &before), 0);
+
+    auto defaults = std::make_unique<FileUserDefaults>(settings, scheduler);
+    scheduler.runUntilIdle();
+    const std::filesystem::path kept = where / "app.tarnwick.mac.ini.unreadable";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_LT(allocated(kept), std::max<std::uintmax_t>(allocated(settings), 1u << 20) + (1u << 20))
+        << "no more of the disk than the file's own data";
+    defaults->setValue("Tarnwick.count", std::int64_t{1});
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_LT(std::filesystem::file_size(settings), 100u);
+
+    struct stat copy {};
+    ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, before.st_size);
+    EXPECT_EQ(copy.st_ino == before.st_ino, test.linked);
+    std::ifstream in(kept, std::ios::binary);
+    std::string start(head.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
+    in.seekg(static_cast<std::streamoff>(test.size - tail.size()));
+    std::string end(tail.size(), '\0');
+    in.read(end.data(), static_cast<std::streamsize>(end.size()));
+    EXPECT_EQ(end, tail);
+    defaults.reset();
+    std::filesystem::remove(settings);
+    std::filesystem::remove(kept);
+  }
 }
 
 // A run killed mid-write leaves its temporary file; the next start removes it, and nothing else.

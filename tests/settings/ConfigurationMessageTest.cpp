@@ -54,7 +54,10 @@ TEST(ConfigurationMessageTest, TheOverviewShowsTheMessageUntilDismissed) {
     const char* message;
   };
   const Case cases[] = {{"unreadable", storeUnreadable, kUnreadable},
-                        {"unsaved", failAChange, kUnsaved}};
+                        {"unsaved", failAChange, kUnsaved},
+                        {"other copies not kept out",
+                         [](SettingsWorld& world) { world.model().noteOtherCopiesNotKeptOut(); },
+                         AppModel::kOtherCopiesMessage}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsWorld world;
@@ -157,8 +160,10 @@ TEST(ConfigurationMessageTest, TheUnsavedMessageMovesNothingUnderThePointer) {
 TEST(ConfigurationMessageTest, Screenshots) {
   for (Appearance appearance : viewtest::kAppearances) {
     using Cause = void (*)(SettingsWorld&);
-    const std::pair<const char*, Cause> causes[] = {{"unreadable", storeUnreadable},
-                                                    {"unsaved", failAChange}};
+    const std::pair<const char*, Cause> causes[] = {
+        {"unreadable", storeUnreadable},
+        {"unsaved", failAChange},
+        {"other-copies", [](SettingsWorld& world) { world.model().noteOtherCopiesNotKeptOut(); }}};
     for (const auto& [name, cause] : causes) {
       SettingsWorld world;
       cause(world);

@@ -78,5 +78,18 @@ TEST_F(HistoryLimitOnDiskTest, ALowerLimitWhoseWriteFailsTrimsNothing) {
             "Your last change could not be saved. The settings saved before it are in use.");
 }
 
+// The rename of the file went through, but the flush of its folder failed with an I/O error: a
+// power cut may still undo the rename, so the lower limit is not saved and trims nothing.
+TEST_F(HistoryLimitOnDiskTest, ALowerLimitWhoseFolderFlushFailsTrimsNothing) {
+  start(folder.path() / "app.tarnwick.mac.ini");
+  // The write's calls: the new file's flush, then the folder's.
+  test_support::FaultRules ioError("fsync:" + folder.path().string() + ":2:EIO");
+  setLimit(25);
+  world.advance(FileUserDefaults::kWriteDelay * 4);
+  EXPECT_EQ(copies(), kCopies);
+  EXPECT_EQ(world.model().configurationMessage(),
+            "Tarnwick could not save its settings. Changes you make may not be kept.");
+}
+
 }  // namespace
 }  // namespace tarnwick

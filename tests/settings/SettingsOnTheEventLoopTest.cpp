@@ -139,11 +139,15 @@ TEST(SettingsOnTheEventLoopTest, TheUnreadableMessageLastsAcrossRestartsUntilDis
   test_support::TemporaryFolder folder{"loop-settings"};
   const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
   std::ofstream(file) << "[General]\nTarnwick.configuration.v1:data, \"e30=\"\n";
+  const std::string named =
+      "Some of your saved settings could not be read. The file was kept as "
+      "\u201capp.tarnwick.mac.ini.unreadable\u201d, and what could be read is in use.";
   for (int start = 0; start < 2; ++start) {
     LoopWorld world(file);
-    EXPECT_EQ(world.page().configurationMessage()->text().toStdString(),
-              "Some of your saved settings could not be read. The file was kept as "
-              "\u201capp.tarnwick.mac.ini.unreadable\u201d, and what could be read is in use.");
+    // Kept on the store's queue, and named once it is.
+    EXPECT_TRUE(spinUntil([&] {
+      return world.page().configurationMessage()->text().toStdString() == named;
+    })) << world.page().configurationMessage()->text().toStdString();
     EXPECT_TRUE(world.page().configurationBanner()->isVisible());
   }
   {

@@ -26,19 +26,24 @@ namespace tarnwick::test_support {
 
 class ChildProcess {
  public:
-  // `environment`: "NAME=value" entries, the whole of the child's environment.
-  ChildProcess(const std::string& program, const std::vector<std::string>& environment,
+  // `command`: the program and its arguments; `environment`: "NAME=value" entries, the whole of
+  // the child's environment.
+  ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment,
                const std::filesystem::path& output) {
     std::vector<char*> variables;
     for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    const std::string& program = command.front();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, variables.data()) != 0) {
+    if (::posix_spawnp(&pid_, program.c_str(), &actions, nullptr, arguments.data(),
+                       variables.data()) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -9,17 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcessEnvironment>
-#include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -27,48 +28,81 @@
 
 namespace tarnwick::test_support {
 
+// The environment as the system keeps it, byte for byte: a variable whose value is not UTF-8
+// stays as it is.
+using Environment = std::map<std::string, std::string>;
+
+inline Environment systemEnvironment() {
+  Environment environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string variable = *entry;
+    const auto equals = variable.find('=');
+    if (equals != std::string::npos) environment[variable.substr(0, equals)] = variable.substr(equals + 1);
+  }
+  return environment;
+}
+
+// Where and as whom a run starts: by default in the home's runtime folder, as the test's user.
+struct Session {
+  std::filesystem::path runtime;  // the runtime folder of another session; empty: the home's
+  std::optional<uid_t> user;      // another user, through setpriv (the test runs as root)
+};
+
 // A home folder for the program, with the folders it keeps its files in.
 class ProgramHome {
  public:
-  ProgramHome() : folder_("program-home") {
-    for (const auto& made : {config(), data(), folder_.path() / "cache", runtime()}) {
+  enum class Layout {
+    foldersNamed,  // the environment names each folder, all inside the home
+    homeOnly,      // only the home is named: the folders are the desktop's usual ones in it
+  };
+
+  // `name`: how the home's folder begins, any bytes but '/'.
+  explicit ProgramHome(const std::string& name = "program-home",
+                       Layout layout = Layout::foldersNamed)
+      : folder_(name), layout_(layout) {
+    for (const auto& made : {config(), data(), cache(), runtime()}) {
       std::filesystem::create_directories(made);
     }
     std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
   }
 
   std::filesystem::path path() const { return folder_.path(); }
-  std::filesystem::path config() const { return folder_.path() / "config"; }
+  std::filesystem::path config() const { return inHome("config", ".config"); }
   // The application-support folder (XDG_DATA_HOME): the clipboard history is in it.
-  std::filesystem::path data() const { return folder_.path() / "data"; }
+  std::filesystem::path data() const { return inHome("data", ".local/share"); }
+  std::filesystem::path cache() const { return inHome("cache", ".cache"); }
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path settings() const { return config() / "app.tarnwick.mac.ini"; }
 
-  QProcessEnvironment environment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const auto set = [&](const char* name, const std::filesystem::path& path) {
-      environment.insert(name, QString::fromStdString(path.string()));
-    };
-    set("HOME", folder_.path());
-    set("XDG_CONFIG_HOME", config());
-    set("XDG_DATA_HOME", data());
-    set("XDG_CACHE_HOME", folder_.path() / "cache");
-    set("XDG_RUNTIME_DIR", runtime());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
+  // A runtime folder of another session of the user, made the first time.
+  std::filesystem::path otherSession(int number) const {
+    const std::filesystem::path made = folder_.path() / ("runtime-" + std::to_string(number));
+    std::filesystem::create_directories(made);
+    std::filesystem::permissions(made, std::filesystem::perms::owner_all);
+    return made;
   }
 
-  // The environment with failures of the system injected at chosen calls (rules as
-  // support/faults/SystemFaults.h has them); none when `faults` is empty.
-  QProcessEnvironment environment(const std::string& faults) const {
-    QProcessEnvironment environment = this->environment();
+  // The environment of a run of `session`, with failures of the system injected at chosen calls
+  // (rules as support/faults/SystemFaults.h has them; none when `faults` is empty).
+  Environment environment(const std::string& faults = {}, const Session& session = {}) const {
+    Environment environment = systemEnvironment();
+    environment["HOME"] = folder_.path();
+    for (const char* named : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      environment.erase(named);
+    }
+    if (layout_ == Layout::foldersNamed) {
+      environment["XDG_CONFIG_HOME"] = config();
+      environment["XDG_DATA_HOME"] = data();
+      environment["XDG_CACHE_HOME"] = cache();
+    }
+    environment["XDG_RUNTIME_DIR"] = session.runtime.empty() ? runtime() : session.runtime;
+    environment["QT_QPA_PLATFORM"] = "offscreen";
     if (faults.empty()) return environment;
-    environment.insert("LD_PRELOAD", QStringLiteral(TARNWICK_FAULTS_LIBRARY));
-    environment.insert("TARNWICK_FAULTS", QString::fromStdString(faults));
+    environment["LD_PRELOAD"] = TARNWICK_FAULTS_LIBRARY;
+    environment["TARNWICK_FAULTS"] = faults;
     // A sanitized program wants its runtime first; the preloaded library only forwards to it.
-    const QString asan = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS",
-                       (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
+    std::string& asan = environment["ASAN_OPTIONS"];
+    asan = (asan.empty() ? std::string() : asan + ":") + "verify_asan_link_order=0";
     return environment;
   }
 
@@ -101,7 +135,12 @@ class ProgramHome {
   }
 
  private:
+  std::filesystem::path inHome(const char* named, const char* usual) const {
+    return folder_.path() / (layout_ == Layout::foldersNamed ? named : usual);
+  }
+
   TemporaryFolder folder_;
+  Layout layout_;
 };
 
 inline std::string fileBytes(const std::filesystem::path& path) {
@@ -179,25 +218,36 @@ struct LaterStart {
   std::string errors;
 };
 
-inline std::vector<std::string> variables(const QProcessEnvironment& environment) {
+inline std::vector<std::string> variables(const Environment& environment) {
   std::vector<std::string> entries;
-  for (const QString& entry : environment.toStringList()) entries.push_back(entry.toStdString());
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
   return entries;
+}
+
+// The program, started as the session's user.
+inline std::vector<std::string> programCommand(const Session& session) {
+  if (!session.user) return {TARNWICK_PROGRAM_PATH};
+  const std::string id = std::to_string(*session.user);
+  return {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--",
+          TARNWICK_PROGRAM_PATH};
 }
 
 // One run of the program.
 class ProgramProcess {
  public:
   // `faults`: failures of the system injected into this run (ProgramHome::environment).
-  explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {})
+  explicit ProgramProcess(const ProgramHome& home, const std::string& faults = {},
+                          Session session = {})
       : home_(home),
-        runtime_(home.runtime()),
+        session_(std::move(session)),
+        runtime_(session_.runtime.empty() ? home.runtime() : session_.runtime),
         errors_(home),
-        process_(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors_.path()) {}
+        process_(programCommand(session_), variables(home.environment(faults, session_)),
+                 errors_.path()) {}
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  qint64 pid() const { return process_.pid(); }
+  pid_t pid() const { return process_.pid(); }
   bool running() { return !process_.ended(std::chrono::milliseconds(0)); }
   // What it has written to its standard output and error so far.
   std::string errors() const { return errors_.text(); }
@@ -210,7 +260,7 @@ class ProgramProcess {
     while (!runtime_.waitFor(ProgramHome::isProgramSocket, std::chrono::milliseconds(100))) {
       if (!running() || std::chrono::steady_clock::now() > deadline) return false;
     }
-    return handOver(home_, laterFaults) == 0;
+    return handOver(home_, laterFaults, session_) == 0;
   }
 
   // Whether it ended by itself within `limit`; exitCode() says how.
@@ -232,19 +282,23 @@ class ProgramProcess {
   }
 
   // A later start on the same home; its exit code, or -1 when it did not end by itself.
-  static int handOver(const ProgramHome& home, const std::string& faults = {}) {
-    return laterStart(home, faults).exitCode;
+  static int handOver(const ProgramHome& home, const std::string& faults = {},
+                      const Session& session = {}) {
+    return laterStart(home, faults, session).exitCode;
   }
 
-  static LaterStart laterStart(const ProgramHome& home, const std::string& faults = {}) {
+  static LaterStart laterStart(const ProgramHome& home, const std::string& faults = {},
+                               const Session& session = {}) {
     const ErrorLog errors(home);
-    ChildProcess later(TARNWICK_PROGRAM_PATH, variables(home.environment(faults)), errors.path());
+    ChildProcess later(programCommand(session), variables(home.environment(faults, session)),
+                       errors.path());
     later.ended(kProcessLimit);
     return {.exitCode = later.exitCode(), .errors = errors.text()};
   }
 
  private:
   const ProgramHome& home_;
+  Session session_;
   FolderWatch runtime_;  // made before the program starts, so that no event is missed
   ErrorLog errors_;
   ChildProcess process_;  // killed when this goes, if it still runs

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "views/app/MenuBarMenuModel.h"
 
 namespace tarnwick {
@@ -51,6 +53,28 @@ TEST(ContentViewModelTest, OnlyARunningEngineWearsTheAccentDot) {
   EXPECT_EQ(statusDot(EngineStatus::running), StatusDot::accent);
   for (EngineStatus status : {EngineStatus::paused, EngineStatus::permission, EngineStatus::unavailable}) {
     EXPECT_EQ(statusDot(status), StatusDot::orange) << rawValue(status);
+  }
+}
+
+// The page area of a window 966 by 696, its column 706 wide from x 230; a notice 37 high.
+TEST(ContentViewModelTest, TheNotSavedNoticeFloatsAtTheFootUnlessThePointerRestsThere) {
+  const Rect area{{200, 0}, {766, 696}};
+  const Rect foot{{230, 696 - kNoticeMargin - 37}, {706, 37}};
+  const Rect top{{230, kNoticeMargin}, {706, 37}};
+  const struct {
+    const char* name;
+    std::optional<Point> pointer;
+    NoticePlacement placed;
+  } cases[] = {
+      {"no pointer over the window", std::nullopt, {foot, false}},
+      {"the pointer higher up", Point{888, 548}, {foot, false}},
+      {"the pointer where the notice would come", Point{888, 676}, {top, true}},
+      {"the pointer a hair above it", Point{888, foot.minY() - 2}, {top, true}},
+      {"the pointer on the page's side, clear of the column", Point{960, 676}, {foot, false}},
+      {"the pointer below it, at the window's edge", Point{888, 695}, {foot, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(noticePlacement(area, 230, 706, 37, c.pointer), c.placed) << c.name;
   }
 }
 

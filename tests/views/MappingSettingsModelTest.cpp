@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarnwick {
 namespace {
 
@@ -167,6 +169,54 @@ TEST(MappingSettingsModelTest, RowsCarryWhereEachRuleComesFrom) {
       keyboard, selectedFor(keyboard, kBuiltIn), kBuiltIn, KeyboardKeycaps::mac);
   EXPECT_EQ(keyboardRows[0].caption, "Built-in keyboard");
   EXPECT_EQ(keyboardRows[1].caption, "Inherited");
+}
+
+// The rows a switch changes come back in the order shown, state and caption new; another list of
+// rules comes in its stored order.
+TEST(MappingSettingsModelTest, RowsKeepTheOrderShownWhileTheyAreTheSameRules) {
+  const Configuration config;
+  const std::vector<MappingRow> before = mappingRows(config, config, kBuiltIn,
+                                                     KeyboardKeycaps::mac);
+  std::vector<std::string> shown;
+  for (const MappingRow& row : before) shown.push_back(row.rule.id);
+  const Mapping selectAll = before.at(3).rule;
+  ASSERT_EQ(selectAll.title, "Select all");
+  const Configuration switched = switchingRule(config, kBuiltIn, selectAll, false);
+  const std::vector<MappingRow> stored = mappingRows(switched, selectedFor(switched, kBuiltIn),
+                                                     kBuiltIn, KeyboardKeycaps::mac);
+  ASSERT_EQ(stored.front().rule.id, selectAll.id) << "its own rules come first";
+
+  std::vector<std::string> reversed(shown.rbegin(), shown.rend());
+  std::vector<std::string> duplicated = shown;
+  duplicated.back() = duplicated.front();
+  const struct {
+    const char* name;
+    std::vector<std::string> shownIDs;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the same rules", shown, shown},
+      {"in another order", reversed, reversed},
+      {"a rule fewer", {shown.begin(), shown.end() - 1}, {}},
+      {"a rule more", [&] { auto more = shown; more.push_back("new"); return more; }(), {}},
+      {"a rule named twice", duplicated, {}},
+      {"none shown", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<MappingRow> rows = inShownOrder(stored, c.shownIDs);
+    std::vector<std::string> ids;
+    for (const MappingRow& row : rows) ids.push_back(row.rule.id);
+    if (c.expected.empty()) {
+      EXPECT_EQ(rows, stored) << "the stored order";
+      continue;
+    }
+    EXPECT_EQ(ids, c.expected);
+    const auto kept = std::find_if(rows.begin(), rows.end(),
+                                   [&](const MappingRow& row) { return row.rule.id == selectAll.id; });
+    ASSERT_NE(kept, rows.end());
+    EXPECT_FALSE(kept->rule.enabled) << "shown in its new state";
+    EXPECT_EQ(kept->caption, "Built-in keyboard");
+  }
 }
 
 TEST(MappingSettingsModelTest, ColumnsFitTheirWidestChordAndGiveWayDownToTwoLines) {

@@ -13,7 +13,7 @@
 
 #include "ViewTestSupport.h"
 #include "platform/EventFlags.h"
-#include "platform/EventSystem.h"
+#include "platform/ScrollEvents.h"
 #include "views/editors/ModifierButton.h"
 #include "views/editors/ShortcutPicker.h"
 #include "views/kit/SegmentedControl.h"
@@ -25,8 +25,9 @@ namespace {
 
 constexpr int kMouseSettingsPageWidth = 680;
 
-// The page on a host that keeps the configuration, as the application model does. Wheel events
-// pass unchanged unless the test rewrites them.
+// The page on a host that keeps the configuration, as the application model does. An
+// application receives a scroll as the device makes it (no natural scrolling) unless the test
+// says otherwise.
 struct MouseHost {
   MouseHost()
       : page({.write =
@@ -35,9 +36,12 @@ struct MouseHost {
                     config = std::move(changed);
                     present();
                   },
-              .rewriteWheel =
-                  [this](Event& event, EventSystem& events, EventTapProxy& proxy) {
-                    return rewrite ? rewrite(event, events, proxy) : true;
+              .receiveScroll =
+                  [this](const DeviceScroll& scroll, std::uint64_t flags) -> std::optional<Event> {
+                    if (receive) return receive(scroll, flags);
+                    Event event = scrollEvent(scroll, false);
+                    event.setFlags(flags);
+                    return event;
                   }}) {
     present();
   }
@@ -46,7 +50,7 @@ struct MouseHost {
 
   Configuration config;
   std::optional<std::string> pointerStatus;
-  WheelTestPad::Rewrite rewrite;
+  WheelTestPad::Receive receive;
   int writes = 0;
   MouseSettings page;
 };
@@ -315,19 +319,22 @@ struct WheelCase {
   const char* readout;
 };
 
-// A gesture reads in points from its begin to its momentum's end; an event of it that moves
-// nothing leaves the readout of the last one that moved.
+// A gesture reads in points from its begin to its momentum's end, and every event of it replaces
+// the readout, one that moves nothing too: the pad shows what an application received last.
 TEST(WheelTestPadTest, EveryEventOfAGestureReadsInPointsAndAWheelInLines) {
   const WheelCase cases[] = {
-      {"a gesture begins without moving", Qt::ScrollBegin, {}, {}, "Y +3.0   X +0.0 lines"},
+      {"a gesture begins without moving", Qt::ScrollBegin, {}, {}, "Y +0.0   X +0.0 pt"},
       {"a gesture moves", Qt::ScrollUpdate, {3, -14}, {24, -112}, "Y -14.0   X +3.0 pt"},
       {"a gesture moves by angles only", Qt::ScrollUpdate, {}, {0, 240}, "Y +20.0   X +0.0 pt"},
-      {"a gesture ends without moving", Qt::ScrollEnd, {}, {}, "Y +20.0   X +0.0 pt"},
+      {"a gesture ends without moving", Qt::ScrollEnd, {}, {}, "Y +0.0   X +0.0 pt"},
       {"its momentum glides", Qt::ScrollMomentum, {0, 6}, {0, 48}, "Y +6.0   X +0.0 pt"},
-      {"its momentum stops", Qt::ScrollEnd, {}, {}, "Y +6.0   X +0.0 pt"},
+      {"its momentum stops", Qt::ScrollEnd, {}, {}, "Y +0.0   X +0.0 pt"},
       {"points without a gesture", Qt::NoScrollPhase, {0, -5}, {}, "Y -5.0   X +0.0 pt"},
       {"a mouse wheel turns a notch", Qt::NoScrollPhase, {}, {0, 120}, "Y +1.0   X +0.0 lines"},
       {"a mouse wheel tilts", Qt::NoScrollPhase, {}, {-120, 0}, "Y +0.0   X -1.0 lines"},
+      {"a fine wheel's half notch makes no event yet", Qt::NoScrollPhase, {}, {0, 60},
+       "Y +0.0   X -1.0 lines"},
+      {"its other half makes one", Qt::NoScrollPhase, {}, {0, 60}, "Y +1.0   X +0.0 lines"},
   };
   MouseHost host;
   WheelTestPad& pad = *host.page.wheelTestPad();
@@ -357,21 +364,26 @@ TEST(WheelTestPadTest, LeavingTheScrollingTabDiscardsTheReadout) {
       << "choosing Scrolling again is no leaving";
 }
 
-TEST(WheelTestPadTest, ShowsTheEventAsRewrittenAndNothingNewWhenItIsSwallowed) {
+TEST(WheelTestPadTest, ShowsTheEventReceivedAndNothingNewWhenNoneArrives) {
   MouseHost host;
   WheelTestPad& pad = *host.page.wheelTestPad();
-  bool sawNotch = false;
-  host.rewrite = [&](Event& event, EventSystem& events, EventTapProxy&) {
-    sawNotch = events.sourceFrom(event).has_value() && event.integerField(178) == 1;
-    event.setDoubleField(EventField::scrollFixedPtDeltaAxis1,
-                         -event.doubleField(EventField::scrollFixedPtDeltaAxis1));
-    return (event.flags() & EventFlag::control) == 0;
+  std::vector<std::pair<DeviceScroll, std::uint64_t>> asked;
+  host.receive = [&](const DeviceScroll& scroll, std::uint64_t flags) -> std::optional<Event> {
+    asked.emplace_back(scroll, flags);
+    if (flags & EventFlag::control) return std::nullopt;
+    return scrollEvent(scroll, true);
   };
   turnWheel(pad, {0, 120});
   EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines");
-  EXPECT_TRUE(sawNotch) << "one notch, counted as the engine counts them";
   turnWheel(pad, {0, 240}, false, {}, Qt::ControlModifier);
-  EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines") << "a swallowed event leaves the last readout";
+  EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines") << "nothing arrived: the last readout stays";
+  turnWheel(pad, {0, -120}, true);
+  EXPECT_EQ(pad.readout(), "Y -1.0   X +0.0 lines")
+      << "a wheel this machine already inverts is read in the device's own direction";
+  using Asked = std::vector<std::pair<DeviceScroll, std::uint64_t>>;
+  EXPECT_EQ(asked, (Asked{{{.vertical = 1}, 0},
+                          {{.vertical = 2, .steps = 2}, EventFlag::control},
+                          {{.vertical = 1}, 0}}));
 }
 
 TEST(WheelTestPadTest, ScrollingOverThePadNeverScrollsThePage) {

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+#include <set>
 
 #include "SwitcherViewSupport.h"
 #include "ViewTestSupport.h"
@@ -75,7 +77,7 @@ TEST(SwitcherScreenshotTest, OverlayInEveryLookAndBothAppearances) {
   }
 }
 
-// Windows whose titles compete with their badges for a card's title row, and titles written
+// Windows whose titles share a card's title row with their badges, and titles written
 // from right to left.
 std::vector<SwitchWindow> crowdedWindows() {
   std::vector<SwitchWindow> windows = sampleWindows(8);
@@ -106,7 +108,7 @@ std::vector<SwitchWindow> crowdedWindows() {
   return windows;
 }
 
-TEST(SwitcherScreenshotTest, CrowdedTitlesKeepTheirTextBeforeTheirBadges) {
+TEST(SwitcherScreenshotTest, CrowdedTitlesGiveWayToTheirBadges) {
   const SimApplicationIcons icons;
   struct Crowd {
     const char* name;
@@ -137,6 +139,66 @@ TEST(SwitcherScreenshotTest, CrowdedTitlesKeepTheirTextBeforeTheirBadges) {
       scheduler.runUntilIdle();
       EXPECT_FALSE(saveScreenshot(view, crowd.name, appearance, view.width()).isNull());
     }
+  }
+}
+
+// Windows of the default desktop's shapes and states, with long, right-to-left and emoji titles.
+std::vector<SwitchWindow> unpicturedWindows() {
+  std::vector<SwitchWindow> windows = sampleWindows(8);
+  const auto set = [&](std::size_t i, const char* title, Size size) {
+    windows[i].windowTitle = title;
+    windows[i].frame->size = size;
+    windows[i].surface->rect.size = size;
+    windows[i].minimized = windows[i].hidden = windows[i].fullScreen = false;
+    windows[i].spaceNumbers.clear();
+  };
+  set(0, "Downloads", {900, 560});
+  set(1, "Applications", {900, 560});
+  windows[1].minimized = true;
+  set(2, "Reading List of every article saved for a long flight next week", {1000, 700});
+  windows[2].spaceNumbers = {2};
+  set(3, "Letter.rtf", {640, 480});
+  windows[3].spaceNumbers = {2};
+  set(4, "\u05de\u05e1\u05de\u05da \u05d7\u05d3\u05e9 \u05e9\u05dc \u05d4\u05e2\u05e8\u05d5\u05ea", {640, 480});
+  windows[4].minimized = true;
+  windows[4].spaceNumbers = {2};
+  set(5, "\U0001F389 Launch party \U0001F680 guest list \U0001F468\u200D\U0001F469\u200D\U0001F467",
+      {1200, 800});
+  windows[5].minimized = true;
+  windows[5].spaceNumbers = {2};
+  set(6, "~ \u2014 zsh \u2014 80\u00d724", {740, 480});
+  set(7, "Holiday.jpg", {800, 600});
+  windows[7].hidden = true;
+  return windows;
+}
+
+// Without Screen Recording every card shows an icon: the panel's cards are alike, and their badges
+// sit in one place in one form (a Space reads "Space 2" on every card, or "2" on every card).
+TEST(SwitcherScreenshotTest, WithoutPreviewsEveryCardsBadgesTakeOnePlaceAndForm) {
+  const SimApplicationIcons icons;
+  for (Appearance appearance : kAppearances) {
+    SwitcherOverlay overlay = sampleOverlay(unpicturedWindows(), SwitcherStyle::thumbnails, "", 0,
+                                            true);
+    SwitcherOverlayView view(nullptr);
+    view.setApplicationIcon([&icons](const RunningApplication& app) { return icons.icon(app); });
+    view.setOverlay(overlay);
+    ASSERT_FALSE(saveScreenshot(view, "switcher-no-previews", appearance, view.width()).isNull());
+
+    std::set<int> widths;
+    std::set<int> badgeHeights;  // the badges' centre line, within each card
+    std::set<int> spaceBadgeWidths;
+    for (WindowEntry* card : view.cards()) {
+      widths.insert(card->width());
+      const auto drawn = card->drawnBadges();
+      EXPECT_EQ(drawn.size(), card->window().states().size()) << card->window().windowTitle;
+      for (const auto& [box, label] : drawn) {
+        badgeHeights.insert(static_cast<int>(std::lround(box.center().y())));
+        if (label == "Space 2") spaceBadgeWidths.insert(static_cast<int>(std::lround(box.width())));
+      }
+    }
+    EXPECT_LE(*widths.rbegin() - *widths.begin(), 1) << "cards of one width, to the pixel placed";
+    EXPECT_EQ(badgeHeights.size(), 1u) << "beside every title, or under every icon";
+    EXPECT_EQ(spaceBadgeWidths.size(), 1u) << "one form of the Space badge";
   }
 }
 

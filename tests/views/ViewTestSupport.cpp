@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
@@ -163,6 +164,18 @@ QColor pixelAt(QWidget& widget, QPointF point) {
 void choose(QComboBox& picker, int index) {
   picker.setCurrentIndex(index);
   Q_EMIT picker.activated(index);
+}
+
+void settleLayouts() {
+  constexpr int kTurns = 20;  // deeper than any nesting of layouts in the views
+  for (int turn = 0; turn < kTurns; ++turn) QApplication::processEvents();
+}
+
+void clickAt(QWidget& window, QPoint at) {
+  // Moving the cursor is what the platform answers with the pointer's move: enter and leave.
+  QTest::mouseMove(&window, at);
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+  settleLayouts();
 }
 
 }  // namespace tarnwick::viewtest

@@ -51,6 +51,14 @@ QStringList unnamedControls(QWidget& root);
 // Picks an entry of a pop-up as a person does, so the page hears of it as it would then.
 void choose(QComboBox& picker, int index);
 
+// Runs the event loop's turns until the layouts have settled, as it does between two clicks: each
+// nested layout that a change reaches asks the one around it on a later turn.
+void settleLayouts();
+
+// Clicks a shown window as a hand does: the pointer goes to the point (in the window) and rests
+// there, and the button goes down and up on whatever is there then. The layouts settle after.
+void clickAt(QWidget& window, QPoint at);
+
 // Both appearances, for tests that run once per appearance.
 inline constexpr Appearance kAppearances[] = {Appearance::light, Appearance::dark};
 inline const char* appearanceName(Appearance appearance) {

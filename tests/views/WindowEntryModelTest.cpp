@@ -187,36 +187,25 @@ TEST(WindowEntryModelTest, EveryBadgeReadsOutItsLabelInEitherForm) {
   EXPECT_EQ(compactEntryBadges(window)[2].text, "3");
 }
 
-TEST(WindowEntryModelTest, TheTitleKeepsItsRoomBeforeTheBadges) {
-  // Two badges: 90 and 60 wide as labels, 14 and 20 compact; 4 between them, 8 before them.
-  const BadgeRoom two{.gap = 8, .spacing = 4, .wideWidths = {90, 60}, .compactWidths = {14, 20}};
+TEST(WindowEntryModelTest, BadgesKeepTheirFormUnlessWiderThanTheirWholeRow) {
+  // Two badges: 90 and 60 wide in the card's own form, 14 and 20 compact; 4 between them.
+  const BadgeRoom two{.spacing = 4, .ownWidths = {90, 60}, .compactWidths = {14, 20}};
   struct Case {
     const char* what;
     double width;
-    double title;
     BadgeFit fit;
   };
   const Case cases[] = {
-      {"everything fits as labels", 300, 100, {2, false}},
-      {"labels would cut the title: compact", 200, 100, {2, true}},
-      {"even compact both would cut it: the last drops", 125, 100, {1, true}},
-      {"no room beside the title: no badges", 110, 100, {0, true}},
-      {"a title too long for the row alone", 200, 500, {0, true}},
-      {"a row of badges alone turns compact", 100, 0, {2, true}},
-      {"a row of badges alone drops what never fits", 16, 0, {1, true}},
+      {"the row holds them in their own form", 154, {2, false}},
+      {"a point short: compact", 153, {2, true}},
+      {"even compact both are too wide: the last drops", 37, {1, true}},
+      {"no room at all", 13, {0, true}},
   };
   for (const Case& c : cases) {
     BadgeRoom room = two;
     room.width = c.width;
-    room.titleWidth = c.title;
     EXPECT_EQ(fitBadges(room), c.fit) << c.what;
   }
-  BadgeRoom compactOnly = two;
-  compactOnly.wideWidths.clear();
-  compactOnly.width = 300;
-  compactOnly.titleWidth = 100;
-  EXPECT_EQ(fitBadges(compactOnly), (BadgeFit{2, true}))
-      << "a card whose badges are compact already";
 }
 
 TEST(WindowEntryModelTest, ActionsNeedAnElementAndFollowTheWindowsState) {

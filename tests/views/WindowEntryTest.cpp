@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QPointer>
+#include <random>
 
 #include "ViewTestSupport.h"
 #include "platform/runtime/ManualScheduler.h"
@@ -127,7 +128,7 @@ TEST(WindowEntryTest, SelectionIsTheAccentOverTheCardInBothAppearances) {
   setAppearance(Appearance::light);
 }
 
-TEST(WindowEntryTest, ABadgeGivesWayToTheTitleAndReadsOutItsOwnLabel) {
+TEST(WindowEntryTest, EachBadgeReadsOutItsOwnLabel) {
   application();
   SwitchWindow music = window();
   music.app.localizedName = "Music";
@@ -135,14 +136,11 @@ TEST(WindowEntryTest, ABadgeGivesWayToTheTitleAndReadsOutItsOwnLabel) {
   music.fullScreen = true;
   music.spaceNumbers = {3};
   WindowEntry entry({}, nullptr);
-  entry.resize(200, 150);  // wider than 185: the badges share the title row
+  entry.resize(200, 150);
   entry.setEntry(music, {.style = SwitcherStyle::thumbnails, .scale = 1});
   (void)entry.grab();
   const auto drawn = entry.drawnBadges();
-  ASSERT_FALSE(drawn.empty()) << "a short title leaves room for a badge";
-  EXPECT_EQ(drawn.front().second, "Full screen");
-  for (const auto& [box, label] : drawn)
-    EXPECT_LT(box.width(), 40) << "compact beside the title: " << label.toStdString();
+  ASSERT_EQ(drawn.size(), 2u);
 
   // The badges read out as children of the card, each by its own label.
   QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&entry);
@@ -155,17 +153,100 @@ TEST(WindowEntryTest, ABadgeGivesWayToTheTitleAndReadsOutItsOwnLabel) {
     EXPECT_EQ(card->indexOfChild(child), i);
     EXPECT_EQ(child->parent(), card);
   }
-  EXPECT_EQ(names.size(), static_cast<qsizetype>(drawn.size()));
-  EXPECT_EQ(names.front(), "Full screen");
+  EXPECT_EQ(names, (QStringList{"Full screen", "Space 3"}));
   EXPECT_EQ(card->text(QAccessible::Value), "Full screen, Space 3")
-      << "the card still says every badge";
+      << "the card says every badge";
+}
 
-  // A title as long as the row leaves no badge beside it.
-  music.windowTitle = "Now Playing — a title long enough to fill the whole row of the card";
-  entry.setEntry(music, {.style = SwitcherStyle::thumbnails, .scale = 1});
-  (void)entry.grab();
-  EXPECT_TRUE(entry.drawnBadges().empty());
-  EXPECT_EQ(card->childCount(), 0);
+// A badge drawn as its label is wider than any symbol or Space number alone.
+constexpr qreal kCompactBadgeWidth = 30;
+
+// The badges say where a window is: a long title is cut in the middle beside them, and they
+// keep the form of the card's look and width.
+TEST(WindowEntryTest, BadgesStayBesideAnyTitleInTheirCardsForm) {
+  application();
+  struct Case {
+    const char* what;
+    SwitcherStyle style;
+    int width;
+    int height;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"a list row", SwitcherStyle::list, 282, 40, false},
+      {"a thumbnail card 200 wide: two badges as labels", SwitcherStyle::thumbnails, 200, 156, true},
+      {"a thumbnail card 160 wide: two badges compact", SwitcherStyle::thumbnails, 160, 156, false},
+      {"an icon tile", SwitcherStyle::icons, 128, 110, false},
+  };
+  const char* titles[] = {
+      "Notes",
+      "Quarterly planning for the third quarter of the year, with every team's roadmap",
+      "\u05de\u05e1\u05de\u05da \u05d7\u05d3\u05e9 \u05e9\u05dc \u05d4\u05e2\u05e8\u05d5\u05ea "
+      "\u05d0\u05e8\u05d5\u05da \u05de\u05d0\u05d5\u05d3 \u05de\u05d0\u05d5\u05d3 \u05de\u05d0\u05d5\u05d3",
+      "\U0001F389\U0001F680 Launch party \U0001F973\U0001F37E\U0001F38A plans and a guest list "
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467 far too long",
+  };
+  SwitchWindow minimized = window();
+  minimized.minimized = true;
+  minimized.spaceNumbers = {2};
+  for (const Case& c : cases) {
+    for (const char* title : titles) {
+      minimized.windowTitle = title;
+      WindowEntry entry({}, nullptr);
+      entry.resize(c.width, c.height);
+      entry.setEntry(minimized, {.style = c.style, .scale = 1});
+      (void)entry.grab();
+      const auto drawn = entry.drawnBadges();
+      ASSERT_EQ(drawn.size(), 2u) << c.what << ", " << title;
+      EXPECT_EQ(drawn[0].second, "Minimized");
+      EXPECT_EQ(drawn[1].second, "Space 2");
+      for (const auto& [box, label] : drawn) {
+        EXPECT_EQ(box.width() > kCompactBadgeWidth, c.wide)
+            << c.what << ", " << title << ": " << label.toStdString();
+        EXPECT_TRUE(QRectF(entry.rect()).contains(box)) << c.what << ", " << title;
+      }
+    }
+  }
+}
+
+// The rule behind it, over many cards: a card draws the same badges whatever its title, all of
+// them inside the card.
+TEST(WindowEntryTest, ACardsBadgesNeverDependOnItsTitle) {
+  application();
+  std::mt19937 random(4122);
+  const auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const std::string words[] = {"Report", "\u05d8\u05d9\u05d5\u05d8\u05d4", "\U0001F680",
+                               "\u0645\u0644\u0627\u062d\u0638\u0627\u062a", "r\u00e9sum\u00e9",
+                               "WindowSwitcher.cpp", "\U0001F468\u200D\U0001F469\u200D\U0001F467"};
+  const SwitcherStyle styles[] = {SwitcherStyle::thumbnails, SwitcherStyle::icons,
+                                  SwitcherStyle::list};
+  for (int step = 0; step < 120; ++step) {
+    SwitchWindow card = window();
+    card.minimized = pick(0, 1) == 1;
+    card.hidden = pick(0, 2) == 0;
+    card.fullScreen = pick(0, 3) == 0;
+    for (int space = pick(0, 2); space > 0; --space) card.spaceNumbers.push_back(pick(1, 12));
+    const SwitcherStyle style = styles[pick(0, 2)];
+    const double scale = pick(0, 1) == 1 ? 1 : 0.6;
+    const int width = style == SwitcherStyle::list ? pick(170, 400) : pick(90, 380);
+    const int height = style == SwitcherStyle::list ? 40 : 156;
+    std::string title;
+    for (int word = pick(1, 16); word > 0; --word) title += words[pick(0, 6)] + " ";
+
+    const auto badgesWith = [&](const std::string& shown) {
+      card.windowTitle = shown;
+      WindowEntry entry({}, nullptr);
+      entry.resize(width, height);
+      entry.setEntry(card, {.style = style, .scale = scale});
+      (void)entry.grab();
+      for (const auto& [box, label] : entry.drawnBadges())
+        EXPECT_TRUE(QRectF(entry.rect()).contains(box)) << step << ": " << label.toStdString();
+      return entry.drawnBadges();
+    };
+    EXPECT_EQ(badgesWith(title), badgesWith("A")) << "step " << step << ": " << title;
+  }
 }
 
 }  // namespace

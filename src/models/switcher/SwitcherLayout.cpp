@@ -122,7 +122,10 @@ SwitcherLayout::SwitcherLayout(SwitcherStyle style, std::int64_t count, Size scr
   const double tileHeight = base.height * factor;
   const double gap = base.spacing;
 
-  const bool packed = style == SwitcherStyle::thumbnails &&
+  // Cards take their windows' proportions to fit their pictures. Without Screen Recording there
+  // are none: every card shows an icon, so all are one tile wide and lay out their titles and
+  // badges alike.
+  const bool packed = style == SwitcherStyle::thumbnails && !needsPreviewAccess &&
                       static_cast<std::int64_t>(windowSizes.size()) == count &&
                       std::any_of(windowSizes.begin(), windowSizes.end(),
                                   [](const auto& size) { return size.has_value(); });

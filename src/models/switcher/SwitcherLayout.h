@@ -38,7 +38,8 @@ struct SwitcherLayout {
 
   SwitcherLayout() = default;
   // `screen` is the screen area available to the panel; `windowSizes` has one size per window
-  // when the switcher knows them, in display order.
+  // when the switcher knows them, in display order. They shape the thumbnail cards only while
+  // there can be thumbnails: with `needsPreviewAccess` the cards are a grid of equal tiles.
   SwitcherLayout(SwitcherStyle style, std::int64_t count, Size screen, bool searching,
                  bool autoSize, const std::vector<std::optional<Size>>& windowSizes,
                  bool needsPreviewAccess);

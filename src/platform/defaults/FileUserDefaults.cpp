@@ -1,5 +1,6 @@
 #include "platform/defaults/FileUserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -25,6 +26,26 @@ struct Dropped {
 // is answered "not saved", which is never wrong to say for a change that may have been dropped.
 constexpr std::size_t kDropsRemembered = 64;
 
+// A folder flush the last rename still needs.
+enum class FolderFlushOwed {
+  none,
+  // The folder could not be flushed (it cannot be opened): the change counted as saved, and the
+  // flush is tried again with the next write.
+  retry,
+  // The flush failed with an I/O error: what the rename put in the file is not saved until a
+  // flush gets through.
+  toSave,
+};
+
+FolderFlushOwed owedAfter(files::FolderFlush flush) {
+  switch (flush) {
+    case files::FolderFlush::flushed: return FolderFlushOwed::none;
+    case files::FolderFlush::impossible: return FolderFlushOwed::retry;
+    case files::FolderFlush::failed: return FolderFlushOwed::toSave;
+  }
+  return FolderFlushOwed::toSave;
+}
+
 }  // namespace
 
 // The store's state, shared with the queued write.
@@ -34,8 +55,25 @@ struct FileUserDefaults::Core {
     files::removeLeftoverTemporaries(file);
     disk = readDiskSettings(file);
     held = disk.file;
-    // Kept at once, so that the user can be told where.
-    if (disk.needsCopy()) keepUnreadable(disk);
+    // Named once kept (keepFoundUnreadable), on the write queue: keeping may mean copying.
+    if (disk.needsCopy()) unreadable.emplace_back();
+  }
+
+  // Keeps the file found not whole at the start, so that the user can be told where, unless a
+  // write has dealt with it since. Whether a copy was made now.
+  bool keepFoundUnreadable() {
+    std::lock_guard oneWriter(writing);
+    DiskSettings found;
+    {
+      std::lock_guard lock(mutex);
+      if (unreadable.empty() || !unreadable.back().empty() || !disk.needsCopy()) return false;
+      found = disk;
+    }
+    const auto copy = files::keepCopyAside(file, kUnreadableCopyLabel, found.stamp);
+    if (!copy) return false;
+    std::lock_guard lock(mutex);
+    noteCopy(copy->name.filename().string());
+    return true;
   }
 
   // --- The steps of a write ---
@@ -51,10 +89,12 @@ struct FileUserDefaults::Core {
   // those, so the store is again what is on disk with the changes made since the snapshot.
   void settle(const WriteSnapshot& taken, WriteResult result) {
     std::lock_guard lock(mutex);
-    if (result.diskChanged || result.saved) disk = std::move(result.disk);
-    if (result.keptCopy) noteCopy(result.keptCopy->filename().string());
-    if (result.diskChanged && disk.needsCopy() && !result.keptCopy) unreadable.emplace_back();
-    if (result.written && result.saved) folderSyncOwed = !result.folderSynced;
+    if (result.diskChanged || result.replaced || result.saved) disk = std::move(result.disk);
+    for (const auto& copy : result.keptCopies) noteCopy(copy.filename().string());
+    if (result.diskChanged && disk.needsCopy() && result.keptCopies.empty()) {
+      unreadable.emplace_back();
+    }
+    if (result.replaced) folderFlushOwed = owedAfter(result.folder);
     std::uint64_t firstDropped = 0;
     for (const auto& [key, carried] : taken.changes) {
       const auto now = changes.find(key);
@@ -73,18 +113,44 @@ struct FileUserDefaults::Core {
   std::optional<bool> write() {
     std::lock_guard oneWriter(writing);
     auto taken = snapshot();
-    if (!taken) {
-      syncOwedFolder();
-      return std::nullopt;
-    }
+    if (!taken) return flushOwedFolder();
     WriteResult result = writeSettings(file, *taken);
     if (result.written) ++fileWrites;
+    // What the file already held is only saved once a rename that put it there is flushed.
+    if (result.saved && !result.written && flushOwedFolder() == false) result.saved = false;
     const bool saved = result.saved;
     settle(*taken, std::move(result));
     return saved;
   }
 
-  // --- Changes ---
+  // Flushes the folder of the last rename when that is owed; under `writing`. Whether what the
+  // file holds is now saved, when that was in doubt (the flush had failed with an I/O error);
+  // else none.
+  std::optional<bool> flushOwedFolder() {
+    FolderFlushOwed owed = FolderFlushOwed::none;
+    {
+      std::lock_guard lock(mutex);
+      owed = folderFlushOwed;
+    }
+    if (owed == FolderFlushOwed::none) return std::nullopt;
+    const auto target = files::finalTarget(file);
+    const files::FolderFlush flushed = target ? files::syncFolder(target->parent_path())
+                                              : files::FolderFlush::failed;
+    if (flushed != files::FolderFlush::failed) {
+      std::lock_guard lock(mutex);
+      folderFlushOwed = owedAfter(flushed);
+    }
+    if (owed != FolderFlushOwed::toSave) return std::nullopt;
+    return flushed != files::FolderFlush::failed;
+  }
+
+  // A change this thread asked for that the store already holds, so it makes none: it is this
+  // thread's as well, to be answered for by its synchronize() (the write carrying it may fail).
+  // Under `mutex`.
+  void noteHeld(const std::string& key) {
+    const auto pending = changes.find(key);
+    if (pending != changes.end()) noteChangeOfThisThread(pending->second.version);
+  }
 
   // Holds a change; false when it is refused (the file would grow past what the store reads).
   bool hold(const std::string& key, std::optional<std::string> text) {
@@ -138,11 +204,6 @@ struct FileUserDefaults::Core {
     applyChanges(held, changes);
   }
 
-  void keepUnreadable(const DiskSettings& found) {
-    const auto copy = files::keepCopyAside(file, kUnreadableCopyLabel, found.stamp);
-    unreadable.push_back(copy ? copy->filename().string() : std::string());
-  }
-
   // A copy made for the file last found not whole names what was reported without one.
   void noteCopy(std::string name) {
     if (!unreadable.empty() && unreadable.back().empty()) {
@@ -152,19 +213,9 @@ struct FileUserDefaults::Core {
     }
   }
 
-  void syncOwedFolder() {
-    {
-      std::lock_guard lock(mutex);
-      if (!folderSyncOwed) return;
-    }
-    const auto target = files::finalTarget(file);
-    const bool synced = target && files::syncFolder(target->parent_path());
-    std::lock_guard lock(mutex);
-    if (synced) folderSyncOwed = false;
-  }
-
   void noteChangeOfThisThread(std::uint64_t made) {
-    firstUnanswered.try_emplace(std::this_thread::get_id(), made);
+    const auto [first, added] = firstUnanswered.try_emplace(std::this_thread::get_id(), made);
+    if (!added) first->second = std::min(first->second, made);
   }
 
   void remember(Dropped dropped) {
@@ -176,7 +227,7 @@ struct FileUserDefaults::Core {
   }
 
   // A rename whose folder could not be flushed: flushed again at the next write.
-  bool folderSyncOwed = false;
+  FolderFlushOwed folderFlushOwed = FolderFlushOwed::none;
   std::deque<Dropped> drops;
   std::uint64_t oldestRemembered = 0;  // drops before this one are forgotten
   // By thread: its first change not answered for by a synchronize() yet.
@@ -184,7 +235,16 @@ struct FileUserDefaults::Core {
 };
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file, Scheduler& scheduler)
-    : scheduler_(scheduler), core_(std::make_shared<Core>(std::move(file))) {}
+    : scheduler_(scheduler), core_(std::make_shared<Core>(std::move(file))) {
+  if (unreadableFileCopies().empty()) return;
+  // A file of any size may have to be copied: never on the thread that starts the program.
+  scheduler_.queue(kWriteQueue)
+      .post([weak = std::weak_ptr(core_), &main = scheduler_.main(), alive = lifetime_.token(),
+             this] {
+        const auto core = weak.lock();
+        if (core && core->keepFoundUnreadable()) report(main, alive, this, true);
+      });
+}
 
 // What is still held reaches the disk; no one is left to hear how it went.
 FileUserDefaults::~FileUserDefaults() { core_->write(); }
@@ -224,7 +284,7 @@ void FileUserDefaults::setValue(const std::string& key, const DefaultsValue& val
   std::string text = storedText(value);
   {
     std::lock_guard lock(core_->mutex);
-    if (core_->held.find(stored) == text) return;
+    if (core_->held.find(stored) == text) return core_->noteHeld(stored);
   }
   change(stored, std::move(text));
 }
@@ -233,7 +293,7 @@ void FileUserDefaults::remove(const std::string& key) {
   const std::string stored = escapedKey(key);
   {
     std::lock_guard lock(core_->mutex);
-    if (!core_->held.find(stored) && !core_->held.ambiguous(stored)) return;
+    if (!core_->held.find(stored) && !core_->held.ambiguous(stored)) return core_->noteHeld(stored);
   }
   change(stored, std::nullopt);
 }

@@ -19,12 +19,15 @@ namespace tarnwick {
 //   synchronize() writes at once on the calling thread, as does the store's destruction.
 // - A write (SettingsFileWrite) takes a snapshot of the held changes, reads the file again when
 //   it changed on disk since it was read or written (a hand edit) and applies the changes over
-//   it, keeps a file that is not whole aside byte for byte, replaces the file durably (a link
-//   stays a link; owner and bits stay), and settles: saved once renamed into place, or the
-//   changes it carried dropped, and only those. A write that would change nothing is not made.
+//   it, keeps a file that is not whole aside byte for byte, replaces the file durably and only
+//   over the version it read (an edit landing meanwhile is taken in; a link stays a link; owner
+//   and bits stay), and settles: saved once renamed into place and the rename flushed (or in a
+//   folder that cannot be flushed), or the changes it carried dropped, and only those. A write
+//   that would change nothing is not made.
 // - The file is read strictly, and only a regular file, up to SettingsFile::kMaxSize. One that is
-//   not whole (a line that cannot be accounted for, a size no settings file has) is copied aside
-//   at once (file.unreadable, file.unreadable.2, ...); when that copy fails nothing is written
+//   not whole (a line that cannot be accounted for, a size no settings file has) is kept aside
+//   (file.unreadable, file.unreadable.2, ...; files::keepCopyAside) on kWriteQueue as soon as the
+//   store opens, and onWritten hears true once it is; when it cannot be kept nothing is written
 //   over it. Until it is written whole, a key missing from what was read counts as unreadable:
 //   it may be on a line that was lost. unreadableFileCopies() names the copies.
 // - A change that would make the file larger than the store reads is refused.

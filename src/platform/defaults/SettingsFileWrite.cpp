@@ -1,5 +1,7 @@
 #include "platform/defaults/SettingsFileWrite.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/files/DurableReplace.h"
@@ -49,42 +51,73 @@ DiskSettings currentDisk(const std::filesystem::path& path, const DiskSettings& 
   return changed ? readDiskSettings(path) : known;
 }
 
-}  // namespace
+// How many times a write starts again over a file changed under it before it gives up: a
+// person's edits come seconds apart, and a file changed faster than it can be written is another
+// program's to write.
+constexpr int kAttempts = 4;
 
-WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot& snapshot) {
-  WriteResult result;
-  result.disk = currentDisk(path, snapshot.known, result.diskChanged);
-  const DiskSettings& disk = result.disk;
+enum class Attempt { done, fileChanged };
 
+// Writes `changes` over the file as `disk` found it, into `result`.
+Attempt writeOver(const std::filesystem::path& path, const DiskSettings& disk,
+                  const HeldChanges& changes, WriteResult& result) {
   SettingsFile next = disk.file;
-  applyChanges(next, snapshot.changes);
+  applyChanges(next, changes);
   const std::string text = next.text();
   if (!disk.needsCopy() && disk.state != DiskSettings::State::unreadable &&
       text == disk.file.text() && (disk.state == DiskSettings::State::read || text.empty())) {
     result.saved = true;  // already there
-    return result;
+    return Attempt::done;
   }
   result.written = true;
   if (text.size() > SettingsFile::kMaxSize) {
     result.tooLarge = true;
-    return result;
+    return Attempt::done;
   }
-  if (!disk.replaceable()) return result;
+  if (!disk.replaceable()) return Attempt::done;
   // What could not be read is never written over before it is kept, this version of it.
+  std::optional<files::FileStamp> expected = disk.stamp;
   if (disk.needsCopy()) {
-    result.keptCopy = files::keepCopyAside(path, kUnreadableCopyLabel, disk.stamp);
-    if (!result.keptCopy) return result;
+    const auto kept = files::keepCopyAside(path, kUnreadableCopyLabel, disk.stamp);
+    if (!kept) return errno == ESTALE ? Attempt::fileChanged : Attempt::done;
+    if (std::find(result.keptCopies.begin(), result.keptCopies.end(), kept->name) ==
+        result.keptCopies.end()) {
+      result.keptCopies.push_back(kept->name);
+    }
+    // Keeping a file by a second link moves its change time.
+    expected = kept->stamp;
   }
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const files::Replacement replaced = files::replaceDurably(path, text);
-  if (!replaced.replaced) return result;
-  result.saved = true;
-  result.folderSynced = replaced.folderSynced;
+  const files::Replacement replaced = files::replaceIfUnchanged(path, text, expected,
+                                                                kUnreadableCopyLabel);
+  if (replaced.keptAside) result.keptCopies.push_back(*replaced.keptAside);
+  if (!replaced.replaced) {
+    return replaced.error == ESTALE ? Attempt::fileChanged : Attempt::done;
+  }
+  result.replaced = true;
+  result.saved = replaced.durable();
+  result.folder = replaced.folder;
   // As the file now reads: whole, whatever the file it replaced lacked.
   result.disk = DiskSettings{.state = DiskSettings::State::read,
                              .file = SettingsFile::parse(text),
                              .stamp = replaced.stamp};
+  return Attempt::done;
+}
+
+}  // namespace
+
+WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot& snapshot) {
+  WriteResult result;
+  const DiskSettings* known = &snapshot.known;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    bool changed = false;
+    result.disk = currentDisk(path, *known, changed);
+    result.diskChanged = result.diskChanged || changed;
+    if (writeOver(path, result.disk, snapshot.changes, result) == Attempt::done) break;
+    // Changed under the write: read again, and the changes applied over what is there now.
+    known = &result.disk;
+  }
   return result;
 }
 

@@ -5,9 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/SettingsFile.h"
 #include "platform/files/FileReading.h"
+#include "platform/files/TemporaryFiles.h"
 
 namespace tarnwick {
 
@@ -52,19 +54,25 @@ struct WriteSnapshot {
 
 // How a write went.
 struct WriteResult {
+  // On disk for good: renamed into place and the rename flushed (or in a folder that cannot be
+  // flushed), or already there.
   bool saved = false;
   bool written = false;   // false when the file already held exactly this (nothing was written)
   bool tooLarge = false;  // refused: the file would be larger than the store reads
-  // The file on disk afterwards, as the store now knows it: the new one when saved; when the
+  // The new bytes have the name, even when not saved: a folder flush failed after the rename.
+  bool replaced = false;
+  files::FolderFlush folder = files::FolderFlush::flushed;  // when replaced
+  // The file on disk afterwards, as the store now knows it: the new one when replaced; when the
   // file had changed on disk, the one read then.
   DiskSettings disk;
   bool diskChanged = false;  // the file had changed on disk since the store last knew it
-  bool folderSynced = true;
-  // When the file on disk was not whole: the copy kept of it, or none when it could not be kept.
-  std::optional<std::filesystem::path> keptCopy;
+  // The files kept aside, in order: each version of the file found not whole (none when it
+  // could not be kept), and a file someone put in its place while a write swapped it.
+  std::vector<std::filesystem::path> keptCopies;
 };
 
-// Writes the snapshot's changes over the file as it is on disk now.
+// Writes the snapshot's changes over the file as it is on disk now. A file changed while the
+// write was under way (files::replaceIfUnchanged) is read again, and the write made over it.
 WriteResult writeSettings(const std::filesystem::path& path, const WriteSnapshot& snapshot);
 
 // The label of the copies of files that could not be read whole: "<file>.unreadable", ...

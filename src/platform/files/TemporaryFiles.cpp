@@ -87,10 +87,14 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool syncFolder(const std::filesystem::path& folder) {
+FolderFlush syncFolder(const std::filesystem::path& folder) {
   const FileDescriptor fd(
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.valid() && ::fsync(fd.get()) == 0;
+  if (!fd.valid()) return errno == EIO ? FolderFlush::failed : FolderFlush::impossible;
+  if (::fsync(fd.get()) == 0) return FolderFlush::flushed;
+  // EINVAL: a folder that cannot be flushed at all. Anything else (EIO, ENOSPC, EDQUOT on a
+  // network file system) may have lost what the folder was to keep.
+  return errno == EINVAL || errno == EROFS ? FolderFlush::impossible : FolderFlush::failed;
 }
 
 }  // namespace tarnwick::files

@@ -29,7 +29,15 @@ std::size_t removeLeftoverTemporaries(const std::filesystem::path& file);
 // Writes all of `bytes`; false on any failure (errno says which).
 bool writeAll(int fd, std::string_view bytes);
 
+// How flushing a folder's list of names to the disk went.
+enum class FolderFlush {
+  flushed,     // a rename made in it before survives a power cut
+  impossible,  // the folder cannot be opened (one the user may write but not read) or its file
+               // system has no such flush: a rename there is as durable as it will ever be
+  failed,      // an I/O error: a rename made in it may be undone by a power cut
+};
+
 // Flushes a folder's list of names to the disk, so that a rename in it survives a power cut.
-bool syncFolder(const std::filesystem::path& folder);
+FolderFlush syncFolder(const std::filesystem::path& folder);
 
 }  // namespace tarnwick::files

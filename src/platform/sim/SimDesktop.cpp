@@ -194,11 +194,15 @@ bool SimDesktop::terminateApplication(std::int32_t pid) {
 }
 
 bool SimDesktop::closeWindow(std::int32_t pid, std::uint32_t number) {
-  return changeWindow(
+  const bool key = isKeyWindow(pid, number);
+  const bool closed = changeWindow(
       pid, [&](const SimLocked& locked) { return scene_.closeWindow(locked, pid, number); });
+  if (closed && key) passKeyOn(pid, KeyWindowGone::closed);
+  return closed;
 }
 
 bool SimDesktop::minimizeWindow(std::int32_t pid, std::uint32_t number) {
+  const bool key = isKeyWindow(pid, number);
   bool minimized = false;
   updateApplication(pid, [number, &minimized](SimApplication& app) {
     auto it = std::find_if(app.windows.begin(), app.windows.end(),
@@ -208,7 +212,29 @@ bool SimDesktop::minimizeWindow(std::int32_t pid, std::uint32_t number) {
     it->minimized = true;
     it->onScreen = false;
   });
+  if (minimized && key) passKeyOn(pid, KeyWindowGone::minimized);
   return minimized;
+}
+
+bool SimDesktop::isKeyWindow(std::int32_t pid, std::uint32_t number) const {
+  const auto locked = lock();
+  const SimWindow* key = scene_.frontWindow(locked, pid);
+  return scene_.frontApplication(locked) == pid && key && key->number == number;
+}
+
+void SimDesktop::passKeyOn(std::int32_t pid, KeyWindowGone gone) {
+  std::optional<std::int32_t> next;
+  {
+    const auto locked = lock();
+    if (scene_.frontWindow(locked, pid)) {
+      next = pid;
+    } else if (gone == KeyWindowGone::minimized) {
+      next = scene_.applicationInFront(locked);
+    }
+  }
+  // An activation, so the window that becomes key comes forward over other applications'
+  // windows however they lay: it may have been behind them until now.
+  if (next) setFrontApplication(*next, SimActivation::frontWindow);
 }
 
 bool SimDesktop::setFullScreen(std::int32_t pid, std::uint32_t number, bool fullScreen) {

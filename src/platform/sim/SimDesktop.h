@@ -184,6 +184,7 @@ class SimDesktop : private SimSceneChanges {
 
   // --- What a window's own buttons do, and accessibility asks for ---
   // The window goes; its application keeps running. False when there is no such window.
+  // The key window's going passes the key on (see passKeyOn), as minimizing it does.
   bool closeWindow(std::int32_t pid, std::uint32_t number) override;
   // The window goes to the Dock. False when there is no such window or it is there already.
   bool minimizeWindow(std::int32_t pid, std::uint32_t number) override;
@@ -260,6 +261,15 @@ class SimDesktop : private SimSceneChanges {
   bool terminationRequested() const;
 
  private:
+  // Whether the window is the front application's key window.
+  bool isKeyWindow(std::int32_t pid, std::uint32_t number) const;
+  // How the front application's key window went.
+  enum class KeyWindowGone { minimized, closed };
+  // The window server passes the key on when the front application's key window goes: to the
+  // application's next window that shows, which comes forward; when it has none left, a
+  // minimize activates the application of the frontmost window that shows, while a close
+  // leaves the application active without a window, as on the system.
+  void passKeyOn(std::int32_t pid, KeyWindowGone gone);
   // Runs a change of the scene's windows under the world's lock, then tells the focused window's
   // and the workspace's observers what it did; whether it changed anything.
   bool changeWindow(std::int32_t pid,

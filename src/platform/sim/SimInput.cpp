@@ -1,6 +1,5 @@
 #include "platform/sim/SimInput.h"
 
-#include <cmath>
 
 #include "platform/EventFlags.h"
 #include "platform/sim/SimDevices.h"
@@ -12,8 +11,6 @@ namespace {
 
 constexpr std::uint16_t kCapsLock = 57;
 constexpr std::uint16_t kFunction = 63;
-// Pixels per wheel line of the world's event sources.
-constexpr std::int64_t kPixelsPerLine = 10;
 
 // The flags a held modifier key adds: its side's device bit and its general flag.
 std::uint64_t modifierKeyFlags(std::uint16_t code) {
@@ -187,61 +184,36 @@ std::set<std::int64_t> SimInput::buttonsHeld() const {
   return buttonsHeld_;
 }
 
-void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::int64_t steps) {
-  Event event(EventType::scrollWheel);
-  std::int64_t sign = 1;
+void SimInput::scroll(const DeviceScroll& scroll) {
+  std::uint64_t flags = 0;
+  Point pointer;
+  bool natural = false;
   {
     const auto locked = world_.lock();
-    event.setFlags(flagsLocked());
-    event.setLocation(eventState_.pointer(locked));
-    if (eventState_.naturalScrolling(locked)) sign = -1;
+    flags = flagsLocked();
+    pointer = eventState_.pointer(locked);
+    natural = eventState_.naturalScrolling(locked);
   }
+  Event event = scrollEvent(scroll, natural);
+  event.setFlags(flags);
+  event.setLocation(pointer);
   event.setTimestamp(world_.eventTimestamp());
-  const std::int64_t dy = sign * vertical;
-  const std::int64_t dx = sign * horizontal;
-  const auto stepsOf = [steps](std::int64_t delta) {
-    return delta == 0 ? 0 : (delta < 0 ? -steps : steps);
-  };
-  event.setIntegerField(EventField::scrollDeltaAxis1, dy);
-  event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, static_cast<double>(dy));
-  event.setIntegerField(EventField::scrollPointDeltaAxis1, dy * kPixelsPerLine);
-  event.setIntegerField(EventField::scrollDeltaAxis2, dx);
-  event.setDoubleField(EventField::scrollFixedPtDeltaAxis2, static_cast<double>(dx));
-  event.setIntegerField(EventField::scrollPointDeltaAxis2, dx * kPixelsPerLine);
-  // The step counts and the additional deltas, fields the platform's headers do not name.
-  event.setIntegerField(178, stepsOf(dy));
-  event.setIntegerField(177, stepsOf(dx));
-  event.setDoubleField(176, static_cast<double>(dy));
-  event.setDoubleField(175, static_cast<double>(dx));
-  event.setIntegerField(EventField::scrollIsContinuous, 0);
   eventTaps_.post(event);
+}
+
+void SimInput::scrollWheel(std::int64_t vertical, std::int64_t horizontal, std::int64_t steps) {
+  scroll({.vertical = static_cast<double>(vertical),
+          .horizontal = static_cast<double>(horizontal),
+          .steps = steps});
 }
 
 void SimInput::scrollTrackpad(double vertical, double horizontal, std::int64_t phase,
                               std::int64_t momentumPhase) {
-  Event event(EventType::scrollWheel);
-  double sign = 1;
-  {
-    const auto locked = world_.lock();
-    event.setFlags(flagsLocked());
-    event.setLocation(eventState_.pointer(locked));
-    if (eventState_.naturalScrolling(locked)) sign = -1;
-  }
-  event.setTimestamp(world_.eventTimestamp());
-  const double dy = sign * vertical;
-  const double dx = sign * horizontal;
-  event.setIntegerField(EventField::scrollDeltaAxis1,
-                        static_cast<std::int64_t>(std::lround(dy / kPixelsPerLine)));
-  event.setDoubleField(EventField::scrollFixedPtDeltaAxis1, dy / kPixelsPerLine);
-  event.setIntegerField(EventField::scrollPointDeltaAxis1, std::llround(dy));
-  event.setIntegerField(EventField::scrollDeltaAxis2,
-                        static_cast<std::int64_t>(std::lround(dx / kPixelsPerLine)));
-  event.setDoubleField(EventField::scrollFixedPtDeltaAxis2, dx / kPixelsPerLine);
-  event.setIntegerField(EventField::scrollPointDeltaAxis2, std::llround(dx));
-  event.setIntegerField(EventField::scrollIsContinuous, 1);
-  event.setIntegerField(EventField::scrollPhase, momentumPhase ? 0 : phase);
-  event.setIntegerField(EventField::scrollMomentumPhase, momentumPhase);
-  eventTaps_.post(event);
+  scroll({.vertical = vertical,
+          .horizontal = horizontal,
+          .continuous = true,
+          .phase = phase,
+          .momentumPhase = momentumPhase});
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/ScrollEvents.h"
 #include "platform/sim/SimEventState.h"
 #include "platform/sim/SimWorldCore.h"
 
@@ -61,9 +62,12 @@ class SimInput {
   // Moves the pointer; while buttons are held, as a drag of the lowest held button.
   void moveTo(Point location);
   std::set<std::int64_t> buttonsHeld() const;
+  // A scroll of the mouse's wheel or of a trackpad at the pointer (platform/ScrollEvents.h). The
+  // system reports the deltas inverted while natural scrolling is on
+  // (SimDesktop::setNaturalScrolling).
+  void scroll(const DeviceScroll& scroll);
   // A mouse wheel turned by `vertical` and `horizontal` lines (positive: up and left, as
-  // classic scrolling reports them) in `steps` notches. The system reports the deltas inverted
-  // while natural scrolling is on (SimDesktop::setNaturalScrolling).
+  // classic scrolling reports them) in `steps` notches.
   void scrollWheel(std::int64_t vertical, std::int64_t horizontal = 0, std::int64_t steps = 1);
   // Continuous scrolling from a trackpad, in points, in the phase of its gesture (1 began,
   // 2 changed, 4 ended; 0 for momentum, which then carries `momentumPhase`).

@@ -88,24 +88,52 @@ std::vector<SimStackedWindow> SimScene::stackingOrder(const SimLocked& locked) c
   return stack_.order(applicationsInOrder(locked), front_);
 }
 
+std::vector<SimWindow>::const_iterator SimScene::firstShown(const SimApplication& app) const {
+  // Not minimized, on a Space shown now.
+  return std::find_if(app.windows.begin(), app.windows.end(), [this](const SimWindow& w) {
+    return !w.minimized && SimSpaces::isShown(w, displays_);
+  });
+}
+
+const SimWindow* SimScene::frontWindow(const SimLocked& locked, std::int32_t pid) const {
+  const SimApplication* app = applications_.find(locked, pid);
+  if (!app) return nullptr;
+  const auto shown = firstShown(*app);
+  return shown == app->windows.end() ? nullptr : &*shown;
+}
+
+std::optional<std::int32_t> SimScene::applicationInFront(const SimLocked& locked) const {
+  for (const SimStackedWindow& stacked : stackingOrder(locked)) {
+    const SimApplication& app = *stacked.app;
+    if (stacked.window->layer == 0 && app.policy != ActivationPolicy::prohibited &&
+        SimSpaces::isOnScreen(*stacked.window, app, displays_)) {
+      return app.pid;
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t SimScene::upToFrontWindow(const SimApplication& app) const {
+  // The minimized and those on Spaces not shown before it come along unseen, so that its
+  // windows keep their own order.
+  const auto shown = firstShown(app);
+  return shown == app.windows.end() ? 0 : static_cast<std::size_t>(shown - app.windows.begin()) + 1;
+}
+
 void SimScene::bringForward(const SimLocked& locked, std::int32_t pid, SimActivation windows) {
   const SimApplication* app = applications_.find(locked, pid);
   if (!app) return;
-  std::size_t count = app->windows.size();
-  if (windows == SimActivation::frontWindow) {
-    // Up to its frontmost window that can be seen; the minimized and those on Spaces not shown
-    // before it come along unseen, so that its windows keep their own order.
-    auto seen = std::find_if(app->windows.begin(), app->windows.end(), [this](const SimWindow& w) {
-      return !w.minimized && SimSpaces::isShown(w, displays_);
-    });
-    count = seen == app->windows.end() ? 0
-                                       : static_cast<std::size_t>(seen - app->windows.begin()) + 1;
-  }
-  bringForward(locked, pid, count);
+  bringForward(locked, pid,
+               windows == SimActivation::frontWindow ? upToFrontWindow(*app) : app->windows.size());
 }
 
 void SimScene::raiseWindow(const SimLocked& locked, std::int32_t pid, std::uint32_t number) {
   if (stack_.raise(applicationsInOrder(locked), front_, pid, number)) locked.noteChange();
+  // A window can't be ordered in front of the key window unless it is of the key window's
+  // application: the front application's windows up to its key window go back over it, so that
+  // the key window stays where the person sees it and their keys go.
+  const SimApplication* front = front_ ? applications_.find(locked, *front_) : nullptr;
+  if (front && front->pid != pid) bringForward(locked, front->pid, upToFrontWindow(*front));
 }
 
 void SimScene::restackAsBuilt(const SimLocked& locked) {

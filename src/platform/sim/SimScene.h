@@ -70,6 +70,12 @@ class SimScene {
   std::optional<std::int32_t> frontApplication(const SimLocked&) const { return front_; }
   // False when it was in front already. Moves no window: see bringForward.
   bool setFrontApplication(const SimLocked& locked, std::optional<std::int32_t> pid);
+  // The application's frontmost window that shows (not minimized, on a Space shown now), the
+  // one that is key while the application is in front; none when it shows none.
+  const SimWindow* frontWindow(const SimLocked& locked, std::int32_t pid) const;
+  // The application of the frontmost window that can be seen at the normal level, of those that
+  // may become active; none when no such window shows.
+  std::optional<std::int32_t> applicationInFront(const SimLocked& locked) const;
 
   // The windows of the applications that have not quit, in the window server's stacking order,
   // front to back (see SimWindowStack).
@@ -78,7 +84,9 @@ class SimScene {
   // other applications' windows keep their order.
   void bringForward(const SimLocked& locked, std::int32_t pid, SimActivation windows);
   // Brings one window to the top of the stack, as ordering it front does; its application then
-  // puts it before its other windows (see SimWindowStack::raise).
+  // puts it before its other windows (see SimWindowStack::raise). Only the key window's own
+  // application orders a window in front of the key window: another application's window goes
+  // just behind it.
   void raiseWindow(const SimLocked& locked, std::int32_t pid, std::uint32_t number);
   // Forgets how the windows were arranged: the front application's first, then the others in
   // the order they were added.
@@ -87,6 +95,10 @@ class SimScene {
  private:
   std::vector<const SimApplication*> applicationsInOrder(const SimLocked& locked) const;
   void bringForward(const SimLocked& locked, std::int32_t pid, std::size_t count);
+  // The application's frontmost window that shows, or the end of its windows.
+  std::vector<SimWindow>::const_iterator firstShown(const SimApplication& app) const;
+  // How many of the application's windows come forward with its frontmost one that shows.
+  std::size_t upToFrontWindow(const SimApplication& app) const;
   // Shows a Space of the display, noting the desktop it leaves for a full-screen Space.
   void show(const SimLocked& locked, SimDisplay& display, std::uint64_t space);
   // Removes the full-screen Spaces the window is on; a display that showed one shows the first
@@ -117,7 +129,8 @@ class SimSceneChanges {
   // frontmost one; none: no application is in front.
   virtual void setFrontApplication(std::optional<std::int32_t> pid, SimActivation windows) = 0;
   // Orders the window front: before its application's other windows and above every other
-  // window, without activating its application. False when the application has no such window.
+  // window but another application's key window, without activating its application. False
+  // when the application has no such window.
   virtual bool raiseWindow(std::int32_t pid, std::uint32_t number, SimMinimized minimized) = 0;
   // See SimScene::showWindowSpace.
   virtual bool showWindowSpace(std::int32_t pid, std::uint32_t number) = 0;

@@ -237,6 +237,24 @@ void InputEngine::keyboardDisconnected(std::uint64_t sender) {
   if (switcherSource_ && switcherSource_->sender == sender) closeSwitcher();
 }
 
+std::optional<Event> InputEngine::ownWindowScroll(const DeviceScroll& scroll,
+                                                  std::uint64_t flags) {
+  Event event = scrollEvent(scroll, false);
+  event.setFlags(flags);
+  if (platform_.events.isDirectionInvertedFromDevice(event).value_or(false)) {
+    event = scrollEvent(scroll, true);
+    event.setFlags(flags);
+  }
+  if (!isTapEnabled()) return event;
+  class Nowhere final : public EventTapProxy {
+   public:
+    void postEvent(const Event&) override {}
+  } nowhere;
+  const TapAnswer answer = handle(EventType::scrollWheel, event, kEmptySource, &nowhere, true);
+  if (const Event* received = answer.outgoing(event)) return *received;
+  return std::nullopt;
+}
+
 void InputEngine::browseWindows() {
   if (!isTapEnabled() || !config_.switcherOn || config_.paused) return;
   switcherSource_.reset();

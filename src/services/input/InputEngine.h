@@ -13,6 +13,7 @@
 #include "models/input/Shortcut.h"
 #include "platform/EventTaps.h"
 #include "platform/Platform.h"
+#include "platform/ScrollEvents.h"
 #include "platform/runtime/Lifetime.h"
 #include "platform/runtime/Subscription.h"
 #include "services/input/AppKeyboardEvents.h"
@@ -56,6 +57,13 @@ class InputEngine final {
   // window knows it, `text` what the key types. True when the switcher took the key; with another
   // modifier held the switcher closes and the key is the window's.
   bool browseKey(std::optional<std::uint16_t> key, std::uint64_t flags, const std::string& text);
+
+  // A scroll of a device over one of the program's own windows, which the session tap does not
+  // hear here: the event the system makes of it (natural scrolling as the system has it) as the
+  // tap would hand it on to the window, so that the window shows what any application receives.
+  // None when the tap would swallow it: the zoom shortcut sent in its place goes to the window
+  // itself, which has no zoom, and so is sent nowhere.
+  std::optional<Event> ownWindowScroll(const DeviceScroll& scroll, std::uint64_t flags);
 
   const Configuration& config() const { return config_; }
   // Every assignment is applied, even of an equal configuration.

@@ -4,16 +4,11 @@
 #include <cmath>
 
 #include "platform/EventFlags.h"
+#include "platform/ScrollEvents.h"
 
 namespace tarnwick {
 
 namespace {
-
-// Scroll fields the platform does not name in its headers.
-constexpr std::uint32_t kVerticalSteps = 178;
-constexpr std::uint32_t kHorizontalSteps = 177;
-constexpr std::uint32_t kVerticalAdditional = 176;
-constexpr std::uint32_t kHorizontalAdditional = 175;
 
 constexpr std::uint16_t kEqualsKey = 24;
 constexpr std::uint16_t kMinusKey = 27;
@@ -71,11 +66,11 @@ struct WheelAxis {
 };
 
 constexpr WheelAxis kVertical{EventField::scrollDeltaAxis1, EventField::scrollFixedPtDeltaAxis1,
-                              EventField::scrollPointDeltaAxis1, kVerticalSteps,
-                              kVerticalAdditional};
+                              EventField::scrollPointDeltaAxis1, WheelField::verticalSteps,
+                              WheelField::verticalAdditional};
 constexpr WheelAxis kHorizontal{EventField::scrollDeltaAxis2, EventField::scrollFixedPtDeltaAxis2,
-                                EventField::scrollPointDeltaAxis2, kHorizontalSteps,
-                                kHorizontalAdditional};
+                                EventField::scrollPointDeltaAxis2,
+                                WheelField::horizontalSteps, WheelField::horizontalAdditional};
 
 bool reverses(WheelDirection direction, bool inverted) {
   switch (direction) {

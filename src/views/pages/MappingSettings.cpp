@@ -1,6 +1,7 @@
 #include "views/pages/MappingSettings.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,7 +220,9 @@ QWidget* MappingSettings::ruleTable() {
   stack->addWidget(new Divider);
   stack->addWidget(empty_);
   stack->addWidget(rowsBox_);
-  return cardSurface(table);
+  table_ = cardSurface(table);
+  table_->installEventFilter(this);
+  return table_;
 }
 
 void MappingSettings::addMapping() {
@@ -247,6 +250,7 @@ void MappingSettings::write(Configuration config) const {
 }
 
 void MappingSettings::present(const MappingPageInputs& inputs) {
+  const bool sameScope = inputs.scope == inputs_.scope;
   inputs_ = inputs;
   const MappingScopeSwitch scopeSwitch = mappingScopeSwitch(inputs.config, inputs.selected,
                                                             inputs.scope);
@@ -267,17 +271,46 @@ void MappingSettings::present(const MappingPageInputs& inputs) {
   }
   inheritModifiersRow_->setVisible(showsInheritedModifierKeys(inputs.config, inputs.scope));
 
-  showRows(mappingRows(inputs.config, inputs.selected, inputs.scope, inputs.inputKeycaps));
+  // Another scope is another list, shown as it is stored.
+  showRows(mappingRows(inputs.config, inputs.selected, inputs.scope, inputs.inputKeycaps),
+           sameScope && table_->underMouse());
   if (editor_) editor_->refresh();
 }
 
-void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
-  const bool sameRules = rows.size() == rows_.size() &&
-                         std::equal(rows.begin(), rows.end(), rows_.begin(),
-                                    [](const MappingRow& row, const RowEntry& entry) {
-                                      return row.rule.id == entry.view->row().rule.id;
-                                    });
-  if (sameRules) {
+void MappingSettings::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  takeStoredOrder(true);
+}
+
+bool MappingSettings::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::Leave) takeStoredOrder(false);
+  return QWidget::eventFilter(watched, event);
+}
+
+void MappingSettings::takeStoredOrder(bool shownAgain) {
+  if (!shownAgain && table_->underMouse()) return;
+  const std::vector<MappingRow> stored = mappingRows(inputs_.config, inputs_.selected,
+                                                     inputs_.scope, inputs_.inputKeycaps);
+  const bool inOrder = std::equal(stored.begin(), stored.end(), rows_.begin(), rows_.end(),
+                                  [](const MappingRow& row, const RowEntry& entry) {
+                                    return row.rule.id == entry.view->row().rule.id;
+                                  });
+  if (!inOrder) showRows(stored, false);
+}
+
+void MappingSettings::showRows(const std::vector<MappingRow>& stored, bool keepOrder) {
+  std::vector<std::string> shown;
+  shown.reserve(rows_.size());
+  for (const RowEntry& entry : rows_) shown.push_back(entry.view->row().rule.id);
+  const std::vector<MappingRow> rows = keepOrder ? inShownOrder(stored, shown) : stored;
+  const auto inOrderOf = [](const std::vector<MappingRow>& listed,
+                            const std::vector<std::string>& ids) {
+    return std::equal(listed.begin(), listed.end(), ids.begin(), ids.end(),
+                      [](const MappingRow& row, const std::string& id) { return row.rule.id == id; });
+  };
+  if (inOrderOf(inShownOrder(rows, shown), shown)) {
+    // The same rules: each row shows its rule's new state, in the order asked.
+    if (!inOrderOf(rows, shown)) reorderRows(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i] == rows_[i].view->row()) continue;
       rows_[i].view->present(rows[i]);
@@ -310,6 +343,29 @@ void MappingSettings::showRows(const std::vector<MappingRow>& rows) {
   }
   fitColumns();
   applyFilter();
+}
+
+void MappingSettings::reorderRows(const std::vector<MappingRow>& rows) {
+  std::vector<RowEntry> reordered;
+  reordered.reserve(rows_.size());
+  std::vector<bool> taken(rows_.size(), false);
+  for (const MappingRow& row : rows) {
+    std::size_t found = 0;
+    while (taken[found] || rows_[found].view->row().rule.id != row.rule.id) ++found;
+    taken[found] = true;
+    reordered.push_back(std::move(rows_[found]));
+  }
+  rows_ = std::move(reordered);
+  // The same widgets in another order: what has the focus keeps it.
+  const LayoutPause pause(*rowsBox_);
+  for (const RowEntry& entry : rows_) {
+    rowsLayout_->removeWidget(entry.view);
+    rowsLayout_->removeWidget(entry.divider);
+  }
+  for (const RowEntry& entry : rows_) {
+    rowsLayout_->addWidget(entry.view);
+    rowsLayout_->addWidget(entry.divider);
+  }
 }
 
 void MappingSettings::fitColumns() {

@@ -29,6 +29,11 @@ class Toggle;
 // The "Key mappings" page: the rules in effect for the scope chosen at its top, searched,
 // switched on and off and opened in the rule editor; the scope's mapping switch; and the
 // modifier layout. Its own state is the search text and the rule being edited.
+//
+// No row moves under a pointer that rests on the table: a rule switched in a narrower scope
+// becomes the scope's own, which the stored order lists first, and moved at once its row would
+// leave the next click to another rule. The table keeps the order it shows until the pointer
+// leaves it or the page is shown again, then takes the stored order.
 class MappingSettings : public QWidget {
  public:
   struct Actions {
@@ -64,6 +69,12 @@ class MappingSettings : public QWidget {
   std::vector<MappingRuleRow*> visibleRows() const;
   MappingRuleRow* row(const std::string& id) const;
   RuleEditor* editor() const { return editor_; }
+  // The rule table's card, which holds the order while the pointer is on it.
+  QWidget* table() const { return table_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ModifierColumnView {
@@ -79,7 +90,13 @@ class MappingSettings : public QWidget {
   QWidget* modifierCard();
   QWidget* searchRow();
   QWidget* ruleTable();
-  void showRows(const std::vector<MappingRow>& rows);
+  // `keepOrder`: the rows stay in the order shown, when they are the same rules.
+  void showRows(const std::vector<MappingRow>& rows, bool keepOrder);
+  // Puts the rows in the order of `rows`, the same rules as shown.
+  void reorderRows(const std::vector<MappingRow>& rows);
+  // The stored order, once the pointer no longer holds the order shown (`shownAgain`: the page
+  // shows again, whatever the pointer rests on).
+  void takeStoredOrder(bool shownAgain);
   // Sizes the table's columns for the rules in effect.
   void fitColumns();
   void applyFilter();
@@ -100,6 +117,7 @@ class MappingSettings : public QWidget {
   QLabel* inputHeading_ = nullptr;
   QLabel* outputHeading_ = nullptr;
   std::array<MappingTableColumn*, 3> headingColumns_{};  // action, input, output
+  QWidget* table_ = nullptr;
   QWidget* rowsBox_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;
   std::vector<RowEntry> rows_;

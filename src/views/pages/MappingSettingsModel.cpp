@@ -140,6 +140,22 @@ std::vector<MappingRow> mappingRows(const Configuration& config, const Configura
   return rows;
 }
 
+std::vector<MappingRow> inShownOrder(std::vector<MappingRow> rows,
+                                     const std::vector<std::string>& shownIDs) {
+  if (rows.size() != shownIDs.size()) return rows;
+  std::vector<MappingRow> ordered;
+  ordered.reserve(rows.size());
+  std::vector<bool> taken(rows.size(), false);
+  for (const std::string& id : shownIDs) {
+    std::size_t found = 0;
+    while (found < rows.size() && (taken[found] || rows[found].rule.id != id)) ++found;
+    if (found == rows.size()) return rows;  // another list of rules
+    taken[found] = true;
+    ordered.push_back(rows[found]);
+  }
+  return ordered;
+}
+
 MappingColumns mappingColumns(int widestInput, int widestOutput) {
   constexpr int kTitle = 145, kInput = 115, kOutput = 120, kWrappedLine = 145;
   const int input = std::max(kInput, widestInput + kMappingInputGutter);

@@ -77,6 +77,12 @@ struct MappingRow {
 std::vector<MappingRow> mappingRows(const Configuration& config, const Configuration& selected,
                                     const KeyboardScope& scope, KeyboardKeycaps keycaps);
 
+// `rows` in the order of `shownIDs` (the rules as the table lists them now), when they are the
+// same rules; otherwise as they are. A rule switched in a narrower scope becomes its own and so
+// comes first in the stored order: the table keeps it where it was while the pointer rests on it.
+std::vector<MappingRow> inShownOrder(std::vector<MappingRow> rows,
+                                     const std::vector<std::string>& shownIDs);
+
 // A column of the rule table, in points. The input and output columns are as wide as their
 // widest chord on one line (the input with a gutter after it, so the two chords read apart), and
 // never narrower than where their headings sit, 115 and 120. Where the room is short of that, they

@@ -78,9 +78,9 @@ SwitcherSettings::SwitcherSettings(AppModel& model, QWidget* parent)
 MouseSettings::MouseSettings(AppModel& model, QWidget* parent)
     : MouseSettings(
           Actions{.write = [&model](Configuration config) { model.setConfig(std::move(config)); },
-                  .rewriteWheel =
-                      [&model](Event& event, EventSystem& events, EventTapProxy& proxy) {
-                        return rewriteWheel(model, event, events, proxy);
+                  .receiveScroll =
+                      [&model](const DeviceScroll& scroll, std::uint64_t flags) {
+                        return receivedScroll(model, scroll, flags);
                       }},
           parent) {
   auto* whenShown = new RefreshWhenShown(

@@ -140,7 +140,7 @@ QWidget* MouseSettings::wheelTab() {
                      "Roll up to zoom in or down to zoom out in apps with zoom shortcuts.", zoom_),
   });
   column->addWidget(cardSurface(wheelRows_));
-  pad_ = new WheelTestPad(actions_.rewriteWheel);
+  pad_ = new WheelTestPad(actions_.receiveScroll);
   column->addWidget(pad_);
   column->addWidget(note(
       "Wheel settings apply to discrete wheel events. Trackpad gestures and continuous scrolling "

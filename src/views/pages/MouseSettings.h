@@ -38,7 +38,7 @@ class MouseSettings : public QWidget {
  public:
   struct Actions {
     std::function<void(Configuration)> write;
-    WheelTestPad::Rewrite rewriteWheel;
+    WheelTestPad::Receive receiveScroll;
   };
 
   explicit MouseSettings(AppModel& model, QWidget* parent = nullptr);

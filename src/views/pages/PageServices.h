@@ -5,15 +5,14 @@
 #include <string>
 
 #include "models/configuration/KeyboardScope.h"
+#include "platform/Event.h"
+#include "platform/ScrollEvents.h"
 
 class QWidget;
 
 namespace tarnwick {
 
 class AppModel;
-class Event;
-class EventSystem;
-class EventTapProxy;
 
 // What the feature pages use of the settings window and of the engines besides the application
 // model itself, gathered here so that each is reached in one place.
@@ -30,9 +29,10 @@ void openSwitcherInBrowseMode(AppModel& model);
 bool browseSwitcherKey(AppModel& model, std::optional<std::uint16_t> key, std::uint64_t flags,
                        const std::string& text);
 
-// A wheel event rewritten as the input engine rewrites it before an application receives it;
-// false when the engine would swallow it.
-bool rewriteWheel(AppModel& model, Event& event, EventSystem& events, EventTapProxy& proxy);
+// The wheel event an application receives from a device's scroll over the settings window, as
+// the system and the input engine make it; none when none arrives.
+std::optional<Event> receivedScroll(AppModel& model, const DeviceScroll& scroll,
+                                    std::uint64_t flags);
 
 // Asks for Screen Recording (its system settings open when it is refused), then re-reads it.
 void allowScreenRecording(AppModel& model);

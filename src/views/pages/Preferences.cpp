@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
+#include <QByteArray>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
@@ -108,8 +108,9 @@ Preferences::Preferences(AppModel& model, ApplicationIcons icons, QWidget* paren
   page->addLayout(exceptions);
   if (const auto policy = model_.platform().process.resourceLocation("privacy", "html")) {
     privacy_ = new LinkButton(QStringLiteral("Privacy policy"), Fonts::system(13));
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(*policy));
-    connect(privacy_, &QAbstractButton::clicked, this, [this, url = url.toEncoded().toStdString()] {
+    // The file's own bytes, percent-encoded: a folder whose name is not UTF-8 stays itself.
+    const QByteArray url = "file://" + QByteArray::fromStdString(*policy).toPercentEncoding("/");
+    connect(privacy_, &QAbstractButton::clicked, this, [this, url = url.toStdString()] {
       model_.platform().workspace.openURL(url);
     });
     page->addWidget(privacy_);

@@ -1,45 +1,46 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/Event.h"
+#include "platform/ScrollEvents.h"
+#include "platform/qt/QtDeviceScroll.h"
 
 class QLabel;
 class QWheelEvent;
 
 namespace tarnwick {
 
-class EventSystem;
-class EventTapProxy;
-
 // The wheel test card of the mouse page: scrolling over it shows the deltas of the last wheel
-// event as an application receives them, after the engine's wheel rewriting. It takes every
-// wheel event over the card and hands none on, so the page never scrolls under it.
+// event as an application receives it, the system's natural scrolling and the engine's wheel
+// rewriting applied. Every event replaces the readout, a gesture's begin and end and its
+// momentum included. It takes every wheel event over the card and hands none on, so the page
+// never scrolls under it.
 class WheelTestPad : public QWidget {
  public:
-  // Rewrites one wheel event as the engine would before an application gets it; false when the
-  // engine would swallow it (a zoom shortcut goes out in its place). `events` and `proxy` stand
-  // for the system around this one event.
-  using Rewrite = std::function<bool(Event& event, EventSystem& events, EventTapProxy& proxy)>;
+  // The event an application receives from a device's scroll over the pad, with these modifier
+  // flags held; none when none arrives (the engine sends a shortcut in its place).
+  using Receive =
+      std::function<std::optional<Event>(const DeviceScroll& scroll, std::uint64_t flags)>;
 
-  explicit WheelTestPad(Rewrite rewrite, QWidget* parent = nullptr);
+  // Without `receive`, the pad shows the system's event as a device without natural scrolling
+  // makes it.
+  explicit WheelTestPad(Receive receive, QWidget* parent = nullptr);
 
   // The readout shown; empty before the first event.
   QString readout() const;
   // Forgets the readout, as when the person leaves the pad.
   void discardReadout();
 
-  // A wheel event of the platform as the device reports it: lines for a mouse wheel (one step
-  // of 120 eighths of a degree is one line), points for precise scrolling, which is every event
-  // of a trackpad gesture, its phases and momentum included.
-  static Event platformEvent(const QWheelEvent& event);
-
  protected:
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  Rewrite rewrite_;
+  Receive receive_;
+  QtDeviceScroll deviceScroll_;
   QLabel* readout_;
 };
 

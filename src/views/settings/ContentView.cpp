@@ -1,13 +1,17 @@
 #include "views/settings/ContentView.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "app/AppModel.h"
+#include "app/ConfigurationStore.h"
 #include "views/kit/Divider.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/SlimScrollBar.h"
@@ -23,6 +27,7 @@
 #include "views/pages/WindowSettings.h"
 #include "views/settings/ContentViewModel.h"
 #include "views/settings/Sidebar.h"
+#include "views/settings/UnsavedChangeNotice.h"
 
 namespace tarnwick {
 
@@ -31,6 +36,11 @@ namespace {
 constexpr int kColumnMaximum = 1050;
 constexpr int kContentViewPageSpacing = 22;
 constexpr QMargins kColumnPadding(30, 38, 30, 28);
+
+Rect rectOf(const QRect& rect) {
+  return {{static_cast<double>(rect.x()), static_cast<double>(rect.y())},
+          {static_cast<double>(rect.width()), static_cast<double>(rect.height())}};
+}
 
 }  // namespace
 
@@ -49,7 +59,12 @@ QWidget* ContentView::makePage(Section section, AppModel& model, const Applicati
 }
 
 ContentView::ContentView(AppModel& model, ApplicationIcons icons, QWidget* parent)
-    : QWidget(parent), model_(model), icons_(std::move(icons)), sidebar_(new Sidebar(model)) {
+    : QWidget(parent),
+      model_(model),
+      icons_(std::move(icons)),
+      sidebar_(new Sidebar(model)),
+      notice_(new UnsavedChangeNotice(this)) {
+  notice_->setMessage(QString::fromUtf8(ConfigurationStore::kUnsavedMessage));
   setMinimumSize(kMinimumSize);
   trackFocusReasons();
   auto* layout = new QHBoxLayout(this);
@@ -61,6 +76,7 @@ ContentView::ContentView(AppModel& model, ApplicationIcons icons, QWidget* paren
 
   modelChanges_ = model_.observe([this](AppModel::Change change) {
     if (change == AppModel::Change::page && model_.page() != shown_) showPage();
+    if (change == AppModel::Change::changeNotSaved) tellUnsavedChange();
   });
 }
 
@@ -75,6 +91,8 @@ void ContentView::showPage() {
       scroll_->deleteLater();
     }
   }
+  // The notice is about a change made on the page left.
+  notice_->hide();
   shown_ = model_.page();
   page_ = makePage(shown_, model_, icons_);
 
@@ -88,6 +106,8 @@ void ContentView::showPage() {
   columnLayout->setSpacing(kContentViewPageSpacing);
   columnLayout->addWidget(page_);
   columnLayout->addStretch();
+  column_ = column;
+  columnLayout_ = columnLayout;
 
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_StaticContents);
@@ -109,6 +129,43 @@ void ContentView::showPage() {
   scroll_->setAccessibleName(qtText(rawValue(shown_)));
   static_cast<QHBoxLayout*>(layout())->addWidget(scroll_, 1);
   scroll_->show();
+}
+
+void ContentView::tellUnsavedChange() {
+  if (shown_ == Section::overview) return;  // its banner says it
+  if (notice_->isHidden()) placeNotice(true);
+  notice_->tell();
+}
+
+void ContentView::placeNotice(bool choose) {
+  if (!scroll_ || !column_ || (!choose && notice_->isHidden())) return;
+  const int left = column_->mapTo(this, QPoint()).x() + kColumnPadding.left();
+  const int width = std::max(0, column_->width() - kColumnPadding.left() - kColumnPadding.right());
+  const int height = notice_->heightForWidth(width);
+  const Rect area = rectOf(scroll_->geometry());
+  if (choose) {
+    std::optional<Point> pointer;
+    if (const QPoint at = mapFromGlobal(QCursor::pos()); rect().contains(at)) {
+      pointer = Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
+    }
+    noticeAtTop_ = noticePlacement(area, left, width, height, pointer).atTop;
+  }
+  const int top = noticeAtTop_ ? static_cast<int>(area.minY() + kNoticeMargin)
+                               : static_cast<int>(area.maxY() - kNoticeMargin) - height;
+  notice_->setGeometry(left, top, width, height);
+  // At the foot, the page can scroll what the notice covers into view. Room added below the page
+  // moves nothing on it; it stays until the page is left, so that no dismissal moves the page.
+  if (!noticeAtTop_) {
+    QMargins padding = columnLayout_->contentsMargins();
+    padding.setBottom(std::max(padding.bottom(),
+                               kColumnPadding.bottom() + height + static_cast<int>(kNoticeMargin)));
+    columnLayout_->setContentsMargins(padding);
+  }
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeNotice(false);
 }
 
 void ContentView::showEvent(QShowEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/EngineStatus.h"
 #include "models/configuration/Section.h"
+#include "platform/Geometry.h"
 
 namespace tarnwick {
 
@@ -25,5 +27,18 @@ StatusDot statusDot(EngineStatus status);
 // The page to show when the window's content appears: the permissions guide while setup is
 // needed (a window opened on Preferences stays there), and never the guide once it is not.
 Section routedPage(Section page, bool needsSetup);
+
+// Where a page's "could not be saved" notice floats in the page area (`area`): across the page's
+// column (its left edge and width), kNoticeMargin above the area's foot; at its top instead while
+// the pointer rests where the notice would come, so that the next click at the same place reaches
+// what it reached before. `height`: the notice's, at the column's width.
+inline constexpr double kNoticeMargin = 12;
+struct NoticePlacement {
+  Rect frame;
+  bool atTop = false;
+  friend bool operator==(const NoticePlacement&, const NoticePlacement&) = default;
+};
+NoticePlacement noticePlacement(const Rect& area, double columnLeft, double columnWidth,
+                                double height, std::optional<Point> pointer);
 
 }  // namespace tarnwick

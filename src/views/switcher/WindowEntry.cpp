@@ -56,7 +56,6 @@ void WindowEntry::setEntry(const SwitchWindow& window, const WindowEntryFields& 
   if (textChanged) {
     // A line's worth of the title, cut before anything measures it; the marks are found in it.
     title_ = displayPrefix(qtText(entryTitle(window_)), Qt::ElideMiddle);
-    titleWidth_ = -1;
     const std::string shown = title_.toStdString();
     marks_ = fields_.query.empty() ? QList<TextMark>{}
                                    : qtMarks(shown, markedRanges(shown, fields_.query));

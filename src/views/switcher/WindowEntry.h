@@ -145,15 +145,11 @@ class WindowEntry : public QAbstractButton {
   };
   // The card's badges in its own form, or all compact.
   const BadgeRow& badgeRow(const EntryLook& look, bool compact);
-  // The row of badges that fits `width` beside a title `titleWidth` wide (0: no title beside
-  // them), and how many of its badges show.
-  std::pair<const BadgeRow*, std::size_t> fittedBadges(const EntryLook& look, qreal width,
-                                                       qreal titleWidth);
+  // The row of badges that fits `width`, and how many of its badges show.
+  std::pair<const BadgeRow*, std::size_t> fittedBadges(const EntryLook& look, qreal width);
   // Draws the first `shown` badges of `row` from `origin` (left, vertically centred on it).
   void paintBadges(QPainter& painter, const EntryLook& look, QPointF origin, const BadgeRow& row,
                    std::size_t shown);
-  // The whole title's width in the title font, measured once per font.
-  qreal titleWidth(const QFont& font);
   QString badgeHelpAt(QPoint position) const;
 
   WindowEntryCallbacks callbacks_;
@@ -168,8 +164,6 @@ class WindowEntry : public QAbstractButton {
   std::vector<EntryBadge> compactBadges_;
   bool badgesChanged_ = true;
   BadgeRow badgeRows_[2];  // the card's own form, compact
-  QFont titleWidthFont_;
-  qreal titleWidth_ = -1;
   SharedBitmap thumbnailBitmap_;
   QImage thumbnail_;  // the same pixels
   QImage icon_;

@@ -1,5 +1,4 @@
-// A window card's badges: as many as fit beside its title, wide or compact, and what they read
-// out.
+// A window card's badges: in the card's own form wherever they fit, and what they read out.
 
 #include "views/switcher/WindowEntry.h"
 
@@ -35,14 +34,6 @@ using namespace entry;
 qreal WindowEntry::BadgeRow::width(std::size_t shown) const {
   if (shown == 0 || items.empty()) return 0;
   return items[std::min(shown, items.size()) - 1].end;
-}
-
-qreal WindowEntry::titleWidth(const QFont& font) {
-  if (titleWidth_ < 0 || !(titleWidthFont_ == font)) {
-    titleWidthFont_ = font;
-    titleWidth_ = QFontMetricsF(font).horizontalAdvance(title_);
-  }
-  return titleWidth_;
 }
 
 const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look, bool compact) {
@@ -91,7 +82,7 @@ const WindowEntry::BadgeRow& WindowEntry::badgeRow(const EntryLook& look, bool c
 }
 
 std::pair<const WindowEntry::BadgeRow*, std::size_t> WindowEntry::fittedBadges(
-    const EntryLook& look, qreal width, qreal titleWidth) {
+    const EntryLook& look, qreal width) {
   const BadgeRow& own = badgeRow(look, false);
   const BadgeRow& compact = badgeRow(look, true);
   const auto widths = [](const BadgeRow& row) {
@@ -100,10 +91,8 @@ std::pair<const WindowEntry::BadgeRow*, std::size_t> WindowEntry::fittedBadges(
     return list;
   };
   const BadgeFit fit = fitBadges({.width = width,
-                                  .titleWidth = titleWidth,
-                                  .gap = kTrailingGaps * 4 * fields_.scale,
                                   .spacing = look.badgeSpacing,
-                                  .wideWidths = widths(own),
+                                  .ownWidths = widths(own),
                                   .compactWidths = widths(compact)});
   return {fit.compact ? &compact : &own, fit.shown};
 }

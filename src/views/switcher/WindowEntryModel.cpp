@@ -272,11 +272,9 @@ std::vector<EntryBadge> compactEntryBadges(const SwitchWindow& window) {
 BadgeFit fitBadges(const BadgeRoom& room) {
   const std::size_t count = room.compactWidths.size();
   const auto fits = [&room](const std::vector<double>& widths, std::size_t shown) {
-    if (shown == 0) return true;
-    const double title = room.titleWidth > 0 ? room.titleWidth + room.gap : 0;
-    return title + rowWidth(widths, shown, room.spacing) <= room.width;
+    return rowWidth(widths, shown, room.spacing) <= room.width;
   };
-  if (room.wideWidths.size() == count && fits(room.wideWidths, count)) return {count, false};
+  if (room.ownWidths.size() == count && fits(room.ownWidths, count)) return {count, false};
   for (std::size_t shown = count; shown > 0; --shown) {
     if (fits(room.compactWidths, shown)) return {shown, true};
   }

@@ -130,13 +130,12 @@ std::vector<EntryBadge> entryBadges(const SwitchWindow& window, SwitcherStyle st
 // The same badges in their compact form: a Space's number, other states' symbols alone.
 std::vector<EntryBadge> compactEntryBadges(const SwitchWindow& window);
 
-// The room a row of badges shares, with the title when it is in the title row. Widths in points.
+// The room a row of badges has, in points: beside a title, the row less the title's icon and
+// the gap before the badges; the title takes what the badges leave.
 struct BadgeRoom {
-  double width = 0;                     // for the title, the gap and the badges together
-  double titleWidth = 0;                // the whole title's width; 0 in a row of badges alone
-  double gap = 0;                       // between the title and the badges
+  double width = 0;
   double spacing = 0;                   // between two badges
-  std::vector<double> wideWidths{};     // each badge in the card's own form; empty: compact only
+  std::vector<double> ownWidths{};      // each badge in the card's own form
   std::vector<double> compactWidths{};  // each badge in its compact form
 };
 
@@ -147,9 +146,9 @@ struct BadgeFit {
   friend bool operator==(const BadgeFit&, const BadgeFit&) = default;
 };
 
-// The title comes first: the badges keep their form while the whole title fits beside them, then
-// turn compact, then drop from the last until it does; a title too long for the row even alone
-// is cut in the middle with no badges beside it.
+// The badges say where the window is, so they keep the card's own form and the title beside them
+// gives way (cut in the middle). Only badges wider than the whole row turn compact, and then drop
+// from the last, so that none is drawn outside the card.
 BadgeFit fitBadges(const BadgeRoom& room);
 
 // The pill's buttons: close, minimize or restore, and full screen when the window can toggle it.

@@ -82,7 +82,7 @@ void WindowEntry::paintThumbnailCard(QPainter& painter, const EntryLook& look,
   }
   if (look.badges == BadgePlace::belowPreview) {
     const qreal height = QFontMetricsF(sizedFont(look.badgeFontSize)).height();
-    const auto [badges, shown] = fittedBadges(look, content.width(), 0);
+    const auto [badges, shown] = fittedBadges(look, content.width());
     const qreal width = badges->width(shown);
     paintBadges(painter, look,
                 QPointF(content.center().x() - width / 2, content.bottom() - height / 2), *badges,
@@ -109,7 +109,7 @@ void WindowEntry::paintIconTile(QPainter& painter, const EntryLook& look, const 
   paintIcon(painter,
             QRectF(content.center().x() - look.iconSide / 2, top, look.iconSide, look.iconSide));
   if (badges) {
-    const auto [row, shown] = fittedBadges(look, content.width(), 0);
+    const auto [row, shown] = fittedBadges(look, content.width());
     const qreal width = row->width(shown);
     paintBadges(painter, look,
                 QPointF(content.center().x() - width / 2,
@@ -128,8 +128,9 @@ void WindowEntry::paintTitleRow(QPainter& painter, const EntryLook& look, const 
   const qreal titleLeft = row.left() + side + gap;
   qreal trailing = 0;
   if (look.badges == BadgePlace::titleRow) {
-    // The title first: the badges shrink or drop to leave it whole where they can.
-    const auto [badges, shown] = fittedBadges(look, row.right() - titleLeft, titleWidth(font));
+    // The badges say where the window is: the title gives way to them.
+    const auto [badges, shown] =
+        fittedBadges(look, row.right() - titleLeft - kTrailingGaps * gap);
     trailing = badges->width(shown);
     paintBadges(painter, look, QPointF(row.right() - trailing, row.center().y()), *badges, shown);
   }

@@ -218,6 +218,21 @@ TEST(SwitcherLayoutTest, CardsFollowTheWindowsProportions) {
   EXPECT_FALSE(layout(SwitcherStyle::icons, 1, false, {Size{1600, 1000}}).packedRows);
 }
 
+// Without Screen Recording no card shows its window's picture: the cards are equal tiles, so the
+// panel's cards put their badges in one place and one form.
+TEST(SwitcherLayoutTest, WithoutPreviewsEveryThumbnailCardIsOneTileWide) {
+  const Sizes sizes{Size{800, 800}, Size{1600, 1000}, Size{4000, 1000}, Size{500, 1200}};
+  const auto shaped = layout(SwitcherStyle::thumbnails, 4, false, sizes);
+  ASSERT_TRUE(shaped.itemWidths) << "with previews the cards follow their windows";
+  const auto equal = layout(SwitcherStyle::thumbnails, 4, false, sizes, false, true);
+  EXPECT_FALSE(equal.itemWidths);
+  EXPECT_FALSE(equal.packedRows);
+  const auto grid = layout(SwitcherStyle::thumbnails, 4, false, Sizes(4), false, true);
+  EXPECT_EQ(equal.tile, grid.tile);
+  EXPECT_EQ(equal.columns, grid.columns);
+  EXPECT_EQ(equal.panel, grid.panel) << "the grid of windows of unknown sizes";
+}
+
 TEST(SwitcherLayoutTest, PackedRowsWrapAndShrinkToFit) {
   const auto wide = layout(SwitcherStyle::thumbnails, 40, false, Sizes(40, Size{4000, 1000}));
   ASSERT_TRUE(wide.packedRows);

@@ -22,7 +22,7 @@ const std::pair<const char*, std::uint32_t> kCallNames[] = {
     {"fsync", kFsync},     {"rename", kRename},     {"link", kLink},
     {"unlink", kUnlink},   {"mkdir", kMkdir},       {"flock", kFlock},
     {"fchmod", kFchmod},   {"fchown", kFchown},     {"ftruncate", kFtruncate},
-    {"rmdir", kRmdir},
+    {"rmdir", kRmdir},     {"flockread", kFlockRead},
 };
 
 const std::pair<const char*, int> kErrors[] = {
@@ -31,7 +31,7 @@ const std::pair<const char*, int> kErrors[] = {
     {"EEXIST", EEXIST}, {"ENOENT", ENOENT},   {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
     {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR}, {"EXDEV", EXDEV},   {"EBUSY", EBUSY},
     {"ELOOP", ELOOP},   {"EINVAL", EINVAL},   {"ENAMETOOLONG", ENAMETOOLONG},
-    {"ESTALE", ESTALE}, {"ENODEV", ENODEV},
+    {"ESTALE", ESTALE}, {"ENODEV", ENODEV},   {"EBADF", EBADF},
 };
 
 std::vector<std::string_view> split(std::string_view text, char separator) {

@@ -32,6 +32,7 @@ enum CallName : std::uint32_t {
   kFchown = 1u << 13,
   kFtruncate = 1u << 14,
   kRmdir = 1u << 15,
+  kFlockRead = 1u << 16,
 };
 
 // The name a log line gives a call of these names: the first one set.

@@ -736,8 +736,16 @@ int mkdirat(int folder, const char* path, mode_t mode) noexcept {
 
 int flock(int fd, int operation) noexcept {
   Call call;
-  return faulty<int>(call, onDescriptor("flock", kFlock, fd),
-                     [&] { return TARNWICK_NEXT(flock)(fd, operation); }, kNotRecorded);
+  return faulty<int>(
+      call,
+      [&](Call& c, std::uint32_t watched) {
+        // flockread: on a descriptor not open for writing, as an NFS client refuses an exclusive
+        // lock on one.
+        const bool readOnly =
+            (watched & kFlockRead) && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+        onDescriptor("flock", kFlock | (readOnly ? kFlockRead : 0u), fd)(c, watched);
+      },
+      [&] { return TARNWICK_NEXT(flock)(fd, operation); }, kNotRecorded);
 }
 
 int fchmod(int fd, mode_t mode) noexcept {

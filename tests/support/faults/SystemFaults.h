@@ -10,7 +10,8 @@
 //   rules   = rule (";" rule)*
 //   rule    = calls ":" pattern ":" when ":" effect   |   "log=" file   |   "record=" file
 //   calls   = call ("," call)*        open openread openwrite opendir read write fsync rename
-//                                     link unlink rmdir mkdir flock fchmod fchown ftruncate
+//                                     link unlink rmdir mkdir flock flockread fchmod fchown
+//                                     ftruncate
 //   pattern = "*" | text found in the call's path (either path of a rename or link; for a call on
 //             a descriptor, the path it was opened under)
 //   when    = N (the Nth matching call) | N+ (the Nth and every later one) | * (every one)
@@ -37,6 +38,9 @@
 //   rule sees.
 // - write: write, pwrite; fsync: fsync, fdatasync; rename: rename, renameat, renameat2; mkdir:
 //   mkdir, mkdirat; ftruncate: ftruncate.
+// - flockread: a flock on a descriptor not open for writing (which flock names too), which an NFS
+//   client refuses with EBADF for an exclusive lock: it takes flock as a lock of the whole file on
+//   the server, and such a write lock wants a descriptor open for writing.
 // Not reached: the C library's own writes and reads of a FILE (fwrite, fread), writev, mkstemp,
 // and whatever else the C library does through its internal calls.
 //
