@@ -1,9 +1,11 @@
 // Reading what SQLite still returns of a damaged clipboard history (ClipboardDatabaseSalvage): the
 // search for ids and the rows, on a history of 400 entries kept on SQLite's smallest pages
-// (512 bytes, as the damage tests keep it), with chosen pages zeroed. Targets: every damage read
-// within a bounded time (the last case spends the whole budget of seeks), and the stop question
-// asked often enough that a program quitting meanwhile waits under 100 ms: `max_gap_us` is the
-// longest time between two questions, opening the file included.
+// (512 bytes, as the damage tests keep it), with chosen pages zeroed; and the whole start-over
+// that carries them into a new file. Targets: every damage read within a bounded time (the last
+// case spends the whole budget of seeks), and the stop question asked between small steps, so
+// that a program quitting meanwhile waits for one step only: `max_gap_us` and `max_gap_ms` are
+// the longest time between two questions, opening the file included. A step of the start-over
+// may hold a commit, whose syncs take as long as the disk makes them.
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +15,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "services/clipboard/ClipboardDatabase.h"
+#include "services/clipboard/ClipboardDatabaseRecovery.h"
 #include "services/clipboard/ClipboardDatabaseSalvage.h"
 #include "services/clipboard/Sqlite.h"
 
@@ -57,9 +61,9 @@ void zeroPage(const fs::path& file, std::int64_t page) {
 }
 
 // A history of 400 entries with ids 1, 4, 7... (gaps where copies were deleted), every tenth an
-// image over several pages, on 512-byte pages; damaged as `damage` says.
+// image of `imageBytes` over several pages, on 512-byte pages; damaged as `damage` says.
 struct DamagedHistory {
-  explicit DamagedHistory(int damage) {
+  explicit DamagedHistory(int damage, std::size_t imageBytes = 2400) {
     std::string pattern = (fs::temp_directory_path() / "clipboard-salvage-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     folder = pattern;
@@ -79,7 +83,7 @@ struct DamagedHistory {
           const std::string text = "Copy " + std::to_string(n) + ": the quarterly report's numbers";
           ClipboardPayload payload;
           payload.items = {{{image ? "public.png" : "public.utf8-plain-text",
-                             image ? Data(2400 + n, static_cast<std::uint8_t>(n))
+                             image ? Data(imageBytes + n, static_cast<std::uint8_t>(n))
                                    : Data(text.begin(), text.end())}}};
           ClipboardDatabase::StoredRow row{.id = 1 + 3 * n,
                                            .payload = payload.encode(),
@@ -142,6 +146,51 @@ void BM_SalvageDamagedHistory(benchmark::State& state) {
   state.SetLabel(kDamages[damage]);
 }
 BENCHMARK(BM_SalvageDamagedHistory)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The whole start-over (ClipboardDatabaseRecovery::startOver) of the history with its last leaf
+// and sequence zeroed: the new file made beside it, every row carried into it and committed, the
+// damaged file set aside and the new one moved in, in the folder TMPDIR chooses. A quit waits for
+// the step in progress: `max_gap_ms` is the longest time between two stop questions, or from the
+// last one to the end.
+void BM_StartOverDamagedHistory(benchmark::State& state) {
+  const std::size_t imageBytes = static_cast<std::size_t>(state.range(0));
+  const DamagedHistory history(0, imageBytes);
+  const fs::path damaged = history.folder / "damaged.sqlite";
+  fs::copy_file(history.file, damaged);
+  NoThumbnails images;
+  std::vector<double> gaps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& entry : fs::directory_iterator(history.folder)) {
+      if (entry.path() != damaged) fs::remove(entry.path());
+    }
+    fs::copy_file(damaged, history.file);
+    state.ResumeTiming();
+    Clock::time_point last = Clock::now();
+    double longest = 0;
+    const auto gap = [&] {
+      const Clock::time_point now = Clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    };
+    ClipboardDatabaseRecovery::startOver(
+        history.file, "2025-01-31 10.22.33",
+        [&](const fs::path& at) { return std::make_unique<ClipboardDatabase>(at, images); },
+        [&] {
+          gap();
+          return false;
+        });
+    gap();
+    gaps.push_back(longest);
+  }
+  std::sort(gaps.begin(), gaps.end());
+  state.counters["max_gap_ms"] = gaps.back();
+  state.counters["median_max_gap_ms"] = gaps[gaps.size() / 2];
+  state.SetLabel("400 entries, every tenth an image of " + std::to_string(imageBytes / 1024) +
+                 " KB");
+}
+BENCHMARK(BM_StartOverDamagedHistory)->Arg(2400)->Arg(256 * 1024)->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnwick

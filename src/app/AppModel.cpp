@@ -74,9 +74,30 @@ Subscription AppModel::observe(std::function<void(Change)> handler) {
 // --- Configuration ---
 
 void AppModel::setConfig(Configuration config) {
+  const auto before = configurationMessage();
+  // A record someone else stored meanwhile is the ground the change goes on.
+  if (auto onDisk = store_.takeIn(config)) config = std::move(*onDisk);
   config_ = std::move(config);
   storeAndApply();
   publish(Change::config);
+  if (configurationMessage() != before) publish(Change::configurationMessage);
+}
+
+// What someone else stored (a hand edit, or the record that could be read only now) is taken in
+// as soon as a write finds it, with the user's changes made since over it.
+void AppModel::takeInFromDisk() {
+  const auto before = configurationMessage();
+  if (auto onDisk = store_.takeIn(config_)) {
+    const bool changed = *onDisk != config_;
+    config_ = std::move(*onDisk);
+    store_.store(config_);
+    if (changed) {
+      applyConfiguration();
+      updateStatus();
+      publish(Change::config);
+    }
+  }
+  if (configurationMessage() != before) publish(Change::configurationMessage);
 }
 
 void AppModel::storeAndApply() {
@@ -112,6 +133,7 @@ void AppModel::defaultsWritten(bool saved) {
   }
   if (saved) {
     if (store_.noteWritten()) applyClipboard();
+    takeInFromDisk();
     // Notices a failed write dropped reach the disk now that writes get through.
     store_.storeNotices();
     return;
@@ -287,14 +309,17 @@ void AppModel::openAccessSettings(bool input) {
 }
 
 // Accessibility every time; Screen Recording only while the program is in front and still lacks
-// it.
+// it. The settings file too, so that a hand edit, or a file that could be read only now, shows
+// in the pages within a tick rather than at the next change.
 void AppModel::timerFired() {
   refresh(platform_.lifecycle.isActive() && !permissions_.screenRecording);
+  if (platform_.defaults.readAgainIfChanged()) takeInFromDisk();
 }
 
 // An Input Monitoring grant made meanwhile in the system settings takes effect without a restart.
 void AppModel::didBecomeActive() {
   refresh(true);
+  if (platform_.defaults.readAgainIfChanged()) takeInFromDisk();
   if (tapRunning()) engine_->keyboardSources().startReportMatchingIfPermitted();
 }
 

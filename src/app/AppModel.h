@@ -143,6 +143,7 @@ class AppModel final {
   void didBecomeActive();
   void willTerminate();
   void defaultsWritten(bool saved);
+  void takeInFromDisk();
   // The clipboard history's options: the limit is lowered only once that change is saved.
   void applyClipboard();
   void raise(ConfigurationStore::Notice notice, std::optional<std::string> keptFile,

@@ -18,7 +18,12 @@ const T* earlier(const DefaultsDomain& domain, const std::string& key) {
 
 std::optional<std::string> AppModel::importPrelaunchDefaults(UserDefaults& defaults,
                                                              const std::string& domainName) {
-  if (defaults.boolean(kImportDoneKey) == true) return std::nullopt;
+  // Whether it was done is unknown while our own file cannot be read, and nothing may be
+  // written over it then: not now. (A file kept aside whole before it is written over loses
+  // nothing.)
+  const DefaultsRead done = defaults.read(kImportDoneKey);
+  if (done.value == DefaultsValue(true)) return std::nullopt;
+  if (done.unreadable() && defaults.unreadableFileCopies().empty()) return std::nullopt;
   const DefaultsDomain domain = defaults.persistentDomain(domainName).value_or(DefaultsDomain{});
 
   // Only over nothing: a value that cannot be read is still the user's.

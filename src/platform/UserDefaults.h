@@ -43,6 +43,8 @@ struct DefaultsRead {
 
   bool absent() const { return state == State::absent; }
   bool unreadable() const { return state == State::unreadable; }
+
+  friend bool operator==(const DefaultsRead&, const DefaultsRead&) = default;
 };
 
 // The user defaults of one domain: a persistent key-value store. Changes are seen by the next
@@ -68,6 +70,10 @@ class UserDefaults {
   virtual Subscription onWritten(std::function<void(bool saved)> handler) = 0;
   // The value of `key` as it is on disk: changes not written yet do not count.
   virtual DefaultsRead readSaved(const std::string& key) const { return read(key); }
+  // Reads what someone else stored meanwhile (a hand edit, a file that could not be read
+  // before), when the store can tell cheaply that there is something; never waits for a write
+  // under way. True when values may have changed.
+  virtual bool readAgainIfChanged() { return false; }
   // The store's files found not whole in this run, in order, for the user to be told: each one's
   // copy kept beside it (its file name), or an empty name while no copy could be made.
   virtual std::vector<std::string> unreadableFileCopies() const { return {}; }

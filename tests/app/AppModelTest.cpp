@@ -186,11 +186,12 @@ TEST_F(AppModelTest, EveryChangeIsStoredAndAppliedEvenAnEqualOne) {
   EXPECT_TRUE(heardOf(AppModel::Change::pointerStatus));
 
   // The same configuration again is stored and announced again.
-  defaults().remove(kStoreKey);
+  const std::size_t writes = defaults().writeCount(kStoreKey);
   heard.clear();
   model->setConfig(changed);
   scheduler.runUntilIdle();
   EXPECT_EQ(stored(), changed);
+  EXPECT_EQ(defaults().writeCount(kStoreKey), writes + 1);
   EXPECT_EQ(heard, std::vector{AppModel::Change::config});
 }
 
@@ -246,7 +247,11 @@ TEST_F(AppModelTest, AnUnreadableStoredConfigurationIsKeptBeforeTheFirstStoreOve
     if (c.earlierCopy) stored.setValue(kUnreadableKey, *c.earlierCopy);
     AppModel started(world.platform());
 
-    EXPECT_EQ(started.config(), Configuration()) << "defaults in use";
+    Configuration defaultsInUse;
+    ClipboardOptions keepsEveryCopy;
+    keepsEveryCopy.limit = 500;
+    defaultsInUse.setClipboard(keepsEveryCopy);
+    EXPECT_EQ(started.config(), defaultsInUse) << "defaults in use, deleting no copy";
     EXPECT_EQ(started.configurationMessage(), message);
     EXPECT_FALSE(stored.read(kStoreKey).absent()) << "untouched until the first change";
     EXPECT_EQ(stored.value(kUnreadableKey), c.earlierCopy);

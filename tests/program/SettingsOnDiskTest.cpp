@@ -32,6 +32,8 @@ using test_support::writeBytes;
 
 constexpr const char* kSettingsName = "app.tarnwick.mac.ini";
 constexpr const char* kNoticeLine = "Tarnwick.settingsNotice=string, unreadable";
+// The notice when the configuration itself was not read: defaults are in use.
+constexpr const char* kDefaultsNoticeLine = "Tarnwick.settingsNotice=string, unreadable.defaults";
 
 // A configuration the user made: snapping off.
 std::string savedConfiguration() {
@@ -56,6 +58,12 @@ struct Damage {
   bool setAside;         // the whole file is kept beside it
   bool message;          // the user is told the settings could not be read (every file set aside)
   std::string keptLine;  // a line that must still be in the settings file afterwards
+
+  // What the stored notice says: what could be read is in use when the configuration was read
+  // (its line is kept), else the defaults.
+  std::string noticeLine() const {
+    return setAside && keptLine != configurationLine() ? kDefaultsNoticeLine : kNoticeLine;
+  }
 };
 
 std::vector<Damage> damages() {
@@ -135,7 +143,7 @@ TEST(SettingsOnDiskTest, DamagedSettingsAreKeptByteForByteAndTheMessageLasts) {
     }
     const std::string afterFirst = fileBytes(home.settings());
     EXPECT_TRUE(SettingsFile::parse(afterFirst).whole()) << afterFirst.substr(0, 400);
-    EXPECT_EQ(contains(afterFirst, kNoticeLine), damage.message);
+    EXPECT_EQ(contains(afterFirst, damage.noticeLine()), damage.message);
     if (!damage.keptLine.empty()) {
       EXPECT_TRUE(contains(afterFirst, damage.keptLine));
     }
@@ -243,7 +251,7 @@ TEST(SettingsOnDiskTest, KilledAtAnyMomentTheDamagedBytesSurvive) {
     }
     ASSERT_EQ(home.keptCopies(), std::vector<std::string>{std::string(kSettingsName) + ".unreadable"});
     EXPECT_TRUE(fileBytes(home.config() / home.keptCopies().front()) == damage.bytes);
-    EXPECT_TRUE(contains(fileBytes(home.settings()), kNoticeLine));
+    EXPECT_TRUE(contains(fileBytes(home.settings()), damage.noticeLine()));
   }
 }
 
@@ -300,7 +308,8 @@ TEST(SettingsOnDiskTest, AHugeSparseSettingsFileIsKeptWithoutFillingTheDisk) {
   EXPECT_TRUE(start == damaged);
   const std::string saved = fileBytes(home.settings());
   EXPECT_TRUE(SettingsFile::parse(saved).whole()) << saved.substr(0, 400);
-  EXPECT_TRUE(contains(saved, kNoticeLine));
+  // Nothing of a file that large is read: the defaults are in use.
+  EXPECT_TRUE(contains(saved, kDefaultsNoticeLine)) << saved.substr(0, 800);
 }
 
 // The program's first write renames the file into place, and the flush of the settings folder

@@ -1,12 +1,14 @@
 // The real program on a home whose clipboard history SQLite finds damaged, started, stopped and
 // killed at chosen file calls of its start-over, as a crash or a power cut would: the next start
 // finishes or undoes the start-over and every row SQLite still returned is in the history; a quit
-// in the middle of it leaves the files as they were; a history of a newer form keeps its rows.
+// or a disk's read error in the middle of it leaves the files as they were; a history of a newer
+// form keeps its rows.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,24 @@ class DamagedHome {
     EXPECT_TRUE(test_support::fileBytes(others[0]) == damaged) << "kept byte for byte";
   }
 
+  // A start with nothing in its way ends with the rebuilt file in the history's place, and
+  // recovered.
+  void expectTheNextStartRecovers() const {
+    FolderWatch watch(folder());
+    ProgramProcess again(home);
+    ASSERT_TRUE(again.ready());
+    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
+        << "the history never took its place";
+    ASSERT_TRUE(again.terminate());
+    expectRecovered();
+  }
+
+  // The damaged file where it was, byte for byte, and nothing beside it.
+  void expectLeftAsItWas() const {
+    EXPECT_TRUE(test_support::fileBytes(file()) == damaged) << "left as it was";
+    EXPECT_TRUE(test_support::otherFiles(file()).empty()) << "nothing kept or left beside";
+  }
+
   ProgramHome home;
   std::string damaged;
   std::vector<HistoryRow> expected;
@@ -95,20 +115,14 @@ TEST(StoredClipboardHistoryTest, KilledInTheMiddleOfAStartOverTheNextStartFinish
       ASSERT_TRUE(killed.endsKilled());
     }
     // Whatever the crash left, the next start ends with the rebuilt file in the history's place.
-    FolderWatch watch(damaged.folder());
-    ProgramProcess again(damaged.home);
-    ASSERT_TRUE(again.ready());
-    ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit))
-        << "the history never took its place";
-    ASSERT_TRUE(again.terminate());
-    damaged.expectRecovered();
+    damaged.expectTheNextStartRecovers();
   }
 }
 
-// Reading the damaged file is made slow (each read of it waits 3 ms, some 2 s for the whole file;
-// the rule keeps SQLite from mapping it, so the listing before the start-over reads slowly too),
-// so that the quit comes while the start-over reads it: the program ends, and leaves the damaged
-// file where it was and nothing beside it, for the next start.
+// Reading the damaged file is made slow (each read of it waits 3 ms, some 2 s for the whole file,
+// the listing before the start-over included), so that the quit comes while the start-over reads
+// it: the program ends, and leaves the damaged file where it was and nothing beside it, for the
+// next start.
 TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesAsTheyWere) {
   const DamagedHome damaged;
   {
@@ -118,15 +132,66 @@ TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTh
     ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit));
     ASSERT_TRUE(run.terminate());
   }
-  EXPECT_TRUE(test_support::fileBytes(damaged.file()) == damaged.damaged);
-  EXPECT_TRUE(test_support::otherFiles(damaged.file()).empty());
+  damaged.expectLeftAsItWas();
+  damaged.expectTheNextStartRecovers();
+}
 
-  FolderWatch watch(damaged.folder());
-  ProgramProcess again(damaged.home);
-  ASSERT_TRUE(again.ready());
-  ASSERT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit));
-  ASSERT_TRUE(again.terminate());
-  damaged.expectRecovered();
+// How many reads of the damaged file a start with working reads makes before its start-over makes
+// the rebuilt file, and in all: the start-over's reading lies between the two.
+struct ReadsOfTheDamagedFile {
+  int beforeTheStartOver = 0;
+  int inAll = 0;
+};
+
+ReadsOfTheDamagedFile countReadsOfTheDamagedFile() {
+  const DamagedHome damaged;
+  const fs::path log = damaged.home.path() / "calls.log";
+  {
+    FolderWatch watch(damaged.folder());
+    ProgramProcess run(damaged.home,
+                       "read:history.sqlite:*:log;openwrite:recovering:*:log;log=" + log.string());
+    EXPECT_TRUE(run.ready());
+    EXPECT_TRUE(watch.waitFor(std::string("history.sqlite"), kLimit)) << "no start-over";
+    EXPECT_TRUE(run.terminate());
+  }
+  ReadsOfTheDamagedFile reads;
+  bool rebuilding = false;
+  std::istringstream calls(test_support::fileBytes(log));
+  for (std::string line; std::getline(calls, line);) {
+    if (line.starts_with("open ") && line.find("(recovering)") != std::string::npos) {
+      rebuilding = true;
+    } else if (line.starts_with("read ") && line.ends_with("/history.sqlite")) {
+      ++reads.inAll;
+      if (!rebuilding) ++reads.beforeTheStartOver;
+    }
+  }
+  return reads;
+}
+
+// The disk fails every read of the damaged file from a point of the start-over's reading on: a
+// read error is no damage, so the start-over fails and leaves the damaged file where it was, with
+// nothing beside it, rather than keeping only the rows read before it. The next start, with reads
+// that work, carries every row that reads.
+TEST(StoredClipboardHistoryTest, AReadErrorWhileTheHistoryStartsOverCostsNoRow) {
+  const ReadsOfTheDamagedFile reads = countReadsOfTheDamagedFile();
+  ASSERT_GT(reads.inAll - reads.beforeTheStartOver, 3) << "the start-over reads the damaged file";
+  for (const int third : {1, 2}) {
+    const int failing =
+        reads.beforeTheStartOver + (reads.inAll - reads.beforeTheStartOver) * third / 3 + 1;
+    SCOPED_TRACE("reads failing from the " + std::to_string(failing) + "th");
+    const DamagedHome damaged;
+    {
+      FolderWatch gone(damaged.folder(), IN_DELETE | IN_MOVED_FROM);
+      ProgramProcess run(damaged.home,
+                         "read:history.sqlite:" + std::to_string(failing) + "+:EIO");
+      ASSERT_TRUE(run.ready());
+      ASSERT_TRUE(gone.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit))
+          << "the start-over never ended";
+      ASSERT_TRUE(run.terminate());
+    }
+    damaged.expectLeftAsItWas();
+    damaged.expectTheNextStartRecovers();
+  }
 }
 
 // A history written by a newer program, whose title column has another name: kept aside as it is,

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/defaults/FileUserDefaults.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "settings/SettingsWorld.h"
@@ -89,6 +92,72 @@ TEST_F(HistoryLimitOnDiskTest, ALowerLimitWhoseFolderFlushFailsTrimsNothing) {
   EXPECT_EQ(copies(), kCopies);
   EXPECT_EQ(world.model().configurationMessage(),
             "Tarnwick could not save its settings. Changes you make may not be kept.");
+}
+
+// A configuration that cannot be read leaves the defaults in use, and a default is never the
+// ground for deleting copies: with more copies kept under the saved limit than the default limit
+// allows, the history keeps every one when the user turns it on while the stand-in is in force,
+// and after a restart.
+TEST(HistoryLimitStandInTest, ADefaultStandingInForAnUnreadableLimitDeletesNoCopy) {
+  struct Case {
+    const char* name;
+    bool damaged;        // the record is damaged on disk; else the file is unreadable once
+  };
+  const Case cases[] = {{"the configuration damaged", true}, {"the file unreadable once", false}};
+  constexpr std::int64_t kBeyondTheDefault = ClipboardOptions{}.limit + 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TemporaryFolder folder{"history-stand-in"};
+    const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
+    SettingsWorld world;
+    std::unique_ptr<FileUserDefaults> defaults;
+    // As the program starts again on the file: a store of its own reads it.
+    const auto reopen = [&] {
+      auto next = std::make_unique<FileUserDefaults>(file, world.desktop().platform().scheduler);
+      world.desktop().serveDefaultsFrom(*next);
+      world.restartModel();
+      defaults = std::move(next);
+    };
+    const auto copies = [&] {
+      return static_cast<std::int64_t>(world.model().clipboardHistory().entries().size());
+    };
+    reopen();
+    Configuration config = world.model().config();
+    ClipboardOptions options = config.clipboard();
+    options.enabled = true;
+    options.limit = 200;
+    config.setClipboard(options);
+    world.model().setConfig(config);
+    for (int i = 0; i < kBeyondTheDefault; ++i) {
+      world.desktop().pasteboard().copyText("copy " + std::to_string(i));
+      world.advance(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(copies(), kBeyondTheDefault);
+
+    if (c.damaged) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc)
+          << "[General]\nTarnwick.configuration.v1=data, \"e30=\"\n";
+      reopen();
+    } else {
+      test_support::FaultRules unreadableOnce("openread:app.tarnwick.mac.ini:1:EIO");
+      reopen();
+    }
+    config = world.model().config();
+    options = config.clipboard();
+    options.enabled = true;
+    config.setClipboard(options);
+    world.model().setConfig(config);
+    world.advance(std::chrono::seconds(2));
+    world.desktop().pasteboard().copyText("one more");
+    world.advance(std::chrono::seconds(2));
+    EXPECT_EQ(copies(), kBeyondTheDefault + 1) << "not one deleted";
+
+    reopen();
+    world.advance(std::chrono::seconds(2));
+    EXPECT_EQ(copies(), kBeyondTheDefault + 1) << "nor after a restart";
+    world.desktop().serveDefaultsFrom(world.desktop().defaults());
+    world.restartModel();
+  }
 }
 
 }  // namespace

@@ -133,15 +133,16 @@ TEST(SettingsOnTheEventLoopTest, AChangeThatCannotBeSavedShowsWhatIsOnDisk) {
       << "nothing moved under the pointer that saved";
 }
 
-// A settings file that cannot be read: the message names the copy kept of it, and shows again at
-// the next start, until the user dismisses it.
+// A settings file that cannot be read: the message names the copy kept of it and says that
+// defaults are in use (the configuration was on the line that could not be read), and shows
+// again at the next start, until the user dismisses it.
 TEST(SettingsOnTheEventLoopTest, TheUnreadableMessageLastsAcrossRestartsUntilDismissed) {
   test_support::TemporaryFolder folder{"loop-settings"};
   const std::filesystem::path file = folder.path() / "app.tarnwick.mac.ini";
   std::ofstream(file) << "[General]\nTarnwick.configuration.v1:data, \"e30=\"\n";
   const std::string named =
-      "Some of your saved settings could not be read. The file was kept as "
-      "\u201capp.tarnwick.mac.ini.unreadable\u201d, and what could be read is in use.";
+      "Your saved settings could not be read. The file was kept as "
+      "\u201capp.tarnwick.mac.ini.unreadable\u201d, and defaults are in use.";
   for (int start = 0; start < 2; ++start) {
     LoopWorld world(file);
     // Kept on the store's queue, and named once it is.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,11 @@ class ReferenceHistory {
   static constexpr int pageSize = 512;
 
   // Writes the history file with the real database: the table as it makes it, then every row;
-  // `count` entries, for tests that want fewer.
-  explicit ReferenceHistory(const std::filesystem::path& file, int count = entries) : file_(file) {
+  // `count` entries, for tests that want fewer, with images of some `imageBytes` for tests that
+  // want larger rows.
+  explicit ReferenceHistory(const std::filesystem::path& file, int count = entries,
+                            std::size_t imageBytes = 2400)
+      : file_(file), imageBytes_(imageBytes) {
     std::filesystem::create_directories(file.parent_path());
     { ClipboardDatabase made(file, images_); }
     {
@@ -90,11 +94,11 @@ class ReferenceHistory {
   static bool isImage(std::int64_t id) { return (id - 1) / 3 % 10 == 3; }
 
  private:
-  static ClipboardDatabase::StoredRow make(int n) {
+  ClipboardDatabase::StoredRow make(int n) const {
     const bool image = n % 10 == 3;
     ClipboardPayload payload;
     if (image) {
-      Data png(2400 + n, static_cast<std::uint8_t>(n));
+      Data png(imageBytes_ + n, static_cast<std::uint8_t>(n));
       payload.items = {{{std::string(PasteboardType::png), png}}};
     } else {
       std::string text = "Copy " + std::to_string(n) + ":";
@@ -113,6 +117,7 @@ class ReferenceHistory {
   }
 
   std::filesystem::path file_;
+  std::size_t imageBytes_;
   FakeImages images_;
   std::vector<HistoryRow> rows_;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -152,12 +153,14 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Watches a folder for a file to appear under a name (made, or renamed into place).
+// Watches a folder for a file to appear under a name (made, or renamed into place), or for the
+// events given (IN_DELETE | IN_MOVED_FROM: a file gone from a name).
 class FolderWatch {
  public:
-  explicit FolderWatch(const std::filesystem::path& folder)
+  explicit FolderWatch(const std::filesystem::path& folder,
+                       std::uint32_t events = IN_CREATE | IN_MOVED_TO)
       : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
-    ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    ::inotify_add_watch(fd_, folder.c_str(), events);
   }
   ~FolderWatch() { ::close(fd_); }
   FolderWatch(const FolderWatch&) = delete;

@@ -95,11 +95,23 @@ struct FileUserDefaults::Core {
       unreadable.emplace_back();
     }
     if (result.replaced) folderFlushOwed = owedAfter(result.folder);
+    const auto superseded = [&](const std::string& key) {
+      return std::find(result.superseded.begin(), result.superseded.end(), key) !=
+             result.superseded.end();
+    };
     std::uint64_t firstDropped = 0;
     for (const auto& [key, carried] : taken.changes) {
+      const bool written = result.saved && !superseded(key);
       const auto now = changes.find(key);
-      if (now == changes.end() || now->second.version != carried.version) continue;
-      if (!result.saved && (firstDropped == 0 || carried.version < firstDropped)) {
+      if (now == changes.end()) continue;
+      if (now->second.version != carried.version) {
+        // A later change of the key goes over what this write put there, saved or not.
+        if ((result.replaced || result.saved) && !superseded(key)) {
+          now->second.over = keyOnDisk(disk, key);
+        }
+        continue;
+      }
+      if (!written && (firstDropped == 0 || carried.version < firstDropped)) {
         firstDropped = carried.version;
       }
       changes.erase(now);
@@ -152,6 +164,27 @@ struct FileUserDefaults::Core {
     if (pending != changes.end()) noteChangeOfThisThread(pending->second.version);
   }
 
+  // Takes in a file someone else changed, between writes; false when there was nothing to take
+  // in, or a write is under way (it reads the file again itself).
+  bool readAgain() {
+    std::unique_lock oneWriter(writing, std::try_to_lock);
+    if (!oneWriter) return false;
+    DiskSettings known;
+    {
+      std::lock_guard lock(mutex);
+      known = disk;
+    }
+    if (files::currentStamp(file) == known.stamp) return false;
+    DiskSettings now = readDiskSettingsAgain(file, known);
+    if (now.state == DiskSettings::State::unreadable || now.needsCopy()) return false;
+    std::lock_guard lock(mutex);
+    disk = std::move(now);
+    rebuildHeld();
+    return true;
+  }
+
+  // --- Changes ---
+
   // Holds a change; false when it is refused (the file would grow past what the store reads).
   bool hold(const std::string& key, std::optional<std::string> text) {
     std::lock_guard lock(mutex);
@@ -166,7 +199,11 @@ struct FileUserDefaults::Core {
     } else {
       held.remove(key);
     }
-    changes.insert_or_assign(key, HeldChange{.text = std::move(text), .version = made});
+    // Made over what the file held when the key's first change not yet written was made.
+    const auto earlier = changes.find(key);
+    KeyOnDisk over = earlier != changes.end() ? earlier->second.over : keyOnDisk(disk, key);
+    changes.insert_or_assign(
+        key, HeldChange{.text = std::move(text), .version = made, .over = std::move(over)});
     return true;
   }
 
@@ -251,28 +288,36 @@ FileUserDefaults::~FileUserDefaults() { core_->write(); }
 
 std::size_t FileUserDefaults::fileWrites() const { return core_->fileWrites.load(); }
 
-DefaultsRead FileUserDefaults::read(const std::string& key) const {
-  const std::string stored = escapedKey(key);
-  std::lock_guard lock(core_->mutex);
-  if (auto text = core_->held.find(stored)) {
+namespace {
+
+// A key's value as `file` holds it; a key missing from a file that could not be read whole is
+// unreadable, never missing.
+DefaultsRead readFrom(const SettingsFile& file, const std::string& storedKey, bool partlyUnknown) {
+  if (auto text = file.find(storedKey)) {
     if (auto value = valueFromStoredText(*text)) return DefaultsRead::found(std::move(*value));
     return DefaultsRead::cannotRead(std::move(*text));
   }
-  if (core_->disk.needsCopy() || core_->held.ambiguous(stored)) return DefaultsRead::cannotRead();
+  if (partlyUnknown || file.ambiguous(storedKey)) return DefaultsRead::cannotRead();
   return {};
+}
+
+}  // namespace
+
+DefaultsRead FileUserDefaults::read(const std::string& key) const {
+  const std::string stored = escapedKey(key);
+  std::lock_guard lock(core_->mutex);
+  // A key this store removed is missing, whatever the file held.
+  const bool removed = core_->changes.contains(stored);
+  return readFrom(core_->held, stored, core_->disk.partlyUnknown() && !removed);
 }
 
 DefaultsRead FileUserDefaults::readSaved(const std::string& key) const {
   const std::string stored = escapedKey(key);
   std::lock_guard lock(core_->mutex);
-  const SettingsFile& file = core_->disk.file;
-  if (auto text = file.find(stored)) {
-    if (auto value = valueFromStoredText(*text)) return DefaultsRead::found(std::move(*value));
-    return DefaultsRead::cannotRead(std::move(*text));
-  }
-  if (core_->disk.needsCopy() || file.ambiguous(stored)) return DefaultsRead::cannotRead();
-  return {};
+  return readFrom(core_->disk.file, stored, core_->disk.partlyUnknown());
 }
+
+bool FileUserDefaults::readAgainIfChanged() { return core_->readAgain(); }
 
 std::vector<std::string> FileUserDefaults::unreadableFileCopies() const {
   std::lock_guard lock(core_->mutex);
@@ -354,7 +399,7 @@ std::filesystem::path domainBeside(const std::filesystem::path& file, const std:
 // every value could be read.
 std::optional<DefaultsDomain> readDomain(const std::filesystem::path& path, bool& whole) {
   const DiskSettings found = readDiskSettings(path);
-  whole = !found.needsCopy();
+  whole = !found.partlyUnknown();
   if (found.state == DiskSettings::State::missing) return std::nullopt;
   DefaultsDomain values;
   for (const std::string& key : found.file.keys()) {

@@ -24,12 +24,17 @@ namespace tarnwick {
 //   and bits stay), and settles: saved once renamed into place and the rename flushed (or in a
 //   folder that cannot be flushed), or the changes it carried dropped, and only those. A write
 //   that would change nothing is not made.
+// - A change goes only over the value the file held under its key when the change was made: one
+//   whose key someone else changed since, or that could not be read then and can now, is not
+//   written (synchronize() answers false for it) and the file's value is the store's.
 // - The file is read strictly, and only a regular file, up to SettingsFile::kMaxSize. One that is
 //   not whole (a line that cannot be accounted for, a size no settings file has) is kept aside
 //   (file.unreadable, file.unreadable.2, ...; files::keepCopyAside) on kWriteQueue as soon as the
 //   store opens, and onWritten hears true once it is; when it cannot be kept nothing is written
 //   over it. Until it is written whole, a key missing from what was read counts as unreadable:
-//   it may be on a line that was lost. unreadableFileCopies() names the copies.
+//   it may be on a line that was lost. unreadableFileCopies() names the copies. A file that
+//   cannot be read at all is neither copied nor written over: every key is unreadable until it
+//   reads (the values read before, when it could be read once).
 // - A change that would make the file larger than the store reads is refused.
 // - Temporary files a run left beside the file (killed mid-write) are removed on opening.
 //
@@ -51,6 +56,9 @@ class FileUserDefaults final : public UserDefaults {
   bool synchronize() override;
   Subscription onWritten(std::function<void(bool saved)> handler) override;
   DefaultsRead readSaved(const std::string& key) const override;
+  // The file read again when its stamp changed and it reads whole now; a file that cannot be
+  // read whole is left to the next write, which keeps it aside first.
+  bool readAgainIfChanged() override;
   std::vector<std::string> unreadableFileCopies() const override;
   // The domain's file beside this store's own ("<name>.ini").
   std::optional<DefaultsDomain> persistentDomain(const std::string& name) const override;

@@ -31,14 +31,59 @@ DiskSettings readDiskSettings(const std::filesystem::path& path) {
   return disk;
 }
 
-void applyChanges(SettingsFile& file, const HeldChanges& changes) {
-  for (const auto& [key, change] : changes) {
-    if (change.text) {
-      file.set(key, *change.text);
-    } else {
-      file.remove(key);
+DiskSettings readDiskSettingsAgain(const std::filesystem::path& path, const DiskSettings& known) {
+  DiskSettings disk = readDiskSettings(path);
+  if (disk.state == DiskSettings::State::unreadable) {
+    disk.file = known.file;
+  } else if (disk.needsCopy()) {
+    for (const std::string& key : known.file.keys()) {
+      if (!disk.file.find(key)) disk.file.set(key, *known.file.find(key));
     }
   }
+  return disk;
+}
+
+KeyOnDisk keyOnDisk(const DiskSettings& disk, const std::string& key) {
+  if (auto text = disk.file.find(key)) return {.known = true, .text = std::move(text)};
+  return {.known = !disk.partlyUnknown(), .text = std::nullopt};
+}
+
+namespace {
+
+void applyChange(SettingsFile& file, const std::string& key, const HeldChange& change) {
+  if (change.text) {
+    file.set(key, *change.text);
+  } else {
+    file.remove(key);
+  }
+}
+
+// Whether a change made over `over` may go where the file now holds `now`: over what it was made
+// over; over nothing, when what could not be read turned out to be absent; over a line that
+// could not be read, which the copy kept before the write holds.
+bool mayReplace(const KeyOnDisk& over, const KeyOnDisk& now, const DiskSettings& disk) {
+  if (now == over) return true;
+  if (!now.known) return disk.needsCopy();
+  return !over.known && !now.text;
+}
+
+}  // namespace
+
+void applyChanges(SettingsFile& file, const HeldChanges& changes) {
+  for (const auto& [key, change] : changes) applyChange(file, key, change);
+}
+
+std::vector<std::string> applyChangesOver(SettingsFile& file, const HeldChanges& changes,
+                                          const DiskSettings& disk) {
+  std::vector<std::string> superseded;
+  for (const auto& [key, change] : changes) {
+    if (mayReplace(change.over, keyOnDisk(disk, key), disk)) {
+      applyChange(file, key, change);
+    } else {
+      superseded.push_back(key);
+    }
+  }
+  return superseded;
 }
 
 namespace {
@@ -48,7 +93,7 @@ DiskSettings currentDisk(const std::filesystem::path& path, const DiskSettings& 
                          bool& changed) {
   const auto stamp = files::currentStamp(path);
   changed = stamp != known.stamp;
-  return changed ? readDiskSettings(path) : known;
+  return changed ? readDiskSettingsAgain(path, known) : known;
 }
 
 // How many times a write starts again over a file changed under it before it gives up: a
@@ -62,7 +107,7 @@ enum class Attempt { done, fileChanged };
 Attempt writeOver(const std::filesystem::path& path, const DiskSettings& disk,
                   const HeldChanges& changes, WriteResult& result) {
   SettingsFile next = disk.file;
-  applyChanges(next, changes);
+  result.superseded = applyChangesOver(next, changes, disk);
   const std::string text = next.text();
   if (!disk.needsCopy() && disk.state != DiskSettings::State::unreadable &&
       text == disk.file.text() && (disk.state == DiskSettings::State::read || text.empty())) {

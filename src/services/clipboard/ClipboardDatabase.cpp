@@ -125,11 +125,6 @@ void createFile(const fs::path& file) {
   if (!owned) throw Failure(Failure::Kind::database, "cannot set the mode of " + file.string());
 }
 
-// Whether the file is empty (new) or begins as every SQLite database does. Anything else is not
-// handed to SQLite at all, which would otherwise treat a journal beside it as its own. A file that
-// cannot be read here is SQLite's to explain.
-bool emptyOrSqlite(const fs::path& file) { return sqliteFileStart(file) != SqliteFileStart::other; }
-
 std::array<std::uint8_t, 32> sha256(const Data& bytes) {
   std::array<std::uint8_t, 32> digest{};
   unsigned int length = 0;
@@ -221,17 +216,28 @@ ClipboardDatabase::ClipboardDatabase(const fs::path& file, Images& images,
     : images_(images), locateApplication_(std::move(locateApplication)) {
   createFolder(file.parent_path());
   createFile(file);
-  if (!emptyOrSqlite(file)) throw Unreadable("not an SQLite database: " + file.string());
+  // A file that is not empty (new) and does not begin as every SQLite database does is not handed
+  // to SQLite at all, which would otherwise treat a journal beside it as its own. A file that
+  // cannot be read here is SQLite's to explain.
+  const SqliteFileStart start = sqliteFileStart(file);
+  if (start == SqliteFileStart::other) throw Unreadable("not an SQLite database: " + file.string());
   db_ = opened([&] {
     auto db = std::make_unique<SqliteConnection>(file.string());
     db->setBusyTimeout(2000);
     db->execute("PRAGMA secure_delete=ON");
-    // Listing reads every row's thumbnail, which lies after the payload: through the mapped
-    // file, walking the payloads' overflow pages costs no copying, so the listing does not
-    // grow with the payloads' size. The cache holds the listing's sort of up to 500 rows with
-    // their thumbnails in memory; with the default 2 MB it spills to a temporary file.
-    db->execute("PRAGMA mmap_size=268435456");
+    // No memory map: a page the disk fails to read through one ends the program (SIGBUS) at
+    // every start, where a read call fails as an I/O error the history tells. The cache holds the
+    // listing's sort of up to 500 rows with their thumbnails in memory; with the default 2 MB it
+    // spills to a temporary file.
     db->execute("PRAGMA cache_size=-16384");
+    if (start == SqliteFileStart::nothing) {
+      // A new file gets its table and index in one commit, not one each: each commit syncs the
+      // disk four times, and a start-over makes its new file while a quit may be waiting.
+      db->execute("BEGIN IMMEDIATE");
+      db->execute(createTable);
+      db->execute(createRecencyIndex);
+      db->execute("COMMIT");
+    }
     db->execute(createTable);
     // A `clips` table of another shape passes the CREATE; the statements tell, or a column that
     // no save would fill.
@@ -402,11 +408,26 @@ void ClipboardDatabase::insertCarried(const StoredRow& row, bool keepingId) {
 
 void ClipboardDatabase::carry(const RowSource& next, std::int64_t highestId) {
   guarded([&] {
-    Transaction transaction(*db_);
-    while (const std::optional<StoredRow> row = next()) insertCarried(*row, true);
-    run(*db_, raiseSequence, {highestId});
-    run(*db_, startSequence, {highestId});
-    transaction.commit();
+    for (bool carried = false; !carried;) {
+      Transaction transaction(*db_);
+      std::size_t rows = 0;
+      std::size_t bytes = 0;
+      while (rows < carriedRowsPerCommit && bytes < carriedBytesPerCommit) {
+        const std::optional<StoredRow> row = next();
+        if (!row) {
+          carried = true;
+          break;
+        }
+        insertCarried(*row, true);
+        ++rows;
+        bytes += row->payload.size() + (row->thumbnail ? row->thumbnail->size() : 0);
+      }
+      if (carried) {
+        run(*db_, raiseSequence, {highestId});
+        run(*db_, startSequence, {highestId});
+      }
+      transaction.commit();
+    }
   });
 }
 

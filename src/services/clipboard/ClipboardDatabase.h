@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -94,11 +95,18 @@ class ClipboardDatabase {
   // Deletes every row, or every unpinned row.
   void clear(bool includingPinned);
 
+  // At most how many rows, and rows of how many payload and thumbnail bytes (a single row may pass
+  // it alone), `carry` commits at a time: no commit grows with the earlier file, so that the
+  // work between two of its rows stays small however many there are.
+  static constexpr std::size_t carriedRowsPerCommit = 128;
+  static constexpr std::size_t carriedBytesPerCommit = std::size_t{1} << 20;
+
   // Puts the rows of an earlier file into this one as they were there (id, pin and recency
   // included; the digest made anew from the payload, and an image's thumbnail when it has none),
-  // all in one transaction. A row whose payload or id is there already is left out. New rows get
-  // ids above `highestId`, so that an id the earlier file gave out never names another copy.
-  // Throws Failure database, leaving the table as before the call.
+  // in transactions of at most carriedRowsPerCommit rows and carriedBytesPerCommit bytes. A row
+  // whose payload or id is there already is left out. New rows get ids above `highestId`, so that
+  // an id the earlier file gave out never names another copy; the last transaction says so. Throws
+  // Failure database (or what `next` throws), leaving the rows the transactions before committed.
   void carry(const RowSource& next, std::int64_t highestId);
   // Adds the rows of an earlier file whose payload is not here, as older than every row here,
   // in their order and with their pins, under new ids above `highestId` and every id here; all in

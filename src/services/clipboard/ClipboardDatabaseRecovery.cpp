@@ -48,8 +48,9 @@ std::optional<fs::path> finish(const fs::path& file, const fs::path& rebuilt,
 }
 
 // The history is in place, so the rebuilt file never replaced it. One that still has its
-// journal never committed its rows; otherwise its rows are carried when the history never had
-// them: ids that the history's own sequence never reached.
+// journal was cut short in a commit of its start-over, so what it holds are copies of the
+// history's rows; otherwise its rows are carried when the history never had them: ids that the
+// history's own sequence never reached.
 void undo(const fs::path& rebuilt, const std::function<ClipboardDatabase&()>& open,
           const StopQuestion& stopped) {
   if (ClipboardFileSetAside::companionsOf(rebuilt).empty()) {
@@ -66,6 +67,7 @@ void undo(const fs::path& rebuilt, const std::function<ClipboardDatabase&()>& op
 
 fs::path startOver(const fs::path& file, std::string_view stamp, const DatabaseMaker& make,
                    const StopQuestion& stopped, std::int64_t givenOut) {
+  stopIf(stopped);
   // Built beside the damaged file, so that until the new one is whole the damaged file stays
   // in place, and the last step is a rename in one folder.
   const fs::path fresh = ClipboardFileSetAside::createBeside(file, rebuiltLabel);

@@ -34,8 +34,10 @@ inline constexpr std::string_view rebuiltLabel = "recovering";
 // Nothing is ever deleted but the new database when a step fails: the damaged file then stays
 // where it was, byte for byte, and the step's failure is thrown (ClipboardDatabase::Failure,
 // SqliteError or std::filesystem::filesystem_error). So too when `stopped` answers true before
-// the damaged file is set aside (it is asked before each seek of the search and each row
-// carried): the work is left whole for a later start.
+// the damaged file is set aside (it is asked at the start, before each seek of the search, after
+// every ClipboardDatabaseSalvage::idsPerQuestion ids a walk reads, before each row carried and
+// before the set-aside; between two questions there is at most one commit, of at most
+// ClipboardDatabase::carriedRowsPerCommit rows): the work is left whole for a later start.
 //
 // A crash at any step leaves files that `resume` finishes or undoes.
 std::filesystem::path startOver(const std::filesystem::path& file, std::string_view stamp,

@@ -93,9 +93,10 @@ ClipboardDatabaseSalvage::Columns columnsOf(const SqliteStatement& select) {
 // searched again.
 class TableWalk {
  public:
+  // `stopIfAsked` is asked before each seek and after every idsPerQuestion ids read.
   TableWalk(SqliteStatement& upward, SqliteStatement& downward, std::vector<std::int64_t>& ids,
-            std::function<void()> beforeSeek)
-      : upward_(upward), downward_(downward), ids_(ids), beforeSeek_(std::move(beforeSeek)) {}
+            std::function<void()> stopIfAsked)
+      : upward_(upward), downward_(downward), ids_(ids), stopIfAsked_(std::move(stopIfAsked)) {}
 
   // The table's highest id, when the page that holds it reads.
   std::optional<std::int64_t> top() {
@@ -138,7 +139,7 @@ class TableWalk {
 
  private:
   void seek() {
-    beforeSeek_();
+    stopIfAsked_();
     ++seeks_;
   }
 
@@ -153,7 +154,9 @@ class TableWalk {
     statement.bind(1, lo);
     statement.bind(2, hi);
     std::optional<std::int64_t> last;
+    std::int64_t read = 0;
     const bool through = stepThrough(statement, [&](SqliteStatement& row) {
+      if (++read % ClipboardDatabaseSalvage::idsPerQuestion == 0) stopIfAsked_();
       last = row.integer(0);
       ids_.push_back(*last);
     });
@@ -167,7 +170,7 @@ class TableWalk {
   SqliteStatement& upward_;
   SqliteStatement& downward_;
   std::vector<std::int64_t>& ids_;
-  std::function<void()> beforeSeek_;
+  std::function<void()> stopIfAsked_;
   std::int64_t seeks_ = 0;
 };
 
@@ -176,8 +179,13 @@ class TableWalk {
 ClipboardDatabaseSalvage::ClipboardDatabaseSalvage(const std::filesystem::path& file,
                                                    StopQuestion stopped)
     : stopped_(std::move(stopped)) {
-  // Anything else is never handed to SQLite, as when opening.
-  if (sqliteFileStart(file) != SqliteFileStart::database) return;
+  // Anything else is never handed to SQLite, as when opening. A file that cannot be read now
+  // may still hold every row.
+  const SqliteFileStart start = sqliteFileStart(file);
+  if (start == SqliteFileStart::unreadable) {
+    throw SqliteError(SQLITE_IOERR_READ, "cannot read " + file.string());
+  }
+  if (start != SqliteFileStart::database) return;
   db_ = std::make_unique<SqliteConnection>(file.string(), SqliteConnection::Access::readOnly);
   db_->setBusyTimeout(2000);
   // Lets SQLite read the pages a cut-short file still has, rather than refuse the whole file
@@ -208,7 +216,9 @@ void ClipboardDatabaseSalvage::findIds() {
   for (const char* sql : indexWalks) {
     stopIfAsked();
     if (const auto walk = prepared(*db_, sql)) {
+      std::int64_t read = 0;
       stepThrough(*walk, [&](SqliteStatement& row) {
+        if (++read % idsPerQuestion == 0) stopIfAsked();
         const std::int64_t id = row.integer(0);
         ids_.push_back(id);
         indexed = std::max(indexed.value_or(id), id);

@@ -23,19 +23,24 @@ namespace tarnwick {
 // left out.
 //
 // The work is bounded: at most `seekBudget` seeks into the table, and `stopped` is asked before
-// each seek and each row; when it answers true, ClipboardDatabase::Failure is thrown.
+// each seek, after every `idsPerQuestion` ids a walk reads, and before each row; when it answers
+// true, ClipboardDatabase::Failure is thrown.
 class ClipboardDatabaseSalvage {
  public:
   // About a tenth of a second of seeks into damaged stretches; spent breadth first, so that every
   // stretch is searched as finely as the others.
   static constexpr std::int64_t seekBudget = std::int64_t{1} << 16;
+  // A walk through the table or an index reads ids of a whole table, which may be large: it asks
+  // the stop question again after this many.
+  static constexpr std::int64_t idsPerQuestion = 64;
 
   // Whether the owner has gone, so that the work is to end at once.
   using StopQuestion = std::function<bool()>;
 
   // Finds the ids of the rows that can still be reached. A file that is no SQLite database, or
-  // whose `clips` table cannot be read at all, gives none. Throws SqliteError when SQLite fails
-  // for another reason than damage (busy, I/O, memory): what it could read is then unknown.
+  // whose `clips` table cannot be read at all, gives none. Throws SqliteError when the file
+  // cannot be read now or SQLite fails for another reason than damage (busy, a disk's read error,
+  // memory): what it could read is then unknown.
   explicit ClipboardDatabaseSalvage(const std::filesystem::path& file, StopQuestion stopped = {});
   ~ClipboardDatabaseSalvage();
   ClipboardDatabaseSalvage(const ClipboardDatabaseSalvage&) = delete;

@@ -33,7 +33,7 @@ class ClipboardDatabase;
 // or that SQLite finds damaged at any time, is never deleted or written over: it is renamed
 // beside itself under a dated name, a new one starts with the rows SQLite still returns of it,
 // and `notice` says so once. Any other failure shows in `error`, and the next operation tries
-// again.
+// again; a read the disk failed is such a failure, never damage.
 class ClipboardHistory {
  public:
   static constexpr std::string_view queueLabel = "app.tarnwick.clipboard";

@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string_view>
+
+#include "services/clipboard/SqliteFileSystem.h"
 
 namespace tarnwick {
 
@@ -25,18 +29,32 @@ bool meansDamage(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Watches one SQLite call for reads the disk failed. Whatever SQLite made of such a read, the
+// call met an I/O error: a statement may even compile against the part of the schema that was
+// read (with writable_schema a failed schema read is no error) and then find no table.
+class ReadFailures {
+ public:
+  ReadFailures() : before_(sqliteFailedReads()) {}
+  bool met() const { return sqliteFailedReads() != before_; }
+  static SqliteError error() { return SqliteError(SQLITE_IOERR_READ, "the disk failed a read"); }
+
+ private:
+  std::uint64_t before_;
+};
+
 }  // namespace
 
 bool SqliteError::meansDamagedFile() const { return meansDamage(code_); }
 
 SqliteFileStart sqliteFileStart(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SqliteFileStart::nothing;
+  if (fd < 0) return errno == ENOENT ? SqliteFileStart::nothing : SqliteFileStart::unreadable;
   constexpr std::string_view magic("SQLite format 3\0", 16);
   char header[16];
   const ssize_t got = ::read(fd, header, sizeof header);
   ::close(fd);
-  if (got <= 0) return SqliteFileStart::nothing;
+  if (got < 0) return SqliteFileStart::unreadable;
+  if (got == 0) return SqliteFileStart::nothing;
   return got == static_cast<ssize_t>(sizeof header) &&
                  std::string_view(header, sizeof header) == magic
              ? SqliteFileStart::database
@@ -46,7 +64,7 @@ SqliteFileStart sqliteFileStart(const std::filesystem::path& file) {
 SqliteConnection::SqliteConnection(const std::string& path, Access access) {
   const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  const int result = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  const int result = sqlite3_open_v2(path.c_str(), &db_, flags, sqliteFileSystem());
   if (result != SQLITE_OK || !db_) {
     const SqliteError error = db_ ? lastError(result) : SqliteError(result, sqlite3_errstr(result));
     sqlite3_close(db_);
@@ -63,7 +81,9 @@ void SqliteConnection::setBusyTimeout(int milliseconds) {
 }
 
 void SqliteConnection::execute(const std::string& sql) {
+  const ReadFailures reads;
   const int result = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (reads.met()) throw ReadFailures::error();
   if (result != SQLITE_OK) throw lastError(result);
 }
 
@@ -73,8 +93,14 @@ SqliteError SqliteConnection::lastError(int code) const {
 
 SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view sql)
     : connection_(connection) {
-  check(sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()),
-                           &statement_, nullptr));
+  const ReadFailures reads;
+  const int result = sqlite3_prepare_v2(connection.handle(), sql.data(),
+                                        static_cast<int>(sql.size()), &statement_, nullptr);
+  if (reads.met()) {
+    sqlite3_finalize(statement_);
+    throw ReadFailures::error();
+  }
+  check(result);
   if (!statement_) throw SqliteError(SQLITE_MISUSE, "empty statement");
 }
 
@@ -99,14 +125,18 @@ void SqliteStatement::bindBlob(int index, std::span<const std::uint8_t> bytes) {
 }
 
 bool SqliteStatement::step() {
+  const ReadFailures reads;
   const int result = sqlite3_step(statement_);
+  if (reads.met()) throw ReadFailures::error();
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
   throw connection_.lastError(result);
 }
 
 SqliteStatement::Outcome SqliteStatement::stepUnlessDamaged() {
+  const ReadFailures reads;
   const int result = sqlite3_step(statement_);
+  if (reads.met()) throw ReadFailures::error();
   if (result == SQLITE_ROW) return Outcome::row;
   if (result == SQLITE_DONE) return Outcome::done;
   if (meansDamage(result)) return Outcome::damaged;

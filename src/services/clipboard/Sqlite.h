@@ -28,12 +28,15 @@ class SqliteError : public std::runtime_error {
   int code_;
 };
 
-// How a file begins: with nothing (missing, empty or not readable here), with the header every
-// SQLite database begins with, or with anything else.
-enum class SqliteFileStart { nothing, database, other };
+// How a file begins: with nothing (missing or empty), with the header every SQLite database begins
+// with, or with anything else; or it could not be opened or read here (rights, a disk's read
+// error), so that how it begins is unknown.
+enum class SqliteFileStart { nothing, database, other, unreadable };
 SqliteFileStart sqliteFileStart(const std::filesystem::path& file);
 
-// One open connection; closed when destroyed.
+// One open connection; closed when destroyed. Its files are read through sqliteFileSystem(), and
+// a call here during which the disk failed a read throws SqliteError SQLITE_IOERR_READ, whatever
+// SQLite answered: a read error is never taken for damage.
 class SqliteConnection {
  public:
   enum class Access {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <system_error>
+#include <vector>
 
 #include "services/clipboard/ClipboardDatabaseSalvage.h"
 #include "support/Bytes.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/FakeImages.h"
 #include "support/TemporaryFolder.h"
+#include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
 namespace {
@@ -39,8 +44,8 @@ TEST_F(ClipboardDatabaseRecoveryTest, StoppedOnTheWayItLeavesEverythingAsItWasOt
   const std::set<std::int64_t> readable = test_support::readableIds(file, reference.rows(),
                                                                     folder.path() / "oracle");
 
-  // Asked before each seek, each row and once more before the set-aside: stopped at any of
-  // them, the first, one on the way or the last, nothing has changed.
+  // Asked before each seek, each stretch of a walk, each row and once more before the set-aside:
+  // stopped at any of them, nothing has changed, rows committed to the new file included.
   std::size_t questions = 0;
   {
     const fs::path copy = folder.path() / "copy.sqlite";
@@ -52,7 +57,8 @@ TEST_F(ClipboardDatabaseRecoveryTest, StoppedOnTheWayItLeavesEverythingAsItWasOt
     for (const fs::path& made : {copy, kept}) fs::remove(made);
   }
   ASSERT_GT(questions, readable.size());
-  for (const std::size_t answered : {std::size_t{0}, std::size_t{100}, questions - 1}) {
+  for (std::size_t answered = 0; answered < questions; ++answered) {
+    if (answered % 20 != 0 && answered + 1 != questions) continue;
     SCOPED_TRACE(answered);
     std::size_t asked = 0;
     EXPECT_THROW(ClipboardDatabaseRecovery::startOver(file, kStamp, make,
@@ -78,6 +84,73 @@ TEST_F(ClipboardDatabaseRecoveryTest, StoppedOnTheWayItLeavesEverythingAsItWasOt
   }
   EXPECT_EQ(carried, expected);
   EXPECT_LT(carried.size(), reference.rows().size());
+}
+
+// A quit waits for the step in progress, so every step between two stop questions, and from the
+// last one to the end, is small whatever the history's size: it reads a few of the damaged file's
+// pages (the ids of one walk's stretch, or one row), syncs for one commit at most, and adds at
+// most one commit's rows to the new file. The file system's calls are counted by the fault
+// library (a rule that delays them by nothing).
+TEST_F(ClipboardDatabaseRecoveryTest, EveryStepBetweenTwoStopQuestionsIsSmall) {
+  // A commit syncs the journal twice, its folder once (the journal is new) and the file once.
+  constexpr unsigned long kSyncsOfOneCommit = 4;
+  struct Case {
+    const char* name;
+    std::size_t imageBytes;
+  };
+  for (const Case& c : {Case{"many small rows", 2400}, Case{"large rows, some 5 MB", 100'000}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    const test_support::ReferenceHistory history(file, test_support::ReferenceHistory::entries,
+                                                 c.imageBytes);
+    test_support::zeroPage(file, test_support::pagesOf(file, "clips", "leaf")[10]);
+    const Data damaged = fileBytes(file);
+    // A row of the damaged file: its payload (an image's thumbnail holds it again) on pages of
+    // 512 bytes, and the walk down to it.
+    const unsigned long rowPages = 2 * (c.imageBytes + 400) / 508 + 8;
+    const fs::path fresh = folder.path() / "history (recovering).sqlite";
+
+    struct Step {
+      unsigned long reads = 0, syncs = 0;
+      std::uintmax_t growth = 0;
+    };
+    std::vector<Step> steps;
+    {
+      test_support::FaultRules counted("read:history.sqlite:*:delay=0-0ms;fsync:" +
+                                       folder.path().string() + ":*:delay=0-0ms");
+      unsigned long reads = 0, syncs = 0;
+      std::uintmax_t size = 0;
+      const auto step = [&] {
+        std::error_code missing;
+        const std::uintmax_t now = fs::file_size(fresh, missing);
+        const std::uintmax_t grown = missing ? 0 : now;
+        steps.push_back({counted.matched(0) - reads, counted.matched(1) - syncs,
+                         grown > size ? grown - size : 0});
+        reads = counted.matched(0);
+        syncs = counted.matched(1);
+        size = grown;
+      };
+      const fs::path kept = ClipboardDatabaseRecovery::startOver(file, kStamp, make, [&] {
+        step();
+        return false;
+      });
+      step();
+      fs::remove(file);
+      fs::rename(kept, file);
+    }
+    ASSERT_EQ(fileBytes(file), damaged);
+    Step most;
+    for (const Step& s : steps) {
+      most.reads = std::max(most.reads, s.reads);
+      most.syncs = std::max(most.syncs, s.syncs);
+      most.growth = std::max(most.growth, s.growth);
+    }
+    EXPECT_LE(most.reads, ClipboardDatabaseSalvage::idsPerQuestion + rowPages);
+    EXPECT_LE(most.syncs, kSyncsOfOneCommit) << "one commit at most";
+    EXPECT_LE(most.growth, ClipboardDatabase::carriedBytesPerCommit + 2 * (c.imageBytes + 400) +
+                               64 * 1024)
+        << "one commit's rows at most";
+  }
 }
 
 // The table's root and its sequence unreadable: no row can be reached, and where the indexes are

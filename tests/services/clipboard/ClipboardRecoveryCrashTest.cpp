@@ -81,6 +81,7 @@ std::size_t lines(const fs::path& log) {
 struct DamagedFile {
   const char* name;
   std::function<void(const fs::path& file, const fs::path& side)> apply;
+  int entries = kEntries;
 };
 
 void PrintTo(const DamagedFile& damage, std::ostream* out) { *out << damage.name; }
@@ -89,7 +90,7 @@ class KilledAtEachCall : public ::testing::TestWithParam<DamagedFile> {
  protected:
   void SetUp() override {
     fs::create_directories(folder());
-    test_support::ReferenceHistory reference(file(), kEntries);
+    test_support::ReferenceHistory reference(file(), GetParam().entries);
     rows = reference.rows();
     GetParam().apply(file(), side("side.sqlite"));
     damaged = fileBytes(file());
@@ -215,6 +216,40 @@ INSTANTIATE_TEST_SUITE_P(Damage, KilledAtEachCall, ::testing::ValuesIn(kDamagedF
                          [](const ::testing::TestParamInfo<DamagedFile>& info) {
                            return std::string(info.param.name);
                          });
+
+// A history whose rows go into the rebuilt file in several commits, killed right after each sync
+// of the rebuilt file or its journal and after each removal of its journal (the end of a commit),
+// at its making and at every commit: whatever the commits before the kill left in it, the next
+// start finishes or undoes the start-over without losing a row.
+class KilledBetweenCommits : public KilledAtEachCall {};
+
+TEST_P(KilledBetweenCommits, TheNextStartFinishesOrUndoesTheStartOverWithoutLosingARow) {
+  constexpr const char* kCommitCalls = "fsync,unlink:(recovering):";
+  const fs::path log = side("commits.log");
+  restore();
+  ASSERT_FALSE(killedRun(file(), std::string(kCommitCalls) + "*:log;log=" + log.string()));
+  const std::size_t calls = lines(log);
+  ASSERT_GT(calls, 12u) << "several commits";
+
+  for (std::size_t n = 1; n <= calls; ++n) {
+    if (!test_support::sampled(n - 1, calls, 3)) continue;
+    SCOPED_TRACE("killed after call " + std::to_string(n) + " of " + std::to_string(calls));
+    restore();
+    ASSERT_TRUE(killedRun(file(), kCommitCalls + std::to_string(n) + ":killafter"));
+    expectFinishedOrUndone();
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, KilledBetweenCommits,
+    ::testing::Values(DamagedFile{"ALeafZeroed",
+                                  [](const fs::path& file, const fs::path&) {
+                                    const auto leaves = test_support::pagesOf(file, "clips", "leaf");
+                                    test_support::zeroPage(file, leaves[leaves.size() / 2]);
+                                  },
+                                  ReferenceHistory::entries}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarnwick
