@@ -20,11 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "models/configuration/Configuration.h"
-#include "platform/SettingsValues.h"
 #include "support/DamagedClipboardHistory.h"
 #include "support/ProgramProcess.h"
 #include "support/Sanitized.h"
+#include "support/SettingsRecord.h"
 #include "support/faults/PowerLoss.h"
 
 namespace tarnwick {
@@ -141,17 +140,10 @@ std::size_t startOnSome(const std::vector<RecordedRun::Distinct>& states, std::s
 
 constexpr const char* kSettings = "config/app.tarnwick.mac.ini";
 
-// A configuration the user made: the mouse on a linear curve at twice the speed, which has the
-// program change the mouse, and so write its journal first, as soon as it runs.
+// A configuration the user made, which has the program change the mouse, and so write its
+// journal first, as soon as it runs.
 std::string mouseConfigurationLine() {
-  Configuration config;
-  MouseOptions mouse;
-  mouse.enabled = true;
-  mouse.pointerMode = PointerMode::linear;
-  mouse.trackingSpeed = 2.0;
-  config.setMouse(mouse);
-  const std::string json = config.encode();
-  return "Tarnwick.configuration.v1=" + storedText(Data(json.begin(), json.end()));
+  return test_support::configurationLine(test_support::withLinearPointer());
 }
 
 // What the user wrote and saved: a note, a key of their own and the configuration.

@@ -35,6 +35,17 @@ inline std::string configurationLine(const Configuration& config) {
   return std::string(ConfigurationStore::kKey) + "=" + storedText(Data(json.begin(), json.end()));
 }
 
+// The mouse options on, with the linear curve at twice the speed: a program started on it changes
+// the mouse as soon as it runs, and so writes the pointer's journal to the disk first.
+inline Configuration withLinearPointer(Configuration config = {}) {
+  MouseOptions mouse;
+  mouse.enabled = true;
+  mouse.pointerMode = PointerMode::linear;
+  mouse.trackingSpeed = 2.0;
+  config.setMouse(mouse);
+  return config;
+}
+
 // The settings text with the record's line replaced (or added) by `line`.
 inline std::string withConfigurationLine(const std::string& text, const std::string& line) {
   SettingsFile file = SettingsFile::parse(text);
