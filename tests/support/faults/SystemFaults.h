@@ -42,7 +42,9 @@
 //   client refuses with EBADF for an exclusive lock: it takes flock as a lock of the whole file on
 //   the server, and such a write lock wants a descriptor open for writing.
 // Not reached: the C library's own writes and reads of a FILE (fwrite, fread), writev, mkstemp,
-// and whatever else the C library does through its internal calls.
+// and whatever else the C library does through its internal calls. A test's own look at the disk
+// goes through the stand-ins too (std::ifstream opens with fopen): bytesOnDisk (BytesOnDisk.h)
+// reads past the rules.
 //
 // An injected error never hides what the system answers first: making a name that is taken
 // (mkdir, O_CREAT with O_EXCL) fails with EEXIST on any disk. With the rules EROFS on
