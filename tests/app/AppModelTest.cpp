@@ -17,6 +17,7 @@
 #include "services/clipboard/ClipboardHistory.h"
 #include "services/input/InputEngine.h"
 #include "services/pointer/PointerTuner.h"
+#include "support/SettingsRecord.h"
 
 namespace tarnwick {
 namespace {
@@ -29,15 +30,7 @@ constexpr std::int64_t kSystemCurve = 0;
 
 Data dataOf(std::string_view text) { return Data(text.begin(), text.end()); }
 
-// The mouse options on, with the linear curve at twice the speed.
-Configuration withLinearPointer(Configuration config = {}) {
-  MouseOptions mouse;
-  mouse.enabled = true;
-  mouse.pointerMode = PointerMode::linear;
-  mouse.trackingSpeed = 2.0;
-  config.setMouse(mouse);
-  return config;
-}
+using test_support::withLinearPointer;
 
 class AppModelTest : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include "platform/SettingsValues.h"
 #include "support/ProgramProcess.h"
 #include "support/Sanitized.h"
+#include "support/SettingsRecord.h"
 #include "support/TemporaryFolder.h"
 
 namespace tarnwick {
@@ -329,15 +330,9 @@ TEST(SettingsOnDiskTest, AHugeSparseSettingsFileIsKeptWithoutFillingTheDisk) {
 // pointer's journal written again) instead of counting the write saved and moving the mouse.
 TEST(SettingsOnDiskTest, AWriteWhoseFolderFlushFailsIsReportedUnsaved) {
   ProgramHome home;
-  Configuration config;
-  MouseOptions mouse;
-  mouse.enabled = true;
-  mouse.pointerMode = PointerMode::linear;
-  mouse.trackingSpeed = 2.0;
-  config.setMouse(mouse);
-  const std::string json = config.encode();
-  writeBytes(home.settings(), "[General]\nTarnwick.configuration.v1=" +
-                                  storedText(Data(json.begin(), json.end())) + "\n");
+  writeBytes(home.settings(),
+             "[General]\n" + test_support::configurationLine(test_support::withLinearPointer()) +
+                 "\n");
   const std::string unsaved = "Tarnwick.settingsNotice.unsaved=string, settings";
   {
     FolderWatch watch(home.config());

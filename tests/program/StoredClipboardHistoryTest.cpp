@@ -119,14 +119,15 @@ TEST(StoredClipboardHistoryTest, KilledInTheMiddleOfAStartOverTheNextStartFinish
   }
 }
 
-// Reading the damaged file is made slow (each read of it waits 50 ms, some 30 s for the whole
-// file), so that the quit comes while the start-over reads it: the program ends, and leaves the
-// damaged file where it was and nothing beside it, for the next start.
+// Reading the damaged file is made slow (each read of it waits 3 ms, some 2 s for the whole file,
+// the listing before the start-over included), so that the quit comes while the start-over reads
+// it: the program ends, and leaves the damaged file where it was and nothing beside it, for the
+// next start.
 TEST(StoredClipboardHistoryTest, AQuitWhileTheHistoryStartsOverEndsItAndLeavesTheFilesAsTheyWere) {
   const DamagedHome damaged;
   {
     FolderWatch watch(damaged.folder());
-    ProgramProcess run(damaged.home, "read:history.sqlite:*:delay=50-50ms");
+    ProgramProcess run(damaged.home, "read:history.sqlite:*:delay=3-3ms");
     ASSERT_TRUE(run.ready());  // its quit on SIGTERM is in place
     ASSERT_TRUE(watch.waitFor([](std::string_view name) { return isRebuilt(name); }, kLimit));
     ASSERT_TRUE(run.terminate());

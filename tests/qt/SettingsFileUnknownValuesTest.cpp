@@ -18,6 +18,7 @@
 #include "platform/runtime/ManualScheduler.h"
 #include "support/EventLoopWaits.h"
 #include "support/TemporaryFolder.h"
+#include "support/faults/BytesOnDisk.h"
 #include "support/faults/SystemFaults.h"
 
 namespace tarnwick {
@@ -27,10 +28,8 @@ using test_support::FaultRules;
 
 constexpr const char* kReadsFail = "openread:app.tarnwick.mac.ini:*:EACCES";
 
-std::string textOnDisk(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Read past the failures the test injects.
+std::string textOnDisk(const std::filesystem::path& path) { return test_support::bytesOnDisk(path); }
 
 // As an editor saves: beside the file, then renamed over it.
 void saveAsAnEditorDoes(const std::filesystem::path& path, const std::string& text) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,13 +13,12 @@
 #include "models/configuration/Configuration.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsValues.h"
+#include "support/faults/BytesOnDisk.h"
 
 namespace tarnwick::test_support {
 
-inline std::string settingsText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Read past any failure a test injects.
+inline std::string settingsText(const std::filesystem::path& path) { return bytesOnDisk(path); }
 
 // Writes the file anew as an editor saves it: beside it, then renamed over it.
 inline void saveAsAnEditorDoes(const std::filesystem::path& path, const std::string& text) {
@@ -33,6 +31,17 @@ inline void saveAsAnEditorDoes(const std::filesystem::path& path, const std::str
 inline std::string configurationLine(const Configuration& config) {
   const std::string json = config.encode();
   return std::string(ConfigurationStore::kKey) + "=" + storedText(Data(json.begin(), json.end()));
+}
+
+// The mouse options on, with the linear curve at twice the speed: a program started on it changes
+// the mouse as soon as it runs, and so writes the pointer's journal to the disk first.
+inline Configuration withLinearPointer(Configuration config = {}) {
+  MouseOptions mouse;
+  mouse.enabled = true;
+  mouse.pointerMode = PointerMode::linear;
+  mouse.trackingSpeed = 2.0;
+  config.setMouse(mouse);
+  return config;
 }
 
 // The settings text with the record's line replaced (or added) by `line`.
